@@ -13,8 +13,13 @@ namespace fs = std::filesystem;
 
 using DamagedStartRun = e2e::HeadlessRun;
 
-// The error box drawn over the middle of the screen: its grey face.
-void ExpectDrawnBox(const fs::path& capture) {
+// The error box drawn over the middle of the screen: its grey face. The
+// capture is kept beside the run's folder under the case's name, to be
+// looked at (TESSALY_E2E_KEEP keeps the folder).
+void ExpectDrawnBox(const fs::path& capture, const std::string& name) {
+    const fs::path kept = capture.parent_path().parent_path() / "boxes" / (name + ".png");
+    fs::create_directories(kept.parent_path());
+    if (fs::exists(capture)) fs::copy_file(capture, kept, fs::copy_options::overwrite_existing);
     e2e::Picture box;
     ASSERT_TRUE(e2e::ReadPng(capture, box)) << capture;
     int face = 0;
@@ -77,7 +82,7 @@ TEST_F(DamagedStartRun, ADamagedSaveMetInPlayIsToldAndTheTitleMenuComesBack) {
         const std::string boxes = e2e::Slurp(captures / "messagebox.log");
         EXPECT_NE(boxes.find(c.shown), std::string::npos) << boxes;
         EXPECT_NE(boxes.find("要結束Orvane Tessaly嗎？ -> yes"), std::string::npos) << boxes;
-        ExpectDrawnBox(captures / "messagebox-1.png");
+        ExpectDrawnBox(captures / "messagebox-1.png", c.name);
         // The title menu after the box: the red tile of "重新開始" at the upper left.
         e2e::Picture after;
         ASSERT_TRUE(e2e::ReadPng(captures / "after.png", after));
@@ -128,7 +133,7 @@ TEST_F(DamagedStartRun, EachDamagedFileReadAtTheStartIsToldAndTheTitleFollows) {
 
         const std::string boxes = e2e::Slurp(captures / "messagebox.log");
         EXPECT_NE(boxes.find(c.shown), std::string::npos) << boxes;
-        ExpectDrawnBox(captures / "messagebox-1.png");
+        ExpectDrawnBox(captures / "messagebox-1.png", fs::path(c.file).filename().string());
         EXPECT_NE(boxes.find("要結束Orvane Tessaly嗎？ -> yes"), std::string::npos) << boxes;
         const std::string log = e2e::Slurp(dir_ / "home/Documents/VOLN/Orvane Tessaly/SAVEDATA/SUPPORT.LOG");
         const std::string name = fs::path(c.file).filename().string();
@@ -141,6 +146,36 @@ TEST_F(DamagedStartRun, EachDamagedFileReadAtTheStartIsToldAndTheTitleFollows) {
             for (int x = 0; x < 800; x += 10) lit += title.At(x, y) != 0;
         EXPECT_GT(lit, 2400);
     }
+}
+
+// The face parts, met in the officer editor (open to a player who has seen
+// fifty persons): "新增登錄", then "容貌" with the pack damaged. The box says
+// the face cannot be edited; the editor stays.
+TEST_F(DamagedStartRun, DamagedFacePartsAreToldWhenTheFaceIsToBeEdited) {
+    const fs::path captures = dir_ / "captures";
+    fs::create_directories(captures);
+    SetSetting("MovieMode", 1);
+    const fs::path folder = CopyProgramFolderWithout("");
+    std::ofstream(folder / "M_FC00.qzr", std::ios::binary | std::ios::trunc) << std::string(100, '\0');
+    const fs::path system = dir_ / "home/Documents/VOLN/Orvane Tessaly/SAVEDATA/savedata.qzr";
+    fs::create_directories(system.parent_path());
+    std::ofstream(system, std::ios::binary) << e2e::SeenEveryoneSystemFile();
+    const std::string script = "0 answer ok\n" + e2e::ClickAt(4000, 400, 300) + e2e::ClickAt(5500, 674, 145) +
+                               e2e::ClickAt(9000, 390, 495) + e2e::ClickAt(12000, 67, 84) +
+                               "14000 capture after\n14500 close\n0 answer yes\n";
+    EXPECT_EQ(RunFrom(folder, script, "--capture-dir '" + captures.string() + "'"), 1) << errors_;
+    const std::string boxes = e2e::Slurp(captures / "messagebox.log");
+    EXPECT_NE(boxes.find("臉部零件檔案 M_FC00.qzr 無法讀取（檔案不完整或已損壞），無法編輯臉孔。 -> ok"),
+              std::string::npos)
+        << boxes;
+    ExpectDrawnBox(captures / "messagebox-1.png", "face-parts");
+    // The editor is still there after the box: its paper page with the
+    // portrait's frame.
+    e2e::Picture after;
+    ASSERT_TRUE(e2e::ReadPng(captures / "after.png", after));
+    EXPECT_GT(e2e::Colours(after, e2e::Area{20, 60, 300, 330}), 20);
+    const std::string log = e2e::Slurp(dir_ / "home/Documents/VOLN/Orvane Tessaly/SAVEDATA/SUPPORT.LOG");
+    EXPECT_NE(log.find("M_FC00.qzr"), std::string::npos) << log;
 }
 
 }  // namespace
