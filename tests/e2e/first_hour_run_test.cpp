@@ -117,4 +117,36 @@ TEST_F(FirstHourRun, ClosedBoxesGoQuestionsStandBesideTheirAnswersAndMenusOpenUn
     EXPECT_EQ(save[183], 0);
 }
 
+TEST_F(FirstHourRun, TheProtagonistsOwnHomeOpensOnHisOwnMenuWithoutAShopkeepersGreeting) {
+    // A new game as 高長政, then "自宅" of his town: his house with its own
+    // plate, and no greeting of a keeper before his own question.
+    int at = 0;
+    std::string s = e2e::NewGameScript(at, false);
+    const int shift = at - 7500;
+    for (const auto& [t, what] : {std::pair{7500, "ldown 300 300"},
+                                  {7600, "lup 300 300"},
+                                  {9500, "key 13"},
+                                  {11000, "ldown 300 300"},
+                                  {11100, "lup 300 300"},
+                                  {13000, "ldown 300 300"},
+                                  {13100, "lup 300 300"},
+                                  {15500, "ldown 300 300"},
+                                  {15600, "lup 300 300"}})
+        s += Line(t + shift, what);
+    at = 17000 + shift;
+    for (const char* name : {"own-home-town", "own-home", "own-home-after"})
+        e2e::ForgetCapture(Captures() + "/" + name + ".png");
+    s += Line(at, "capture own-home-town") + Click(at + 500, 217, 520) + Line(at + 2500, "key 13");
+    s += Line(at + 4500, "capture own-home") + Line(at + 4700, "key 13") + Line(at + 5200, "key 13");
+    s += Line(at + 6000, "capture own-home-after") + Line(at + 6500, "close") + Line(at + 6500, "answer yes");
+    EXPECT_EQ(Run(s, "--capture-dir '" + Captures() + "'"), 1) << errors_;
+    const Picture town = Shot("own-home-town"), home = Shot("own-home"), after = Shot("own-home-after");
+    // The room instead of the town, and at once his own menu beside his
+    // question, with no greeting of a keeper to page through first.
+    EXPECT_GT(Differing(town, home, Area{0, 120, 800, 300}), 10000);
+    EXPECT_GT(e2e::Colours(home, Area{362, 212, 76, 176}), 20);
+    EXPECT_GT(Count(home, Area{420, 505, 200, 80}, Paper), 3000);
+    EXPECT_EQ(Differing(home, after, Area{362, 212, 76, 176}), 0);
+}
+
 }  // namespace
