@@ -149,4 +149,38 @@ TEST_F(FirstHourRun, TheProtagonistsOwnHomeOpensOnHisOwnMenuWithoutAShopkeepersG
     EXPECT_EQ(Differing(home, after, Area{362, 212, 76, 176}), 0);
 }
 
+TEST_F(FirstHourRun, TheTavernsCupNamesTheSumItTakes) {
+    // A new game, "酒肆" of the first town, the keeper's menu: a cup. The
+    // question names the price as it is paid (the cheapest cup, 400 文),
+    // and the status panel's money falls by it when the cup is drunk.
+    int at = 0;
+    std::string s = e2e::NewGameScript(at, false);
+    const int shift = at - 7500;
+    for (const auto& [t, what] : {std::pair{7500, "ldown 300 300"},
+                                  {7600, "lup 300 300"},
+                                  {9500, "key 13"},
+                                  {11000, "ldown 300 300"},
+                                  {11100, "lup 300 300"},
+                                  {13000, "ldown 300 300"},
+                                  {13100, "lup 300 300"},
+                                  {15500, "ldown 300 300"},
+                                  {15600, "lup 300 300"}})
+        s += Line(t + shift, what);
+    at = 17000 + shift;
+    for (const char* name : {"cup-menu", "cup-price", "cup-paid"}) e2e::ForgetCapture(Captures() + "/" + name + ".png");
+    s += Click(at, 530, 540) + Line(at + 2000, "key 13") + Line(at + 4000, "key 13") + Line(at + 4400, "key 13");
+    s += Line(at + 5500, "capture cup-menu") + Click(at + 6000, 400, 342) + Line(at + 7500, "capture cup-price");
+    s += Line(at + 7800, "key 13") + Line(at + 9000, "capture cup-paid") + Line(at + 9300, "key 13");
+    s += Line(at + 11000, "close") + Line(at + 11000, "answer yes");
+    EXPECT_EQ(Run(s, "--capture-dir '" + Captures() + "'"), 1) << errors_;
+    const Picture menu = Shot("cup-menu"), price = Shot("cup-price"), paid = Shot("cup-paid");
+    // The question in the talk box, its answers beside it over the room.
+    EXPECT_GT(Differing(menu, price, Area{420, 505, 200, 60}), 100);
+    EXPECT_GT(Count(price, Area{346, 322, 108, 80}, YesGreen), 300);
+    // The money on the panel (60貫 at the start) changes only with the cup.
+    const Area money{250, 38, 100, 18};
+    EXPECT_EQ(Differing(menu, price, money), 0);
+    EXPECT_GT(Differing(price, paid, money), 20);
+}
+
 }  // namespace
