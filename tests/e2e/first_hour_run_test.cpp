@@ -183,4 +183,32 @@ TEST_F(FirstHourRun, TheTavernsCupNamesTheSumItTakes) {
     EXPECT_GT(Differing(price, paid, money), 20);
 }
 
+TEST_F(FirstHourRun, ATapOnTheInformationButtonOpensItsMenu) {
+    // A touchpad's tap: the press and the release of "情報" come at the same
+    // moment, between two looks of the button loop; the menu opens as for a
+    // click, under the button.
+    int at = 0;
+    std::string s = e2e::NewGameScript(at, false);
+    const int shift = at - 7500;
+    for (const auto& [t, what] : {std::pair{7500, "ldown 300 300"},
+                                  {7600, "lup 300 300"},
+                                  {9500, "key 13"},
+                                  {11000, "ldown 300 300"},
+                                  {11100, "lup 300 300"},
+                                  {13000, "ldown 300 300"},
+                                  {13100, "lup 300 300"},
+                                  {15500, "ldown 300 300"},
+                                  {15600, "lup 300 300"}})
+        s += Line(t + shift, what);
+    at = 17000 + shift;
+    for (const char* name : {"tap-before", "tap-menu"}) e2e::ForgetCapture(Captures() + "/" + name + ".png");
+    s += Line(at, "capture tap-before") + Line(at + 300, "move 659 44") + Line(at + 500, "ldown 659 44") +
+         Line(at + 500, "lup 659 44") + Line(at + 2000, "capture tap-menu");
+    s += Line(at + 2500, "close") + Line(at + 2500, "answer yes");
+    EXPECT_EQ(Run(s, "--capture-dir '" + Captures() + "'"), 1) << errors_;
+    const Picture before = Shot("tap-before"), menu = Shot("tap-menu");
+    EXPECT_GT(Differing(before, menu, Area{560, 60, 90, 300}), 1000);
+    EXPECT_EQ(Differing(before, menu, Area{0, 120, 540, 480}), 0);
+}
+
 }  // namespace
