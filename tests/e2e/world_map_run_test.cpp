@@ -43,11 +43,9 @@ bool Paper(uint32_t c) { return (c >> 16 & 0xFF) > 200 && (c >> 8 & 0xFF) > 200 
 std::string Click(int at, int x, int y) { return e2e::ClickAt(at, x, y); }
 std::string Line(int at, const std::string& what) { return std::to_string(at) + " " + what + "\n"; }
 
-TEST_F(WorldMapRun, WalkFromTheTownToTheCastleAndEnterIt) {
-    e2e::fs::create_directories(Captures());
-    // A new game to the greeting at home: the opening's narration, its
-    // question (yes) and the greeting.
-    int at = 0;
+// A new game to the greeting at home: the opening's narration, its question
+// (yes) and the greeting. `at` becomes the time the first town stands.
+std::string ToTheFirstTown(int& at) {
     std::string s = e2e::NewGameScript(at, false);
     const int shift = at - 7500;
     for (const auto& [t, what] : {std::pair{7500, "ldown 300 300"},
@@ -60,9 +58,17 @@ TEST_F(WorldMapRun, WalkFromTheTownToTheCastleAndEnterIt) {
                                   {15500, "ldown 300 300"},
                                   {15600, "lup 300 300"}})
         s += Line(t + shift, what);
-    s += Line(17000 + shift, "capture town");
+    at = 17000 + shift;
+    return s;
+}
+
+TEST_F(WorldMapRun, WalkFromTheTownToTheCastleAndEnterIt) {
+    e2e::fs::create_directories(Captures());
+    int at = 0;
+    std::string s = ToTheFirstTown(at);
+    s += Line(at, "capture town");
     // "出去", yes; the map's own talk advanced by Enter.
-    at = 17500 + shift;
+    at += 500;
     s += Click(at, 756, 402);
     for (int i = 0; i < 5; ++i) s += Line(at + 3500 + 1200 * i, "key 13");
     at += 10000;
@@ -119,23 +125,13 @@ TEST_F(WorldMapRun, TheWalkWestToTheCastleByTheSeaLanesSailsOnWater) {
     // and the panel names the zone of the lanes.
     e2e::fs::create_directories(Captures());
     int at = 0;
-    std::string s = e2e::NewGameScript(at, false);
-    const int shift = at - 7500;
-    for (const auto& [t, what] : {std::pair{7500, "ldown 300 300"},
-                                  {7600, "lup 300 300"},
-                                  {9500, "key 13"},
-                                  {11000, "ldown 300 300"},
-                                  {11100, "lup 300 300"},
-                                  {13000, "ldown 300 300"},
-                                  {13100, "lup 300 300"},
-                                  {15500, "ldown 300 300"},
-                                  {15600, "lup 300 300"}})
-        s += Line(t + shift, what);
-    at = 17500 + shift;
+    std::string s = ToTheFirstTown(at);
+    at += 500;
     s += Click(at, 756, 402);
     for (int i = 0; i < 5; ++i) s += Line(at + 3500 + 1200 * i, "key 13");
     at += 10000;
     // 峰光 lies eleven cells west of the town and one below it.
+    e2e::ForgetCapture(Captures() + "/west-map.png");
     s += Line(at, "capture west-map") + Click(at + 500, 48, 348) + Line(at + 2300, "key 13");
     at += 2500;
     const int kShots = 16;
