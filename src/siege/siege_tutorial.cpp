@@ -142,7 +142,8 @@ void ShowTutorialPointer(int flag) {
     // Shown again over a view that pushed a screen layer of its own, the
     // pointer moves up into that layer, as the cover does.
     CScreenBuffer* sb = GetScreenBuffer();
-    if (flag && (!g_tutorial.pointer->bIsAttached() || (sb && sb->FindLayerOf(g_tutorial.pointer) != sb->CurrentLayer())))
+    if (flag &&
+        (!g_tutorial.pointer->bIsAttached() || (sb && sb->FindLayerOf(g_tutorial.pointer) != sb->CurrentLayer())))
         g_tutorial.pointer->Attach();
     g_tutorial.pointer->SetVisible(flag ? 1 : 0);
 }

@@ -6,6 +6,7 @@
 #include "siege/siege_tutorial.h"
 
 #include "siege_screen_fixture.h"
+#include "tests/shell/guide_menu_entry.h"
 
 #include "engine/screen_buffer.h"
 #include "engine/ui_manager.h"
@@ -454,14 +455,7 @@ TEST_F(SiegeTutorialTest, DayTwoEndsAtUnit5WithTheMainGateDown) {
 // behind would add theirs every round.
 TEST_F(SiegeTutorialTest, TheTwoLessonsPlayedThriceHoldTheirMemory) {
     auto entry = [](uint64_t ms, int row) {
-        static const char* const texts[2] = {"a", "b"};
-        MenuDesc desc;
-        InitMenuDesc(&desc, texts, 2, MENU_CANCELLABLE, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                     13);
-        CPopupMenu menu;
-        menu.Build(&desc, 1, 0, nullptr);
-        const CPoint at{menu.x + 20, menu.y + 14 + 32 * (row + 1) + 16};
-        menu.Destroy();
+        const CPoint at = GuideMenuEntryPoint(row);
         return Click(ms, at.x, at.y);
     };
     auto round = [&] {
@@ -482,9 +476,11 @@ TEST_F(SiegeTutorialTest, TheTwoLessonsPlayedThriceHoldTheirMemory) {
         RunPlayerSiege();
         EXPECT_EQ(g_Shell.nGetRequestCode(), static_cast<uint32_t>(REQUEST_LEAVE));
         // The demonstration's third day was played: the main gate is down.
-        EXPECT_EQ(GetWarTable().GetPlayerRecord() ? GetWarTable().GetPlayerRecord()->Header().GetWork(AREA_MAIN_GATE)
-                                                  : -1,
-                  0);
+        const CWarRecord* lesson = GetWarTable().GetPlayerRecord();
+        EXPECT_NE(lesson, nullptr);
+        if (lesson) {
+            EXPECT_EQ(lesson->Header().GetWork(AREA_MAIN_GATE), 0);
+        }
         g_Shell.ClearRequest();
         ui->FlushInput();
         const struct mallinfo2 info = mallinfo2();
