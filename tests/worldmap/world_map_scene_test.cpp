@@ -585,4 +585,3 @@ TEST_F(WorldMapSceneTest, BoardingWithACompanionShowsThePictureForOnePointEightS
 }
 
 }  // namespace
-
