@@ -395,7 +395,7 @@ void OpenTutorialPlaceList() {
     MapPoint at = GetPlaceMapPoint(kTutorialSiegePlace);
     if (ScreenShows()) {
         const CArmy& army = GetArmyByIndex(0);
-        count = ListArmyReliefPlaces(1, army, g_tutorial.places, PLACE_NONE);
+        count = nListReliefPlaces(1, army, g_tutorial.places, PLACE_NONE);
         at = army.GetPosition();
     } else {
         g_tutorial.places[0] = kTutorialSiegePlace;
