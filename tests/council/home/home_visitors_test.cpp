@@ -42,6 +42,16 @@ protected:
         uint16_t& w = GetPersonTable().BaseRows()[person].classWord;
         w = static_cast<uint16_t>((w & ~0x180) | (t << 7));
     }
+    // The one person close enough to the protagonist to visit: he meets him
+    // at intimacy 60, everyone else drops to 0.
+    static CPerson& OnlyAcquaintance(int v) {
+        for (int id = 0; id < STATUS_PERSON_COUNT; ++id)
+            if (id != v) GetAnyPersonById(id).SetIntimacy(0);
+        CPerson& visitor = GetAnyPersonById(v);
+        visitor.MeetProtagonist();
+        visitor.SetIntimacy(60);
+        return visitor;
+    }
 };
 
 TEST_F(HomeVisitors, APauseKeepsEveryoneAway) {
@@ -176,11 +186,7 @@ TEST_F(HomeVisitors, AVisitorWhoAsksForADebatePlaysItToTheEnd) {
             !GetAnyPersonById(id).bIsDead())
             v = id;
     ASSERT_GE(v, 0);
-    for (int id = 0; id < STATUS_PERSON_COUNT; ++id)
-        if (id != v) GetAnyPersonById(id).SetIntimacy(0);
-    CPerson& visitor = GetAnyPersonById(v);
-    visitor.MeetProtagonist();
-    visitor.SetIntimacy(60);
+    CPerson& visitor = OnlyAcquaintance(v);
     for (const int s : {4, 6, 8, 10}) visitor.SetSkillLevel(s, 0);
     visitor.SetSkillLevel(13, 1);
     const std::vector<int> visitors = ListCommonVisitors(PLACE_NONE);
@@ -237,11 +243,7 @@ TEST_F(HomeVisitors, AMusicLoverShowsHisInstrument) {
             v = id;
     }
     ASSERT_GE(v, 0);
-    for (int id = 0; id < STATUS_PERSON_COUNT; ++id)
-        if (id != v) GetAnyPersonById(id).SetIntimacy(0);
-    CPerson& visitor = GetAnyPersonById(v);
-    visitor.MeetProtagonist();
-    visitor.SetIntimacy(60);
+    CPerson& visitor = OnlyAcquaintance(v);
     visitor.SetSkillLevel(14, 2);
     visitor.SetHomePlace(Hero().GetHomePlaceId());
     visitor.SetTeaParty(0);
