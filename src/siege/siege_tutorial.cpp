@@ -139,7 +139,12 @@ void CreateTutorialPointer() {
 void ShowTutorialPointer(int flag) {
     if (!g_tutorial.pointer) return;
     CUpdateScope update;
-    if (flag && !g_tutorial.pointer->bIsAttached()) g_tutorial.pointer->Attach();
+    // Shown again over a view that pushed a screen layer of its own, the
+    // pointer moves up into that layer, as the cover does.
+    CScreenBuffer* sb = GetScreenBuffer();
+    if (flag &&
+        (!g_tutorial.pointer->bIsAttached() || (sb && sb->FindLayerOf(g_tutorial.pointer) != sb->CurrentLayer())))
+        g_tutorial.pointer->Attach();
     g_tutorial.pointer->SetVisible(flag ? 1 : 0);
 }
 
