@@ -102,8 +102,8 @@ TEST_F(EventRun, TheTavernsArcheryWagerPlaysTheGameForTheStake) {
     // The new game's screens, clicked straight through.
     std::string play;
     int at = 4000;
-    for (const auto& [x, y] : {std::pair{400, 300}, {113, 186}, {626, 106}, {400, 110}, {750, 514}, {750, 514},
-                               {632, 436}}) {
+    for (const auto& [x, y] :
+         {std::pair{400, 300}, {113, 186}, {626, 106}, {400, 110}, {750, 514}, {750, 514}, {632, 436}}) {
         play += Click(at, x, y);
         at += 2500;
     }
@@ -133,7 +133,7 @@ TEST_F(EventRun, TheTavernsArcheryWagerPlaysTheGameForTheStake) {
     play += Click(T(step(2000)), 530, 540);
     play += Click(T(step(2000)), 300, 300);
     play += Capture(T(step(1500)), "wager");
-    play += std::to_string(T(step(600))) + " key 13\n";  // yes
+    play += std::to_string(T(step(600))) + " key 13\n";   // yes
     play += std::to_string(T(step(1800))) + " key 13\n";  // the keeper sends him out back
     play += Capture(T(step(2500)), "archery-start");
     play += Click(T(step(300)), 290, 304);  // "開始"
@@ -146,8 +146,11 @@ TEST_F(EventRun, TheTavernsArcheryWagerPlaysTheGameForTheStake) {
     play += Capture(T(step(2000)), "paid");
     Run(play, Shots() + " --max-ms 200000");  // the script ends in the tavern
     e2e::Picture wager, start, archery, lost, paid;
-    for (auto [name, p] : {std::pair{"wager", &wager}, {"archery-start", &start}, {"archery", &archery},
-                           {"lost", &lost}, {"paid", &paid}})
+    for (auto [name, p] : {std::pair{"wager", &wager},
+                           {"archery-start", &start},
+                           {"archery", &archery},
+                           {"lost", &lost},
+                           {"paid", &paid}})
         ASSERT_TRUE(e2e::ReadPng(dir_ / "shots" / (std::string(name) + ".png"), *p)) << name << " " << errors_;
     // The keeper asks in the talk window.
     EXPECT_TRUE(Paper("wager", 760, 540));

@@ -277,7 +277,8 @@ TEST_F(ScriptMaterial, AnArmyFilledByTheCommandersMenListsThemByClass) {
         const int n = QueryPersons(found, 0x40002000, nullptr, GetCastleById(at).GetOwnerFactionId(), at);
         men.clear();
         for (int k = 0; k < n; ++k)
-            if (GetAnyPersonById(static_cast<int>(found[k])).GetSuperiorId() == p) men.push_back(static_cast<int>(found[k]));
+            if (GetAnyPersonById(static_cast<int>(found[k])).GetSuperiorId() == p)
+                men.push_back(static_cast<int>(found[k]));
         lord = p;
         castle = at;
     }

@@ -272,8 +272,8 @@ TEST_F(FreeOfficerRecruitment, AHouseRecruitsByItsRelationToTheProtagonist) {
     enum Persuasion { kWeak, kJustShort, kExactly, kStrong };
     struct Case {
         const char* name;
-        bool own;        // the protagonist serves the house; else a lord's force
-        int relation;    // the house's relation to his force
+        bool own;               // the protagonist serves the house; else a lord's force
+        int relation;           // the house's relation to his force
         Persuasion persuasion;  // the recruiter's value against the unlowered threshold
         bool hired;
     };
@@ -297,7 +297,8 @@ TEST_F(FreeOfficerRecruitment, AHouseRecruitsByItsRelationToTheProtagonist) {
         CPerson& r = GetPerson(member);
         r.SetHomePlaceBits(home);
         for (int id = 0; id < OFFICER_COUNT; ++id)
-            if (id != member && GetPerson(id).GetFactionId() == house) GetPerson(id).SetSkillLevel(kFreeOfficerEloquence, 0);
+            if (id != member && GetPerson(id).GetFactionId() == house)
+                GetPerson(id).SetSkillLevel(kFreeOfficerEloquence, 0);
         // A candidate of the house's province who would serve a house but
         // not a lord's force; ten apart from the head by nature and four
         // from the member by temper, so that every part of the threshold

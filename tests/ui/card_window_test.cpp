@@ -167,7 +167,8 @@ TEST_F(CardWindowTest, AGainedItemShowsItsCardWhileTheTalkSpeaksOfIt) {
         sb->Present();
         int still = 0;
         for (int y = 0; y < 320; y += 2)
-            for (int x = 0; x < 384; x += 2) still += Shown(208 + x, 100 + y) == drawn.OwnedSurface()->GetPixel16(CPoint{x, y});
+            for (int x = 0; x < 384; x += 2)
+                still += Shown(208 + x, 100 + y) == drawn.OwnedSurface()->GetPixel16(CPoint{x, y});
         EXPECT_LT(still, kHalf / 2);
         // A stock item: given, his count grows; carried, it goes with him.
         ASSERT_FALSE(GetItemById(item).IsUnique());
