@@ -1261,13 +1261,14 @@ void CWorldMapScene::UpdateHoverTooltips(int x, int y) {
     lastMouseX = x;
     lastMouseY = y;
     CUpdateScope update;
-    // Places.
+    // Places: the box stands right of the icon; an army's and a traveller's
+    // below its cell.
     CRect anchor;
     const int place = MapPlaceAtPoint(viewCentre, x, y, anchor);
     if (place != hoveredPlace || !bIsValidPlaceId(place)) {
         if (placeTooltip) placeTooltip->Destroy();
         hoveredPlace = place;
-        if (bIsValidPlaceId(place) && placeTooltip) placeTooltip->ShowPlace(anchor, place, BOX_BELOW);
+        if (bIsValidPlaceId(place) && placeTooltip) placeTooltip->ShowPlace(anchor, place, BOX_RIGHT);
     }
     // Armies, then travellers.
     const CPoint p{x, y};
@@ -1290,9 +1291,9 @@ void CWorldMapScene::UpdateHoverTooltips(int x, int y) {
                 const uint16_t ow = o.Record().state.word;
                 if (o.GetMoveTargetKind() == 2 && (ow & ARMY_ATTACKING) && (ow & ARMY_ATTACK_FLAG)) joined.push_back(j);
             }
-            armyTooltip->ShowArmies(at, hitArmy, joined.data(), static_cast<int>(joined.size()), BOX_RIGHT);
+            armyTooltip->ShowArmies(at, hitArmy, joined.data(), static_cast<int>(joined.size()), BOX_BELOW);
         } else {
-            armyTooltip->ShowArmy(at, hitArmy, BOX_RIGHT);
+            armyTooltip->ShowArmy(at, hitArmy, BOX_BELOW);
         }
     }
     if (travellerTooltip) travellerTooltip->Destroy();
@@ -1305,7 +1306,7 @@ void CWorldMapScene::UpdateHoverTooltips(int x, int y) {
                        32};
         const CPerson& person = GetAnyPersonById(t.GetPersonIdOfSlot());
         m_travellerName = person.bIsAcquainted() ? person.GetFullName() : Big5("？？？");
-        travellerTooltip->CreateTooltip(m_travellerName.c_str(), at, BOX_RIGHT, 4228, 2000, nullptr);
+        travellerTooltip->CreateTooltip(m_travellerName.c_str(), at, BOX_BELOW, 4228, 2000, nullptr);
         break;
     }
 }
