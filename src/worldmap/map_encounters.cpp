@@ -298,9 +298,9 @@ void KillersAmbush() {
     talk.Say(killer, 4188, protected_);
     if (bIsValidFactionId(sender)) {
         g_MessageText.SetAffiliationArg(static_cast<uint32_t>(sender), 0);
-        talk.Say(protected_, 4189, killer);
+        talk.Say(protected_, 4189, Me());
     } else {
-        talk.Say(protected_, 4190, killer);
+        talk.Say(protected_, 4190, Me());
     }
     talk.Say(killer, 4191, protected_);
     FightOnMap(killer, -1, 0, kNoPlace);
@@ -426,7 +426,7 @@ void MeetTollFleet() {
     const int w = army.GetWarFunds();
     if (leader != GetProtagonistId()) {
         talk.Say(leader, 4151, kWaterman);
-        talk.Say(kWaterman, 4152, leader);
+        talk.Say(kWaterman, 4152, Me());
         talk.Close();
         army.nSubWarFunds(w / 10);
         return;

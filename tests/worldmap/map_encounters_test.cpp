@@ -153,6 +153,47 @@ TEST_F(MapEncounters, HalfTheWarFundsIsOfferedOnlyFromTwoThousand) {
     }
 }
 
+// The person he protects names the killers to the protagonist; the toll
+// collector lets an army led by another officer pass with words to the
+// protagonist too.
+TEST_F(MapEncounters, TheProtectedPersonAndTheTollCollectorSpeakToTheProtagonist) {
+    constexpr int kProtected = 7;
+    PersonJobRecord& job = GetPersonTable().JobRows()[kMe];
+    job.jobType = 34;
+    job.secondTarget = kProtected;
+    GetPerson(kMe).SetJobStatus(1);
+    ASSERT_EQ(GetPerson(kMe).GetJobSecondTarget(), kProtected);
+    {
+        CTalkRecorder talk;
+        KillersAmbush();
+        const TalkLine* named = talk.Find(4189) ? talk.Find(4189) : talk.Find(4190);
+        ASSERT_NE(named, nullptr);
+        EXPECT_EQ(named->speaker, kProtected);
+        EXPECT_EQ(named->listener, kMe);
+        ASSERT_NE(talk.Find(4191), nullptr);
+        EXPECT_EQ(talk.Find(4191)->listener, kProtected);
+    }
+    GetPerson(kMe).SetJobStatus(0);
+
+    constexpr int kLeader = 5;
+    CArmy& army = GetArmyByIndex(0);
+    ArmyRecord block;
+    ArmyTroopRecord::ClearWithOrder(block);
+    block.troops.officers[0] = kLeader;
+    block.troops.soldiers = 3000;
+    ASSERT_EQ(army.Restore(reinterpret_cast<const uint8_t*>(&block)), 1);
+    army.SetWarFunds(5000);
+    CTalkRecorder talk;
+    MeetTollFleet();
+    ASSERT_NE(talk.Find(4151), nullptr);
+    EXPECT_EQ(talk.Find(4151)->speaker, kLeader);
+    const TalkLine* pass = talk.Find(4152);
+    ASSERT_NE(pass, nullptr);
+    EXPECT_EQ(pass->speaker, 1098);
+    EXPECT_EQ(pass->listener, kMe);
+    EXPECT_EQ(army.GetWarFunds(), 4500);
+}
+
 TEST_F(MapEncounters, ABribeEqualToTheBesiegersAverageAbilityGetsThrough) {
     const int castle = 3;
     EXPECT_EQ(BlockadeBribeNeeded(castle), 1);
