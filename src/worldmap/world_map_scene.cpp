@@ -625,6 +625,9 @@ void CWorldMapScene::ShowWeather(int flag) {
         c->ShowState(CreatureStateForSeason(season, c->state));
         c->SetVisible(flag);
         if (flag && !c->bIsAttached()) c->AttachAnimated(1);
+        // Summer and autumn show the first animal only. The others are
+        // hidden here, not merely left alone: after a season change on the
+        // same scene they could still stand shown from the spring.
         if (flag && (season == 1 || season == 2)) {
             for (CMapCreature* other : creatures)
                 if (other && other != c) other->SetVisible(0);
