@@ -666,6 +666,7 @@ int BlockadeAtPlace(int place) {
         }
         ISay(4103, s);
         talk.Say(s, 4104, Me());
+        // A fight cut short by a pending request lets him into nothing.
         if (FightOnMap(s, -1, 0, place)) return NoRequest() ? 1 : 0;
         if (!NoRequest()) return 0;
         ISay(4105, s);
