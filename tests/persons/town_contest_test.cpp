@@ -786,18 +786,22 @@ TEST_F(TownContest, EachObstructionSceneTellsItsOpeningAndItsOutcomeInOrder) {
         {0, false, {S(SPK, 5249, ME), S(1083, 5250, ME), S(ME, 5251, 1083), N(5252, true)}},
         {1, true, {S(1068, 5257, ME), S(1070, 5258, ME, true), S(ME, 5259, 1070), N(5248, true)}},
         {1, false, {S(1076, 5260, ME), S(SPK, 5261, ME), S(1068, 5262, ME), S(ME, 5263, 1068), N(5252, true)}},
-        {2, true,
+        {2,
+         true,
          {S(1076, 5268, ME), S(1067, 5269, ME, true), S(1074, 5270, ME), S(HEAD, 5271, ME), S(ME, 5272, 1070),
           N(5248, true)}},
         {2, false, {S(1076, 5273, ME), S(SPK, 5274, ME), S(1076, 5275, ME), S(ME, 5276, 1076), N(5252, true)}},
         {3, true, {S(1083, 5281, ME), S(1068, 5282, ME, true), S(1067, 5283, ME), S(ME, 5284, 1067), N(5248, true)}},
-        {3, false,
+        {3,
+         false,
          {S(1083, 5281, ME), S(1068, 5282, ME), S(SPK, 5285, ME), S(1083, 5286, ME), S(SPK, 5287, ME),
           S(ME, 5251, 1076), N(5252, true)}},
-        {4, true,
+        {4,
+         true,
          {S(1067, 5291, ME), S(ME, 5292, 1067), S(1067, 5293, ME), S(HEAD, 5294, ME), S(1068, 5295, ME),
           S(ME, 5296, 1070, true), N(5248, true)}},
-        {4, false,
+        {4,
+         false,
          {S(1067, 5291, ME), S(ME, 5292, 1076), S(1067, 5297, ME), S(ME, 5298, 1076), S(1068, 5299, ME),
           S(ME, 5300, 1068), N(5252, true)}},
         {5, true, {S(1059, 5304, ME), S(1075, 5305, ME), S(1059, 5306, ME, true), S(ME, 5259, 1083), N(5248, true)}},
@@ -817,7 +821,8 @@ TEST_F(TownContest, EachObstructionSceneTellsItsOpeningAndItsOutcomeInOrder) {
         // a sure failure: no skills against members of 100 in everything.
         for (int s = 0; s < 16; ++s) me.SetSkillLevel(s, c.success ? 5 : 0);
         for (int k = 0; k < n; ++k)
-            for (int a = 0; a < 5; ++a) GetAnyPersonById(static_cast<int>(ids[k])).SetBaseAbility(a, c.success ? 0 : 100);
+            for (int a = 0; a < 5; ++a)
+                GetAnyPersonById(static_cast<int>(ids[k])).SetBaseAbility(a, c.success ? 0 : 100);
         Hero().SetProjectKind(1, c.kind);
         Hero().SetProjectValue(1, 0);
         Hero().SetProjectAmount(1, 3000);

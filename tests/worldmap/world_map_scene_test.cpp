@@ -591,7 +591,8 @@ TEST_F(WorldMapSceneTest, APlacesTooltipStandsRightOfItAndAnArmysOrATravellersBe
     sb->Present();
     Capture("world_map_place_tooltip");
 
-    CArmy& a = worldtest::FieldArmy(12, 3, kTown, MapPoint{static_cast<uint16_t>(here.x + 4), static_cast<uint16_t>(here.y - 3)});
+    CArmy& a = worldtest::FieldArmy(12, 3, kTown,
+                                    MapPoint{static_cast<uint16_t>(here.x + 4), static_cast<uint16_t>(here.y - 3)});
     a.Record().troops.officers[0] = 5;
     CTraveller& t = GetTravellerTable().GetTraveller(3);
     t.Record().person = 30;
