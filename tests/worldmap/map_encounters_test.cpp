@@ -48,6 +48,14 @@ protected:
         MapSceneTest::TearDown();
     }
     static CProtagonist& Hero() { return GetProtagonistTable(); }
+    // Army 0 of 3000 soldiers led by the person; true when it stands.
+    static bool FormArmyZero(int leader) {
+        ArmyRecord block;
+        ArmyTroopRecord::ClearWithOrder(block);
+        block.troops.officers[0] = static_cast<uint16_t>(leader);
+        block.troops.soldiers = 3000;
+        return GetArmyByIndex(0).Restore(reinterpret_cast<const uint8_t*>(&block)) == 1;
+    }
     // A sea fort of the sample, made the person's home with `ships` large ships.
     static int GiveSeaFortHome(int person, int ships) {
         const int fort = FIRST_SEA_FORT;
@@ -126,11 +134,7 @@ TEST_F(MapEncounters, TollPassTitlesAlwaysGetThroughAndOthersOnlyByChance) {
 
 TEST_F(MapEncounters, HalfTheWarFundsIsOfferedOnlyFromTwoThousand) {
     CArmy& army = GetArmyByIndex(0);
-    ArmyRecord block;
-    ArmyTroopRecord::ClearWithOrder(block);
-    block.troops.officers[0] = kMe;
-    block.troops.soldiers = 3000;
-    ASSERT_EQ(army.Restore(reinterpret_cast<const uint8_t*>(&block)), 1);
+    ASSERT_TRUE(FormArmyZero(kMe));
     CFieldBattle::SetFixedOutcome(1);
     for (int funds : {1999, 2000, 5000}) {
         army.SetWarFunds(funds);
@@ -177,11 +181,7 @@ TEST_F(MapEncounters, TheProtectedPersonAndTheTollCollectorSpeakToTheProtagonist
 
     constexpr int kLeader = 5;
     CArmy& army = GetArmyByIndex(0);
-    ArmyRecord block;
-    ArmyTroopRecord::ClearWithOrder(block);
-    block.troops.officers[0] = kLeader;
-    block.troops.soldiers = 3000;
-    ASSERT_EQ(army.Restore(reinterpret_cast<const uint8_t*>(&block)), 1);
+    ASSERT_TRUE(FormArmyZero(kLeader));
     army.SetWarFunds(5000);
     CTalkRecorder talk;
     MeetTollFleet();
