@@ -258,6 +258,10 @@ void CMedicineScene::DrawMedicineTexts() {
             printer.PrintAtXY(200, 4, Big5C("失敗"));
         }
         printer.SetColour(0x1084);
+        // The name and the herbs stand raised (outlined, each glyph one pixel
+        // right and down) while the medicine can be made; a spoiled one lies
+        // flat, printed one pixel further instead.
+        printer.outline = spoiled ? 0 : 1;
         printer.PrintfAt(32 + sh, 4 + sh, Big5C("調製藥「%s」"), Big5C(kMedicineNames[m]));
         if (targetsShown)
             for (int h = 0; h < board.herbs; ++h) {

@@ -86,6 +86,9 @@ public:
     void MoveVessel(int target, int outward);
     void Act(int target);
     void DrawArrows();
+    // The medicines' names and, once play begins, their herbs given and
+    // needed.
+    void DrawMedicineTexts();
     void ShowResult(int score);
 
     int speaker = 1101;
@@ -126,7 +129,6 @@ protected:
 
 private:
     void DrawFrames(int pressedControl);
-    void DrawMedicineTexts();
     void DrawVessels();
     void WaitRelease();
     int m_level = 0;
