@@ -282,4 +282,46 @@ TEST_F(MedicineScreen, AMedicinesNameStandsRaisedUntilItIsSpoiled) {
     EXPECT_GT(raised, flat + 300);
 }
 
+// A pressed control shows its picture and label 2 pixels right and down, and
+// they go back when it is released or another is pressed; a vessel away
+// from home (on its way to a target) is left where it stands.
+TEST_F(MedicineScreen, APressedControlsPictureAndLabelSitTwoPixelsLower) {
+    SetRandomSeed(5);
+    CMedicineScene scene;
+    scene.SetUp(1, 1, 1101);
+    struct Case {
+        int control;
+        CWindow* picture;
+        CPoint pictureAt;
+        CWindow* label;
+        CPoint labelAt;
+    } const cases[] = {
+        {1, scene.vesselPictures[1], {256, 304}, scene.vesselTexts[1], {246, 352}},
+        {3, scene.herbPictures[0], {80, 192}, scene.herbLabels[0], {80, 192}},
+        {8, scene.medicinePictures[2], {624, 432}, scene.medicineTexts[2], {440, 408}},
+    };
+    const auto at = [](CWindow* w) { return CPoint{w->GetRect().x, w->GetRect().y}; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        ASSERT_NE(c.picture, nullptr);
+        ASSERT_NE(c.label, nullptr);
+        EXPECT_EQ(at(c.picture), c.pictureAt);
+        scene.DrawFrames(c.control);
+        EXPECT_EQ(at(c.picture), (c.pictureAt + CPoint{2, 2}));
+        EXPECT_EQ(at(c.label), (c.labelAt + CPoint{2, 2}));
+        scene.DrawFrames(-1);
+        EXPECT_EQ(at(c.picture), c.pictureAt);
+        EXPECT_EQ(at(c.label), c.labelAt);
+    }
+    scene.DrawFrames(8);
+    scene.DrawFrames(3);
+    EXPECT_EQ(at(scene.medicineTexts[2]), (CPoint{440, 408}));
+    EXPECT_EQ(at(scene.herbLabels[0]), (CPoint{82, 194}));
+    scene.DrawFrames(-1);
+    scene.vesselPictures[0]->SetPosXY(400, 300);
+    scene.DrawFrames(0);
+    scene.DrawFrames(-1);
+    EXPECT_EQ(at(scene.vesselPictures[0]), (CPoint{400, 300}));
+}
+
 }  // namespace
