@@ -252,7 +252,8 @@ void CMedicineScene::ShiftControl(int c, int by) {
         place(vesselTexts[c], kVesselFrame[c].x + 6, kVesselFrame[c].y + 56);
         const CRect at = vesselPictures[c] ? vesselPictures[c]->GetRect() : CRect{};
         const CPoint home = kVesselHome[c];
-        if (vesselPictures[c] && at.x - home.x == 2 - by && at.y - home.y == 2 - by) place(vesselPictures[c], home.x, home.y);
+        if (vesselPictures[c] && at.x - home.x == 2 - by && at.y - home.y == 2 - by)
+            place(vesselPictures[c], home.x, home.y);
     } else if (c < 6) {
         place(herbPictures[c - 3], 80, 192 + 120 * (c - 3));
         place(herbLabels[c - 3], 80, 192 + 120 * (c - 3));
