@@ -485,8 +485,33 @@ protected:
         StandIn(town);
         house->SetBranchFunds(house->GetMainBranch(), 60000);
     }
+    // A new branch of the house run by the generic manager, in a town of the
+    // home town's region or of a region without a branch; the base is moved
+    // there with a yes.
+    void MoveBaseToNewBranch(bool sameRegion, CTalkRecorder& talk) {
+        const int region = GetTownById(town).GetRegion();
+        for (int t = FIRST_TOWN; t < 242 && target == PLACE_NONE; ++t) {
+            const bool same = GetTownById(t).GetRegion() == region;
+            if (same == sameRegion && !(same ? house->HasBranchAt(t) : house->HasBranchInRegionOf(t))) target = t;
+        }
+        ASSERT_NE(target, PLACE_NONE);
+        main = house->GetMainBranch();
+        branch = house->nFindFreeBranch();
+        ASSERT_LT(branch, BRANCH_NONE);
+        house->SetBranchPlace(branch, target);
+        house->SetBranchManager(branch, 1094);
+        Hero().SetHomePlace(town);
+        GetTownById(town).SetHouseSmithy(0);
+        for (int i = 0; i < ARMY_COUNT; ++i)
+            ASSERT_FALSE(GetArmyByIndex(i).IsActive() && GetArmyByIndex(i).GetCurrentPlaceId() == town);
+        talk.answers = {target, 1};
+        Room(town)->MoveBase();
+        ASSERT_NE(talk.IndexOf(15023), -1) << ::testing::PrintToString(talk.Ids());
+        EXPECT_EQ(Hero().GetHomePlaceId(), target);
+    }
     CMerchantHouse* house = nullptr;
     int head = PERSON_NONE, town = PLACE_NONE;
+    int target = PLACE_NONE, main = -1, branch = -1;
 };
 
 TEST_F(HouseCommands, AHouseHearsNoSiegeAdvice) {
@@ -496,25 +521,9 @@ TEST_F(HouseCommands, AHouseHearsNoSiegeAdvice) {
 }
 
 TEST_F(HouseCommands, MovingTheBaseToAnotherRegionSwapsTheMainBranchAndManagers) {
-    const int region = GetTownById(town).GetRegion();
-    int target = PLACE_NONE;
-    for (int t = FIRST_TOWN; t < 242 && target == PLACE_NONE; ++t)
-        if (GetTownById(t).GetRegion() != region && !house->HasBranchInRegionOf(t)) target = t;
-    ASSERT_NE(target, PLACE_NONE);
-    const int main = house->GetMainBranch();
-    const int branch = house->nFindFreeBranch();
-    ASSERT_LT(branch, BRANCH_NONE);
-    house->SetBranchPlace(branch, target);
-    house->SetBranchManager(branch, 1094);
-    Hero().SetHomePlace(town);
-    GetTownById(town).SetHouseSmithy(0);
-    for (int i = 0; i < ARMY_COUNT; ++i)
-        ASSERT_FALSE(GetArmyByIndex(i).IsActive() && GetArmyByIndex(i).GetCurrentPlaceId() == town);
     CTalkRecorder talk;
-    talk.answers = {target, 1};
-    Room(town)->MoveBase();
-    ASSERT_NE(talk.IndexOf(15023), -1) << ::testing::PrintToString(talk.Ids());
-    EXPECT_EQ(Hero().GetHomePlaceId(), target);
+    MoveBaseToNewBranch(false, talk);
+    if (HasFatalFailure()) return;
     EXPECT_EQ(house->GetMainBranch(), branch);
     EXPECT_EQ(house->GetBranchPlace(branch), target);
     EXPECT_EQ(house->GetBranchManager(branch), head);
@@ -525,27 +534,11 @@ TEST_F(HouseCommands, MovingTheBaseToAnotherRegionSwapsTheMainBranchAndManagers)
 // Within the region the main branch itself moves, its index and manager
 // kept; the question is 7394.
 TEST_F(HouseCommands, MovingTheBaseWithinTheRegionMovesTheMainBranch) {
-    const int region = GetTownById(town).GetRegion();
-    int target = PLACE_NONE;
-    for (int t = FIRST_TOWN; t < 242 && target == PLACE_NONE; ++t)
-        if (t != town && GetTownById(t).GetRegion() == region && !house->HasBranchAt(t)) target = t;
-    ASSERT_NE(target, PLACE_NONE);
-    const int main = house->GetMainBranch();
-    const int branch = house->nFindFreeBranch();
-    ASSERT_LT(branch, BRANCH_NONE);
-    house->SetBranchPlace(branch, target);
-    house->SetBranchManager(branch, 1094);
-    Hero().SetHomePlace(town);
-    GetTownById(town).SetHouseSmithy(0);
-    for (int i = 0; i < ARMY_COUNT; ++i)
-        ASSERT_FALSE(GetArmyByIndex(i).IsActive() && GetArmyByIndex(i).GetCurrentPlaceId() == town);
     CTalkRecorder talk;
-    talk.answers = {target, 1};
-    Room(town)->MoveBase();
-    ASSERT_NE(talk.IndexOf(15023), -1) << ::testing::PrintToString(talk.Ids());
+    MoveBaseToNewBranch(true, talk);
+    if (HasFatalFailure()) return;
     EXPECT_NE(talk.IndexOf(7394), -1);
     EXPECT_EQ(talk.IndexOf(15022), -1);
-    EXPECT_EQ(Hero().GetHomePlaceId(), target);
     EXPECT_EQ(house->GetMainBranch(), main);
     EXPECT_EQ(house->GetBranchPlace(main), target);
     EXPECT_EQ(house->GetBranchManager(main), head);

@@ -164,9 +164,7 @@ TEST_F(FieldBattle, AConditionLastsByMilitaryScienceOrUntilTheRecoveryRoll) {
     ASSERT_FALSE(p.bIsIll());
     p.SetBaseAbility(0, 40);
     for (int skill = 0; skill < 16; ++skill) p.SetSkillLevel(skill, 0);
-    const struct {
-        int science, rounds;
-    } lengths[] = {{0, 5}, {1, 4}, {2, 4}, {3, 3}, {5, 2}};
+    const struct { int science, rounds; } lengths[] = {{0, 5}, {1, 4}, {2, 4}, {3, 3}, {5, 2}};
     FieldBattleUnitRecord u;
     u.Assign(officer, 100, 50);
     u.SetTroops(500, 0);
