@@ -30,7 +30,7 @@
 
 namespace {
 
-CFightRecord* R() { return GetFightRecord(); }
+CFightRecord* FightControllerR() { return GetFightRecord(); }
 
 std::deque<int> g_windowAnswers;
 int g_fixedActions[FIGHT_SLOT_COUNT] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
@@ -128,7 +128,7 @@ int CFightController::Step() {
 // ------------------------------------------------------------ player input
 
 void CFightController::PlayerWalkInput() {
-    CFightRecord* r = R();
+    CFightRecord* r = FightControllerR();
     if (!r) return;
     if (r->GetStatus(0, 0) > 0 || r->GetStatus(0, 4) > 0) {
         if (pScene) pScene->ShowCard(13);
@@ -190,7 +190,7 @@ void CFightController::PlayerWalkInput() {
 }
 
 void CFightController::PlayerFacingInput() {
-    CFightRecord* r = R();
+    CFightRecord* r = FightControllerR();
     if (!r) return;
     {
         CUpdateScope update;
@@ -231,7 +231,7 @@ void CFightController::PlayerFacingInput() {
 }
 
 void CFightController::ChooseTechniqueInput() {
-    CFightRecord* r = R();
+    CFightRecord* r = FightControllerR();
     if (!r) return;
     BuildPlayerTechniqueList();
     Prompt(3373);
@@ -276,7 +276,7 @@ void CFightController::NextStateForTechnique(int slot, int t) {
     case 17:
     case 21:
     case 25:
-        if (R()) R()->SetTechniqueTarget(slot, slot);
+        if (FightControllerR()) FightControllerR()->SetTechniqueTarget(slot, slot);
         FadePrompt();
         nState = 6;
         break;
@@ -294,7 +294,7 @@ void CFightController::NextStateForTechnique(int slot, int t) {
 }
 
 void CFightController::ChooseTargetInput() {
-    CFightRecord* r = R();
+    CFightRecord* r = FightControllerR();
     if (!r) return;
     const int t = r->GetTechnique(0);
     BuildTargetList(0, t);
@@ -335,7 +335,7 @@ void CFightController::ChooseTargetInput() {
 }
 
 void CFightController::ChoosePointInput() {
-    CFightRecord* r = R();
+    CFightRecord* r = FightControllerR();
     if (!r) return;
     {
         CUpdateScope update;
@@ -360,7 +360,7 @@ void CFightController::ChoosePointInput() {
 }
 
 void CFightController::ConfirmTechniqueInput() {
-    CFightRecord* r = R();
+    CFightRecord* r = FightControllerR();
     if (!r) return;
     const int t = r->GetTechnique(0);
     BuildTargetList(0, t);
@@ -397,7 +397,7 @@ void CFightController::ConfirmTechniqueInput() {
 // Every computer fighter decides in order of speed (a test may fix a
 // fighter's action instead); the decisions are shown for two seconds.
 void CFightController::DecideAll() {
-    CFightRecord* r = R();
+    CFightRecord* r = FightControllerR();
     if (!r) return;
     // The decisions compute; their pumps only keep the window answering. An
     // empty pump must not idle its millisecond here: a flank's search alone
@@ -438,7 +438,7 @@ void CFightController::GuardPhase() {
         for (uint32_t i = 0; i < nTurnCount; ++i) {
             const int s = static_cast<int>(turnList[i]);
             SetSpritePose(s, POSE_GUARD, -1, -1);
-            R()->AddPoints(s, 1);
+            FightControllerR()->AddPoints(s, 1);
         }
         WaitFightersStill();
     }
@@ -448,7 +448,7 @@ void CFightController::GuardPhase() {
 // ------------------------------------------------------------- round's end
 
 int CFightController::EndRound() {
-    CFightRecord* r = R();
+    CFightRecord* r = FightControllerR();
     if (!r) return 0;
     if (IsFightOver()) {
         if (pScene) {
@@ -491,7 +491,7 @@ int CFightController::EndRound() {
 }
 
 void CFightController::PoisonPhase() {
-    CFightRecord* r = R();
+    CFightRecord* r = FightControllerR();
     ListPoisonedFighters();
     if (nTurnCount == 0) return;
     for (uint32_t i = 0; i < nTurnCount; ++i) {
@@ -511,7 +511,7 @@ void CFightController::PoisonPhase() {
 }
 
 int CFightController::IsFightOver() {
-    CFightRecord* r = R();
+    CFightRecord* r = FightControllerR();
     if (!r || !IsFighterActive(0)) return 1;
     const int flags = r->pParty ? r->pParty->nFlags : 0;
     if ((flags & 0x40) && r->GetHealth(2) == 0) {
@@ -531,7 +531,7 @@ int CFightController::IsFightOver() {
 }
 
 void CFightController::AfterHit(int a, int v) {
-    CFightRecord* r = R();
+    CFightRecord* r = FightControllerR();
     if (!r || r->GetHealth(v) != 0) return;
     KnockOutFighter(v);
     ReleaseProvoked(v);
@@ -543,7 +543,7 @@ void CFightController::AfterHit(int a, int v) {
 }
 
 void CFightController::AfterAreaHit(int a) {
-    CFightRecord* r = R();
+    CFightRecord* r = FightControllerR();
     if (!r) return;
     int down[13], n = 0;
     for (uint32_t i = 0; i < nCandidateCount; ++i) {
@@ -574,7 +574,7 @@ void CFightController::AfterAreaHit(int a) {
 // ------------------------------------------------------------------ lists
 
 void CFightController::BuildPlayerTechniqueList() {
-    CFightRecord* r = R();
+    CFightRecord* r = FightControllerR();
     nTechniqueCount = 0;
     if (!r) return;
     const int w = GetSlotWeaponKind(0);
@@ -621,7 +621,7 @@ void CFightController::BuildTargetList(int slot, int t) {
 }
 
 void CFightController::BuildBandTargetList(int slot, int row) {
-    CFightRecord* r = R();
+    CFightRecord* r = FightControllerR();
     nCandidateCount = 0;
     if (!r) return;
     const int y = r->GetPos(row).y;
@@ -644,7 +644,8 @@ void CFightController::ListGuardingFighters() {
     nTurnCount = 0;
     for (int s = 0; s < FIGHT_SLOT_COUNT; ++s) {
         g_App.bPumpMessage();
-        if (IsFighterActive(s) && R()->GetAction(s) == ACTION_GUARD) turnList[nTurnCount++] = static_cast<uint32_t>(s);
+        if (IsFighterActive(s) && FightControllerR()->GetAction(s) == ACTION_GUARD)
+            turnList[nTurnCount++] = static_cast<uint32_t>(s);
     }
 }
 
@@ -652,12 +653,13 @@ void CFightController::ListPoisonedFighters() {
     nTurnCount = 0;
     for (int s = 0; s < FIGHT_SLOT_COUNT; ++s) {
         g_App.bPumpMessage();
-        if (IsFighterActive(s) && R()->GetStatus(s, 1) > 0) turnList[nTurnCount++] = static_cast<uint32_t>(s);
+        if (IsFighterActive(s) && FightControllerR()->GetStatus(s, 1) > 0)
+            turnList[nTurnCount++] = static_cast<uint32_t>(s);
     }
 }
 
 int CFightController::ChoosePlainAttackTarget(int slot) {
-    CFightRecord* r = R();
+    CFightRecord* r = FightControllerR();
     if (nCandidateCount == 0) return FIGHT_NO_SLOT;
     if (!r || r->GetSide(slot) != 1) return static_cast<int>(candidates[nCandidateCount - 1]);
     if (nCandidateCount == 1) return static_cast<int>(candidates[0]);
