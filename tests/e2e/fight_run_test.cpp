@@ -75,10 +75,18 @@ TEST_F(FightRun, TheInnsFightShowsItsScreens) {
     s += RightClick(T(40500), 400, 300);
     s += e2e::ClickAt(T(41500), 400, 302) + e2e::ClickAt(T(42500), 140, 227);  // "硬氣功"
     s += Capture(T(45000), "question");
-    s += std::to_string(T(47000)) + " key 13\n";
+    // Under the sanitizers the ronin's decisions after the answer take
+    // minutes: that run stops at the question, and the normal build's run
+    // plays on to the announcement.
+    const bool toTheAnnouncement = !e2e::kUnderSanitizers;
     constexpr int kAfter = 40;
-    for (int i = 0; i < kAfter; ++i) s += Capture(T(48000 + 500 * i), "after-" + std::to_string(i));
-    s += std::to_string(T(48000 + 500 * kAfter)) + " close\n";
+    if (toTheAnnouncement) {
+        s += std::to_string(T(47000)) + " key 13\n";
+        for (int i = 0; i < kAfter; ++i) s += Capture(T(48000 + 500 * i), "after-" + std::to_string(i));
+        s += std::to_string(T(48000 + 500 * kAfter)) + " close\n";
+    } else {
+        s += std::to_string(T(45500)) + " close\n";
+    }
     Run(s, Shots());
     for (const char* name : {"intro", "walk", "facing", "menu", "conditions", "question"}) {
         SCOPED_TRACE(name);
@@ -94,6 +102,7 @@ TEST_F(FightRun, TheInnsFightShowsItsScreens) {
     // The menu, the conditions and the question stand over the ground.
     EXPECT_GT(e2e::Differing(Shot("menu"), Shot("conditions"), {230, 230, 330, 140}), 500);
     EXPECT_GT(e2e::Count(Shot("question"), {300, 430, 200, 40}, Bright), 300);
+    if (!toTheAnnouncement) return;
     // The announcement's talk window and the technique's card.
     int shown = -1;
     for (int i = 0; i < kAfter && shown < 0; ++i)
