@@ -361,13 +361,13 @@ TEST_F(MerchantHouse, AMemberGivingUpHisOrderBeforeAPunishingMasterEndsTheGame) 
     ASSERT_EQ(Hero().GetJobStatus(), 1);
     talk.lines.clear();
     // A hasty master careless of ties.
-    GetAnyPersonById(kMaster).SetTemperament(0);
-    GetAnyPersonById(kMaster).SetDuty(0);
+    GetAnyPersonById(kMerchantHouseMaster).SetTemperament(0);
+    GetAnyPersonById(kMerchantHouseMaster).SetDuty(0);
     scene->ReportOrderProgress();
     EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S6176", "Q6178", "S6180"}));
     EXPECT_NE(g_Shell.nGetRequestCode(), 0u);
     // A master who spares him: the order is wound up.
-    GetAnyPersonById(kMaster).SetTemperament(2);
+    GetAnyPersonById(kMerchantHouseMaster).SetTemperament(2);
     g_Shell.ClearRequest();
     talk.lines.clear();
     AnswerEverything();  // the merit notice
