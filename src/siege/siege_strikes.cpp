@@ -17,9 +17,18 @@ int Scaled(int k, int percent) { return std::max(k * percent / 100, 1); }
 // The protection of defenders inside the walls by the place's defence.
 double Protection(const CWarRecord& r) { return (400 - r.Header().startDefence) * 0.002; }
 
+// A value over the strike's sum of squares: an assault (distance 0) takes it
+// times the reciprocal of the sum, a shot divides by the sum times 1 + the
+// work distance. The two forms round apart in the last place, which the
+// truncation that follows can show.
+double SiegeWorkShare(double value, int64_t sum, double distance) {
+    const double s = static_cast<double>(sum);
+    return distance == 0 ? value * (1.0 / s) : value / (s * distance);
+}
+
 // The strike on a work shared by the assault and the shot: holders' values
 // (the first of the largest in full, the others a quarter), damage, merit
-// and morale; divisor 1 for an assault, 1 + the work distance for a shot.
+// and morale; divisor 0 for an assault, 1 + the work distance for a shot.
 int StrikeWork(CWarRecord& r, int slot, int work, int power, const int* holders, int holderCount, int k2,
                double divisor, int skill) {
     WarUnitRecord& u = r.Unit(slot);
@@ -33,12 +42,12 @@ int StrikeWork(CWarRecord& r, int slot, int work, int power, const int* holders,
     const int d = nGetHoldersResistance(values, holderCount);
     const int64_t a2 = int64_t{power} * power;
     const int64_t s = a2 + int64_t{d} * d;
-    int64_t damage = static_cast<int64_t>(static_cast<double>(a2) * (8.0 * k2) / (static_cast<double>(s) * divisor));
+    int64_t damage = nGetWorkStrikeDamage(power, d, k2, divisor);
     damage = h.IsWorkPresent(work) ? std::min<int64_t>(damage, h.GetWork(work)) : 0;
     h.SubWork(work, static_cast<int>(damage));
     u.nAddMerit(static_cast<int>(std::max<int64_t>(damage / 25, 1)));
     if (holderCount > 0) {
-        const double hold = static_cast<double>(d) * d * (8.0 * k2) / (static_cast<double>(s) * divisor) * 0.04;
+        const double hold = SiegeWorkShare(static_cast<double>(d) * d * (8.0 * k2), s, divisor) * 0.04;
         const double g = 1.0 / d;
         for (int i = 0; i < holderCount; ++i) {
             const int counted = i == best ? values[i] : values[i] / 4;
@@ -129,6 +138,12 @@ bool SameCamp(int a, int b) { return CampOf(a) == CampOf(b); }
 
 }  // namespace
 
+int nGetWorkStrikeDamage(int power, int resistance, int k2, double divisor) {
+    const int64_t a2 = int64_t{power} * power;
+    const int64_t s = a2 + int64_t{resistance} * resistance;
+    return static_cast<int>(SiegeWorkShare(static_cast<double>(a2) * (8.0 * k2), s, divisor));
+}
+
 int nDrawWorkStrikeFactor(int attackerTroops) {
     return static_cast<int>(Clamp(int64_t(Rand(3) + 4) * std::max(attackerTroops, 500) / 100 + 1, 1, 241));
 }
@@ -148,7 +163,7 @@ int AssaultSiegeWork(CWarRecord& r, int slot, int work, int mode, int percent) {
     static constexpr int kModeSkill[4] = {-2, 8, 9, -1};
     int skill = kModeSkill[std::clamp(mode, 0, 3)];
     if (skill == -2) skill = GetSiegePracticeSkill(r.Unit(slot).GetTroopType());
-    return StrikeWork(r, slot, work, power, holders, n, k2, 1.0, skill);
+    return StrikeWork(r, slot, work, power, holders, n, k2, 0, skill);
 }
 
 int ShootSiegeWork(CWarRecord& r, int slot, int work, int percent) {

@@ -90,6 +90,12 @@ uint32_t GetSiegeUnitTargetScore(const CWarRecord& record, int slot);
 // Each returns non-zero when the strike decided the fight (a work fell, a
 // main side's commander was beaten).
 
+// The damage a strike of strength `power` does to a work held with
+// `resistance`, with the scaled strike factor k2, before it is capped by the
+// work's durability; divisor 0 for an assault, 1 + the work distance for a
+// shot.
+int nGetWorkStrikeDamage(int power, int resistance, int k2, double divisor);
+
 // The strike factor: the work form within 1..241, the unit form within 1..401.
 int nDrawWorkStrikeFactor(int attackerTroops);
 int nDrawUnitStrikeFactor(int targetTroops, int attackerTroops);

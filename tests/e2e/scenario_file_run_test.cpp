@@ -3,6 +3,8 @@
 // title menu still works.
 #include "tests/e2e/run_fixture.h"
 
+#include <algorithm>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -58,6 +60,60 @@ TEST_F(ScenarioFileRun, ADamagedScenarioIsReportedAndTheTitleMenuStaysUsable) {
             for (int x = 10; x < 150; x += 20) black += box.At(x, y) == 0;
         EXPECT_LT(black, 10);
     }
+}
+
+
+// A scenario whose tail is zeroed from byte 44,964 on: what follows reads as
+// empty records, the header and the opening still work. A new game on it
+// goes out of the first town onto the world map, where the protagonist's
+// belongings are looked up, and walks across it; the run ends normally (the
+// sanitizer build runs the same test and reports any overrun there).
+TEST_F(ScenarioFileRun, AScenarioWithAZeroedTailStillPlaysToTheWorldMapAndAcrossIt) {
+    fs::create_directories(dir_ / "home");
+    SetSetting("MovieMode", 1);
+    const fs::path folder = CopyProgramFolderWithout("");
+    const fs::path scenario = folder / "TW/Snr1_TW.QZR";
+    std::string bytes = e2e::Slurp(scenario);
+    constexpr size_t kZeroedFrom = 44964;
+    ASSERT_GT(bytes.size(), kZeroedFrom + 1000);
+    std::fill(bytes.begin() + kZeroedFrom, bytes.end(), '\0');
+    std::ofstream(scenario, std::ios::binary | std::ios::trunc) << bytes;
+
+    const fs::path captures = dir_ / "captures";
+    fs::create_directories(captures);
+    int at = 0;
+    std::string s = e2e::NewGameScript(at, false);
+    // Whatever the opening says is clicked and keyed away.
+    for (int i = 0; i < 8; ++i)
+        s += e2e::ClickAt(at + 1500 * i, 300, 300) + std::to_string(at + 1500 * i + 700) + " key 13\n";
+    at += 12000;
+    s += std::to_string(at) + " capture town\n";
+    // "出去", yes; the map's own talk advanced by Enter.
+    s += e2e::ClickAt(at + 500, 756, 402);
+    for (int i = 0; i < 5; ++i) s += std::to_string(at + 4000 + 1200 * i) + " key 13\n";
+    at += 10500;
+    s += std::to_string(at) + " capture map\n";
+    // Across the map to the castle east of the town, yes to going there.
+    s += e2e::ClickAt(at + 2000, 688, 252) + std::to_string(at + 3800) + " key 13\n";
+    at += 10000;
+    s += std::to_string(at) + " capture walked\n";
+    s += std::to_string(at + 1000) + " close\n" + std::to_string(at + 1000) + " answer yes\n";
+    EXPECT_EQ(RunFrom(folder, s, "--capture-dir '" + captures.string() + "'"), 1) << errors_;
+    EXPECT_EQ(errors_.find("ERROR"), std::string::npos) << errors_;
+    EXPECT_EQ(errors_.find("runtime error"), std::string::npos) << errors_;
+
+    e2e::Picture town, map, walked;
+    ASSERT_TRUE(e2e::ReadPng(captures / "town.png", town));
+    ASSERT_TRUE(e2e::ReadPng(captures / "map.png", map));
+    ASSERT_TRUE(e2e::ReadPng(captures / "walked.png", walked));
+    // The map is up (painted land, no town) and the walk moved it.
+    const auto land = [](uint32_t c) {
+        const int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
+        return g > r + 10 && g > b + 30;
+    };
+    EXPECT_GT(e2e::Count(map, e2e::Area{0, 120, 500, 400}, land), 20000);
+    EXPECT_GT(e2e::Differing(town, map, e2e::Area{0, 120, 600, 420}), 2000);
+    EXPECT_GT(e2e::Differing(map, walked, e2e::Area{0, 120, 600, 420}), 2000);
 }
 
 }  // namespace

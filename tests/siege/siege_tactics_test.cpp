@@ -152,6 +152,24 @@ TEST_F(SiegeTacticTest, StrikeFactorsStayWithinTheirBounds) {
     EXPECT_EQ(unitMin, 31);
 }
 
+TEST_F(SiegeTacticTest, AWorkStrikesDamageKeepsTheFormOfItsDivision) {
+    // Strength 1,015 against a resistance of 1,595 with a factor of 85: the
+    // assault's value times the reciprocal of the sum falls just short of 196
+    // (dividing would give 196 exactly); a shot from one work away divides.
+    const struct {
+        int power, resistance, k2;
+        double divisor;
+        int damage;
+    } cases[] = {
+        {1015, 1595, 85, 0, 195},  {1015, 1595, 85, 1, 196}, {1015, 1595, 85, 2, 98},
+        {2000, 300, 241, 0, 1885}, {0, 300, 241, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.power);
+        EXPECT_EQ(nGetWorkStrikeDamage(c.power, c.resistance, c.k2, c.divisor), c.damage) << c.divisor;
+    }
+}
+
 TEST_F(SiegeTacticTest, TheRingHalvesAVolleyWithoutTheProtectionOfTheWalls) {
     // The same draw at a work and in the ring; what the target loses of 2,000.
     auto loss = [&](int user, int target, int area) {
