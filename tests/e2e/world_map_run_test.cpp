@@ -35,7 +35,7 @@ bool Purple(uint32_t c) {
 }
 bool Paper(uint32_t c) { return (c >> 16 & 0xFF) > 200 && (c >> 8 & 0xFF) > 200 && (c & 0xFF) > 170; }
 
-std::string Click(int at, int x, int y) { return e2e::ClickAt(at, x, y); }
+std::string WorldMapClick(int at, int x, int y) { return e2e::ClickAt(at, x, y); }
 std::string Line(int at, const std::string& what) { return std::to_string(at) + " " + what + "\n"; }
 
 TEST_F(WorldMapRun, WalkFromTheTownToTheCastleAndEnterIt) {
@@ -58,12 +58,12 @@ TEST_F(WorldMapRun, WalkFromTheTownToTheCastleAndEnterIt) {
     s += Line(17000 + shift, "capture town");
     // "出去", yes; the map's own talk advanced by Enter.
     at = 17500 + shift;
-    s += Click(at, 756, 402);
+    s += WorldMapClick(at, 756, 402);
     for (int i = 0; i < 5; ++i) s += Line(at + 3500 + 1200 * i, "key 13");
     at += 10000;
     s += Line(at, "capture map") + Line(at + 200, "move 688 252") + Line(at + 1500, "capture hover");
     // The castle 月霞 east of the town: yes to going there.
-    s += Click(at + 2000, 688, 252) + Line(at + 3500, "capture ask-go") + Line(at + 3800, "key 13");
+    s += WorldMapClick(at + 2000, 688, 252) + Line(at + 3500, "capture ask-go") + Line(at + 3800, "key 13");
     at += 4000;
     for (int i = 0; i < 3; ++i) s += Line(at + 500 * i, "capture walk-" + std::to_string(i));
     at += 6000;
