@@ -29,4 +29,14 @@ TEST_F(HeadlessRun, RunOutOfTimeStopsWithExitCode3) {
     EXPECT_NE(errors_.find("time budget of 2000 ms ran out"), std::string::npos) << errors_;
 }
 
+TEST_F(HeadlessRun, RunOutOfTimeOnTheWorldMapStopsAtOnce) {
+    // The budget runs out with the world map's panels shown: the run ends
+    // there, without tearing the game's windows down (which pumped a backend
+    // whose state was already gone, and never ended).
+    int at = 0;
+    const std::string script = e2e::NewGameScript(at, false);
+    EXPECT_EQ(Run(script, "--max-ms " + std::to_string(at + 3000), "timeout 120"), 3);
+    EXPECT_NE(errors_.find("ms ran out"), std::string::npos) << errors_;
+}
+
 }  // namespace

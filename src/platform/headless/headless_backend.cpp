@@ -77,9 +77,14 @@ void CheckBudget() {
     }
     std::fprintf(stderr, "tessaly-headless: the script's time budget of %llu ms ran out\n",
                  static_cast<unsigned long long>(s.budget));
-    // Whatever sleeps while the process ends must not end it a second time.
+    // The run ends here, in the middle of whatever the game was doing: the
+    // destructors of its static objects would hide windows and pump this
+    // backend, whose state may already be gone. What a run writes is written
+    // at once (captures, the message box log), so only the streams are
+    // flushed.
     s.budget = UINT64_MAX;
-    std::exit(3);
+    std::fflush(nullptr);
+    std::_Exit(3);
 }
 
 void RunAction(const Timed& t) {
