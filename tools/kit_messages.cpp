@@ -4,10 +4,15 @@
 // TW\QZRMSGnn.QZR.
 #include "tools/kit.h"
 #include "tools/message_writer.h"
+#include "tools/world_sources.h"
 
 #include "platform/platform.h"
+#include "world/person_profile.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
+#include <set>
 
 namespace kit {
 namespace {
@@ -19,11 +24,33 @@ bool ReadText(const std::string& path, std::string& text) {
     return true;
 }
 
-bool CompileFile(const std::string& in, const std::string& out) {
+// The ids of the texts a source gives.
+std::set<uint32_t> KitMessagesSourceIds(const std::string& source) {
+    std::set<uint32_t> ids;
+    for (size_t at = 0; at < source.size();) {
+        const size_t end = std::min(source.find('\n', at), source.size());
+        uint32_t id = 0;
+        size_t k = at;
+        while (k < end && isdigit(static_cast<unsigned char>(source[k]))) id = id * 10 + (source[k++] - '0');
+        if (k > at && k < end && source[k] == '\t') ids.insert(id);
+        at = end + 1;
+    }
+    return ids;
+}
+
+// `extra` holds texts by id for files whose source does not give them (the
+// profiles of the persons the realms raise).
+bool CompileFile(const std::string& in, const std::string& out, const std::map<uint32_t, std::string>& extra = {}) {
     std::string source, error;
     if (!ReadText(in, source)) {
         std::fprintf(stderr, "messages: cannot read %s\n", in.c_str());
         return false;
+    }
+    if (!extra.empty()) {
+        const std::set<uint32_t> given = KitMessagesSourceIds(source);
+        if (!source.empty() && source.back() != '\n') source += '\n';
+        for (const auto& [id, text] : extra)
+            if (!given.count(id)) source += std::to_string(id) + "\t" + text + "\n";
     }
     std::vector<uint8_t> stored;
     uint32_t number = 0;
@@ -78,13 +105,26 @@ int RunMessages(const Args& args) {
 bool SampleMessages(const std::string& outDir, const std::string& sourceDir) {
     std::string tw = outDir + "/TW";
     if (!plat::MakeDirectory(tw)) return false;
+    // The profiles of the persons the realms raise join the files of their
+    // messages.
+    WorldSources world;
+    std::string error;
+    if (!ReadWorldSources(sourceDir + "/world", world, error)) {
+        std::fprintf(stderr, "messages: %s\n", error.c_str());
+        return false;
+    }
+    std::map<int, std::map<uint32_t, std::string>> profiles;
+    for (const RaisedPerson& p : world.raised) {
+        const int message = nGetProfileMessageId(CellNumber(p.row[0]));
+        profiles[message / 1000][static_cast<uint32_t>(message)] = p.profile;
+    }
     std::string folder = sourceDir + "/messages";
     for (const plat::DirEntry& e : plat::ListDirectory(folder, "QZRMSG??.txt")) {
         int number = FileNumberOfName(e.name);
         if (number < 0) continue;
         char name[32];
         std::snprintf(name, sizeof name, "QZRMSG%02d.QZR", number);
-        if (!CompileFile(folder + "/" + e.name, tw + "/" + name)) return false;
+        if (!CompileFile(folder + "/" + e.name, tw + "/" + name, profiles[number])) return false;
     }
     return true;
 }

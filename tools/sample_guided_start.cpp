@@ -34,6 +34,7 @@ constexpr int kGuidedProtagonist = 517;
 constexpr int kSiegePlace = 128, kForcePlace = 95, kBandPlace = 253;
 constexpr int kAttackerFaction = 0, kDefenderFaction = 4, kBandFaction = 98;
 constexpr int kCastellan = 921, kDefenderArmy = 30;
+constexpr int kWayFactions[] = {14, 15, 16, 18};
 constexpr int kArmyFunds = 30000;
 
 struct NewPerson {
@@ -132,6 +133,12 @@ bool SetUpTutorialSiege() {
     }
     GetFactionById(kBandFaction).SetRelationStatus(kAttackerFaction, 1);
     GetFactionById(kAttackerFaction).SetRelationStatus(kBandFaction, 1);
+    // The lords whose castles lie between castle 95 and the siege are force
+    // 0's allies, so that its relief may march across their lands.
+    for (const int ally : kWayFactions) {
+        GetFactionById(ally).SetRelationStatus(kAttackerFaction, 1);
+        GetFactionById(kAttackerFaction).SetRelationStatus(ally, 1);
+    }
     // The two armies.
     const MapPoint at = GetPlaceMapPoint(kSiegePlace);
     CArmy& attacker = GetArmyByIndex(0);

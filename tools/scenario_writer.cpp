@@ -394,6 +394,106 @@ bool BuildScenarioHeader(const std::string& calendarFile, std::vector<uint8_t>& 
 
 namespace {
 
+// One row of a persons source (the columns of persons.csv) compiled into the
+// world of a scenario whose start year is `year`; false with a reason. A
+// cell that is not a number throws NotANumber.
+bool ScenarioWriterCompilePersonRow(const std::vector<std::string>& c, int year, CompiledWorld& out, std::string& why) {
+    if (c.size() < 22) {
+        why = "22 columns expected";
+        return false;
+    }
+    int id = Int(c[0]);
+    if (id < 0 || id >= PERSON_COUNT) {
+        why = "id out of range";
+        return false;
+    }
+    PersonBaseRecord b = {};
+    CopyText(b.familyName, sizeof b.familyName, c[1]);
+    CopyText(b.givenName, sizeof b.givenName, c[2]);
+    b.classWord = static_cast<uint16_t>((Int(c[5]) & 0x3F) | (c[6] == "f" ? BASE_WOMAN : 0));
+    // "F/G": the portrait F and G, the first of the faces of his later
+    // age stages.
+    b.faceNumber = static_cast<uint16_t>(Int(c[7].substr(0, c[7].find('/'))));
+    const size_t slash = c[7].find('/');
+    b.secondFaceNumber = slash == std::string::npos ? b.faceNumber : static_cast<uint16_t>(Int(c[7].substr(slash + 1)));
+    PutRow(out.chunks[16], id, b);
+    // Generic persons (1060 and above) have their base row only.
+    if (id >= CORE_PERSON_COUNT) return true;
+
+    PersonCoreRecord core;
+    std::memcpy(&core, out.chunks[15].data() + id * sizeof core, sizeof core);
+    CopyText(core.familyReading, sizeof core.familyReading, c[3]);
+    CopyText(core.givenReading, sizeof core.givenReading, c[4]);
+    int birth = Int(c[8]);
+    core.birthCode = static_cast<uint8_t>(birth - 85);
+    core.debutYear = static_cast<uint8_t>(Int(c[9]));
+    int home = c[12].empty() ? PLACE_NONE : Int(c[12]);
+    core.flags = (static_cast<uint32_t>(home) << 8) & CORE_HOME_PLACE_MASK;
+    if (core.debutYear <= year) core.flags |= CORE_DEBUTED | CORE_APPEARED;
+    // The sample persons' skills: a spread of levels 0..5 that differs
+    // from person to person, three bits a skill.
+    core.skillsLow = core.skillsHigh = 0;
+    for (int k = 0; k < 16; ++k) {
+        const uint32_t level = static_cast<uint32_t>((id * 7 + k * 5 + id / 3 * k) % 6);
+        (k < 8 ? core.skillsLow : core.skillsHigh) |= level << (3 * (k & 7));
+    }
+    PutRow(out.chunks[15], id, core);
+
+    if (id < STATUS_PERSON_COUNT) {
+        PersonStatusRecord s;
+        std::memcpy(&s, out.chunks[14].data() + id * sizeof s, sizeof s);
+        s.faction = static_cast<uint8_t>(c[11].empty() ? FACTION_NONE : Int(c[11]));
+        for (int a = 0; a < 5; ++a) s.abilities[a] = static_cast<uint8_t>(Int(c[13 + a]));
+        s.fame = static_cast<uint8_t>(Int(c[18]));
+        s.loyalty = static_cast<uint8_t>(Int(c[19]));
+        s.temperBase = s.temperValue = static_cast<uint8_t>(id * 37 % 100);
+        // An optional last column gives the person's ambition (0..100);
+        // without it he starts with none.
+        if (c.size() > 22 && !c[22].empty()) s.ambition = static_cast<uint8_t>(std::clamp(Int(c[22]), 0, 100));
+        uint32_t standing = s.faction == FACTION_NONE ? 4 : 1;
+        s.status = standing << 8;
+        PutRow(out.chunks[14], id, s);
+        std::vector<int> tactics = Codes(c[20]);
+        for (size_t i = 0; i < tactics.size() && i < TACTIC_START_CODES; ++i) {
+            out.tacticStartData[(static_cast<size_t>(id) * TACTIC_START_CODES + i) * 2] =
+                static_cast<uint8_t>(tactics[i]);
+            out.tacticStartData[(static_cast<size_t>(id) * TACTIC_START_CODES + i) * 2 + 1] =
+                static_cast<uint8_t>(tactics[i] >> 8);
+        }
+    }
+    if (id < OFFICER_COUNT) {
+        OfficerRecord o;
+        std::memcpy(&o, out.chunks[13].data() + id * sizeof o, sizeof o);
+        o.deathYear = static_cast<uint8_t>(Int(c[10]));
+        // An optional column after the ambition: the officer's wife.
+        if (c.size() > 23 && !c[23].empty()) {
+            const int spouse = Int(c[23]);
+            if (spouse < 0 || spouse >= PERSON_COUNT) {
+                why = "spouse out of range";
+                return false;
+            }
+            o.spouse = static_cast<uint16_t>(spouse);
+        }
+        // An optional column after the wife: the officer's martial master,
+        // whose school he follows.
+        if (c.size() > 24 && !c[24].empty()) {
+            const int master = Int(c[24]);
+            if (!bIsOfficerId(master) || master == id) {
+                why = "master out of range";
+                return false;
+            }
+            o.swordMaster = static_cast<uint16_t>(master);
+        }
+        PutRow(out.chunks[13], id, o);
+    }
+    std::vector<int> arts = Codes(c[21]);
+    for (size_t i = 0; i < arts.size() && i < ART_START_CODES; ++i) {
+        out.artStartData[(static_cast<size_t>(id) * ART_START_CODES + i) * 2] = static_cast<uint8_t>(arts[i]);
+        out.artStartData[(static_cast<size_t>(id) * ART_START_CODES + i) * 2 + 1] = static_cast<uint8_t>(arts[i] >> 8);
+    }
+    return true;
+}
+
 // The rows of a persons source (persons.csv and its kind) compiled into the
 // world of a scenario whose start year is `year`.
 bool CompilePersonRows(const std::string& sourceDir, const std::string& file, int year, CompiledWorld& out,
@@ -414,101 +514,11 @@ bool CompilePersonRows(const std::string& sourceDir, const std::string& file, in
                 first = false;
                 continue;
             }
-            std::vector<std::string> c = SplitCsv(line);
-            if (c.size() < 22) {
-                error = file + " line " + std::to_string(lineNo) + ": 22 columns expected";
+            const std::vector<std::string> c = SplitCsv(line);
+            if (std::string why; !ScenarioWriterCompilePersonRow(c, year, out, why)) {
+                error = file + " line " + std::to_string(lineNo) + ": ";
+                error += why;
                 return false;
-            }
-            int id = Int(c[0]);
-            if (id < 0 || id >= PERSON_COUNT) {
-                error = file + " line " + std::to_string(lineNo) + ": id out of range";
-                return false;
-            }
-            PersonBaseRecord b = {};
-            CopyText(b.familyName, sizeof b.familyName, c[1]);
-            CopyText(b.givenName, sizeof b.givenName, c[2]);
-            b.classWord = static_cast<uint16_t>((Int(c[5]) & 0x3F) | (c[6] == "f" ? BASE_WOMAN : 0));
-            // "F/G": the portrait F and G, the first of the faces of his later
-            // age stages.
-            b.faceNumber = static_cast<uint16_t>(Int(c[7].substr(0, c[7].find('/'))));
-            const size_t slash = c[7].find('/');
-            b.secondFaceNumber =
-                slash == std::string::npos ? b.faceNumber : static_cast<uint16_t>(Int(c[7].substr(slash + 1)));
-            PutRow(out.chunks[16], id, b);
-            // Generic persons (1060 and above) have their base row only.
-            if (id >= CORE_PERSON_COUNT) continue;
-
-            PersonCoreRecord core;
-            std::memcpy(&core, out.chunks[15].data() + id * sizeof core, sizeof core);
-            CopyText(core.familyReading, sizeof core.familyReading, c[3]);
-            CopyText(core.givenReading, sizeof core.givenReading, c[4]);
-            int birth = Int(c[8]);
-            core.birthCode = static_cast<uint8_t>(birth - 85);
-            core.debutYear = static_cast<uint8_t>(Int(c[9]));
-            int home = c[12].empty() ? PLACE_NONE : Int(c[12]);
-            core.flags = (static_cast<uint32_t>(home) << 8) & CORE_HOME_PLACE_MASK;
-            if (core.debutYear <= year) core.flags |= CORE_DEBUTED | CORE_APPEARED;
-            // The sample persons' skills: a spread of levels 0..5 that differs
-            // from person to person, three bits a skill.
-            core.skillsLow = core.skillsHigh = 0;
-            for (int k = 0; k < 16; ++k) {
-                const uint32_t level = static_cast<uint32_t>((id * 7 + k * 5 + id / 3 * k) % 6);
-                (k < 8 ? core.skillsLow : core.skillsHigh) |= level << (3 * (k & 7));
-            }
-            PutRow(out.chunks[15], id, core);
-
-            if (id < STATUS_PERSON_COUNT) {
-                PersonStatusRecord s;
-                std::memcpy(&s, out.chunks[14].data() + id * sizeof s, sizeof s);
-                s.faction = static_cast<uint8_t>(c[11].empty() ? FACTION_NONE : Int(c[11]));
-                for (int a = 0; a < 5; ++a) s.abilities[a] = static_cast<uint8_t>(Int(c[13 + a]));
-                s.fame = static_cast<uint8_t>(Int(c[18]));
-                s.loyalty = static_cast<uint8_t>(Int(c[19]));
-                s.temperBase = s.temperValue = static_cast<uint8_t>(id * 37 % 100);
-                // An optional last column gives the person's ambition (0..100);
-                // without it he starts with none.
-                if (c.size() > 22 && !c[22].empty()) s.ambition = static_cast<uint8_t>(std::clamp(Int(c[22]), 0, 100));
-                uint32_t standing = s.faction == FACTION_NONE ? 4 : 1;
-                s.status = standing << 8;
-                PutRow(out.chunks[14], id, s);
-                std::vector<int> tactics = Codes(c[20]);
-                for (size_t i = 0; i < tactics.size() && i < TACTIC_START_CODES; ++i) {
-                    out.tacticStartData[(static_cast<size_t>(id) * TACTIC_START_CODES + i) * 2] =
-                        static_cast<uint8_t>(tactics[i]);
-                    out.tacticStartData[(static_cast<size_t>(id) * TACTIC_START_CODES + i) * 2 + 1] =
-                        static_cast<uint8_t>(tactics[i] >> 8);
-                }
-            }
-            if (id < OFFICER_COUNT) {
-                OfficerRecord o;
-                std::memcpy(&o, out.chunks[13].data() + id * sizeof o, sizeof o);
-                o.deathYear = static_cast<uint8_t>(Int(c[10]));
-                // An optional column after the ambition: the officer's wife.
-                if (c.size() > 23 && !c[23].empty()) {
-                    const int spouse = Int(c[23]);
-                    if (spouse < 0 || spouse >= PERSON_COUNT) {
-                        error = file + " line " + std::to_string(lineNo) + ": spouse out of range";
-                        return false;
-                    }
-                    o.spouse = static_cast<uint16_t>(spouse);
-                }
-                // An optional column after the wife: the officer's martial master,
-                // whose school he follows.
-                if (c.size() > 24 && !c[24].empty()) {
-                    const int master = Int(c[24]);
-                    if (!bIsOfficerId(master) || master == id) {
-                        error = file + " line " + std::to_string(lineNo) + ": master out of range";
-                        return false;
-                    }
-                    o.swordMaster = static_cast<uint16_t>(master);
-                }
-                PutRow(out.chunks[13], id, o);
-            }
-            std::vector<int> arts = Codes(c[21]);
-            for (size_t i = 0; i < arts.size() && i < ART_START_CODES; ++i) {
-                out.artStartData[(static_cast<size_t>(id) * ART_START_CODES + i) * 2] = static_cast<uint8_t>(arts[i]);
-                out.artStartData[(static_cast<size_t>(id) * ART_START_CODES + i) * 2 + 1] =
-                    static_cast<uint8_t>(arts[i] >> 8);
             }
         }
     } catch (const NotANumber& e) {
@@ -528,6 +538,18 @@ bool CompileWorldSources(const std::string& sourceDir, CompiledWorld& out, std::
     if (!CompilePersonTraits(sourceDir + "/person_traits.csv", out, error)) return false;
     WorldSources sources;
     if (!ReadWorldSources(sourceDir, sources, error)) return false;
+    // The persons the realms raise, as rows of persons.csv.
+    try {
+        for (const RaisedPerson& p : sources.raised)
+            if (std::string why; !ScenarioWriterCompilePersonRow(p.row, year, out, why)) {
+                error = "raised person " + p.row[0] + ": ";
+                error += why;
+                return false;
+            }
+    } catch (const NotANumber& e) {
+        error = std::string("raised persons: ") + e.what();
+        return false;
+    }
     CompilePlaces(sources, out);
     CompileFactions(sources, out);
     MarketSources markets;
@@ -628,10 +650,16 @@ bool BuildWorldConstants(const std::string& sourceDir, std::vector<uint8_t>& out
         readings.push_back({c[3] + " " + c[4], id});
         personRows.push_back(c);
     }
-    std::sort(readings.begin(), readings.end());
-    for (size_t i = 0; i < readings.size(); ++i) rows[readings[i].second].readingOrder = static_cast<uint16_t>(i);
     WorldSources sources;
     if (!ReadWorldSources(sourceDir, sources, error)) return false;
+    for (const RaisedPerson& p : sources.raised) {
+        const int id = CellNumber(p.row[0]);
+        CopyText(rows[id].name, sizeof rows[id].name, p.row[1] + p.row[2]);
+        readings.push_back({p.row[3] + " " + p.row[4], id});
+        personRows.push_back(p.row);
+    }
+    std::sort(readings.begin(), readings.end());
+    for (size_t i = 0; i < readings.size(); ++i) rows[readings[i].second].readingOrder = static_cast<uint16_t>(i);
     std::vector<PersonScenarioRecord> scenarios;
     if (!BuildPersonScenarios(sourceDir, personRows, sources, scenarios, error)) return false;
 

@@ -1,6 +1,7 @@
 #include "tools/world_sources.h"
 
 #include "tools/kit.h"
+#include "tools/realm_sources.h"
 #include "world/ids.h"
 
 #include <cstdlib>
@@ -283,7 +284,7 @@ bool ReadWorldSources(const std::string& dir, WorldSources& out, std::string& er
         error = "the world needs 274 places, 66 commanderies and 489 routes";
         return false;
     }
-    return true;
+    return RaiseRealms(dir, out, error);
 }
 
 }  // namespace kit

@@ -46,6 +46,13 @@ struct RelationSource {
     int a = 0, b = 0, value = 0;
 };
 
+// A person raised for a realm (realms.csv): his row in the columns of
+// persons.csv and the text of his profile.
+struct RaisedPerson {
+    std::vector<std::string> row;
+    std::string profile;
+};
+
 struct WorldSources {
     std::vector<PlaceSource> places;       // 274, in id order
     std::vector<CountrySource> countries;  // 66, in id order
@@ -53,10 +60,12 @@ struct WorldSources {
     std::vector<SpareNameSource> spareNames;
     std::vector<ForceSource> forces;
     std::vector<RelationSource> relations;
+    std::vector<RaisedPerson> raised;  // in id order
 };
 
 // Reads places.csv, countries.csv, routes.csv, place_names.csv, factions.csv
-// and relations.csv of `dir`; false with a reason when one is missing or wrong.
+// and relations.csv of `dir`, then raises the realms of realms.csv over them
+// (RaiseRealms); false with a reason when one is missing or wrong.
 bool ReadWorldSources(const std::string& dir, WorldSources& out, std::string& error);
 
 // Reads a table with a header line of column names; each row is handed over

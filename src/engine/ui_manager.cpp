@@ -112,6 +112,20 @@ bool CUiManager::bIsRightButtonDown() {
     return SeeRightDown(mouse);
 }
 
+bool CUiManager::bTakeLeftPress() {
+    ReadCursorAfterPump();
+    const bool pressed = mouse.leftDown || mouse.leftPressPending;
+    mouse.leftPressPending = 0;
+    return pressed;
+}
+
+bool CUiManager::bTakeRightPress() {
+    ReadCursorAfterPump();
+    const bool pressed = mouse.rightDown || mouse.rightPressPending;
+    mouse.rightPressPending = 0;
+    return pressed;
+}
+
 bool CUiManager::bIsLeftButtonHeld() {
     ReadCursorAfterPump();
     SeeLeftDown(mouse);

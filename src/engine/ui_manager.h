@@ -94,6 +94,11 @@ public:
     // ---- mouse: each pumps one message and reads the cursor first
     bool bIsLeftButtonDown();
     bool bIsRightButtonDown();
+    // Down now, or pressed and let go again since the last look (a tap whose
+    // press and release came in one pump): a press for a wait that asks for
+    // one. A press let go is taken, so it counts once.
+    bool bTakeLeftPress();
+    bool bTakeRightPress();
     bool bIsLeftButtonHeld();
     bool bIsRightButtonHeld();
     // Client coordinates, -1, -1 outside.

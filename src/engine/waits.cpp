@@ -23,6 +23,20 @@ bool RightDown() {
     return false;
 }
 
+// The waits for a click take a press let go again before they looked (a
+// tap whose press and release came in one pump) as the click as well.
+bool LeftPressed() {
+    if (CUiManager* ui = g_App.g_pUiManager) return ui->bTakeLeftPress();
+    g_App.bPumpMessage();
+    return false;
+}
+
+bool RightPressed() {
+    if (CUiManager* ui = g_App.g_pUiManager) return ui->bTakeRightPress();
+    g_App.bPumpMessage();
+    return false;
+}
+
 bool PopKey() {
     if (CUiManager* ui = g_App.g_pUiManager) return ui->bPopKey();
     g_App.bPumpMessage();
@@ -143,7 +157,7 @@ void WaitForClick() {
     FlushAndReset();
     if (!PopKey()) {
         for (;;) {
-            if (LeftDown() || RightDown()) break;
+            if (LeftPressed() || RightPressed()) break;
             if (!bWaitTenthsUnlessInput(20)) break;
             if (PopKey()) break;
         }

@@ -7,7 +7,7 @@
 void WaitForKeyOrButton() {
     CUiManager* ui = GetUiManager();
     if (!ui) return;
-    while (!ui->bIsLeftButtonDown() && !ui->bIsRightButtonDown() && ui->keyQueue.count == 0) WaitTenths(1);
+    while (!ui->bTakeLeftPress() && !ui->bTakeRightPress() && ui->keyQueue.count == 0) WaitTenths(1);
     ui->FlushInput();
     ui->ResetButtons();
 }

@@ -58,7 +58,6 @@ constexpr uint32_t kSceneZ = 1;
 constexpr uint32_t kControlZ = 256;
 constexpr int kPersonNone = 1101;
 constexpr int kPersonBound = 1100;
-constexpr uint32_t kFacilityNone = 47;
 
 void PlayClick() { g_GameSound.PlaySE(118, 0, 1, 0); }
 

@@ -8,6 +8,7 @@
 #include "info/person_window.h"
 #include "minigames/mini_games.h"
 #include "persons/interaction_tools.h"
+#include "persons/town_contest.h"
 #include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
 #include "ui/game_sound.h"
@@ -46,11 +47,6 @@ std::string Prompt(const char* format, int most) {
     char text[128];
     std::snprintf(text, sizeof text, format, most);
     return text;
-}
-
-bool BanquetJobPending() {
-    return ForeignGoodsMe().HasOwnFaction() && (ForeignGoodsMe().GetHouseFlags() & 6) == 0 &&
-           ForeignGoodsHero().GetJobType() == 134;
 }
 
 bool UpperLordRetainer() {
@@ -147,7 +143,7 @@ void CForeignGoodsScene::RunMenu() {
     static const char* const kLabels[7] = {Big5C("人物情報"),    Big5C("買進西域物"), Big5C("買進硝石"),
                                            Big5C("賣出物品"),    Big5C("鑑定西域物"), Big5C("買進車砲"),
                                            Big5C("傳教士的介紹")};
-    if (BanquetJobPending()) HeroSays(5175);
+    if (IsBanquetMaterialWanted()) HeroSays(5175);
     while (bIsActive()) {
         uint32_t shown[7];
         FillMenuFlags(shown);
@@ -291,10 +287,7 @@ void CForeignGoodsScene::CompletePurchase(int item, int n, uint32_t total) {
     GiveItemToPerson(item, HeroId(), n);
     PayGold(static_cast<int>(total));
     GetPersonOrTownspersonById(m_keeper).AddIntimacy(static_cast<int>(ISqrt(total / 100)) + 1);
-    if (BanquetJobPending() && GetItemById(item).GetCategory() == 6) {
-        ForeignGoodsHero().SetJobResult(std::min(ForeignGoodsHero().GetJobResult() + n, kWorkCap));
-        ForeignGoodsMe().SetHouseFlags12(1);
-    }
+    AddBanquetMaterial(GetItemById(item).GetCategory(), n);
 }
 
 // ----------------------------------------------------------------- selling

@@ -172,8 +172,8 @@ int CFortHallScene::bCheckArrival() {
     const int k = m_keeper;
     if (!bIsPersonId(k)) return 0;
     COfficer& me = FortHallsHero();
-    if (Person(k).GetFactionId() != GetProtagonistFactionId()) return bGreetBandVisitor(k);
-    if (me.GetHomePlaceId() != m_place || !me.IsClassInLowerFive()) return bGreetBandVisitor(k);
+    if (Person(k).GetFactionId() != GetProtagonistFactionId()) return GreetAndTryCommission(k);
+    if (me.GetHomePlaceId() != m_place || !me.IsClassInLowerFive()) return GreetAndTryCommission(k);
     if (me.GetJobType() == 142) return 1;
     const int council = GetWorld().CWorldHeader::Record().councilCountdown;
     if ((me.GetJobDaysLeft() != 0 || !me.bHasJobStatus()) && council != 0) {
@@ -538,6 +538,8 @@ void CommissionWorkAction(int keeper) {
     }
     }
     talk.Close();
+    // Only the order the work was commissioned for advances: the target word
+    // of any other order names no place of this kind.
     if (onOrder && me.bIsInService() && me.GetJobTarget() == target) {
         me.SetJobStatus(status);
         me.SetJobResult(result);

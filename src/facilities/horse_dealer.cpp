@@ -95,8 +95,7 @@ void CHorseDealerScene::Greet() {
         }
         if (!m_rival && Chance(30)) g_MessageWindow.ShowMessage(rival, 9041, HorseDealerHeroId(), 1);
     }
-    if ((HorseDealerHero().bHasJobStatus() || GetAnyPersonById(rival).bHasJobStatus()) && !InTraining())
-        return Say(9073);
+    if ((HorseDealerHero().bIsInService() || GetAnyPersonById(rival).bIsInService()) && !InTraining()) return Say(9073);
     if (Chance(20) && HorseDealerHero().GetSkillLevel(1) <= GetAnyPersonById(rival).GetSkillLevel(1))
         g_MessageWindow.ShowMessage(rival, 8005, HorseDealerHeroId(), 1);
     Say(9073);

@@ -337,7 +337,8 @@ int CInnScene::Court() {
     InitMenuDesc(&menu, kLabels, 3, 88, nullptr, shown, shown, nullptr, nullptr, nullptr, nullptr, 13);
     if (InteractionTalk().RunMenu(&menu) != 0) return 1;
     InteractionTalk().Close();
-    const int item = InteractionTalk().ChooseItem(gifts.data(), static_cast<int>(gifts.size()));
+    // The gifts by kind and count.
+    const int item = InteractionTalk().ChooseItemShowing(gifts.data(), static_cast<int>(gifts.size()), 18);
     if (item < 0 || item >= ITEM_COUNT) return 1;
     const int w = m_townswoman;
     ISay(8194, w);
@@ -391,7 +392,8 @@ int CInnScene::Propose() {
         return 0;
     }
     InteractionTalk().Close();
-    const int item = InteractionTalk().ChooseItem(gifts.data(), static_cast<int>(gifts.size()));
+    // The proposal's gift is chosen seeing kind, grade, price and count.
+    const int item = InteractionTalk().ChooseItemShowing(gifts.data(), static_cast<int>(gifts.size()), 30);
     g_MessageWindow.Begin(kInnTalkZ);
     if (item < 0 || item >= ITEM_COUNT) {
         RestoreMusic(previous);

@@ -93,14 +93,15 @@ void GreetStranger(int keeper, int first, int answer, int noTitle) {
     Says(keeper, IsNotorietyTitle(title) ? 13056 : 13030);
 }
 
-int TryRivalRemark(int skill, int message, int martial) {
+int TryRivalRemark(int skill, int message, int martial, int underWayOnly) {
     const int r = GetProtagonistRival();
     CProtagonist& state = GetProtagonistTable();
     if (r < 0 || r >= FIRST_TOWNSPERSON || state.GetCounter(17) != 0) return 0;
     COfficer& me = GetProtagonist();
     CPerson& rival = GetAnyPersonById(r);
     const bool training = me.HasJob(0) || me.HasJob(32) || me.HasJob(63) || me.HasJob(94);
-    if (!training && (me.bHasJobStatus() || rival.bHasJobStatus())) return 0;
+    auto busy = [underWayOnly](const CPerson& p) { return underWayOnly ? p.bIsInService() : p.bHasJobStatus(); };
+    if (!training && (busy(me) || busy(rival))) return 0;
     if (martial && (me.GetSwordMaster() == r || rival.GetSwordMaster() == Me())) return 0;
     if (Chance(90)) return 0;
     if (me.GetSkillLevel(skill) > rival.GetSkillLevel(skill)) return 0;

@@ -50,8 +50,10 @@ void GreetStranger(int keeper, int first, int answer, int noTitle);
 // busy with a job unless the protagonist is in training) speaks the message
 // one time in ten when the protagonist's skill is not above his; counter 17
 // then waits 10. `martial` also spares a rival who is his master or pupil.
+// Busy is any job status, or with `underWayOnly` a job under way (status 1
+// or 2: a done job waiting for its report leaves him free).
 // 1 when the rival spoke.
-int TryRivalRemark(int skill, int message, int martial = 0);
+int TryRivalRemark(int skill, int message, int martial = 0, int underWayOnly = 0);
 
 // The invitation to the protagonist's own house: the lines, the divisor and
 // the keeper's intimacy that make the chance, and what success brings.

@@ -96,6 +96,10 @@ protected:
 int RecordSurveyProgress(int town);
 // The procurement of kinds 0, 12, 13 and 14 after a purchase or sale.
 void UpdateProcureProgress(int goods, int buying, uint32_t total, int amount);
+// The target that the protagonist's lord's job under way keeps out of the
+// market's offers: its first target word when the job's target kind is
+// kindA, its second when it is kindB (-1 for none); -1 without such a job.
+int nMarketOfferJobTarget(int kindA, int kindB);
 // Draws offers into the empty slots from `first` on; the filled count.
 int RefillMarketOffers(JobOfferRecord* offers, int first, int town);
 // The place whose map position the sales-route place list starts from:

@@ -64,22 +64,6 @@ const std::vector<int> kNeighbourRegions[15] = {
 const int kNeighbourProvinces[9][3] = {{0, 3, 1}, {0, 2, 1}, {3, 2, 4}, {1, 3, 2}, {4, 1, 5},
                                        {4, 5, 6}, {5, 6, 7}, {5, 7, 8}, {6, 7, 8}};
 
-// The goods of the lord's job under way when its target kind is one of the two.
-int JobGoods(int kindA, int kindB) {
-    const int t = MarketCommissionsHero().GetJobType();
-    if (t >= 142 || !MarketCommissionsHero().bHasJobStatus()) return -1;
-    const int k = GetJobTypeTargetKind(GetJobTypeRecord(t));
-    if (k == kindA) return MarketCommissionsHero().GetJobTarget();
-    if (k == kindB) return MarketCommissionsHero().GetJobSecondTarget();
-    return -1;
-}
-
-int JobTargetOfKind(int kind) {
-    const int t = MarketCommissionsHero().GetJobType();
-    if (t >= 142 || !MarketCommissionsHero().bHasJobStatus()) return -1;
-    return GetJobTypeTargetKind(GetJobTypeRecord(t)) == kind ? MarketCommissionsHero().GetJobTarget() : -1;
-}
-
 std::vector<int> OtherRegionTowns(int town, bool near) {
     std::vector<int> out;
     const int region = RegionOf(town);
@@ -101,7 +85,7 @@ std::vector<int> OtherRegionTowns(int town, bool near) {
 std::vector<int> CommissionPersons(int maxBaseClass) {
     std::vector<int> out;
     const int rival = GetProtagonistRival();
-    const int jobPerson = JobTargetOfKind(4);
+    const int jobPerson = nMarketOfferJobTarget(4, -1);
     for (int id = 0; id < 840; ++id) {
         if (id == MarketCommissionsHeroId() || id == rival || id == jobPerson) continue;
         CPerson& p = GetAnyPersonById(id);
@@ -118,6 +102,17 @@ std::vector<int> CommissionPersons(int maxBaseClass) {
 }
 
 }  // namespace
+
+int nMarketOfferJobTarget(int kindA, int kindB) {
+    const int t = MarketCommissionsHero().GetJobType();
+    // Only a job under way (status 1 or 2) holds its target back; a done one
+    // waits for its report and wants nothing more.
+    if (t >= 142 || !MarketCommissionsHero().bIsInService()) return -1;
+    const int k = GetJobTypeTargetKind(GetJobTypeRecord(t));
+    if (k == kindA) return MarketCommissionsHero().GetJobTarget();
+    if (kindB >= 0 && k == kindB) return MarketCommissionsHero().GetJobSecondTarget();
+    return -1;
+}
 
 int PickMarketSurveyRegion(int town) {
     int unsurveyed[15] = {};
@@ -160,7 +155,7 @@ int DrawOffer(JobOfferRecord& o, int town) {
         const std::vector<int> towns = OtherRegionTowns(town, true);
         if (towns.empty()) return 0;
         CTown& there = TownOf(towns[Rand(static_cast<uint16_t>(towns.size()))]);
-        const int jobGoods = JobGoods(7, 10);
+        const int jobGoods = nMarketOfferJobTarget(7, 10);
         std::vector<int> goods;
         for (int slot = 0; slot < 10; ++slot) {
             const int g = there.GetSoldGoods(slot);
@@ -185,7 +180,7 @@ int DrawOffer(JobOfferRecord& o, int town) {
     }
     if (r < 20) {
         if (k == 6 || k == 11) return 0;
-        const int jobItem = JobTargetOfKind(6);
+        const int jobItem = nMarketOfferJobTarget(6, -1);
         std::vector<int> items;
         for (int id = 0; id < 300; ++id) {
             CItem& it = GetItemById(id);
@@ -201,7 +196,7 @@ int DrawOffer(JobOfferRecord& o, int town) {
     }
     if (r < 35) {
         if (k == 7 || k == 10) return 0;
-        const int jobGoods = JobGoods(7, 10);
+        const int jobGoods = nMarketOfferJobTarget(7, 10);
         std::vector<int> goods;
         for (int slot = 0; slot < 10; ++slot) {
             const int g = here.GetSoldGoods(slot);

@@ -4,6 +4,7 @@
 #include "engine/big5.h"
 #include "engine/screen_buffer.h"
 #include "engine/transitions.h"
+#include "facilities/keeper_scene.h"
 #include "info/person_window.h"
 #include "persons/interaction_talk.h"
 #include "persons/registration.h"
@@ -36,7 +37,6 @@ constexpr int kHeldCap = 99;
 CPerson& Person(int id) { return GetAnyPersonById(id); }
 CInteractionTalk& Talk() { return InteractionTalk(); }
 bool IsFamous(int keeper) { return keeper == 166 || keeper == 534 || keeper == 685; }
-bool InTraining(const CPerson& me) { return me.HasJob(0) || me.HasJob(32) || me.HasJob(63) || me.HasJob(94); }
 
 }  // namespace
 
@@ -101,16 +101,7 @@ void CPhysicianScene::TalkTo(CPerson& person) {
     g_MessageWindow.End();
 }
 
-void CPhysicianScene::RivalMedicineRemark() {
-    const int rival = GetProtagonistRival();
-    CPerson& me = GetProtagonist();
-    if (rival < 0 || rival >= 1000 || GetProtagonistTable().GetCounter(17) != 0) return;
-    if (!InTraining(me) && (me.bIsInService() || Person(rival).bIsInService())) return;
-    if (Chance(90)) return;
-    if (me.GetSkillLevel(15) > Person(rival).GetSkillLevel(15)) return;
-    Talk().Say(rival, 8230, Me());
-    GetProtagonistTable().SetCounter(17, 10);
-}
+void CPhysicianScene::RivalMedicineRemark() { TryRivalRemark(15, 8230, 0, 1); }
 
 void CPhysicianScene::Greet() {
     RivalMedicineRemark();
@@ -195,7 +186,8 @@ void CPhysicianScene::BuyMedicine() {
         Say(9224);
         Talk().Close();
         const std::vector<uint32_t> ids = ListMedicines();
-        const int item = Talk().ChooseItem(ids.data(), static_cast<int>(ids.size()));
+        // Kind, grade, price (the medicine's value, what he asks) and count.
+        const int item = Talk().ChooseItemShowing(ids.data(), static_cast<int>(ids.size()), 30);
         if (!bIsValidItemId(item)) return;
         CItem& medicine = GetItemById(item);
         const int value = medicine.GetValue();

@@ -45,7 +45,7 @@ public:
     void SetPersonList(uint32_t flag) override;
 
     void BlinkFacilityButtons(int selector);
-    void Refresh();
+    void Refresh() override;
     void SetButtonsEnabled(int flag);
 
     // ---- the commands

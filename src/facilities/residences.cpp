@@ -348,7 +348,16 @@ void CResidenceScene::TellPersonRumours() {
     while (bIsActive()) {
         Says(p, 13121);
         InteractionTalk().Close();
-        const int pick = nChoosePersonWithColumns(ids, n, nullptr, 0, &params, nullptr, nullptr, nullptr, 0, 0, 0);
+        int pick = PERSON_NONE;
+        if (m_house == kTownsfolk) {
+            pick = InteractionTalk().ChoosePerson(ids, n, &params);
+        } else {
+            // The list with columns answers how many persons were marked: the
+            // one mark it may take is the person asked about.
+            uint32_t mark = PERSON_NONE;
+            if (InteractionTalk().ChoosePersonsWithColumns(ids, n, &mark, 1, &params) < 1) return;
+            pick = static_cast<int>(mark);
+        }
         if (pick < 0 || pick >= STATUS_PERSON_COUNT) return;
         g_MessageText.SetPersonArg(static_cast<uint32_t>(pick), 2);
         Says(p, 13122);

@@ -57,11 +57,16 @@ const char* Keep(const std::string& text) {
 
 }  // namespace
 
-int AskGoldAmount(const char* question, int minimum, int maximum) {
+std::string GoldAmountPrompt(const char* question, int minimum, int maximum) {
     char prompt[256];
     SPrintf(prompt, sizeof prompt, Big5C("%s\n(%d～%d)"), question, minimum, maximum);
-    return AskNumber(static_cast<uint32_t>(minimum), static_cast<uint32_t>(maximum), 0, Big5C("貫"), prompt, nullptr,
-                     1);
+    return prompt;
+}
+
+int AskGoldAmount(const char* question, int minimum, int maximum) {
+    const std::string prompt = GoldAmountPrompt(question, minimum, maximum);
+    return AskNumber(static_cast<uint32_t>(minimum), static_cast<uint32_t>(maximum), 0, Big5C("貫"), prompt.c_str(),
+                     nullptr, 1);
 }
 
 int SortOrderReportRows(uint32_t column, int ascending, uint32_t* ids, uint32_t* merits, uint32_t count) {

@@ -8,11 +8,14 @@
 #include "ui/list_view.h"
 
 #include <cstdint>
+#include <string>
 
 class CTextButton;
 
-// "%s\n(%d～%d)" with the question and the range; the amount chosen, or -1
-// when the player cancels.
+// The prompt of a money question: "%s\n(%d～%d)", the question over its
+// range (Big5).
+std::string GoldAmountPrompt(const char* question, int minimum, int maximum);
+// The amount asked with that prompt, in 貫; -1 when the player cancels.
 int AskGoldAmount(const char* question, int minimum, int maximum);
 
 // Sorts the rows by a column: the ids and merits move together; the sorts

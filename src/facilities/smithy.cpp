@@ -31,7 +31,6 @@
 
 namespace {
 
-constexpr uint32_t kTalkZ = 1792;
 constexpr int kNoOrder = 255;
 
 COfficer& Hero() { return GetProtagonist(); }

@@ -41,7 +41,6 @@
 
 namespace {
 
-constexpr uint32_t kSmithyWorkTalkZ = 1792;
 constexpr int kSaltpetre = 69, kSulphur = 66, kCharcoal = 73, kIron = 64, kWood = 72, kGunpowder = 95;
 
 COfficer& SmithyWorkHero() { return GetProtagonist(); }

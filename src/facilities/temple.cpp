@@ -85,7 +85,7 @@ void CTempleScene::Run(int, uint32_t runMode) { RunKeeperVisit(runMode); }
 
 void CTempleScene::Arrive() {
     if (!m_greeting) return;
-    TryRivalRemark(12, 8231);
+    TryRivalRemark(12, 8231, 0, 1);
     if (m_keeper < FIRST_TOWNSPERSON) GreetKeeper();
     else Says(m_keeper, 9259);
 }

@@ -38,7 +38,7 @@ constexpr int MSG_NO_TARGET = 12194, MSG_PICK_FIRE_LINE = 12196, MSG_PICK_TARGET
 
 FieldBattleUnitRecord* FieldTacticsUnit(int side, int unit) { return GetFieldBattleUnit(side, unit); }
 CFieldBattle* Battle() { return GetCurrentFieldBattle(); }
-int IsPerson(uint32_t officer) { return officer < 1000 ? 1 : 0; }
+int FieldTacticsIsPerson(uint32_t officer) { return officer < 1000 ? 1 : 0; }
 const char* TacticName(int tactic) { return GetBattleTacticRecord(tactic).name; }
 uint32_t Valued(int side, int unit) {
     return static_cast<uint32_t>(FieldTacticsUnit(side, unit)->GetSoldiers()) + (unit == 0 ? kLeaderBonus : 0);
@@ -49,8 +49,8 @@ int Rainy() { return Battle() && Battle()->IsPrecipitation() ? 1 : 0; }
 // The officer who acts for the unit (a unit under status 9 acts with its
 // side leader's).
 int ActingOfficer(int side, int unit) { return GetFieldBattleSide(side)->GetActingPerson(unit, 1); }
-int Ability(int person, int i, int generic) { return IsPerson(person) ? GetPerson(person).nGetAbility(i) : generic; }
-int Skill(int person, int k, int generic) { return IsPerson(person) ? GetPerson(person).GetSkillLevel(k) : generic; }
+int Ability(int person, int i, int generic) { return FieldTacticsIsPerson(person) ? GetPerson(person).nGetAbility(i) : generic; }
+int Skill(int person, int k, int generic) { return FieldTacticsIsPerson(person) ? GetPerson(person).GetSkillLevel(k) : generic; }
 int Distance(HexPoint a, HexPoint b) { return static_cast<int>(HexDistance(a.x, a.y, b.x, b.y)); }
 
 // The units of every side, side by side and unit by unit.
@@ -823,7 +823,7 @@ uint32_t CFieldBattleMap::ScoreShakenTarget(int side, int unit, const HexPoint* 
         int s = 0, u = 0;
         if (!FindUnitAtHex(hexes[i].x, hexes[i].y, &s, &u, 1)) continue;
         const FieldBattleUnitRecord* r = FieldTacticsUnit(s, u);
-        if (r->morale == 0 || r->GetSoldiers() < mine * factor / 10 || r->morale > cap || IsPerson(r->officer))
+        if (r->morale == 0 || r->GetSoldiers() < mine * factor / 10 || r->morale > cap || FieldTacticsIsPerson(r->officer))
             continue;
         best.Offer((static_cast<uint32_t>(r->GetSoldiers()) + (u == 0 ? 2000 : 0)) / r->morale, hexes[i]);
     }
@@ -853,7 +853,7 @@ uint32_t CFieldBattleMap::ScoreAssassination(int side, int unit, const HexPoint*
         int s = 0, u = 0;
         if (!FindUnitAtHex(hexes[i].x, hexes[i].y, &s, &u, 1)) continue;
         const int p = ActingOfficer(s, u);
-        if (!IsPerson(static_cast<uint32_t>(p))) continue;
+        if (!FieldTacticsIsPerson(static_cast<uint32_t>(p))) continue;
         const CPerson& o = GetPerson(p);
         if (o.nGetAbility(1) > a1 / 2 || o.GetSkillLevel(7) >= s7 || o.GetTrait16() >= 2) continue;
         const uint32_t mult = static_cast<uint32_t>((o.GetSkillLevel(6) + o.GetSkillLevel(7)) * 10 + o.nGetAbility(0)) +
@@ -871,13 +871,13 @@ static uint32_t PickPersonTarget(CFieldBattleMap& map, const Candidates& c, int 
         int s = 0, u = 0;
         if (!map.FindUnitAtHex(map.targetHex.x, map.targetHex.y, &s, &u, 1)) return 0;
         const int p = static_cast<int>(FieldTacticsUnit(s, u)->officer);
-        if (!IsPerson(static_cast<uint32_t>(p)) || !GetPerson(p).bIsIll()) return 1;
+        if (!FieldTacticsIsPerson(static_cast<uint32_t>(p)) || !GetPerson(p).bIsIll()) return 1;
         map.ShowTacticFailure(illMessage, t);
     }
 }
 
 static void KeepPersonLed(Candidates& c) {
-    Filter(c, [](int s, int u, HexPoint) { return IsPerson(FieldTacticsUnit(s, u)->officer); });
+    Filter(c, [](int s, int u, HexPoint) { return FieldTacticsIsPerson(FieldTacticsUnit(s, u)->officer); });
 }
 
 uint32_t CFieldBattleMap::CheckSnipe(int side, int unit, int interactive) {
@@ -921,7 +921,7 @@ uint32_t CFieldBattleMap::ScoreWitContest(int side, int unit, const HexPoint* he
         int s = 0, u = 0;
         if (!FindUnitAtHex(hexes[i].x, hexes[i].y, &s, &u, 1) || FieldTacticsUnit(s, u)->GetCondition() != 0) continue;
         const int p = ActingOfficer(s, u);
-        const int person = IsPerson(static_cast<uint32_t>(p));
+        const int person = FieldTacticsIsPerson(static_cast<uint32_t>(p));
         const int w = person ? GetPerson(p).nGetAbility(3) + GetPerson(p).nGetAbility(0) : 60;
         const int s6 = person ? GetPerson(p).GetSkillLevel(6) : 0;
         const int sk = person && valid ? GetPerson(p).GetSkillLevel(k) : 0;
@@ -1079,10 +1079,10 @@ uint32_t CFieldBattleMap::CheckBorrowedKnife(int side, int unit, int interactive
         if (Ability(p, 3, 30) > a3 / 2 || Skill(p, 7, 0) >= s7) continue;
         Candidates ys;
         partnersOf(xs.sides[i], xs.units[i], xs.hexes[i], ys);
-        const int xNotable = IsPerson(static_cast<uint32_t>(p)) || xs.units[i] == 0;
+        const int xNotable = FieldTacticsIsPerson(static_cast<uint32_t>(p)) || xs.units[i] == 0;
         for (int j = 0; j < ys.count; ++j) {
             const int yNotable =
-                IsPerson(static_cast<uint32_t>(ActingOfficer(ys.sides[j], ys.units[j]))) || ys.units[j] == 0;
+                FieldTacticsIsPerson(static_cast<uint32_t>(ActingOfficer(ys.sides[j], ys.units[j]))) || ys.units[j] == 0;
             if (!xNotable && !yNotable) continue;
             const uint32_t v = Valued(xs.sides[i], xs.units[i]) + Valued(ys.sides[j], ys.units[j]);
             if (v > best) {
@@ -1246,7 +1246,7 @@ uint32_t CFieldBattleMap::CheckSubstitute(int side, int unit, int interactive) {
     if (!Engaged(side)) return 0;
     Best best;
     for (int i = 0; i < c.count; ++i)
-        if (!IsPerson(rec->units[c.units[i]].officer))
+        if (!FieldTacticsIsPerson(rec->units[c.units[i]].officer))
             best.Offer(static_cast<uint32_t>(rec->units[c.units[i]].GetSoldiers()), c.hexes[i]);
     if (best.value) targetHex = best.hex;
     return best.value / 2;
@@ -1298,7 +1298,7 @@ uint32_t CFieldBattleMap::CheckWinOver(int side, int unit, int interactive) {
         const uint32_t cost = std::min<uint32_t>(static_cast<uint32_t>(std::min(r->GetSoldiers(), room)) * 5, funds);
         if (cost < 1500) continue;
         const int p = ActingOfficer(c.sides[i], c.units[i]);
-        if (IsPerson(static_cast<uint32_t>(p)) && (GetPerson(p).GetSkillLevel(11) > Skill(mine, 11, 0) ||
+        if (FieldTacticsIsPerson(static_cast<uint32_t>(p)) && (GetPerson(p).GetSkillLevel(11) > Skill(mine, 11, 0) ||
                                                    GetPerson(p).GetSkillLevel(13) > Skill(mine, 13, 0)))
             continue;
         if (cost > best) {

@@ -28,12 +28,12 @@ constexpr int MSG_SUBSTITUTE = 12206, MSG_ASSASSIN_WOUNDED = 12241, MSG_ASSASSIN
               MSG_NOT_PROVOKED = 12303, MSG_WIN_OVER_REFUSED = 12341;
 
 FieldBattleUnitRecord* TacticEffectsUnit(int side, int unit) { return GetFieldBattleUnit(side, unit); }
-int IsPerson(int officer) { return officer >= 0 && officer < 1000 ? 1 : 0; }
+int TacticEffectsIsPerson(int officer) { return officer >= 0 && officer < 1000 ? 1 : 0; }
 int Officer(int side, int unit) { return GetFieldBattleSide(side)->GetActingPerson(unit, 1); }
-int TacticEffectsAbility(int p, int i, int generic) { return IsPerson(p) ? GetPerson(p).nGetAbility(i) : generic; }
-int TacticEffectsSkill(int p, int k, int generic) { return IsPerson(p) ? GetPerson(p).GetSkillLevel(k) : generic; }
-int Luck(int p) { return IsPerson(p) ? GetPerson(p).GetLuck() : 0; }
-int Trait(int p) { return IsPerson(p) ? GetPerson(p).GetTrait16() : 0; }
+int TacticEffectsAbility(int p, int i, int generic) { return TacticEffectsIsPerson(p) ? GetPerson(p).nGetAbility(i) : generic; }
+int TacticEffectsSkill(int p, int k, int generic) { return TacticEffectsIsPerson(p) ? GetPerson(p).GetSkillLevel(k) : generic; }
+int Luck(int p) { return TacticEffectsIsPerson(p) ? GetPerson(p).GetLuck() : 0; }
+int Trait(int p) { return TacticEffectsIsPerson(p) ? GetPerson(p).GetTrait16() : 0; }
 int Exercise() {
     const CFieldBattle* b = GetCurrentFieldBattle();
     return b && b->IsExercise() ? 1 : 0;
@@ -63,7 +63,7 @@ int Wins(int mine, int theirs) { return RandAlt(std::max(theirs, 1)) < RandAlt(s
 void CFieldBattleMap::ApplyStatusTactic(int side, int unit, int t, int includeConditioned) {
     FieldBattleSideRecord* rec = GetFieldBattleSide(side);
     const int officer = static_cast<int>(rec->units[unit >= FIELD_UNIT_COUNT ? 0 : unit].officer);
-    const int rounds = IsPerson(officer) ? 2 + GetPerson(officer).GetSkillLevel(6) : 2;
+    const int rounds = TacticEffectsIsPerson(officer) ? 2 + GetPerson(officer).GetSkillLevel(6) : 2;
     HexPoint given[FIELD_UNIT_COUNT];
     int n = 0;
     for (int u = 0; u < FIELD_UNIT_COUNT; ++u) {
@@ -141,7 +141,7 @@ static void RaiseMorale(FieldBattleUnitRecord& r, int power) {
 }
 
 static int EncouragePower(int officer) {
-    return IsPerson(officer) ? TacticEffectsAbility(officer, 0, 0) / 30 +
+    return TacticEffectsIsPerson(officer) ? TacticEffectsAbility(officer, 0, 0) / 30 +
                                    (TacticEffectsSkill(officer, 13, 0) + TacticEffectsSkill(officer, 6, 0)) * 2 + 20
                              : 21;
 }
@@ -171,7 +171,7 @@ void CFieldBattleMap::PerformSubstitute() {
     int s = 0, u = 0;
     if (!FindUnitAtHex(targetHex.x, targetHex.y, &s, &u, 1)) return;
     const int officer = Officer(side, unit);
-    TacticEffectsUnit(s, u)->SetStatus(43, IsPerson(officer) ? 1 + GetPerson(officer).GetSkillLevel(6) : 1);
+    TacticEffectsUnit(s, u)->SetStatus(43, TacticEffectsIsPerson(officer) ? 1 + GetPerson(officer).GetSkillLevel(6) : 1);
     PlayEffectAtUnit(EFFECT_RISE, PICTURE_BRIGHT, s, u);
     TacticEffectsUnit(side, unit)->GainProtagonistExperience(6, Exercise());
 }
@@ -310,13 +310,13 @@ void CFieldBattleMap::PerformRestedAttack(int s, int u) {
 void CFieldBattleMap::PerformChainPlot() {
     const int side = static_cast<int>(actingSide), unit = static_cast<int>(actingUnit);
     const int mine = Officer(side, unit);
-    const int power = IsPerson(mine)
+    const int power = TacticEffectsIsPerson(mine)
                           ? TacticEffectsAbility(mine, 3, 0) + (TacticEffectsSkill(mine, 7, 0) + Luck(mine)) * 10 +
                                 TacticEffectsAbility(mine, 0, 0)
                           : 60;
     ForEachTargetAround(*this, side, unit, targetHex, [&](int s, int u) {
         const int p = Officer(s, u);
-        const int theirs = IsPerson(p) ? (TacticEffectsSkill(p, 7, 0) + 2 * Luck(p)) * 5 +
+        const int theirs = TacticEffectsIsPerson(p) ? (TacticEffectsSkill(p, 7, 0) + 2 * Luck(p)) * 5 +
                                              TacticEffectsAbility(p, 3, 0) + TacticEffectsAbility(p, 0, 0)
                                        : 60;
         const int won = Wins(power, theirs);
@@ -337,7 +337,7 @@ void CFieldBattleMap::PerformWitContest() {
     FieldBattleUnitRecord* me = TacticEffectsUnit(side, unit);
     const int mine = Officer(side, unit), p = Officer(s, u);
     auto power = [t](int o, int luckTimes) {
-        if (!IsPerson(o)) return 60;
+        if (!TacticEffectsIsPerson(o)) return 60;
         const int skill = t == 12   ? TacticEffectsSkill(o, 3, 0)
                           : t == 50 ? TacticEffectsSkill(o, 6, 0) + 2 * Luck(o)
                                     : TacticEffectsSkill(o, 7, 0) + Luck(o) * luckTimes;
@@ -438,12 +438,12 @@ void CFieldBattleMap::PerformAssassinate() {
     if (!Wins(myPower, theirPower)) {
         TacticEffectsSay(p, t == 6 ? MSG_SNIPE_REPELLED : MSG_ASSASSIN_REPELLED, mine);
         TacticEffectsSay(mine, t == 6 ? MSG_SNIPE_FAILED : MSG_ASSASSIN_FAILED, p);
-        if (IsPerson(mine)) GetPerson(mine).nAddNotoriety(1);
+        if (TacticEffectsIsPerson(mine)) GetPerson(mine).nAddNotoriety(1);
         return;
     }
     if (t == 29) Sound(88, 0);
     const int own = static_cast<int>(TacticEffectsUnit(s, u)->officer);
-    if (IsPerson(own)) {
+    if (TacticEffectsIsPerson(own)) {
         GetPerson(own).SetIll(1);
         if (own == GetProtagonistId()) GetProtagonistTable().SetHealth(1);
     }
@@ -464,13 +464,13 @@ void CFieldBattleMap::PerformBorrowedKnife() {
     if (!FindUnitAtHex(yh.x, yh.y, &sy, &uy, 1)) return;
     const int mine = Officer(side, unit), px = Officer(sx, ux), py = Officer(sy, uy);
     auto power = [](int o, const FieldBattleUnitRecord* r) {
-        int v = IsPerson(o) ? TacticEffectsAbility(o, 3, 0) + (TacticEffectsSkill(o, 7, 0) + Luck(o)) * 10 : 30;
+        int v = TacticEffectsIsPerson(o) ? TacticEffectsAbility(o, 3, 0) + (TacticEffectsSkill(o, 7, 0) + Luck(o)) * 10 : 30;
         if (r->GetCondition() == 1) v /= 2;
         if (r->GetCondition() == 2) v = 0;
         return v;
     };
     const int myPower =
-        IsPerson(mine) ? TacticEffectsAbility(mine, 3, 0) + (Luck(mine) + 2 * TacticEffectsSkill(mine, 7, 0)) * 10 : 30;
+        TacticEffectsIsPerson(mine) ? TacticEffectsAbility(mine, 3, 0) + (Luck(mine) + 2 * TacticEffectsSkill(mine, 7, 0)) * 10 : 30;
     FieldBattleUnitRecord* x = TacticEffectsUnit(sx, ux);
     FieldBattleUnitRecord* y = TacticEffectsUnit(sy, uy);
     g_MessageText.SetPersonArg(x->officer, 0);
@@ -507,7 +507,7 @@ void CFieldBattleMap::PerformWinOver() {
     const int mine = Officer(side, unit), p = Officer(s, u);
     Sound(54, 0);
     auto charisma = [](int o) {
-        if (!IsPerson(o)) return 60;
+        if (!TacticEffectsIsPerson(o)) return 60;
         const CPerson& q = GetPerson(o);
         return std::max(1, q.nGetAbility(0) + q.nGetAbility(4) + q.GetFame() +
                                (q.GetSkillLevel(13) + q.GetSkillLevel(11) + q.GetLuck()) * 10 - q.GetNotoriety());

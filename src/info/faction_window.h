@@ -15,6 +15,7 @@ class CTextButton;
 
 class CFactionView : public CPictureWindow {
 public:
+    using CPictureWindow::Draw;
     void Create(const CPoint& point, uint32_t z, CNode* parent);
     void Redraw(int faction);
     void Draw(int faction);

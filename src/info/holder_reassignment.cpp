@@ -30,7 +30,7 @@ constexpr MessageId kNoCandidatesAtAll = 15098, kChoosePlace = 15099, kConfirmCh
                     kNoCandidates = 15107, kWhoNext = 15108, kConfirmHolder = 15109, kOldHolderLeavesOthers = 15110,
                     kOldHolderLeaves = 15111, kMoveWithMen = 15113, kNoManagers = 7437, kWhoManages = 7438,
                     kConfirmManager = 7440;
-constexpr uint32_t kDecide = kPlaceMapDecide, kBack = kPlaceMapClose;
+constexpr uint32_t kDecide = kPlaceMapDecide;
 constexpr int kHeadMarker = 1094;
 
 CReassignTalk g_ScreenTalk;

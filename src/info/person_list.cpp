@@ -29,7 +29,6 @@ namespace {
 constexpr uint32_t kNameSortCommand = 4099;
 constexpr uint32_t kPageCommand = 4100;
 constexpr uint32_t kFilterCommand = 4111;
-constexpr uint32_t kMarkToggleCommand = 4097;
 constexpr uint32_t kOwnForcePage = 9, kSubordinatePage = 10;
 constexpr int kPersonListNameWidth = 152;
 

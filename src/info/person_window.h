@@ -61,7 +61,7 @@ public:
     void OnEvent(UiEventRecord& ev) override;
 
     void Create(uint32_t z);
-    void Refresh();
+    void Refresh() override;
     void SelectCurrent();
     void ShowCurrent();
     void RemoveButtons();

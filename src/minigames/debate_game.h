@@ -69,7 +69,7 @@ protected:
 private:
     void Explain();
     void DrawPlainCard(int i);
-    void Refresh();
+    void Refresh() override;
     void ShowButtons(int show);
     void MoveMarkers();
     void PrintValue(CCanvasWindow* canvas, int value);

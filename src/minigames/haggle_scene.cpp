@@ -359,7 +359,7 @@ void CHaggleScene::Hide() {
     if (surface == m_backdrop) surface = nullptr;
     delete m_backdrop;
     m_backdrop = nullptr;
-    if (m_savedMusic != -1) g_GameSound.PlayBGM(m_savedMusic, 1);
+    if (m_savedMusic != -1) g_GameSound.SwitchBGM(m_savedMusic, 1, 1000);
     if (CUiManager* ui = GetUiManager()) ui->PopLayer();
 }
 

@@ -32,6 +32,12 @@ public:
     int StepReels();
     int GetResult() const { return static_cast<int>(m_result); }
 
+    // What the tests read: whether reel r stands, the symbol kind under its
+    // line, and its highlight.
+    int bReelStands(int r) const { return r >= 0 && r < 3 ? static_cast<int>(m_stopped[r]) : 0; }
+    int GetKindUnderLine(int r) const { return r >= 0 && r < 3 ? KindUnderLine(r) : -1; }
+    const CPictureWindow* Highlight(int r) const { return r >= 0 && r < 3 ? m_highlight[r] : nullptr; }
+
 private:
     void ResetReels(int bold);
     void ShowReel(int r);

@@ -219,7 +219,11 @@ void ExplainMiniGameLines(CMiniGameTalkPanel* talk, int speaker, const MiniGameE
             say(text.lines[i], 1);
         }
         say(text.question, 0);
-        if (AskYesNoPopup(nullptr)) {
+        // The answers stand beside the question's balloon, never over it.
+        CRect balloon{};
+        if (CPictureWindow* b = talk ? talk->Balloon(0) : nullptr; b && b->bIsVisible())
+            balloon = CRect{b->x, b->y, b->w, b->h};
+        if (AskYesNoPopup(nullptr, &balloon)) {
             say(text.again, 0);
             continue;
         }

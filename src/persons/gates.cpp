@@ -331,7 +331,7 @@ int GateBribe(int seaFort) {
     }
     ISay(g.offer, g.keeper);
     InteractionTalk().Close();
-    const int tens = InteractionTalk().AskAmount(1, gold / 10, Big5C("十兩"), Big5C("要給多少呢？"));
+    const int tens = InteractionTalk().AskAmount(1, gold / 10, Big5C("貫"), Big5C("要給多少呢？"));
     if (tens <= 0) return 0;
     PayGold(10 * tens);
     if (Chance(static_cast<uint32_t>(std::min(10 * tens, 100)))) {

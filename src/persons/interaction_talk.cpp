@@ -71,10 +71,12 @@ int CInteractionTalk::AskMenuText(MenuDesc* menu, int speaker, const char* text,
     return g_MessageWindow.AskMenuSpeakerText(menu, speaker, text);
 }
 
-int CInteractionTalk::ChooseItem(const uint32_t* ids, int count) {
+int CInteractionTalk::ChooseItem(const uint32_t* ids, int count) { return ChooseItemShowing(ids, count, 22); }
+
+int CInteractionTalk::ChooseItemShowing(const uint32_t* ids, int count, uint32_t columns) {
     g_MessageWindow.End();
     CListSelection selection;
-    const int item = nChooseItem(&selection, ids, count, nullptr, 0, 22, nullptr, 1360, 1);
+    const int item = nChooseItem(&selection, ids, count, nullptr, 0, columns, nullptr, 1360, 1);
     return item >= 0 && item < ITEM_COUNT ? item : -1;
 }
 

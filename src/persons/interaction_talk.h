@@ -31,6 +31,9 @@ public:
     // The item chosen from a list of items (after the talk window closed);
     // -1 on a cancel.
     virtual int ChooseItem(const uint32_t* ids, int count);
+    // The same with the list's columns chosen (the item list's column mask:
+    // 2 kind, 4 grade, 8 price, 16 count; the name is always shown).
+    virtual int ChooseItemShowing(const uint32_t* ids, int count, uint32_t columns);
     // The item list in information mode (after the talk window closed):
     // items not yet appraised show as such; the item picked, -1 on a cancel.
     virtual int ShowItemList(const uint32_t* ids, int count);

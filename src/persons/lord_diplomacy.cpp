@@ -2,6 +2,7 @@
 
 #include "engine/base.h"
 #include "engine/big5.h"
+#include "facilities/scene_panels.h"
 #include "melee/fight.h"
 #include "persons/interaction_talk.h"
 #include "persons/interaction_tools.h"
@@ -94,8 +95,9 @@ int IsPlaceOf(int place, int faction) {
 // A gift in 貫 from 3000 to his money / 10; -1 when he gave it up.
 int AskGift(int head, MessageId giveUp, MessageId confirm) {
     for (;;) {
-        const int gift =
-            InteractionTalk().AskAmount(3000, GetProtagonistGold() / 10, Big5C("貫"), Big5C("要交出多少呢？"));
+        const int most = GetProtagonistGold() / 10;
+        const int gift = InteractionTalk().AskAmount(3000, most, Big5C("貫"),
+                                                     GoldAmountPrompt(Big5C("要交出多少呢？"), 3000, most).c_str());
         if (gift < 0) {
             if (InteractionTalk().AskYesNo(Me(), giveUp, head)) return -1;
             continue;
@@ -593,8 +595,9 @@ int GiveWarFunds(int faction) {
     Says(head, 15394);
     int amount = -1;
     for (;;) {
-        amount = InteractionTalk().AskAmount(3000, std::min(GetProtagonistGold() / 10, 15000), Big5C("貫"),
-                                             Big5C("要交出多少呢？"));
+        const int most = std::min(GetProtagonistGold() / 10, 15000);
+        amount = InteractionTalk().AskAmount(3000, most, Big5C("貫"),
+                                             GoldAmountPrompt(Big5C("要交出多少呢？"), 3000, most).c_str());
         if (amount >= 0) break;
         g_MessageText.SetStringArg(GetJobTypeRecord(102).name, 0);
         if (InteractionTalk().AskYesNoText(15416)) {

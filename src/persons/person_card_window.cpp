@@ -78,6 +78,7 @@ void WaitForMouseClick() {
     CUiManager* ui = GetUiManager();
     if (!ui) return;
     auto Down = [ui] { return ui->bIsLeftButtonDown() || ui->bIsRightButtonDown(); };
-    while (!Down() && !RequestPending()) WaitTenths(2);
+    // A tap let go before the look is the click all the same.
+    while (!ui->bTakeLeftPress() && !ui->bTakeRightPress() && !RequestPending()) WaitTenths(2);
     while (Down() && !RequestPending()) WaitTenths(2);
 }

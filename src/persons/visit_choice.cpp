@@ -39,12 +39,9 @@ int g_cancelled[4] = {};
 CPerson& Person(int id) { return GetAnyPersonById(id); }
 CPerson& Pr() { return Person(Me()); }
 
-// His job of obtaining a valuable (type 37 or 66), not yet done, leads to
-// the person.
-int bJobLeadsTo(int person) {
-    const int type = Pr().GetJobType();
-    return Pr().GetJobStatus() != 3 && (type == 37 || type == 66) && Pr().GetJobTarget() == person ? 1 : 0;
-}
+// His job of obtaining a valuable (type 37 or 66) under way (status 1 or 2)
+// leads to the person; a reported one, its type kept with status 0, does not.
+int bJobLeadsTo(int person) { return (Pr().HasJob(37) || Pr().HasJob(66)) && Pr().GetJobTarget() == person ? 1 : 0; }
 
 int bCameFromFacility(int facility) {
     return g_Navigator.previousKind == kSceneFacility &&

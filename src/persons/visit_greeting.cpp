@@ -374,5 +374,3 @@ int GreetAndTryCommission(int person) {
     RaiseIntimacyByTalk(person);
     return finish();
 }
-
-int bGreetBandVisitor(int person) { return GreetVisitedPerson(person, 0); }

@@ -51,6 +51,9 @@ int RunQuitMenu() {
     const int32_t item = RunPopupMenu(&desc, 0, nullptr);
     if (item != 0 && item != 1) return 0;
     if (TalkAskYesNoText(g_MessageText.GetText(item == 0 ? kTitleQuestion : kQuitQuestion), nullptr) != 1) return 0;
+    // The question's box goes with the answer: nothing of it may stay on
+    // the screens that follow (the title, a new game's sheets).
+    g_MessageWindow.HidePictures();
     g_Shell.RequestLeave(static_cast<uint32_t>(item));
     g_Navigator.SetNextKind(SCENE_NONE);
     g_ModalClose = 1;

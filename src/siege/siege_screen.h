@@ -218,7 +218,7 @@ public:
     void OnEvent(UiEventRecord& ev) override;
 
     void Build(CWarRecord* record, int area);
-    void Refresh();
+    void Refresh() override;
     void SetMode(int mode);
     void SelectArea(int area);
     void RedrawMap();

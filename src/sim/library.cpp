@@ -18,6 +18,7 @@
 #include "world/queries.h"
 #include "world/route_search.h"
 #include "world/world_data.h"
+#include "worldmap/army_roster.h"
 
 #include <algorithm>
 
@@ -205,9 +206,9 @@ int nGetArmyCapacity(int place) {
     CPlace& p = GetPlaceById(place);
     int sum = 0;
     if (p.IsHolderResident()) {
-        uint16_t officers[5];
-        FillPlaceArmyOfficers(officers, place);
-        for (uint16_t o : officers) sum += GetPersonTroopLimit(o);
+        CArmyRoster roster;
+        FillDefenceRosterOfficers(roster, place);
+        for (int i = 0; i < 5; ++i) sum += GetPersonTroopLimit(static_cast<int>(roster.Officer(i)));
     } else {
         sum = 5 * GetPersonTroopLimit(1084);
     }

@@ -7,12 +7,15 @@
 #include "fieldbattle/field_battle.h"
 #include "shell/game_shell.h"
 #include "shell/save_file.h"
+#include "siege/war_table.h"
 #include "ui/message_text.h"
 #include "world/army_table.h"
 #include "world/land_map.h"
+#include "world/place.h"
 #include "world/world_constants.h"
 #include "world/world_data.h"
 #include "world/world_notices.h"
+#include "worldmap/relief_planning.h"
 
 #include <chrono>
 #include <cstdio>
@@ -106,6 +109,30 @@ private:
     bool m_open = false;
 };
 
+// Nobody plans a relief at the screen: every map of the places that might
+// send help is closed and, asked then whether to give the plan up, he does;
+// every other question of the plan is declined.
+class SimulateDeclinedReliefPlans : public CReliefPlanTalk {
+public:
+    int32_t RunMap(CPlaceListDialog&) override {
+        m_mapClosed = true;
+        return -1;
+    }
+    int AskYesNo(MessageId) override {
+        const bool givingUp = m_mapClosed;
+        m_mapClosed = false;
+        return givingUp ? 1 : 0;
+    }
+    void Say(MessageId) override {}
+    void Prompt(MessageId) override {}
+    int Menu(const char* const*, int) override { return -1; }
+    int32_t AskNumber(uint32_t, uint32_t, const char*, const char*) override { return -1; }
+    void Close() override {}
+
+private:
+    bool m_mapClosed = false;
+};
+
 }  // namespace
 
 void SetWorldThinking(int on) { g_thinking = on ? 1 : 0; }
@@ -166,8 +193,19 @@ SimulationReport RunWorldSimulation(int years, uint32_t seed) {
     SetWorldNoticeObserver(Transcribe);
     SetWorldAnswerSource(DeclineEveryQuestion);
     SetEventTalk(&talk);
-    bool wasActive[ARMY_COUNT];
-    for (int i = 0; i < ARMY_COUNT; ++i) wasActive[i] = GetArmyByIndex(i).IsActive() != 0;
+    SimulateDeclinedReliefPlans reliefPlans;
+    SetReliefPlanTalk(&reliefPlans);
+    bool wasActive[ARMY_COUNT], wasInSiege[ARMY_COUNT];
+    int orderBefore[ARMY_COUNT];
+    for (int i = 0; i < ARMY_COUNT; ++i) {
+        wasActive[i] = GetArmyByIndex(i).IsActive() != 0;
+        orderBefore[i] = GetArmyByIndex(i).GetOrderKind();
+        wasInSiege[i] = GetWarTable().GetRecordByArmy(i) != nullptr;
+    }
+    bool siegeBefore[WAR_RECORD_COUNT];
+    for (int i = 0; i < WAR_RECORD_COUNT; ++i) siegeBefore[i] = GetWarTable().GetRecordClamped(i).bIsInUse() != 0;
+    int ownerBefore[CASTLE_COUNT];
+    for (int c = 0; c < CASTLE_COUNT; ++c) ownerBefore[c] = GetPlaceById(c).GetOwnerFactionId();
     const uint32_t start = GetWorld().CWorldHeader::Record().daysElapsed;
     const auto begin = std::chrono::steady_clock::now();
     const int steps = years * 12 * 30 * 4;
@@ -176,9 +214,26 @@ SimulationReport RunWorldSimulation(int years, uint32_t seed) {
         g_World.StepTime();
         g_Shell.ClearRequest();
         for (int a = 0; a < ARMY_COUNT; ++a) {
-            const bool active = GetArmyByIndex(a).IsActive() != 0;
+            const CArmy& army = GetArmyByIndex(a);
+            const bool active = army.IsActive() != 0;
             if (active && !wasActive[a]) ++report.armiesRaised;
+            const int order = army.GetOrderKind();
+            if (active && wasActive[a] && !wasInSiege[a] && orderBefore[a] == ORDER_ATTACK_PLACE &&
+                order == ORDER_GO_HOME)
+                ++report.armiesTurnedBack;
             wasActive[a] = active;
+            orderBefore[a] = order;
+            wasInSiege[a] = GetWarTable().GetRecordByArmy(a) != nullptr;
+        }
+        for (int r = 0; r < WAR_RECORD_COUNT; ++r) {
+            const bool inUse = GetWarTable().GetRecordClamped(r).bIsInUse() != 0;
+            if (inUse && !siegeBefore[r]) ++report.siegesStarted;
+            siegeBefore[r] = inUse;
+        }
+        for (int c = 0; c < CASTLE_COUNT; ++c) {
+            const int owner = GetPlaceById(c).GetOwnerFactionId();
+            if (owner != ownerBefore[c] && bIsValidFactionId(owner)) ++report.castlesTaken;
+            ownerBefore[c] = owner;
         }
     }
     report.fieldBattles = CFieldBattle::nGetBattlesFought() - battlesBefore;
@@ -186,6 +241,7 @@ SimulationReport RunWorldSimulation(int years, uint32_t seed) {
     SetWorldNoticeObserver(nullptr);
     SetWorldAnswerSource(nullptr);
     SetEventTalk(nullptr);
+    SetReliefPlanTalk(nullptr);
     // Whatever runs next starts without this run's events.
     GetEventDatabase()->Clear();
     g_Shell.SetScenario(scenario);
@@ -236,6 +292,9 @@ int RunSimulateCommand(int argc, char** argv) {
     std::printf("simulated days: %u\n", r.days);
     std::printf("armies raised: %d\n", r.armiesRaised);
     std::printf("field battles: %d\n", r.fieldBattles);
+    std::printf("sieges started: %d\n", r.siegesStarted);
+    std::printf("castles taken: %d\n", r.castlesTaken);
+    std::printf("armies turned back: %d\n", r.armiesTurnedBack);
     std::printf("simulated days per second: %.0f\n", r.seconds > 0 ? r.days / r.seconds : 0.0);
     std::printf("save hash: %016llx\n", static_cast<unsigned long long>(r.saveHash));
     return 0;

@@ -14,6 +14,11 @@ struct SimulationReport {
     uint64_t saveHash = 0;
     int armiesRaised = 0;
     int fieldBattles = 0;
+    int siegesStarted = 0;
+    // Castles whose owner became another lord's or band's force.
+    int castlesTaken = 0;
+    // Armies sent against a place that went home without laying siege.
+    int armiesTurnedBack = 0;
     std::vector<uint8_t> save;
     std::vector<std::string> transcript;
 };

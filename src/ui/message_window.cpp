@@ -428,7 +428,7 @@ void CMessageWindow::WaitForClick(CSpriteWindow* marker) {
     ui->FlushInput();
     ui->ResetButtons();
     for (;;) {
-        if (ui->bPopKey() || ui->bIsLeftButtonDown() || ui->bIsRightButtonDown()) break;
+        if (ui->bPopKey() || ui->bTakeLeftPress() || ui->bTakeRightPress()) break;
         if (marker) marker->StepFrames();
         // A key that cuts the wait short has been taken from the queue by the
         // wait itself: it is the player's answer all the same, or a key press

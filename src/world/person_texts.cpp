@@ -6,6 +6,7 @@
 #include "world/item_table.h"
 #include "world/labels.h"
 #include "world/person.h"
+#include "world/person_profile.h"
 #include "world/person_table.h"
 #include "world/player.h"
 #include "world/queries.h"
@@ -13,18 +14,21 @@
 
 #include <algorithm>
 
+int nGetProfileMessageId(int id) {
+    if (id >= 0 && id < 200) return 17000 + id;
+    if (id >= 200 && id < 400) return 17800 + id;
+    if (id >= 400 && id < 600) return 18600 + id;
+    if (id >= 600 && id < 800) return 19400 + id;
+    if (id >= 840 && id < 1000) return 20201;
+    if (id >= 1000 && id < 1060) return 19202 + id;
+    return 20200;
+}
+
 std::string CPerson::GetProfileText() const {
     const int id = GetId();
     if (bIsRegisteredOfficerId(id)) return GetPersonTable().GetRegisteredProfileText(id);
-    MessageId message = 20200;
-    if (id >= 0 && id < 200) message = 17000 + id;
-    else if (id >= 200 && id < 400) message = 17800 + id;
-    else if (id >= 400 && id < 600) message = 18600 + id;
-    else if (id >= 600 && id < 800) message = 19400 + id;
-    else if (id >= 840 && id < 1000) message = 20201;
-    else if (id >= 1000 && id < 1060) message = 19202 + id;
     g_MessageText.SetPersonArg(static_cast<uint32_t>(id), 0);
-    const char* text = g_MessageText.GetText(message);
+    const char* text = g_MessageText.GetText(static_cast<MessageId>(nGetProfileMessageId(id)));
     return text ? std::string(text) : std::string();
 }
 

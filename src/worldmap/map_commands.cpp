@@ -63,10 +63,12 @@ int FirstSiteAt(MapPoint cell) {
     return kScenicSites;
 }
 
-// Job 36 of visiting the hidden site n is under way.
+// Job 36 of visiting the hidden site n is under way (status 1 or 2). A
+// reported job keeps its type with status 0; it no longer opens the site, so
+// its event and reward do not come a second time.
 bool IsVisitingSite(int n) {
     const CPerson& me = HeroPerson();
-    return me.GetJobType() == 36 && me.GetJobStatus() != 3 && me.GetJobTarget() == CATALOGUE_FIRST_SITE + n;
+    return me.HasJob(36) && me.GetJobTarget() == CATALOGUE_FIRST_SITE + n;
 }
 
 // The protagonist alone in the talk window: he says the message to nobody.

@@ -65,12 +65,12 @@ CMapQuestions* g_questions = &g_screenQuestions;
 
 int OnWater() { return g_LandMap.IsWaterAtPoint(Here()); }
 
-// The protagonist's own job: a killer job (34 or 65 not yet over) and a
-// caravan job (40 or 67 under way with status 2).
+// The protagonist's own job: a killer job (34 or 65 under way, status 1 or
+// 2) and a caravan job (40 or 67 under way with status 2). A reported job
+// keeps its type with status 0 and sends no more killers.
 int IsKillerJob() {
     const CPerson& p = HeroPerson();
-    const int t = p.GetJobType();
-    return (t == 34 || t == 65) && p.GetJobStatus() != 3 ? 1 : 0;
+    return p.HasJob(34) || p.HasJob(65) ? 1 : 0;
 }
 int IsCaravanJob() {
     const CPerson& p = HeroPerson();

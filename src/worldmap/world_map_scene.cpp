@@ -739,7 +739,7 @@ void CWorldMapScene::StepOnFoot() {
     UpdateCaption();
     Tick(1);
     CUiManager* ui = GetUiManager();
-    if (!ui || !(ui->bIsLeftButtonDown() || ui->bIsRightButtonDown())) return;
+    if (!ui || !(ui->bTakeLeftPress() || ui->bTakeRightPress())) return;
     ui->ResetButtons();
     if (caption) caption->Hide();
     if (!bBusy()) {
@@ -811,7 +811,7 @@ void CWorldMapScene::StepWithArmy() {
     ShowControls(0);
     UpdateCaption();
     Tick(1);
-    const bool pressed = ui && (ui->bIsLeftButtonDown() || ui->bIsRightButtonDown());
+    const bool pressed = ui && (ui->bTakeLeftPress() || ui->bTakeRightPress());
     switch (army->GetMoveTargetKind()) {
     case 2:
         if (WorldMapSceneNoRequest() && bCanJoinPlayerSiege() && pressed) {

@@ -255,6 +255,10 @@ TEST_F(LordCommands, ASiegeSixteenDaysAwayIsNeverNamed) {
         uint32_t days;
         bool named;
     };
+    // The other lords' castles stand empty, so that the ways across their
+    // lands are open and a siege lies as far as fifteen and sixteen days.
+    for (int c = 0; c < CASTLE_COUNT; ++c)
+        if (GetPlaceById(c).GetOwnerFactionId() != 0) GetCastleById(c).SetHolderId(PERSON_NONE);
     for (const Case c : {Case{15, true}, Case{16, false}}) {
         SCOPED_TRACE(c.days);
         const auto [from, place] = PlacesDaysApart(c.days);

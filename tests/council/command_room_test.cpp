@@ -79,6 +79,35 @@ TEST_F(CommandRoomTest, MeritThenAbilitiesThenSkillsChooseTheAdvisor) {
     EXPECT_GT(GetAdvisorScore(pa, 0), GetAdvisorScore(pb, 0));
 }
 
+// The score is ((merit + 1) x 256 + abilities) x 256 + skills: an ability
+// sum more than 256 above the other's outweighs one point of merit.
+TEST_F(CommandRoomTest, TheAdvisorScoreAddsAbilitiesBeyondTheirByte) {
+    CPerson& p = GetAnyPersonById(Present(castle).at(0));
+    p.SetWarriorMerit(500);
+    for (int i = 0; i < 5; ++i) p.SetBaseAbility(i, 100);
+    for (int s = 0; s < SKILL_COUNT; ++s) p.SetSkillLevel(s, 2);
+    ASSERT_EQ(p.GetOwnMerit(), 500);
+    ASSERT_EQ(p.GetRawSkillLevel(0), 2);
+    EXPECT_EQ(GetAdvisorScore(p, 0), (501u * 256u + 500u) * 256u + 32u);
+    std::vector<int> present = Present(castle);
+    ASSERT_GE(present.size(), 2u);
+    for (size_t i = 2; i < present.size(); ++i) GetAnyPersonById(present[i]).SetAbsent(1);
+    CPerson& strong = GetAnyPersonById(present[0]);
+    CPerson& senior = GetAnyPersonById(present[1]);
+    for (CPerson* q : {&strong, &senior}) {
+        q->SetAbsent(0);
+        q->SetInArmy(0);
+        for (int s = 0; s < SKILL_COUNT; ++s) q->SetSkillLevel(s, 1);
+    }
+    strong.SetWarriorMerit(500);
+    senior.SetWarriorMerit(501);
+    for (int i = 0; i < 5; ++i) {
+        strong.SetBaseAbility(i, 100);
+        senior.SetBaseAbility(i, 0);
+    }
+    EXPECT_EQ(Room()->GetAdvisor(), present[0]);
+}
+
 // Marks the advisor absent while the menu is up the first time.
 class AdvisorLeaves : public CTalkRecorder {
 public:

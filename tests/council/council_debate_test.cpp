@@ -971,11 +971,16 @@ namespace {
 
 // A castellan's order against a castle beyond fifteen days sends the
 // castle's force members to the faction's country seat within ten days of
-// it, and the meeting ends. With force 2 allied, castle 0's ways run past
-// its castles on to castle 9 and the east: castle 46 lies beyond fifteen
-// days, castle 9 (its castellan 50 living at castle 0 here) within ten.
+// it, and the meeting ends. With force 2 allied and the other lords'
+// castles standing empty, castle 0's ways run past force 2's castles on to
+// castle 9 and the east: castle 46 lies beyond fifteen days, castle 9 (its
+// castellan 50 living at castle 0 here) within ten.
 TEST_F(CouncilDebate, AFarOrderMovesTheResidentsToTheForwardBase) {
     const int target = 46, base = 9;
+    for (int c = 0; c < CASTLE_COUNT; ++c) {
+        const int owner = GetPlaceById(c).GetOwnerFactionId();
+        if (owner != 0 && owner != 2) GetCastleById(c).SetHolderId(PERSON_NONE);
+    }
     GetFactionById(0).SetRelationStatus(2, RELATION_ALLIED);
     GetFactionById(2).SetRelationStatus(0, RELATION_ALLIED);
     ASSERT_NE(nGetTravelCost(kCastle, target), ROUTE_COST_UNREACHED);

@@ -117,7 +117,7 @@ TEST_F(FightRun, AFighterWhoFleesSeesTheFlightBanner) {
     // A flight succeeds only by the draw (speed + Rand(100) at least 140, no
     // ronin within reach; the ronin's decisions draw first): under this seed
     // it does on the first try, the words following the markers' two seconds.
-    seed_ = 8;
+    seed_ = 5;
     std::function<int(int)> T;
     std::string s = ToTheFight(T);
     s += RightClick(T(27600), 400, 300);

@@ -81,17 +81,17 @@ TEST_F(FightTutorialRun, TheRiceDealersEventPlaysTheTenLessons) {
     EXPECT_GT(e2e::Count(walking, kTalk, Paper), 5000);
     EXPECT_GT(e2e::Count(walking, kTalkText, Ink), 30);
     // Lesson 2: the technique window's list over the ground, the words below.
-    const e2e::Picture window = Shot("t078");
+    const e2e::Picture window = Shot("t079");
     EXPECT_GT(e2e::Count(window, {84, 180, 120, 230}, Paper), 5000);
     EXPECT_GT(e2e::Count(window, kTalk, Paper), 5000);
     EXPECT_GT(e2e::Count(window, kTalkText, Ink), 30);
     // Lesson 5: the great sword's cone swept round the fighter, no words.
-    const e2e::Picture reach = Shot("t089");
+    const e2e::Picture reach = Shot("t090");
     EXPECT_GT(e2e::Count(reach, kGround, Earth), 15000);
     EXPECT_GT(e2e::Count(reach, {250, 250, 160, 230}, Reach), 400);
     EXPECT_LT(e2e::Count(reach, kTalk, Paper), 500);
     // Lesson 9: the last fight's words; no reach shown.
-    const e2e::Picture last = Shot("t100");
+    const e2e::Picture last = Shot("t101");
     EXPECT_GT(e2e::Count(last, kGround, Earth), 15000);
     EXPECT_GT(e2e::Count(last, kTalk, Paper), 5000);
     EXPECT_GT(e2e::Count(last, kTalkText, Ink), 30);

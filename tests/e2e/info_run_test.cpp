@@ -59,12 +59,12 @@ TEST_F(HeadlessRun, TheInformationMenuShowsTheProtagonistsSheet) {
         differ += shown.At(p.first, p.second) != closed.At(p.first, p.second);
     EXPECT_EQ(differ, 4);
     // The opening's last words are gone once the events ended: where the
-    // talk box and its name plate stood, the place view's bluish wall shows
-    // (the box's paper is warm, red above blue), between the facility
+    // talk box and its name plate stood, the town's grass shows (the box's
+    // paper is warm, its red at least its green), between the facility
     // buttons' houses and above their strip.
     for (const auto& p : {std::pair{695, 472}, std::pair{688, 495}, std::pair{584, 495}}) {
         const uint32_t c = closed.At(p.first, p.second);
-        EXPECT_GE(c & 0xff, c >> 16 & 0xff) << p.first << "," << p.second;
+        EXPECT_GT(c >> 8 & 0xff, c >> 16 & 0xff) << p.first << "," << p.second;
     }
 }
 

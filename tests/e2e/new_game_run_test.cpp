@@ -133,3 +133,56 @@ TEST_F(NewGameRun, TheScenarioListOffersEverySampleScenarioOnceUnlocked) {
 }
 
 }  // namespace
+
+namespace {
+
+// Back to the title from a game ("結束", "返回初始畫面", yes): the question
+// leaves the screen with its answer, so the next new game's person sheet and
+// abilities are the same pictures as the first game's.
+TEST_F(NewGameRun, TheQuestionOfGoingBackToTheTitleLeavesNothingOnTheNextNewGame) {
+    const e2e::fs::path shots = dir_ / "shots";
+    e2e::fs::create_directories(shots);
+    // The screens from the title to the settings, each captured with a prefix.
+    auto toSettings = [](int at, const std::string& prefix) {
+        std::string s;
+        const struct {
+            int x, y;
+            const char* shot;
+        } steps[] = {{400, 300, nullptr},        {113, 186, nullptr},     {626, 106, nullptr}, {400, 110, nullptr},
+                     {750, 514, "story-person"}, {750, 514, "abilities"}, {632, 436, nullptr}};
+        for (const auto& step : steps) {
+            if (step.shot) s += std::to_string(at - 200) + " capture " + prefix + step.shot + "\n";
+            s += e2e::ClickAt(at, step.x, step.y);
+            at += 2500;
+        }
+        return s;
+    };
+    std::string s = toSettings(4000, "first-");
+    // The new life's greeting, the opening and the talk at home.
+    int at = 4000 + 7 * 2500;
+    s += e2e::ClickAt(at + 500, 300, 300) + e2e::ClickAt(at + 3000, 300, 300) + std::to_string(at + 5000) + " key 13\n";
+    at += 7000;
+    for (int i = 0; i < 4; ++i, at += 2000) s += e2e::ClickAt(at, 300, 300);
+    s += std::to_string(at) + " capture home\n";
+    at += 500;
+    // "結束", "返回初始畫面", the question captured, yes.
+    s += e2e::ClickAt(at, 741, 28) + e2e::ClickAt(at + 1000, 664, 277) + e2e::ClickAt(at + 2000, 676, 366);
+    s += std::to_string(at + 3000) + " capture asked\n" + std::to_string(at + 3200) + " key 13\n";
+    at += 7000;
+    s += toSettings(at, "second-");
+    s += std::to_string(at + 7 * 2500 + 500) + " close\n";
+    Run(s, "--capture-dir '" + shots.string() + "'");
+    e2e::Picture home, asked, first, second;
+    ASSERT_TRUE(e2e::ReadPng(shots / "home.png", home)) << errors_;
+    ASSERT_TRUE(e2e::ReadPng(shots / "asked.png", asked)) << errors_;
+    // The question's box stood over the scene at home.
+    EXPECT_GT(CountDiffering(home, asked, 290, 420, 220, 50), 200);
+    for (const char* name : {"story-person", "abilities"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(e2e::ReadPng(shots / (std::string("first-") + name + ".png"), first)) << errors_;
+        ASSERT_TRUE(e2e::ReadPng(shots / (std::string("second-") + name + ".png"), second)) << errors_;
+        EXPECT_EQ(CountDiffering(first, second, 0, 380, 800, 200), 0);
+    }
+}
+
+}  // namespace

@@ -4,11 +4,11 @@
 #pragma once
 
 #include "shell/system_file.h"
+#include "tests/ui/capture_pixels.h"
 #include "tests/platform/temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <png.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -78,51 +78,6 @@ inline constexpr bool kUnderSanitizers = false;
 #endif
 
 namespace fs = std::filesystem;
-
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    uint32_t At(int x, int y) const {
-        const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
-        return static_cast<uint32_t>(p[0] << 16 | p[1] << 8 | p[2]);
-    }
-};
-
-// A rectangle of a capture.
-struct Area {
-    int x, y, w, h;
-};
-
-// Pixels of every second row and column of the area that pass the test (-1
-// for a capture that could not be read).
-inline int Count(const Picture& p, const Area& a, bool (*test)(uint32_t)) {
-    if (p.width == 0) return -1;
-    int n = 0;
-    for (int y = a.y; y < a.y + a.h; y += 2)
-        for (int x = a.x; x < a.x + a.w; x += 2) n += test(p.At(x, y));
-    return n;
-}
-
-// Pixels of every second row and column of the area that differ.
-inline int Differing(const Picture& a, const Picture& b, const Area& r) {
-    if (a.width == 0 || b.width == 0) return -1;
-    int n = 0;
-    for (int y = r.y; y < r.y + r.h; y += 2)
-        for (int x = r.x; x < r.x + r.w; x += 2) n += a.At(x, y) != b.At(x, y);
-    return n;
-}
-
-inline bool ReadPng(const fs::path& file, Picture& out) {
-    png_image img{};
-    img.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&img, file.c_str())) return false;
-    img.format = PNG_FORMAT_RGB;
-    out.rgb.resize(PNG_IMAGE_SIZE(img));
-    if (!png_image_finish_read(&img, nullptr, out.rgb.data(), 0, nullptr)) return false;
-    out.width = static_cast<int>(img.width);
-    out.height = static_cast<int>(img.height);
-    return true;
-}
 
 inline std::string Slurp(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);

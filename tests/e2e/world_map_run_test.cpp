@@ -33,6 +33,11 @@ bool Purple(uint32_t c) {
     const int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
     return b > g + 15 && r > g;
 }
+// The sky over a place's own picture (its town, its castle).
+bool Sky(uint32_t c) {
+    const int r = c >> 16 & 0xFF, b = c & 0xFF;
+    return b > r + 20 && b > 180;
+}
 bool Paper(uint32_t c) { return (c >> 16 & 0xFF) > 200 && (c >> 8 & 0xFF) > 200 && (c & 0xFF) > 170; }
 
 std::string WorldMapClick(int at, int x, int y) { return e2e::ClickAt(at, x, y); }
@@ -72,11 +77,12 @@ TEST_F(WorldMapRun, WalkFromTheTownToTheCastleAndEnterIt) {
     EXPECT_EQ(Run(s, "--capture-dir '" + Captures() + "'"), 1) << errors_;
 
     // The map: painted land around, the panel above it, the command buttons
-    // at the bottom right, none of the town's purple.
+    // at the bottom right, none of the town's picture.
     const Picture town = Shot("town"), map = Shot("map");
-    EXPECT_GT(Count(town, Area{0, 120, 500, 400}, Purple), 20000);
+    EXPECT_GT(Count(town, Area{0, 120, 500, 130}, Sky), 2500);
     EXPECT_GT(Count(map, Area{0, 120, 500, 400}, Land), 20000);
     EXPECT_EQ(Count(map, Area{0, 120, 500, 400}, Purple), 0);
+    EXPECT_EQ(Count(map, Area{0, 120, 500, 130}, Sky), 0);
     EXPECT_EQ(Differing(town, map, Area{20, 20, 80, 70}), 0);        // the portrait stays
     EXPECT_GT(Differing(town, map, Area{100, 60, 100, 20}), 50);     // the whereabouts change
     EXPECT_GT(Differing(map, town, Area{626, 510, 160, 80}), 1000);  // the commands
@@ -93,7 +99,7 @@ TEST_F(WorldMapRun, WalkFromTheTownToTheCastleAndEnterIt) {
     // Arrived: the question of entering, then the castle's view.
     EXPECT_GT(Count(Shot("ask-enter"), Area{300, 430, 200, 40}, Paper), 500);
     const Picture castle = Shot("castle");
-    EXPECT_GT(Count(castle, Area{0, 120, 500, 400}, Purple), 20000);
+    EXPECT_GT(Count(castle, Area{0, 120, 500, 130}, Sky), 2500);
     EXPECT_GT(Differing(castle, town, Area{100, 60, 100, 20}), 50);
 }
 

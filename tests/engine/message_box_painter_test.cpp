@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -46,6 +46,29 @@ TEST(MessageBoxText, LinesBreakAtLineBreaksAndBeforeTheWidthIsPassed) {
 }
 
 class MessageBoxPainting : public UiTest {};
+
+// The capture `shown` differs from the picture `under` in one box of some
+// size centred on the page, and nowhere else.
+void MessageBoxPaintingExpectCentred(const e2e::Picture& under, const e2e::Picture& shown) {
+    ASSERT_EQ(shown.width, 800);
+    ASSERT_EQ(under.width, 800);
+    int left = 800, right = -1, top = 600, bottom = -1;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x)
+            if (under.At(x, y) != shown.At(x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_GT(right - left, 100);
+    ASSERT_GT(bottom - top, 50);
+    EXPECT_NEAR(left + right, 799, 2);
+    EXPECT_NEAR(top + bottom, 599, 2);
+    // Every pixel of the box's middle row is the box's own.
+    EXPECT_EQ(e2e::Differing(under, shown, {left, (top + bottom) / 2 & ~1, right - left + 1, 1}),
+              (right - left + 2) / 2);
+}
 
 TEST_F(MessageBoxPainting, TheQuitQuestionIsLaidOutForItsTextAndTwoButtons) {
     CMessageBoxPainter painter;
@@ -114,10 +137,10 @@ TEST_F(MessageBoxPainting, TheBoxShowsCentredInThePictureAndGoesAgain) {
     std::vector<uint16_t> picture(800 * 600);
     for (size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<uint16_t>((i / 800) * 31 / 600 << 5);
     plat::Present(picture.data(), 800, plat::Rect{0, 0, 800, 600});
+    Capture("quit-question-picture");
     const std::string dir = TESSALY_BIN_DIR + "/../captures";
-    std::filesystem::create_directories(dir);
-    std::filesystem::remove(dir + "/quit-question.png");
-    std::filesystem::remove(dir + "/messagebox-2.png");
+    ForgetCaptured("quit-question");
+    ForgetCaptured("messagebox-2");
     plat::headless::SetCaptureDir(dir);
     plat::headless::ScriptError err;
     // The player looks at the question, then presses Esc: No.
@@ -126,12 +149,13 @@ TEST_F(MessageBoxPainting, TheBoxShowsCentredInThePictureAndGoesAgain) {
     EXPECT_EQ(plat::MessageBox(AskQuit(), Title(), plat::MsgButtons::YesNo, plat::MsgIcon::Question), plat::AnswerNo);
     EXPECT_EQ(plat::headless::Now() - start, 20u);
     EXPECT_EQ(plat::headless::Frame(), picture);
-    EXPECT_TRUE(std::filesystem::exists(dir + "/quit-question.png"));
+    const e2e::Picture under = Captured("quit-question-picture");
+    MessageBoxPaintingExpectCentred(under, Captured("quit-question"));
 
     // The same box once more, with a queued answer, is captured by itself.
     plat::headless::QueueAnswer(plat::AnswerYes);
     EXPECT_EQ(plat::MessageBox(AskQuit(), Title(), plat::MsgButtons::YesNo, plat::MsgIcon::Question), plat::AnswerYes);
-    EXPECT_TRUE(std::filesystem::exists(dir + "/messagebox-2.png"));
+    MessageBoxPaintingExpectCentred(under, Captured("messagebox-2"));
     plat::headless::SetCaptureDir("");
 }
 

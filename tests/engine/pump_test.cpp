@@ -292,6 +292,17 @@ TEST_F(PumpTest, WaitForClickEndsOnThePress) {
     EXPECT_TRUE(ui->mouse.leftHeld);
 }
 
+TEST_F(PumpTest, WaitForClickTakesATapWhosePressAndReleaseCameTogether) {
+    // A touchpad tap: the press and the release arrive at once, so by the
+    // time the wait looks the button is up again; the tap is the click, and
+    // the key long after it is not needed to end the wait.
+    Script("300 ldown 5 5\n300 lup 5 5\n2000 key 65\n");
+    WaitForClick();
+    EXPECT_GE(Now(), 300u);
+    EXPECT_LT(Now(), 600u);
+    EXPECT_FALSE(ui->mouse.leftPressPending);
+}
+
 TEST_F(PumpTest, AnyInputNowWaitsForTheHeldButtonsToAgree) {
     // Only the left button: not before it is released.
     Script("0 ldown 5 5\n500 lup 5 5\n");

@@ -8,9 +8,11 @@
 #include "engine/ui_manager.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "tests/ui/capture_pixels.h"
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -62,10 +64,36 @@ protected:
         return path;
     }
 
+    // captures/NAME.png removed before the run that is to write it, so that a
+    // file an earlier run left cannot pass for it; returns the path.
+    static std::string ForgetCaptured(const std::string& name) { return e2e::ForgetCapture(CapturePath(name)); }
+    // captures/NAME.png as this run wrote it (width 0 when there is none).
+    static e2e::Picture Captured(const std::string& name) { return e2e::ReadCapture(CapturePath(name)); }
+
+    // Each sight in captures/NAME.png of this run.
+    static void ExpectSights(std::initializer_list<e2e::Sight> sights) {
+        for (const e2e::Sight& s : sights)
+            EXPECT_GE(e2e::Measure(Captured(s.capture), s), s.least)
+                << s.capture << " at " << s.area.x << "," << s.area.y << " " << s.area.w << "x" << s.area.h;
+    }
+
     // Presents the screen and captures it as NAME; returns the path.
     std::string Shoot(const std::string& name) {
         sb->Present();
         return Capture(name);
+    }
+
+    // Before a run that is to capture NAME: the capture an earlier run left
+    // removed and the screen as it stands now taken as NAME_before, the
+    // reference it is compared with.
+    void ShootBefore(const std::string& name) {
+        ForgetCaptured(name);
+        Shoot(name + "_before");
+    }
+    // The pixels (of every second row and column) of the area that NAME
+    // changed against NAME_before (-1 when either is missing).
+    static int ChangedFromBefore(const std::string& name, const e2e::Area& area = {0, 0, 800, 600}) {
+        return e2e::Differing(Captured(name + "_before"), Captured(name), area);
     }
 
     // Loads script lines for the headless input (see At and Click).

@@ -4,6 +4,7 @@
 #include "events/script_blocks.h"
 #include "events/script_commands.h"
 #include "events/trigger.h"
+#include "engine/big5.h"
 #include "melee/fight.h"
 #include "melee/fight_party.h"
 #include "minigames/mini_games.h"
@@ -26,6 +27,8 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -40,9 +43,11 @@ public:
         asked.push_back({minimum, maximum, initial});
         return answer;
     }
+    void Say(int, const char* text, int) override { said.emplace_back(text); }
     bool open = false;
     int32_t answer = -1;
     std::vector<std::vector<int32_t>> asked;
+    std::vector<std::string> said;
 };
 
 class ScriptMaterial : public worldtest::SampleWorldTest {
@@ -312,6 +317,42 @@ TEST_F(ScriptMaterial, ANegativeWaitGivesUpAfterAboutASecond) {
     const uint32_t waited = plat::GetTicks() - start;
     EXPECT_GE(waited, 900u);
     EXPECT_LE(waited, 1100u);
+}
+
+// The inn's brawl of the starting town: the keeper has a word for how it
+// ended, after the first fight when it is lost and after the second one.
+TEST_F(ScriptMaterial, TheInnKeeperSpeaksAfterEachOutcomeOfTheBrawl) {
+    std::ifstream in(std::string(TESSALY_SOURCE_DIR) + "/data/sample/events/ECF00000.txt", std::ios::binary);
+    std::stringstream source;
+    source << in.rdbuf();
+    kit::EventSourceFile file;
+    std::string error;
+    ASSERT_TRUE(kit::CompileEventSource(source.str(), file, error)) << error;
+    constexpr size_t kBrawl = 31;
+    ASSERT_GT(file.records.size(), kBrawl);
+    const std::vector<uint32_t>& words = file.records[kBrawl];
+    const struct {
+        const char* what;
+        int result;  // of every fight
+        int fights;
+        const char* last;  // the keeper's last words
+    } cases[] = {
+        {"both won", 0, 2, "這下他們再也不敢來了。\n客官的大恩，小店記住了！"},
+        {"the first lost", 2, 1, "客官沒事吧？\n人沒事就好，先歇一歇吧。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        talk_.said.clear();
+        SetFixedPartyFightResult(c.result);
+        nTakeFightCount();
+        ClearScriptEventEnd();
+        ScriptBlockContext block;
+        const uint8_t* begin = reinterpret_cast<const uint8_t*>(words.data());
+        RunScriptBlock(block, begin, begin + 4 * words.size());
+        EXPECT_EQ(nTakeFightCount(), c.fights);
+        ASSERT_EQ(talk_.said.size(), static_cast<size_t>(c.fights) + 1);
+        EXPECT_EQ(talk_.said.back(), Big5(c.last));
+    }
 }
 
 }  // namespace

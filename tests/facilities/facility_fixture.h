@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/frame.h"
+#include "engine/base.h"
 #include "facilities/facility_scene.h"
 #include "facilities/place_view.h"
 #include "minigames/mini_games.h"
@@ -78,6 +79,20 @@ protected:
         g_Navigator.AdvanceKind();
     }
     static CPerson& Hero() { return GetProtagonist(); }
+    // The protagonist's rival for a remark on arrival: a rival stays his
+    // while both serve nobody and live in one place. The rival has no job,
+    // `skill` at 3 against the protagonist's 0, and counter 17 is 0.
+    static void SetUpRival(int rival, int skill) {
+        Hero().SetFaction(FACTION_NONE);
+        CPerson& r = GetAnyPersonById(rival);
+        r.SetFaction(FACTION_NONE);
+        r.SetHomePlace(Hero().GetHomePlaceId());
+        r.ClearJob();
+        r.SetSkillLevel(skill, 3);
+        Hero().SetSkillLevel(skill, 0);
+        GetProtagonistTable().SetRivalPerson(rival);
+        GetProtagonistTable().SetCounter(17, 0);
+    }
     // Every modal loop closes at its first tick and every talk that waits
     // gets the Enter key; the talk's texts are kept.
     void AnswerEverything() {
@@ -137,5 +152,25 @@ protected:
     std::deque<int32_t> tourAnswers;
     int toursAsked = 0;
 };
+
+// A rival's remark on arrival under seeds 1..40, with the remark counter (17)
+// cleared before each: after `remark` runs, `talk` holds `message` exactly
+// when the rival is `free` and the seed's 10 % draw falls. Returns how many
+// seeds it was said under.
+template <class Talk>
+int ExpectRivalRemarkBySeeds(Talk& talk, int message, bool free, int status, const std::function<void()>& remark) {
+    int spoke = 0;
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        GetProtagonistTable().SetCounter(17, 0);
+        talk.lines.clear();
+        SetRandomSeed(seed);
+        const bool speaks = free && !Chance(90);
+        SetRandomSeed(seed);
+        remark();
+        EXPECT_EQ(talk.IndexOf(message) >= 0, speaks) << status << " seed " << seed;
+        spoke += speaks ? 1 : 0;
+    }
+    return spoke;
+}
 
 }  // namespace facilitytest

@@ -327,6 +327,30 @@ TEST_F(FacilityScene, AHorsePurchaseRaisesThePriceByATenth) {
     EXPECT_EQ(Hero().GetJobResult(), 20);
 }
 
+TEST_F(FacilityScene, TheRivalMocksTheHorsemanshipOnceTheOrderIsDone) {
+    // The protagonist's order is done (awaiting its report): no order is
+    // under way, so the rival may speak of his riding.
+    constexpr int kRival = 1;
+    SetUpRival(kRival, 1);
+    ASSERT_EQ(GetProtagonistRival(), kRival);
+    GiveOrder(5, 0);
+    Hero().SetJobStatus(3);
+    Answer({});
+    auto scene = Open<CHorseDealerScene>(182);
+    int spoke = 0;
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        said.clear();
+        SetRandomSeed(seed);
+        const bool mocks = Chance(20);
+        SetRandomSeed(seed);
+        scene->Greet();
+        EXPECT_EQ(Said(8005), mocks) << seed;
+        EXPECT_TRUE(Said(9073)) << seed;
+        spoke += mocks ? 1 : 0;
+    }
+    EXPECT_GT(spoke, 0);
+}
+
 TEST_F(FacilityScene, TheFineHorseOfferComesOncePerVisit) {
     // Twice no; then the trader is gone and the offer stays used.
     Answer({});

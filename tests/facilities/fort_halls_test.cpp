@@ -3,8 +3,10 @@
 #include "tests/facilities/military_fixture.h"
 #include "tests/persons/talk_recorder.h"
 #include "world/calendar.h"
+#include "world/commissions.h"
 #include "world/faction.h"
 #include "world/ids.h"
+#include "world/item_table.h"
 #include "world/job_types.h"
 #include "ui/message_text.h"
 #include "world/world_data.h"
@@ -321,6 +323,37 @@ TEST_F(FortHalls, AMemberAtHomeIsWelcomedOrReports) {
     EXPECT_NE(talk.Find(6379), nullptr);
     EXPECT_NE(talk.Find(6384), nullptr);
     EXPECT_EQ(Hero().GetJobStatus(), 0);
+}
+
+// A visitor of another faction is greeted by the chief, and the greeting
+// carries the treasure he escorts to the chief: it is handed over and the
+// visit ends there.
+TEST_F(FortHalls, TheChiefsGreetingTakesTheEscortedTreasure) {
+    CPerson& k = Keeper(mountain);
+    ASSERT_NE(k.GetFactionId(), Hero().GetFactionId());
+    k.SetIll(0);
+    k.SetAcquainted(0);
+    GetProtagonistTable().SetInstructedFaction(k.GetFactionId());
+    int item = -1;
+    for (int id = 0; id < CONSTANT_ITEM_COUNT && item < 0; ++id)
+        if (!GetItemById(id).IsUnique() && GetItemById(id).GetKind() <= 6) item = id;
+    ASSERT_GE(item, 0);
+    GetItemById(item).SetCount(3);
+    ProtagonistRecord& w = GetProtagonistTable().State();
+    w.workKind = static_cast<uint8_t>(COMMISSION_TREASURE_ESCORT);
+    w.workTarget = static_cast<uint16_t>(k.GetId());
+    w.workGoal = 2;
+    w.workResult = 0;
+    w.workBudget = static_cast<uint16_t>(item);
+    GetProtagonistTable().SetWorkStatus(1);
+    auto hall = Visit<CBanditHallScene>(mountain);
+    EXPECT_EQ(hall->bCheckArrival(), 0);
+    EXPECT_EQ(GetItemById(item).GetCount(), 1);
+    EXPECT_EQ(w.workResult, 2);
+    // The visitor of a house he is instructed by answers as such a visitor
+    // only in the residences; at the fort hall his reply is the plain one.
+    EXPECT_NE(talk.Find(13021), nullptr);
+    EXPECT_EQ(talk.Find(13175), nullptr);
 }
 
 }  // namespace

@@ -195,6 +195,7 @@ TEST_F(Inn, AUniqueTreasureAtFullIntimacyWeds) {
     EXPECT_GE(talk.IndexOf(9137), 0);
     EXPECT_GE(talk.IndexOf(9143), 0);
     EXPECT_TRUE(g_SystemFile.bGetExtraFlag(45));
+    EXPECT_EQ(talk.lastColumns, 30u);  // the gift is chosen seeing kind, grade, price and count
     EXPECT_EQ(GetOfficerById(facilitytest::kHero).GetSpouseId(), w);
     EXPECT_EQ(GetAnyPersonById(w).GetHomePlaceId(), Hero().GetHomePlaceId());
     EXPECT_EQ(GetItemById(treasure).GetOwner(), PERSON_NONE);
@@ -203,6 +204,21 @@ TEST_F(Inn, AUniqueTreasureAtFullIntimacyWeds) {
     EXPECT_EQ(WeddingPictureOrigin(800, 600).x, 0);
     EXPECT_EQ(WeddingPictureOrigin(400, 300).x, 200);
     EXPECT_EQ(WeddingPictureOrigin(400, 300).y, 135);
+}
+
+TEST_F(Inn, ACourtingGiftIsChosenByKindAndCount) {
+    const int w = Townswoman();
+    const int plain = OwnItem(2, 2, 4);
+    ASSERT_NE(plain, ITEM_NONE);
+    const int before = GetItemById(plain).GetCount();
+    auto scene = Scene();
+    GetAnyPersonById(w).SetIntimacy(10);
+    talk.answers = {0, plain};  // "送對方禮物", the gift
+    EXPECT_EQ(scene->Court(), 0);
+    EXPECT_EQ(talk.lastColumns, 18u);
+    EXPECT_GE(talk.IndexOf(9125), 0);
+    EXPECT_EQ(GetAnyPersonById(w).GetIntimacy(), 10 + GetItemById(plain).GetGrade() / 2);
+    EXPECT_EQ(GetItemById(plain).GetCount(), before - 1);
 }
 
 TEST_F(Inn, AnUnsuitableGiftIsStillConsumed) {

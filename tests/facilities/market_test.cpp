@@ -287,6 +287,24 @@ TEST_F(Market, SurveyingTheRegionsLastTownEndsTheSurveyOrderWithSix) {
     EXPECT_EQ(RecordSurveyProgress(184), 0);
 }
 
+TEST_F(Market, OnlyAJobUnderWayKeepsItsTargetOutOfTheOffers) {
+    // A lord's job that aims at goods (target kind 7).
+    int type = -1;
+    for (int t = 0; t < 142 && type < 0; ++t)
+        if (GetJobTypeTargetKind(GetJobTypeRecord(t)) == 7) type = t;
+    ASSERT_GE(type, 0);
+    Hero().AssignJob(type, 1, 30, 0, 42, 7, 1, 1);
+    struct Case {
+        int status, kept;
+    } cases[] = {{1, 42}, {2, 42}, {3, -1}};
+    for (const Case& c : cases) {
+        Hero().SetJobStatus(c.status);
+        ASSERT_EQ(Hero().GetJobStatus(), c.status);
+        EXPECT_EQ(nMarketOfferJobTarget(7, 10), c.kept) << c.status;
+        EXPECT_EQ(nMarketOfferJobTarget(6, -1), -1) << c.status;
+    }
+}
+
 TEST_F(Market, AFullInvestmentGivesTheTradingHousesRefusalWithoutADialog) {
     Answer({});
     Town(244).SetScale(10);

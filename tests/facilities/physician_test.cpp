@@ -1,3 +1,4 @@
+#include "engine/base.h"
 #include "engine/screen_buffer.h"
 #include "facilities/physician.h"
 #include "shell/system_file.h"
@@ -135,6 +136,38 @@ TEST_F(Physician, AUniqueMedicineComesWithoutTheAmountPrompt) {
                                              "Q9228", "S9229", "S9224", "I0"}));
     EXPECT_EQ(GetItemById(unique).GetOwner(), Me());
     EXPECT_EQ(GetItemById(stock).GetCount(), 3);
+}
+
+TEST_F(Physician, TheRivalSpeaksOfMedicineOnlyWhenNoJobIsUnderWay) {
+    // A done job (status 3) waits for its report: he is free for the remark.
+    constexpr int kRival = 1;
+    SetUpRival(kRival, 15);
+    ASSERT_EQ(GetProtagonistRival(), kRival);
+    Hero().AssignJob(5, 1, 30, 0, 0, 0, 1, 1);
+    struct Case {
+        int status;
+        bool free;
+    } cases[] = {{0, true}, {3, true}, {1, false}, {2, false}};
+    for (const Case& c : cases) {
+        Hero().SetJobStatus(c.status);
+        ASSERT_EQ(Hero().GetJobStatus(), c.status);
+        const int spoke =
+            facilitytest::ExpectRivalRemarkBySeeds(talk, 8230, c.free, c.status, [&] { scene->RivalMedicineRemark(); });
+        if (c.free) {
+            EXPECT_GT(spoke, 0) << c.status;
+        }
+    }
+}
+
+TEST_F(Physician, TheMedicineListShowsEachMedicinesPrice) {
+    // A counter's list: kind, grade, price and count (column mask 30).
+    const std::vector<uint32_t> list = ListMedicines();
+    ASSERT_GE(list.size(), 2u);
+    talk.answers = {-1};
+    scene->BuyMedicine();
+    ASSERT_EQ(talk.Ids(), (std::vector<std::string>{"S9224", "I0"}));
+    EXPECT_EQ(talk.lines.back().list, list);
+    EXPECT_EQ(talk.lastColumns, 30u);
 }
 
 TEST_F(Physician, TheAmountBoundCountsAFreeMedicineAsCostingOne) {

@@ -160,6 +160,32 @@ TEST_F(Residences, ALessonThatWouldOutlastTheCouncilIsRefused) {
     EXPECT_LT(talk.IndexOf(13290), 0);
 }
 
+TEST_F(Residences, TheRumourIsOfThePersonPickedFromTheList) {
+    auto scene = Visit<COfficerResidenceScene>(keeper);
+    // Two colleagues live with him.
+    std::vector<int> colleagues;
+    for (int id = 1; id < 800 && colleagues.size() < 2; ++id) {
+        CPerson& p = GetAnyPersonById(id);
+        if (id == keeper || p.GetFactionId() != K().GetFactionId() || p.bIsDead() || !p.bHasDebuted()) continue;
+        p.SetHomePlace(K().GetHomePlaceId());
+        colleagues.push_back(id);
+    }
+    ASSERT_EQ(colleagues.size(), 2u);
+    K().SetIntimacy(60);
+    const int picked = colleagues[1];
+    GetAnyPersonById(picked).SetPreferenceKnown(0);
+    // The second colleague is marked; then the list is closed.
+    talk.chosenSets = {{picked}};
+    scene->TellPersonRumours();
+    const std::vector<std::string> ids = talk.Ids();
+    ASSERT_GE(ids.size(), 4u);
+    EXPECT_EQ(ids[0], "S13121");
+    EXPECT_EQ(ids[2], "S13122");
+    EXPECT_EQ(talk.lines[2].person2, static_cast<uint32_t>(picked));
+    EXPECT_EQ(ids.back(), "C0");
+    EXPECT_TRUE(GetAnyPersonById(picked).bIsPreferenceKnown());
+}
+
 TEST_F(Residences, AfterLoadingTheMenuOpensWithoutGreetingOrCommission) {
     // The loop's pass shows the scene itself.
     const int place = K().GetHomePlaceId();

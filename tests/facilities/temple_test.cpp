@@ -1,5 +1,6 @@
 #include "facilities/temple.h"
 
+#include "engine/base.h"
 #include "facilities/artisan.h"
 #include "facilities/musician_house.h"
 
@@ -40,6 +41,27 @@ TEST_F(Temple, TheKeeperIsAMonkOrTheTemplesOwnMonk) {
     for (const Case& c : cases) EXPECT_EQ(Enter(c.owner)->GetKeeper(), c.keeper) << c.owner;
     GetAnyPersonById(officer).SetClassBits(3);
     EXPECT_EQ(Enter(officer)->GetKeeper(), CTempleScene::kMonk);
+}
+
+TEST_F(Temple, TheRivalsEtiquetteRemarkWaitsOnlyForAJobUnderWay) {
+    constexpr int kRival = 1;
+    SetUpRival(kRival, 12);
+    ASSERT_EQ(GetProtagonistRival(), kRival);
+    Hero().AssignJob(5, 1, 30, 0, 0, 0, 1, 1);
+    struct Case {
+        int status;
+        bool free;
+    } cases[] = {{3, true}, {1, false}};
+    auto scene = Enter();
+    for (const Case& c : cases) {
+        Hero().SetJobStatus(c.status);
+        ASSERT_EQ(Hero().GetJobStatus(), c.status);
+        const int spoke =
+            facilitytest::ExpectRivalRemarkBySeeds(talk, 8231, c.free, c.status, [&] { scene->Arrive(); });
+        if (c.free) {
+            EXPECT_GT(spoke, 0);
+        }
+    }
 }
 
 TEST_F(Temple, AlmsOf999SayThatNothingIsWashedAwayAndOf1000TheyWash) {

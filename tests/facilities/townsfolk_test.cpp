@@ -200,6 +200,39 @@ TEST_F(Townsfolk, ALessonThatWouldOutlastTheCouncilIsRefused) {
     EXPECT_LT(talk.IndexOf(13290), 0);
 }
 
+TEST_F(Townsfolk, TheRumourIsOfThePersonChosenFromTheList) {
+    // A person of a faction with two colleagues at his home.
+    int host = PERSON_NONE;
+    std::vector<int> colleagues;
+    for (int id = 1; id < 800 && host == PERSON_NONE; ++id) {
+        CPerson& p = GetAnyPersonById(id);
+        if (bIsValidFactionId(p.GetFactionId()) && !p.bIsDead() && p.bHasDebuted()) host = id;
+    }
+    ASSERT_NE(host, PERSON_NONE);
+    CPerson& h = GetAnyPersonById(host);
+    for (int id = 1; id < 800 && colleagues.size() < 2; ++id) {
+        CPerson& p = GetAnyPersonById(id);
+        if (id == host || p.GetFactionId() != h.GetFactionId() || p.bIsDead() || !p.bHasDebuted()) continue;
+        p.SetHomePlace(h.GetHomePlaceId());
+        colleagues.push_back(id);
+    }
+    ASSERT_EQ(colleagues.size(), 2u);
+    h.SetIntimacy(60);
+    const int picked = colleagues[0];
+    GetAnyPersonById(picked).SetPreferenceKnown(0);
+    auto scene = Visit(host);
+    ASSERT_EQ(scene->GetKeeper(), host);
+    talk.chosen = {picked};  // then the list is cancelled
+    scene->TellPersonRumours();
+    const std::vector<std::string> ids = talk.Ids();
+    ASSERT_GE(ids.size(), 3u);
+    EXPECT_EQ(ids[0], "S13121");
+    EXPECT_EQ(ids[1], "C0");
+    EXPECT_EQ(ids[2], "S13122");
+    EXPECT_EQ(talk.lines[2].person2, static_cast<uint32_t>(picked));
+    EXPECT_TRUE(GetAnyPersonById(picked).bIsPreferenceKnown());
+}
+
 TEST_F(Townsfolk, TheProposalTestsInOrder) {
     auto scene = Visit(kOfficer);
     CPerson& p = GetAnyPersonById(kOfficer);

@@ -43,7 +43,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
-#include <filesystem>
 #include <set>
 #include <memory>
 #include <string>
@@ -397,12 +396,13 @@ protected:
     }
     void Shoot(const std::string& name) {
         sb->Present();
-        EXPECT_TRUE(std::filesystem::exists(Capture(name))) << name;
+        Capture(name);
     }
     // A click on the header's button at x while a hex is being picked; what
     // it opens is captured and closed with a right click, and a second right
     // click ends the picker.
     void PressHeaderButton(int x, const std::string& capture) {
+        UiTest::ShootBefore(capture);
         Script(Click(200, x, 28) + At(600) + "capture " + capture + "\n" + Click(800, 400, 300, "r") +
                Click(1400, 400, 300, "r"));
         HexPoint list[2] = {{11, 10}, {-1, -1}};
@@ -650,10 +650,11 @@ TEST_F(FieldBattleViewTest, AnOfficersPortraitOpensHisPersonWindow) {
     EXPECT_EQ(officers.PortraitSlotAt(CPoint{36 + 15 + 40, 160}), 0);
     EXPECT_EQ(officers.PortraitSlotAt(CPoint{36 + 152 * 4 + 15 + 40, 160}), -1);
     EXPECT_EQ(officers.PortraitSlotAt(CPoint{36 + 15 + 40, 230}), -1);
+    ShootBefore("field_battle_officer_person_window");
     Script(Click(300, 36 + 15 + 40, 160) + At(900) + "capture field_battle_officer_person_window\n" +
            Click(1200, 400, 300, "r") + Click(1500, 400, 300, "r"));
     RunModal();
-    EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/field_battle_officer_person_window.png"));
+    EXPECT_GT(ChangedFromBefore("field_battle_officer_person_window"), 1000);
     officers.Hide();
 }
 
@@ -682,10 +683,11 @@ TEST_F(FieldBattleViewTest, ThePlayersMenuListsUsedTacticsAsUnusable) {
     // The player's menu lists them all, marked unusable; a right click
     // cancels it and the map's mode returns.
     map->SetMapMode(3);
+    ShootBefore("field_battle_tactic_menu");
     Script(At(300) + "capture field_battle_tactic_menu\n" + Click(600, 400, 300, "r"));
     EXPECT_EQ(map->nChooseUnitTactic(0, 0, 1), FIELD_TACTIC_NONE);
     EXPECT_EQ(map->GetMapMode(), 3);
-    EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/field_battle_tactic_menu.png"));
+    EXPECT_GT(ChangedFromBefore("field_battle_tactic_menu"), 1000);
 }
 
 // The list's footer shows one pip per use, lit for the uses left; a click on
@@ -695,6 +697,7 @@ TEST_F(FieldBattleViewTest, TacticListFooterAndTheRefusalOfAnUnusableRow) {
     const uint8_t usable[3] = {1, 0, 1};
     // The dialog stands at y 67, its rows 82 lower, 15 pixels each.
     constexpr int kSecondRowY = 67 + 82 + 15 + 7;
+    ShootBefore("field_battle_tactic_card");
     Script(At(300) + "capture field_battle_tactic_footer\n" + Click(400, 200, kSecondRowY) + At(900) +
            "capture field_battle_tactic_refused\n" + Click(1200, 400, 300) + Click(1600, 600, 400, "r"));
     EXPECT_EQ(nChooseTactic(1, ids, usable, 3, 3, 1, 61, 400), FIELD_TACTIC_NONE);
@@ -979,7 +982,7 @@ TEST_F(FieldBattleViewTest, TheCloseBringsBackTheMusicOfBeforeTheBattle) {
 TEST_F(FieldBattleViewTest, TheInfoButtonOpensTheInformationMenu) {
     map->SetMapMode(3);
     PressHeaderButton(660, "field_battle_info_button");
-    EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/field_battle_info_button.png"));
+    EXPECT_GT(ChangedFromBefore("field_battle_info_button"), 1000);
     EXPECT_EQ(map->GetMapMode(), 3);
 }
 
@@ -1019,11 +1022,14 @@ TEST_F(FieldBattleViewTest, TheTacticListForInformationOpensTheTacticsCard) {
     const uint32_t ids[3] = {7, 27, 36};
     const uint8_t usable[3] = {1, 0, 1};
     constexpr int kSecondRowY = 67 + 82 + 15 + 7;
-    Script(Click(400, 200, kSecondRowY) + At(900) + "capture field_battle_tactic_card\n" + Click(1200, 400, 300, "r") +
-           Click(1600, 600, 400, "r"));
+    ForgetCaptured("field_battle_tactic_card");
+    ForgetCaptured("field_battle_tactic_card_before");
+    // The list as it stands, then the card over it.
+    Script(At(300) + "capture field_battle_tactic_card_before\n" + Click(400, 200, kSecondRowY) + At(900) +
+           "capture field_battle_tactic_card\n" + Click(1200, 400, 300, "r") + Click(1600, 600, 400, "r"));
     nChooseTactic(0, ids, usable, 3, 3, 1, 61, 400);
     EXPECT_TRUE(plat::headless::ScriptDone());
-    EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/field_battle_tactic_card.png"));
+    EXPECT_GT(ChangedFromBefore("field_battle_tactic_card"), 1000);
 }
 
 }  // namespace
@@ -1497,9 +1503,10 @@ TEST_F(FieldBattleViewTest, AChargeRushesItsFigureTowardTheTarget) {
     const CPoint a = FieldHexCentre(10, 10), b = FieldHexCentre(10, 11);
     // The long opening (a second), then two blows of half a second each: the
     // second shows the figure halfway.
+    ShootBefore("field_battle_charge_halfway");
     Script(At(1750) + "capture field_battle_charge_halfway\n");
     map->PerformTactic0();
-    EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/field_battle_charge_halfway.png"));
+    EXPECT_GT(ChangedFromBefore("field_battle_charge_halfway"), 100);
     EXPECT_EQ(map->GetLastEffect(), 142 + nPixelDirection16(a.x, a.y, b.x, b.y));
     EXPECT_EQ(map->GetLastEffectPoint(), PointBetween(a, b, 3, 4));
     ASSERT_FALSE(battle->Side(1).units[1].IsDefeated(0));
@@ -1538,11 +1545,12 @@ TEST_F(FieldBattleViewTest, ATacticIsAnnouncedWithItsCard) {
     ASSERT_NE(g_FieldTactics[row].callMessage, 0u);
     plat::headless::ClearPlayedSounds();
     const uint32_t start = plat::GetTicks();
+    ShootBefore("field_battle_tactic_announced");
     Script(At(400) + "capture field_battle_tactic_announced\n" + Click(600, 400, 500));
     map->AnnounceTactic(0, 0, row);
     // The words waited for the click, the card standing meanwhile.
     EXPECT_GE(plat::GetTicks() - start, 600u);
-    EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/field_battle_tactic_announced.png"));
+    EXPECT_GT(ChangedFromBefore("field_battle_tactic_announced"), 1000);
     EXPECT_NE(g_MessageWindow.GetLastText().find(Big5C("全軍聽令")), std::string::npos);
     ASSERT_FALSE(plat::headless::PlayedSounds().empty());
     EXPECT_EQ(plat::headless::PlayedSounds()[0], "SE099.sfs");
@@ -1596,9 +1604,11 @@ TEST_F(FieldBattleViewTest, TheReliefBattleOpensOnItsCommander) {
     Put(0, 0, 0, 1234, 13, 10);
     Put(1, 0, 1, 900, 18, 10);
     ASSERT_EQ(map->Build(battle.get()), 1);
+    map->Redraw();
+    ShootBefore("field_battle_relief_opening");
     Script(At(400) + "capture field_battle_relief_opening\n" + Click(600, 400, 300));
     ShowReliefOpening(0, 0);
-    EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/field_battle_relief_opening.png"));
+    EXPECT_GT(ChangedFromBefore("field_battle_relief_opening"), 1000);
     const std::string said = g_MessageWindow.GetLastText();
     EXPECT_NE(said.find(GetPlaceById(6).GetName()), std::string::npos) << said;
 }

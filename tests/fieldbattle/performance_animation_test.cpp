@@ -18,11 +18,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
 namespace {
+
+// The field on the screen, under the status line.
+constexpr e2e::Area kPerformanceField{0, 0, 800, 560};
 
 TEST(PerformancePlanTest, SpritesAreSharedOutByThePairs) {
     struct Case {
@@ -254,7 +256,8 @@ TEST_F(PerformanceAnimationTest, CapturesOfEachPerformanceFamily) {
         map->RefreshMarkers();
         map->Redraw();
         const std::string file = std::string("field_battle_performance_") + c.name;
-        std::filesystem::remove(CaptureDir() + "/" + file + ".png");
+        ForgetCaptured(file);
+        Shoot(file + "_before");
         // The capture falls that long into the performance, after the
         // tactic's card (timed by announcing it once beforehand).
         const uint64_t before = plat::headless::Now();
@@ -268,7 +271,8 @@ TEST_F(PerformanceAnimationTest, CapturesOfEachPerformanceFamily) {
             Script(At(5) + "capture " + file + "\n");
             bWaitTenthsUnlessInput(2);
         }
-        EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/" + file + ".png"));
+        // The performance stood over the field as it was before.
+        EXPECT_GT(e2e::Differing(Captured(file + "_before"), Captured(file), kPerformanceField), 100);
         EXPECT_TRUE(battle->Side(0).units[0].HasUsedTactic(c.tactic));
     }
 }
@@ -292,22 +296,35 @@ TEST_F(PerformanceAnimationTest, CapturesOfTheVolleyTheTrapTheAmbushAndTheCharge
     map->CentreOnCell(10, 8);
     map->RefreshMarkers();
     map->Redraw();
+    for (const char* name : {"field_battle_volley_in_flight", "field_battle_trap_springs",
+                             "field_battle_ambush_strikes", "field_battle_charge_advanced"})
+        ForgetCaptured(name);
+    Shoot("field_battle_before_volley");
     const HexPoint from{8, 8};
     Script(At(100) + "capture field_battle_volley_in_flight\n");
     map->PlayPerformanceAnimation(38, 30, 10, &from, 1, to, 5, 366, 20, 1);
-    EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/field_battle_volley_in_flight.png"));
+    EXPECT_GT(e2e::Differing(Captured("field_battle_before_volley"), Captured("field_battle_volley_in_flight"),
+                             kPerformanceField),
+              400);
+    Shoot("field_battle_before_trap");
 
     map->SetHexMark(8, 9, 3);
     Script(At(20) + "capture field_battle_trap_springs\n");
     EXPECT_EQ(map->TriggerTrap(HexPoint{8, 9}, 0, 0), 1);
-    EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/field_battle_trap_springs.png"));
+    EXPECT_GT(
+        e2e::Differing(Captured("field_battle_before_trap"), Captured("field_battle_trap_springs"), kPerformanceField),
+        400);
 
     battle->Side(1).units[2].SetStatus(38, 0);
     map->RefreshMarkers();
+    Shoot("field_battle_before_ambush");
     Script(At(20) + "capture field_battle_ambush_strikes\n");
     EXPECT_EQ(map->SpringAmbush(HexPoint{11, 8}, 0, 0, 1, 1), 1);
-    EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/field_battle_ambush_strikes.png"));
+    EXPECT_GT(e2e::Differing(Captured("field_battle_before_ambush"), Captured("field_battle_ambush_strikes"),
+                             kPerformanceField),
+              400);
 
+    Shoot("field_battle_before_charge");
     map->SetUnitHex(0, 0, HexPoint{11, 8});  // the charge struck from beside the target
     battle->Side(1).units[3].SetTroops(0, 0);
     ASSERT_EQ(HexNeighbour(11, 8, 2), (HexPoint{12, 9}));
@@ -316,7 +333,10 @@ TEST_F(PerformanceAnimationTest, CapturesOfTheVolleyTheTrapTheAmbushAndTheCharge
     map->Redraw();
     Script(At(5) + "capture field_battle_charge_advanced\n");
     bWaitTenthsUnlessInput(2);
-    EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/field_battle_charge_advanced.png"));
+    // The charging unit's figure stands on the cell it took.
+    EXPECT_GT(e2e::Differing(Captured("field_battle_before_charge"), Captured("field_battle_charge_advanced"),
+                             kPerformanceField),
+              400);
 }
 
 }  // namespace

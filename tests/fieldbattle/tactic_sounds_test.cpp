@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <functional>
 #include <memory>
@@ -199,9 +198,11 @@ TEST_F(TacticSoundTest, TheJointBlowsSendOneArrowPerStriker) {
         // Half way through the flight the arrows are over the map.
         const std::string capture =
             "field_battle_joint_arrows_" + std::to_string(c.tactic) + (c.partner ? "_two" : "_one");
+        ForgetCaptured(capture);
+        Shoot(capture + "_before");
         Script(At(700) + "capture " + capture + "\n");
         Act(c.tactic, HexPoint{10, 11});
-        EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/" + capture + ".png"));
+        EXPECT_GT(e2e::Differing(Captured(capture + "_before"), Captured(capture), {0, 0, 800, 560}), 50);
         EXPECT_EQ(map->GetLastFlightCount(), c.arrows);
         EXPECT_EQ(map->GetLastEffect(), 28);
         EXPECT_EQ(map->GetLastEffectHex(), (HexPoint{10, 11}));
@@ -240,9 +241,14 @@ TEST_F(TacticSoundTest, ForesightFlashesEachTrapBeforeClearingIt) {
     map->tactic = 17;
     map->targetHex = HexPoint{10, 11};
     const uint64_t before = plat::headless::Now();
+    ForgetCaptured("field_battle_foresight_trap");
+    Shoot("field_battle_before_foresight");
     Script(At(25) + "capture field_battle_foresight_trap\n");
     (map.get()->*g_FieldTactics[FindFieldTacticRow(17)].perform)();
-    EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/field_battle_foresight_trap.png"));
+    // A trap bare on the field while the capture was taken.
+    EXPECT_GT(e2e::Differing(Captured("field_battle_before_foresight"), Captured("field_battle_foresight_trap"),
+                             {0, 0, 800, 560}),
+              50);
     EXPECT_GE(plat::headless::Now() - before, 100u);
     EXPECT_EQ(map->GetHexMark(12, 12), 0u);
     EXPECT_EQ(map->GetHexMark(11, 13), 0u);

@@ -17,7 +17,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -188,11 +187,12 @@ TEST_F(CatalogueGallery, GoThereIsHiddenBesideOtherEntriesAndDisabledAtHisOwnCel
 
 TEST_F(CatalogueGallery, ARightClickChoosesNothingAndDecideAnswersTheSelectedEntryIfAny) {
     const std::vector<uint32_t> ids = Mixed();
+    ShootBefore("catalogue-gallery");
     Script(At(300) + "capture catalogue-gallery\n" + Click(400, kRowX, RowY(2), "r"));
     EXPECT_EQ(nChooseCatalogueEntry(ids.data(), static_cast<int>(ids.size()), kPortraitDecide, 1360, 1),
               kCatalogueNone);
     EXPECT_TRUE(plat::headless::ScriptDone());
-    EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/catalogue-gallery.png"));
+    EXPECT_GT(ChangedFromBefore("catalogue-gallery"), 5000);
 
     std::vector<uint32_t> sorted = ids;
     SortCatalogueEntries(sorted.data(), static_cast<int>(sorted.size()), 0, 1);

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 namespace {
@@ -28,12 +27,13 @@ TEST_F(CommissionMenu, StoppingAnswersTheRowCountAndARowItsIndex) {
         {Click(300, 400, 300, "r"), 3},                                                           // right click
         {Click(300, left + 200, top + 42 + 24 + 12), 1},                                          // second row
     };
+    ShootBefore("commission-menu");
     for (const Case& c : cases) {
         Script(c.script);
         EXPECT_EQ(nChooseCommission(kEntries, 3), c.answer);
         EXPECT_TRUE(plat::headless::ScriptDone());
     }
-    EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/commission-menu.png"));
+    EXPECT_GT(ChangedFromBefore("commission-menu"), 5000);
     EXPECT_EQ(nChooseCommission(kEntries, 0), 0);
 }
 

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 namespace {
@@ -33,12 +32,13 @@ TEST_F(OrderMenu, OnlyAPressAndReleaseOnOneRowChoosesItsOrder) {
     const int top = (600 - (3 * 24 + 58)) / 2 + 42;
     const int x = 400;
     auto y = [top](int row) { return std::to_string(top + 24 * row + 12); };
+    ShootBefore("order-menu");
     Script(At(300) + "move 400 " + y(0) + "\n" + At(400) + "capture order-menu\n" + At(500) + "ldown 400 " + y(0) +
            "\n" + At(600) + "move 400 " + y(2) + "\n" + At(700) + "lup 400 " + y(2) + "\n" +
            Click(1000, x, top + 24 + 12));
     EXPECT_EQ(nChooseOrder(kEntries, 5), 3);
     EXPECT_TRUE(plat::headless::ScriptDone());
-    EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/order-menu.png"));
+    EXPECT_GT(ChangedFromBefore("order-menu"), 5000);
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include "persons/person_card_window.h"
 #include "ui/picture_window.h"
 
-#include <filesystem>
 #include "tests/info/info_fixture.h"
 #include "ui/message_text.h"
 #include "ui/text_button.h"
@@ -199,12 +198,13 @@ TEST_F(OrderWindowTest, AMerchantHouseOrderShowsTheAgentsUntilAClick) {
     me.SetAgentValue(0, 250);
     // The contest status window comes up at (16, 100), is captured, and goes
     // at the click.
+    ShootBefore("order_agents");
     Script(At(300) + "capture order_agents\n" + Click(600, 500, 400));
     const uint64_t start = plat::headless::Now();
     ShowCurrentOrderWindow();
     EXPECT_GE(plat::headless::Now() - start, 600u);
     sb->Present();
-    EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/order_agents.png"));
+    EXPECT_GT(ChangedFromBefore("order_agents"), 5000);
     me.SetAgentPerson(0, 1101);
 }
 

@@ -500,3 +500,21 @@ TEST_F(PersonWindowTest, TheCardsButtonListsTheOwnedCards) {
 }
 
 }  // namespace
+
+namespace {
+
+// A new character's sheet: the frame behind the total of the rolled values
+// holds the total's plate and leaves the first ability's label free below it.
+TEST_F(PersonWindowTest, TheRolledTotalsFrameHoldsItsPlateAboveTheFirstAbility) {
+    CSurface frame;
+    ASSERT_TRUE(LoadArchiveImage(&frame, kRolledValuesPicture, 0));
+    const CRect drawn(32, 138, frame.width, frame.height);
+    const CRect plate(176, 144, 96, 24), firstAbility(40, 168, 232, 24);
+    auto inside = [&](const CRect& r) {
+        return r.x >= drawn.x && r.y >= drawn.y && r.x + r.w <= drawn.x + drawn.w && r.y + r.h <= drawn.y + drawn.h;
+    };
+    EXPECT_TRUE(inside(plate)) << drawn.w << "x" << drawn.h;
+    EXPECT_LE(drawn.y + drawn.h, firstAbility.y) << drawn.w << "x" << drawn.h;
+}
+
+}  // namespace

@@ -21,7 +21,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -82,11 +81,12 @@ TEST_F(PlaceMapTest, TheRivalsCastlesAreChosenOnTheDialog) {
     ASSERT_NE(lord, PERSON_NONE);
     nListTargetPlacesOfRivals(lord, places);
     g_Shell.SetCurrentPlace(static_cast<int>(places[0]));
+    ShootBefore("place-map-rivals");
     Script(At(300) + "capture place-map-rivals\n" + Click(600, 400, 300, "r"));
     EXPECT_EQ(ChooseTargetPlaceOfRivals(lord), PLACE_NONE);
     g_Shell.SetCurrentPlace(PLACE_NONE);
     EXPECT_TRUE(plat::headless::ScriptDone());
-    EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/place-map-rivals.png"));
+    EXPECT_GT(ChangedFromBefore("place-map-rivals"), 5000);
 }
 
 TEST_F(PlaceMapTest, AClickedMarkerIsChosen) {

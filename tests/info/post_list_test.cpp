@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <vector>
 
 namespace {
@@ -52,10 +51,11 @@ TEST_F(PostList, ClosingTheChoiceAnswers151AndARowAnswersItsPost) {
     int low = 0, high = 0;
     SameRankPair(low, high);
     std::vector<uint32_t> ids = All();
+    ShootBefore("post-list");
     Script(At(300) + "capture post-list\n" + Click(400, 400, 300, "r"));
     EXPECT_EQ(nChoosePost(ids.data(), POST_COUNT, 1280, 1), kPostNone);
     EXPECT_TRUE(plat::headless::ScriptDone());
-    EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/post-list.png"));
+    EXPECT_GT(ChangedFromBefore("post-list"), 5000);
     // Its close button, 72 x 40 at 88 and 56 in from the lower right corner.
     Script(Click(300, 154 + 492 - 88 + 36, 63 + 474 - 56 + 20));
     EXPECT_EQ(nChoosePost(ids.data(), POST_COUNT, 1280, 1), kPostNone);

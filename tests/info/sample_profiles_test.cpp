@@ -62,6 +62,23 @@ TEST_F(SampleProfilesTest, EverySamplePersonsFacesAreDrawn) {
     }
 }
 
+// The castles' holders (the lords, castellans and retainers the realms raise
+// among them) have their profile text and faces as well.
+TEST_F(SampleProfilesTest, EveryCastleHolderHasAProfileAndFaces) {
+    for (int castle = 0; castle < 180; ++castle) {
+        const int id = GetPlaceById(castle).GetHolderId();
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(bIsPersonId(id));
+        const CPerson& p = GetPerson(id);
+        const std::string text = p.GetProfileText();
+        EXPECT_FALSE(text.empty());
+        EXPECT_FALSE(IsPlaceholder(text)) << text;
+        CSurface face, figure;
+        EXPECT_EQ(LoadArchiveImage(&face, static_cast<uint32_t>(GetSmallFaceImageId(p.GetFaceNumber())), 0), 1);
+        EXPECT_EQ(LoadArchiveImage(&figure, static_cast<uint32_t>(p.GetFaceImageId()), 0), 1);
+    }
+}
+
 TEST_F(SampleProfilesTest, EveryConstantItemHasADescription) {
     const std::vector<int> items = SampleIds("items.csv");
     ASSERT_EQ(items.size(), 300u);

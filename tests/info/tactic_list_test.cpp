@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 namespace {
@@ -31,11 +30,15 @@ TEST_F(TacticList, TheTutorialModeAndAnEmptyListAnswerNone) {
 TEST_F(TacticList, AnUnusableRowSaysSoAndTheListStaysOpen) {
     for (int mode : {1, 3}) {
         const std::string name = mode == 1 ? "tactic-list" : "tactic-list-siege";
+        ForgetCaptured(name);
+        ForgetCaptured(name + "-unusable");
         Script(At(300) + "capture " + name + "\n" + Click(500, kRowX, RowY(1)) + At(900) + "capture " + name +
                "-unusable\n" + Click(1100, 400, 300) + Click(1500, kRowX, RowY(2)));
         EXPECT_EQ(nChooseTactic(mode, kIds, kUsable, 3, 3, 2, 61, 400), 36) << mode;
         EXPECT_TRUE(plat::headless::ScriptDone()) << mode;
-        EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/" + name + "-unusable.png"));
+        // The words came over the list, which still stands.
+        EXPECT_GT(e2e::Differing(Captured(name), Captured(name + "-unusable"), {0, 0, 800, 600}), 500) << mode;
+        EXPECT_GT(e2e::Colours(Captured(name + "-unusable"), {50, 67, 700, 466}), 60) << mode;
         const std::string said = g_MessageWindow.GetLastText();
         EXPECT_NE(said.find(Big5("此刻無法")), std::string::npos) << mode;
         EXPECT_EQ(said.find(Big5("城戰")) != std::string::npos, mode == 3) << mode;
@@ -45,11 +48,14 @@ TEST_F(TacticList, AnUnusableRowSaysSoAndTheListStaysOpen) {
 // For information a click on a row opens the tactic's card; closing it
 // leaves the list, which then answers no tactic.
 TEST_F(TacticList, ForInformationARowOpensTheTacticsCard) {
+    ForgetCaptured("tactic-list-card");
+    ForgetCaptured("tactic-list-after-card");
     Script(Click(300, kRowX, RowY(0)) + At(700) + "capture tactic-list-card\n" + Click(800, 400, 300, "r") + At(1000) +
            "capture tactic-list-after-card\n" + Click(1100, 400, 300, "r"));
     EXPECT_EQ(nChooseTactic(0, kIds, kUsable, 3, 0, 0, 27, 400), 61);
     EXPECT_TRUE(plat::headless::ScriptDone());
-    EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/tactic-list-card.png"));
+    // The card stood over the list that stays after it.
+    EXPECT_GT(e2e::Differing(Captured("tactic-list-after-card"), Captured("tactic-list-card"), {0, 0, 800, 600}), 5000);
 }
 
 // The footer shows one pip per use, lit for each use left; without uses

@@ -7,10 +7,12 @@
 #include "melee/fighter_sprites.h"
 #include "tests/melee/fight_test_fixture.h"
 
-#include <filesystem>
 #include <string>
 
 namespace {
+
+// The red of the victory banner.
+bool FightCapturesBannerRed(uint32_t c) { return (c >> 16 & 0xFF) > 150 && (c >> 8 & 0xFF) < 60 && (c & 0xFF) < 60; }
 
 class FightCaptures : public FightTest {
 protected:
@@ -18,9 +20,11 @@ protected:
     static void CaptureEvery(const std::string& name, uint32_t from, uint32_t step, int count) {
         std::string script;
         const uint64_t now = plat::headless::Now();
-        for (int i = 0; i < count; ++i)
-            script += std::to_string(now + from + step * static_cast<uint32_t>(i)) + " capture " + name + "-" +
-                      (i < 10 ? "0" : "") + std::to_string(i) + "\n";
+        for (int i = 0; i < count; ++i) {
+            const std::string shot = name + "-" + (i < 10 ? "0" : "") + std::to_string(i);
+            ForgetCaptured(shot);
+            script += std::to_string(now + from + step * static_cast<uint32_t>(i)) + " capture " + shot + "\n";
+        }
         plat::headless::ScriptError error;
         ASSERT_TRUE(plat::headless::LoadScript(script, &error)) << error.reason;
     }
@@ -72,12 +76,13 @@ TEST_F(FightCaptures, ADodgeAKnockDownAndTheVictoryBanner) {
     CaptureEvery("fight-victory", 2000, 250, 40);
     scene->Run();
     EXPECT_EQ(scene->GetResult(), 0);
-    // The moments looked at: the dodge's step aside and its words, the
-    // ronin down, the banner.
-    for (const char* name : {"fight-dodge-13", "fight-dodge-21", "fight-down-16", "fight-victory-06"}) {
-        SCOPED_TRACE(name);
-        EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/" + name + ".png"));
-    }
+    // The moments looked at, each against the first capture of its run: the
+    // dodge's step aside and its words in a talk box, the ronin down beside
+    // the player, the banner over the middle of the ground.
+    EXPECT_GT(e2e::Differing(Captured("fight-dodge-00"), Captured("fight-dodge-13"), {360, 220, 160, 140}), 500);
+    EXPECT_GT(e2e::Count(Captured("fight-dodge-21"), {400, 495, 390, 95}, e2e::IsPaper), 2000);
+    EXPECT_GT(e2e::Differing(Captured("fight-down-00"), Captured("fight-down-16"), {420, 290, 120, 60}), 250);
+    EXPECT_GT(e2e::Count(Captured("fight-victory-10"), {220, 210, 360, 180}, FightCapturesBannerRed), 6000);
 }
 
 TEST_F(FightCaptures, TheFanVolleyFliesItsThreeShots) {
@@ -116,8 +121,9 @@ TEST_F(FightCaptures, TheFanVolleyFliesItsThreeShots) {
     CaptureEvery("fight-volley", 0, 150, 40);
     C().ExecuteTechnique(0);
     for (int s : {2, 3, 4}) EXPECT_EQ(R().GetHealth(s), 10000 - damage[s]) << s;
-    // The moment looked at: the three shots on their rays over the backdrop.
-    EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/fight-volley-25.png"));
+    // The moment looked at: the three shots on their rays, against the
+    // capture before them.
+    EXPECT_GT(e2e::Differing(Captured("fight-volley-24"), Captured("fight-volley-25"), {0, 0, 800, 600}), 150);
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 // stances' reactions, clones, the crossbow's and bow's reloading, and the
 // order of the technique phase.
 #include "melee/area_techniques.h"
+#include "melee/fight_effects.h"
 #include "melee/fight_operations.h"
 #include "melee/fight_queries.h"
 #include "tests/melee/fight_test_fixture.h"
+#include "ui/animation_timers.h"
 #include "world/player.h"
 
 #include <algorithm>
@@ -40,6 +42,36 @@ protected:
         R().SetTechniqueTarget(user, target);
         R().SetAction(user, ACTION_TECHNIQUE);
     }
+    // The fight's effect sprites (each slot's effect, its status icons and
+    // the two camp markers) on a running animation timer, as the scene
+    // makes them.
+    void WithEffects() {
+        effectsTimer = AddAnimationTimer();
+        CAnimationTimer* timer = FindAnimationTimer(effectsTimer);
+        ASSERT_NE(timer, nullptr);
+        {
+            CUpdateScope update;
+            CreateFightEffects();
+            g_EffectSprites.CreateWindows(timer);
+            g_EffectSprites.Attach();
+        }
+        timer->Start(60);
+    }
+    void FreeEffects() {
+        if (effectsTimer == 0) return;
+        {
+            CUpdateScope update;
+            if (CAnimationTimer* timer = FindAnimationTimer(effectsTimer)) timer->Stop();
+            FreeFightEffects();
+        }
+        RemoveAnimationTimer(effectsTimer);
+        effectsTimer = 0;
+    }
+    void TearDown() override {
+        FreeEffects();
+        FightTest::TearDown();
+    }
+    uint32_t effectsTimer = 0;
     // A weapon the technique suits.
     void Arm(int slot, int t) {
         const int wanted = GetTechniqueWeaponKind(t);
@@ -235,6 +267,49 @@ TEST_F(Executors, EscapeBindingAndConversion) {
         EXPECT_EQ(R().GetSide(c.target), 3);
         EXPECT_EQ(R().GetPoints(0), points - GetTechniqueCost(t));
         EXPECT_EQ(GetProtagonistGold(), 400);
+        FreeFightRecord();
+    }
+}
+
+// Binding raises its own camp's marker at the aimed point, 65 for the
+// player's camp and 66 for the enemies'; the round's end keeps it up while
+// a fighter of the other camp still walks to it, and takes it down once none
+// does.
+TEST_F(Executors, BindingRaisesItsCampsMarkerUntilNobodyWalksToIt) {
+    struct Case {
+        int user, marker, other, lured;
+    };
+    const Case cases[] = {{0, 65, 66, 3}, {2, 66, 65, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.user);
+        Small();
+        WithEffects();
+        const int t = 65;
+        ASSERT_EQ(GetTechniqueKind(t), TECHNIQUE_BINDING);
+        Arm(c.user, t);
+        Use(c.user, t, c.lured);
+        R().SetAim(c.user, 420, 330);
+        C().ExecuteTechnique(c.user);
+        CEffectSprite* marker = g_EffectSprites.Get(c.marker);
+        ASSERT_NE(marker, nullptr);
+        EXPECT_EQ(marker->anim, 3);
+        EXPECT_TRUE(marker->bIsVisible());
+        // The mark's anchor (80, 100) stands on the aimed point.
+        EXPECT_EQ(marker->x, 420 - 80);
+        EXPECT_EQ(marker->y, 330 - 100);
+        EXPECT_FALSE(g_EffectSprites.Get(c.other)->bIsVisible());
+        // A fighter of the other camp still walks to the mark.
+        for (int s : {0, 2, 3}) R().SetStatus(s, 2, s == c.lured ? 3 : 0);
+        ASSERT_EQ(C().EndRound(), 1);
+        ASSERT_GT(R().GetStatus(c.lured, 2), 0);
+        EXPECT_TRUE(marker->bIsVisible());
+        EXPECT_EQ(marker->anim, 3);
+        // Nobody does any more.
+        R().SetStatus(c.lured, 2, 0);
+        ASSERT_EQ(C().EndRound(), 1);
+        EXPECT_FALSE(marker->bIsVisible());
+        EXPECT_EQ(marker->anim, EFFECT_NONE);
+        FreeEffects();
         FreeFightRecord();
     }
 }

@@ -8,7 +8,6 @@
 #include "ui/text_button.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -166,6 +165,7 @@ TEST_F(TechniqueWindowTest, CaptureOfTheWindowOverAFight) {
         status.push_back(static_cast<uint8_t>(i % 4));
     }
     const std::string name = "technique-window";
+    ShootBefore(name);
     plat::headless::ScriptError error;
     ASSERT_TRUE(
         plat::headless::LoadScript(std::to_string(plat::headless::Now() + 600) + " capture " + name + "\n", &error))
@@ -174,7 +174,7 @@ TEST_F(TechniqueWindowTest, CaptureOfTheWindowOverAFight) {
     TechniqueSortRecord sort{1, 1, 0, 0};
     EXPECT_EQ(RunTechniqueWindow(ids.data(), static_cast<uint32_t>(ids.size()), 2048, status.data(), &sort, nullptr),
               FIGHT_TECHNIQUE_COUNT);
-    EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/" + name + ".png"));
+    EXPECT_GT(ChangedFromBefore(name), 20000);
 }
 
 }  // namespace

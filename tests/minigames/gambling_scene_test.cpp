@@ -8,12 +8,15 @@
 #include "melee/fight.h"
 #include "minigames/card_game.h"
 #include "minigames/gambling_table.h"
+#include "minigames/haggle_scene.h"
 #include "minigames/mini_games.h"
 #include "minigames/table_parts.h"
 #include "minigames/three_dice_game.h"
 #include "platform/headless/headless.h"
 #include "shell/game_shell.h"
+#include "tests/minigames/scene_watch.h"
 #include "tests/ui/sample_screen_fixture.h"
+#include "ui/game_sound.h"
 #include "ui/image_library.h"
 #include "ui/picture_window.h"
 #include "ui/place_pictures.h"
@@ -25,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -43,6 +47,96 @@ constexpr CPoint kPoints[3] = {{236, 308}, {588, 308}, {140, 568}};
 // points: on the second item ("取消") of a popup opened at the point above,
 // and a question opened there takes its first item ("是") at the next click.
 constexpr CPoint kLeavePoints[7] = {{236, 308}, {588, 308}, {140, 568}, {236, 348}, {588, 348}, {236, 388}, {588, 388}};
+
+// What the haggling machine showed each time its three reels came to stand:
+// the symbol kinds under the line, the result, the effect last started on
+// channel 2, the highlights (shown, opacity) and the line said last.
+struct HaggleSpin {
+    std::vector<int> kinds;
+    int result = -1;
+    int channel2 = -1;
+    std::vector<int> highlightsShown;
+    std::vector<int> highlightOpacities;
+    // The highlights while the first two reels stood.
+    std::vector<int> pairHighlightsShown;
+};
+
+// Looks at the machine every 10 ms of the virtual clock until stopped.
+class HaggleWatch {
+public:
+    // The line an earlier talk left in the window is not the game's.
+    void Start() {
+        m_before = g_MessageWindow.GetLastText();
+        Next();
+    }
+    void Stop() { plat::headless::SetBudget(UINT64_MAX, {}); }
+    // The machine came to stand once, as wanted.
+    void ExpectOneSpin(const HaggleSpin& want) const {
+        ASSERT_EQ(spins.size(), 1u);
+        const HaggleSpin& got = spins[0];
+        EXPECT_EQ(got.kinds, want.kinds);
+        EXPECT_EQ(got.result, want.result);
+        EXPECT_EQ(got.channel2, want.channel2);
+        EXPECT_EQ(got.highlightsShown, want.highlightsShown);
+        EXPECT_EQ(got.highlightOpacities, want.highlightOpacities);
+        EXPECT_EQ(got.pairHighlightsShown, want.pairHighlightsShown);
+    }
+    std::vector<HaggleSpin> spins;
+    // Every line the talk window showed, in order.
+    std::vector<std::string> talk;
+
+private:
+    void Next() {
+        plat::headless::SetBudget(plat::headless::Now() + 10, [this]() {
+            Look();
+            Next();
+        });
+    }
+    void Look() {
+        const std::string& text = g_MessageWindow.GetLastText();
+        if (!text.empty() && (talk.empty() ? text != m_before : talk.back() != text)) talk.push_back(text);
+        const CHaggleScene* scene = watch::OnScreen<CHaggleScene>();
+        const bool standing = scene && scene->bReelStands(0) && scene->bReelStands(1) && scene->bReelStands(2);
+        const int stand = scene ? scene->bReelStands(0) + scene->bReelStands(1) + scene->bReelStands(2) : 0;
+        if (stand < 2) m_pair.clear();
+        if (stand == 2 && m_pair.empty())
+            for (int r = 0; r < 3; ++r) m_pair.push_back(scene->Highlight(r)->bIsVisible() ? 1 : 0);
+        if (standing && !m_standing) {
+            HaggleSpin spin;
+            for (int r = 0; r < 3; ++r) {
+                spin.kinds.push_back(scene->GetKindUnderLine(r));
+                const CPictureWindow* h = scene->Highlight(r);
+                spin.highlightsShown.push_back(h && h->bIsVisible() ? 1 : 0);
+                spin.highlightOpacities.push_back(h ? h->opacity : -1);
+            }
+            spin.result = scene->GetResult();
+            spin.channel2 = g_GameSound.GetChannelSE(2);
+            spin.pairHighlightsShown = m_pair;
+            spins.push_back(spin);
+        }
+        m_standing = standing;
+    }
+    bool m_standing = false;
+    std::vector<int> m_pair;
+    std::string m_before;
+};
+
+// The ids of the effects started since the last clearing.
+std::vector<int> PlayedEffects() {
+    std::vector<int> ids;
+    for (const std::string& name : plat::headless::PlayedSounds()) {
+        int id = -1;
+        if (std::sscanf(name.c_str(), "SE%d.sfs", &id) == 1) ids.push_back(id);
+    }
+    return ids;
+}
+
+// The texts of the messages, in order.
+std::vector<std::string> Texts(std::initializer_list<int> ids) {
+    std::vector<std::string> texts;
+    for (int id : ids) texts.push_back(g_MessageText.GetText(static_cast<MessageId>(id)));
+    return texts;
+}
 
 class GamblingScene : public SampleScreenTest {
 protected:
@@ -146,24 +240,38 @@ TEST_F(GamblingScene, TwoDiceTurnsEndWhenThePlayerStops) {
 }
 
 TEST_F(GamblingScene, HaggleInPracticeMode) {
-    SetRandomSeed(11);
-    // The start menu's first item, careful play, then the stop buttons.
+    ASSERT_EQ(g_GameSound.Initialize(kFrameWindow), 1);
+    SetRandomSeed(4);
+    // The start menu's first item, bold play, then the stop buttons.
     std::string lines = Click(300, 400, 306) + Captures("haggle-", 500, 20000, 1000);
     for (uint64_t t = 1000; t < 30000; t += 600) {
         lines += Click(t, 400, 306);
         lines += Click(t + 300, 240 + 88 * static_cast<int>(t / 600 % 3), 412);
     }
     Script(lines);
+    plat::headless::ClearPlayedSounds();
+    HaggleWatch machine;
+    machine.Start();
     const int score = PlayHaggleGame(2, 1101);
-    EXPECT_GE(score, 0);
-    EXPECT_LE(score, 100);
-    // The practice stood in one of its seven shops.
-    const std::set<uint32_t> kinds = {3, 4, 8, 18, 12, 15, 10};
-    EXPECT_EQ(kinds.count(g_Shell.nGetDestinationCode()), 1u) << g_Shell.nGetDestinationCode();
+    machine.Stop();
+    g_GameSound.Terminate();
+    // The practice stood in the musician's house: three equal ordinary
+    // symbols, played boldly, with the protagonist's arithmetic 3.
+    EXPECT_EQ(g_Shell.nGetDestinationCode(), 10u);
+    // The first two stood highlighted, then all three, at full strength;
+    // SE 151 on channel 2.
+    machine.ExpectOneSpin({{1, 1, 1}, 3, 151, {1, 1, 1}, {255, 255, 255}, {1, 1, 0}});
+    EXPECT_EQ(score, 5 * 3 + 65);
+    // The keeper's greeting, the choice, the spin, the first reel's symbol,
+    // the pair, the result.
+    EXPECT_EQ(machine.talk, Texts({1333, 1369, 1371, 1372, 1374, 1376, 1384}));
+    // The menu's and the stop buttons' clicks, the spin, the result.
+    EXPECT_EQ(PlayedEffects(), (std::vector<int>{120, 120, 120, 157, 120, 120, 120, 151}));
 }
 
 TEST_F(GamblingScene, HaggleAtASmithyWhenBuying) {
-    SetRandomSeed(5);
+    ASSERT_EQ(g_GameSound.Initialize(kFrameWindow), 1);
+    SetRandomSeed(23);
     // The smithy of town 184 and its keeper: his own words and symbols.
     g_Shell.SetDestinationCode(12);
     std::string lines = Click(300, 400, 306) + Captures("smithy-haggle-", 500, 20000, 1000);
@@ -176,11 +284,23 @@ TEST_F(GamblingScene, HaggleAtASmithyWhenBuying) {
     CPictureWindow* room = NewTableBlank(CPoint{0, 0}, 1, CSize{800, 600}, kFormat555);
     DrawStatusIcon(room->OwnedSurface(), 12, 275, 1004, 0);
     ShowTablePart(room, 1);
+    plat::headless::ClearPlayedSounds();
+    HaggleWatch machine;
+    machine.Start();
     const int score = PlayTradeHaggle(0, 1004);
+    machine.Stop();
+    g_GameSound.Terminate();
     FreeTableWindow(room);
-    EXPECT_GE(score, 0);
-    EXPECT_LE(score, 100);
     EXPECT_EQ(g_Shell.nGetDestinationCode(), 12u);
+    // A pair of ordinary symbols beside a prize symbol: the pair stood
+    // highlighted while it was talked of, the result (SE 140 on channel 2)
+    // takes the highlights down at opacity 64.
+    machine.ExpectOneSpin({{0, 1, 1}, 2, 140, {0, 0, 0}, {64, 64, 64}, {0, 1, 1}});
+    EXPECT_EQ(score, 5 * 3 + 25);
+    // Buying, the smithy's greeting, bold play and the smithy's answer, the
+    // spin, the first reel's symbol, the pair, the result.
+    EXPECT_EQ(machine.talk, Texts({1332, 1334, 1369, 1364, 1372, 1374, 1376, 1387}));
+    EXPECT_EQ(PlayedEffects(), (std::vector<int>{120, 120, 120, 157, 120, 120, 120, 140}));
 }
 
 TEST_F(GamblingScene, ADebtEndsInTheBeatingAndTheBouncersFight) {

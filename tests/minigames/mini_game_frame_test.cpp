@@ -11,7 +11,9 @@
 #include "shell/game_shell.h"
 #include "tests/ui/sample_screen_fixture.h"
 #include "ui/picture_window.h"
+#include "ui/image_library.h"
 #include "ui/popup_place.h"
+#include "ui/yes_no_popup.h"
 
 #include <gtest/gtest.h>
 
@@ -180,6 +182,30 @@ TEST_F(MiniGameFrame, KeyDuringATalkWaitIsAClickAndIsTakenAway) {
     EXPECT_EQ(plat::headless::Now(), flagged);
     EXPECT_EQ(panel.balloon[0]->h, 48);
     EXPECT_EQ(panel.cursorPos[0].y, 68);
+    panel.DetachAll();
+    panel.Destroy();
+}
+
+// The question after an explanation ("要不要再聽一遍？") stays readable: the
+// answers, opened where they stood last over its balloon, stand beside it.
+TEST_F(MiniGameFrame, TheAnswersToTheExplanationsQuestionStandBesideItsBalloon) {
+    CMiniGameTalkPanel panel;
+    panel.Create(1280, 1101, 1, 0);
+    ASSERT_EQ(panel.AttachAll(), 1);
+    SetPopupAnchor(140, 50);
+    Script(At(300) + "capture minigame-explanation-question\n" + At(400) + "key 27\n");
+    const uint32_t none[1] = {0};
+    ExplainMiniGameLines(&panel, 1101, {none, 0, 1361, 1366, 1363}, nullptr);
+    ASSERT_NE(panel.balloon[0], nullptr);
+    const CRect b{panel.balloon[0]->x, panel.balloon[0]->y, panel.balloon[0]->w, panel.balloon[0]->h};
+    // The anchor asked for lies inside the balloon.
+    ASSERT_TRUE(140 >= b.x && 140 < b.x + b.w && 50 >= b.y && 50 < b.y + b.h);
+    CSurface picture;
+    CSize size{120, 92};
+    if (LoadArchiveImage(&picture, kYesNoPicture, 0)) size = CSize{picture.width, picture.height};
+    const CPoint p = GetPopupAnchor();
+    EXPECT_TRUE(p.x >= b.x + b.w || p.x + size.w <= b.x || p.y >= b.y + b.h || p.y + size.h <= b.y)
+        << p.x << "," << p.y << " over " << b.x << "," << b.y << " " << b.w << "x" << b.h;
     panel.DetachAll();
     panel.Destroy();
 }

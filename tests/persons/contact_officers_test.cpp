@@ -132,6 +132,12 @@ TEST_F(SampleContacts, TheSampleForceGivesOneOfItsTwoLeastGreedyOfficers) {
     struct Officer {
         int id, greed;
     };
+    // The force's other officers of classes 5..7 as greedy as officer 18, so
+    // that 12 and 15 stand alone at the least greed.
+    for (int id = 0; id < OFFICER_COUNT; ++id) {
+        CPerson& p = GetPerson(id);
+        if (id != 12 && id != 15 && p.GetFactionId() == 1 && IsClassFiveToSeven(p) && p.GetGreed() == 0) p.SetGreed(1);
+    }
     for (const Officer& o : {Officer{12, 0}, Officer{15, 0}, Officer{18, 1}, Officer{33, 2}}) {
         ASSERT_EQ(GetPerson(o.id).GetFactionId(), 1) << o.id;
         ASSERT_EQ(IsClassFiveToSeven(GetPerson(o.id)), 1u) << o.id;

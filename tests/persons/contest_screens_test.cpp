@@ -23,7 +23,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -97,7 +96,8 @@ TEST_F(ContestScreens, TheAssignmentDialogListsTheKindsJobs) {
     EXPECT_EQ(dialog.DecideButton(), nullptr);
     ASSERT_NE(dialog.RowCanvas(3), nullptr);
     EXPECT_EQ(dialog.RowCanvas(3)->GetRect(), CRect(16, 110, 408, 24));
-    EXPECT_TRUE(std::filesystem::exists(Shoot("contest-assign")));
+    Shoot("contest-assign");
+    EXPECT_GT(e2e::Colours(Captured("contest-assign"), {80, 114, 520, 148}), 60);
 }
 
 // In choice mode the highlight follows the mouse, a click on a row opens the
@@ -153,19 +153,25 @@ TEST_F(ContestScreens, TheStatusWindowFillsTheBarAtThreeThousand) {
     EXPECT_EQ(s.GetPixel16(CPoint{184 + kValueBarWidth - 1, 92 + 4 + 8}), BarPixel(kValueBarWidth - 1, 16));
     EXPECT_EQ(s.GetPixel16(CPoint{184, 116 + 4 + 8}), BarPixel(0, 0));
     EXPECT_NE(BarPixel(0, 0), BarPixel(0, 16));
-    EXPECT_TRUE(std::filesystem::exists(Shoot("contest-status")));
+    Shoot("contest-status");
+    EXPECT_GT(e2e::Colours(Captured("contest-status"), {16, 100, 336, 272}), 120);
 }
 
 TEST_F(ContestScreens, AWorkedDayRedrawsTheStatusWindow) {
     CProtagonist& h = GetProtagonistTable();
     CProjectStatusWindow status;
     status.Create(h.GetProjectKind(0), 16, 100, 1024);
+    Shoot("contest-before-work");
     const int days = h.GetHouseDaysLeft();
     const int amount = h.GetProjectAmount(0);
     EXPECT_EQ(ContestWorkDaysFor(1, nullptr), 1);
     EXPECT_EQ(h.GetHouseDaysLeft(), days - 1);
     EXPECT_GT(h.GetProjectAmount(0), amount);
-    EXPECT_TRUE(std::filesystem::exists(Shoot("contest-worked-day")));
+    // The window's count of days left ("剩下") is written anew.
+    Shoot("contest-worked-day");
+    const e2e::Area daysLeft{35, 118, 90, 22};
+    EXPECT_GT(e2e::Colours(Captured("contest-worked-day"), {16, 100, 336, 272}), 120);
+    EXPECT_GT(e2e::Differing(Captured("contest-before-work"), Captured("contest-worked-day"), daysLeft), 5);
 }
 
 TEST_F(ContestScreens, TheResultWindowShowsEachAgentsMerit) {
@@ -174,7 +180,8 @@ TEST_F(ContestScreens, TheResultWindowShowsEachAgentsMerit) {
     result.Create(gains, 1024);
     ASSERT_NE(result.Window(), nullptr);
     EXPECT_EQ(result.Window()->GetRect(), CRect(16, 23, 336, 446));
-    EXPECT_TRUE(std::filesystem::exists(Shoot("contest-result")));
+    Shoot("contest-result");
+    EXPECT_GT(e2e::Colours(Captured("contest-result"), {16, 23, 336, 446}), 150);
 }
 
 // The temple scene's success plays over the shared full-screen picture,
@@ -224,13 +231,17 @@ TEST_F(ContestScreens, TheFirstWorkShowsTheJobsPictureWithItsText) {
     ASSERT_TRUE(ProtagonistOwnsCatalogueEntry(picture));
     h.SetHouseFlagBits(0x01, 0);
     SetInteractionTalk(nullptr);
+    ForgetCaptured("contest-job-picture");
     Script(At(900) + "capture contest-job-picture\n" + At(1000) + "key 13\n");
     ShowContestJobPictureOnce();
     EXPECT_TRUE(plat::headless::ScriptDone());
     EXPECT_EQ(h.GetHouseFlags() & 1, 1);
     ShowContestJobPictureOnce();  // once per contest: nothing waits
     SetInteractionTalk(&talk);
-    EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/contest-job-picture.png"));
+    // The picture in the middle, its text in a talk box below.
+    using e2e::Shows;
+    ExpectSights({{"contest-job-picture", {340, 204, 120, 192}, Shows::Colours, 50},
+                  {"contest-job-picture", {258, 423, 285, 55}, Shows::Paper, 500}});
 }
 
 }  // namespace

@@ -1,13 +1,21 @@
 #include "persons/entering_service.h"
+#include "engine/base.h"
+#include "persons/gifts.h"
+#include "persons/visit_greeting.h"
+#include "shell/new_game_setup.h"
 #include "tests/persons/talk_recorder.h"
 #include "tests/world/sample_world.h"
 #include "world/calendar.h"
 #include "world/careers.h"
 #include "world/faction.h"
+#include "world/ids.h"
+#include "world/item_table.h"
+#include "world/place.h"
 #include "world/person.h"
 #include "world/person_table.h"
 #include "world/player.h"
 #include "world/protagonist.h"
+#include "world/queries.h"
 #include "world/world_data.h"
 
 #include <gtest/gtest.h>
@@ -180,6 +188,82 @@ TEST_F(EnteringService, ThoseWhoStayAreListedAfterTheNotice) {
     EXPECT_EQ(P(1).GetFactionId(), 0);
     EXPECT_EQ(P(1).GetVassalStatus(), 1);
     EXPECT_EQ(P(1).GetFormerVassalFlag(), 1);
+}
+
+// The cheapest stock item that a person of `person`'s class accepts as a
+// present, as a newcomer buys one in town; ITEM_NONE when none is left.
+int CheapestPresentFor(int person) {
+    const int grade = GetGiftMinimumGrade(person);
+    int best = ITEM_NONE;
+    for (int id = 0; id < ITEM_COUNT; ++id) {
+        CItem& item = GetItemById(id);
+        if (!item.IsUsed() || item.IsUnique() || item.GetGrade() < grade || item.GetCategory() == 7 ||
+            item.GetKind() == 25 || item.GetValue() <= 0)
+            continue;
+        if (best == ITEM_NONE || item.GetValue() < GetItemById(best).GetValue()) best = id;
+    }
+    return best;
+}
+
+// A new game's protagonist, 高長政 of town 180, without a master: day after
+// day he calls on the vassals of the castle of his home's commandery, brings
+// the one he gets on with best a present bought in town whenever he is
+// received, and asks to serve. Within sixty days the vassal takes him in, and
+// the lord's force is his.
+TEST_F(EnteringService, ANewcomerEntersALordsServiceThroughAVassalWithinSixtyDays) {
+    constexpr int kNewcomer = 517, kHomeTown = 180, kCastle = 0;
+    SetRandomSeed(1);
+    ASSERT_EQ(g_World.LoadScenario(1), 1);
+    g_Shell.SetProtagonistId(kNewcomer);
+    SetUpNewGameWorld();
+    ASSERT_EQ(P(kNewcomer).GetHomePlaceId(), kHomeTown);
+    ASSERT_FALSE(bIsValidFactionId(P(kNewcomer).GetFactionId()));
+    ASSERT_EQ(GetPlaceById(kCastle).GetCountryId(), GetPlaceById(kHomeTown).GetCountryId());
+    const int force = GetPlaceById(kCastle).GetOwnerFactionId();
+    ASSERT_EQ(GetFactionKind(force), FACTION_KIND_FORCE);
+
+    // The residence list of the castle: its owner's persons of the lower
+    // classes who live there; the ones who may take a man in are vassals of
+    // the lord past the first step of the career.
+    uint32_t ids[PERSON_BOUND];
+    const int n = QueryPersons(ids, 0, nullptr, force, kCastle);
+    int vassal = PERSON_NONE;
+    for (int i = 0; i < n; ++i) {
+        const int id = static_cast<int>(ids[i]);
+        CPerson& p = P(id);
+        if (id == kNewcomer || !p.IsClassInLowerFive() || p.GetVassalStatus() != 1 || !p.IsClassPastFirstStep())
+            continue;
+        if (vassal == PERSON_NONE || GetInnateCompatibility(kNewcomer, id) < GetInnateCompatibility(kNewcomer, vassal))
+            vassal = id;
+    }
+    ASSERT_NE(vassal, PERSON_NONE);
+
+    auto today = [] { return (GetYearIndex() * 12 + GetMonth()) * 30 + GetDay(); };
+    const int startDay = today();
+    int joinedOn = -1, received = 0, presents = 0;
+    for (int day = 0; day < 60 && joinedOn < 0; ++day) {
+        talk.lines.clear();
+        talk.answers.clear();
+        if (GreetVisitedPerson(vassal, 1)) {
+            ++received;
+            const int item = CheapestPresentFor(vassal);
+            if (item != ITEM_NONE && GetProtagonistGold() >= GetItemById(item).GetValue() &&
+                bCanReceiveGift(1, P(vassal))) {
+                PayGold(GetItemById(item).GetValue());
+                GiveItemToPerson(item, kNewcomer, 1);
+                HandOverGift(vassal, item, nGiftEffect(item, vassal));
+                ++presents;
+            }
+            if (EnterService(vassal, 0)) joinedOn = today() - startDay;
+        }
+        PassDays(1);
+    }
+    EXPECT_GE(joinedOn, 0) << "received " << received << " times, " << presents << " presents, intimacy "
+                           << P(vassal).GetIntimacy();
+    EXPECT_LT(joinedOn, 60);
+    EXPECT_EQ(P(kNewcomer).GetFactionId(), force);
+    EXPECT_EQ(P(kNewcomer).GetSuperiorId(), vassal);
+    EXPECT_GT(presents, 0);
 }
 
 }  // namespace

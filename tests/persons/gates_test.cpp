@@ -172,8 +172,12 @@ TEST_F(WhomToVisit, AJobForAValuableLeadsToItsAbsentTarget) {
     ASSERT_NE(resident, PERSON_NONE);
     P(resident).SetHomePlace(0);
     P(resident).SetAbsent(1);
+    // A man in service: only such a one holds an order under way.
+    P(kWanderer).SetClassBits(1);
     for (int type : {37, 66, 36}) {
         P(kWanderer).AssignJob(type, resident, 30, 0, resident, 0, FACTION_NONE, PERSON_NONE);
+        P(kWanderer).SetJobStatus(1);
+        ASSERT_EQ(P(kWanderer).GetJobStatus(), 1) << "under way";
         ASSERT_EQ(P(kWanderer).GetJobTarget(), resident);
         ASSERT_EQ(P(kWanderer).GetJobType(), type);
         talk.lines.clear();
@@ -181,6 +185,14 @@ TEST_F(WhomToVisit, AJobForAValuableLeadsToItsAbsentTarget) {
         EXPECT_EQ(ChooseResident(0), type == 36 ? PERSON_NONE : resident) << type;
         EXPECT_EQ(talk.IndexOf(15464) != -1, type == 36) << type;
     }
+    // A reported job keeps its type with status 0: it leads nowhere any more.
+    P(kWanderer).AssignJob(37, resident, 30, 0, resident, 0, FACTION_NONE, PERSON_NONE);
+    P(kWanderer).SetJobStatus(0);
+    ASSERT_EQ(P(kWanderer).GetJobType(), 37);
+    talk.lines.clear();
+    talk.chosen = {resident};
+    EXPECT_EQ(ChooseResident(0), PERSON_NONE);
+    EXPECT_NE(talk.IndexOf(15464), -1);
 }
 
 TEST_F(WhomToVisit, TheSpouseIsNeverListedAsTownsperson1046) {

@@ -114,7 +114,7 @@ TEST_F(InteractionScreens, ALessonAsksItsFeeAndPlaysItsTest) {
     // this seed bring in the twenty days he spends on it.
     Script(At(400) + "capture lesson-fee\n" + At(600) + "key 13\n" + At(1200) + "capture lesson-result\n" + At(1400) +
            "key 13\n" + At(1800) + "capture lesson-end\n" + At(2000) + "key 13\n" + At(2400) + "key 13\n");
-    SetRandomSeed(7);
+    SetRandomSeed(1);
     g_notices = 0;
     SetWorldNoticeObserver([](int, int, int, int) { ++g_notices; });
     RunSkillLesson(11, 12);

@@ -1,5 +1,6 @@
 #include "persons/lord_diplomacy.h"
 #include "engine/base.h"
+#include "engine/big5.h"
 #include "melee/fight.h"
 #include "tests/persons/talk_recorder.h"
 #include "tests/world/field_army.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -151,6 +153,26 @@ TEST_F(LordDiplomacy, AMerchantHouseSeesOnlyWarFundsWhichRunsTheFriendshipComman
     EXPECT_EQ(talk.lines[0].id, 6551u);
     EXPECT_EQ(talk.lines[1].id, 6576u);
     EXPECT_EQ(talk.lines[2].id, 6586u);
+}
+
+TEST_F(LordDiplomacy, TheGiftIsAskedWithItsRangeUnderTheQuestion) {
+    Persuasive();
+    struct Case {
+        int (*command)(int);
+        int gold;
+        const char* prompt;
+    } cases[] = {{ProposePeace, 100000, "要交出多少呢？\n(3000～10000)"},
+                 {GiveWarFunds, 400000, "要交出多少呢？\n(3000～15000)"}};
+    for (const Case& c : cases) {
+        talk.lines.clear();
+        SetProtagonistGold(c.gold);
+        c.command(other);
+        const auto asked =
+            std::find_if(talk.lines.begin(), talk.lines.end(), [](const TalkLine& l) { return l.what == 'A'; });
+        ASSERT_NE(asked, talk.lines.end()) << c.prompt;
+        EXPECT_EQ(asked->number1, 3000u);
+        EXPECT_EQ(asked->text, Big5(c.prompt));
+    }
 }
 
 TEST_F(LordDiplomacy, WarFundsBelowThreeThousandAreRefusedAsWithNoMoney) {

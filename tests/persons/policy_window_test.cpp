@@ -17,7 +17,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <vector>
 
 namespace {
@@ -53,6 +52,7 @@ TEST_F(PolicyWindow, ALordsGoalStrategyAndPolicyAreShownAndTheWindowGoes) {
     backdrop.Attach();
     backdrop.SetVisible(1);
     CPictureWindow window;
+    ForgetCaptured("policy-window");
     // His opening, his goal, then his strategy: the capture with the last line.
     Script(At(400) + "key 13\n" + At(1000) + "key 13\n" + At(1500) + "capture policy-window\n" + At(1600) + "key 13\n");
     ShowPolicyWindow(&window, lord, 0, castle);
@@ -64,7 +64,12 @@ TEST_F(PolicyWindow, ALordsGoalStrategyAndPolicyAreShownAndTheWindowGoes) {
     EXPECT_TRUE(plat::headless::ScriptDone());
     ResetWindowInBracket(&window);
     EXPECT_EQ(window.OwnedSurface(), nullptr);
-    EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/policy-window.png"));
+    // The window over the castle with its third line written, and his words
+    // below.
+    using e2e::Shows;
+    ExpectSights({{"policy-window", {260, 88, 280, 104}, Shows::Ink, 300},
+                  {"policy-window", {340, 155, 180, 22}, Shows::Ink, 20},
+                  {"policy-window", {400, 495, 390, 95}, Shows::Paper, 2000}});
     backdrop.Reset();
     his.SetStrategy(strategy);
     his.SetStrategyTarget(target);

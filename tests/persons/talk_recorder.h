@@ -62,6 +62,10 @@ public:
         lines.back().list.assign(ids, ids + count);
         return Next();
     }
+    int ChooseItemShowing(const uint32_t* ids, int count, uint32_t columns) override {
+        lastColumns = columns;
+        return ChooseItem(ids, count);
+    }
     int ShowItemList(const uint32_t* ids, int count) override {
         Add('U', -1, 0, -1);
         lines.back().list.assign(ids, ids + count);
@@ -228,6 +232,7 @@ public:
     std::vector<uint32_t> menuShown;
     // The prices of the last priced item list.
     std::vector<uint32_t> lastPrices;
+    uint32_t lastColumns = 0;  // the columns of the last item list that named them
     int closes = 0;
 
 private:

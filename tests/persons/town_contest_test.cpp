@@ -106,9 +106,9 @@ TEST_F(TownContest, ThirtyDaysWithTwoRivalsEndInTheLordsVerdict) {
     for (int a : amounts) EXPECT_LE(a, kProjectAmountMax);
     for (int i = 0; i < 4; ++i) EXPECT_LE(Hero().GetAgentValue(i), kAgentValueMax);
     const int winner = nFindContestWinner();
-    // Seed 7 on the sample: house 74's project leads.
-    EXPECT_EQ(amounts, (std::vector<int>{7480, 9582, 9907}));
-    EXPECT_EQ(winner, 2);
+    // Seed 7 on the sample: house 73's project leads.
+    EXPECT_EQ(amounts, (std::vector<int>{7057, 9442, 9340}));
+    EXPECT_EQ(winner, 1);
     for (int i = 0; i < 3; ++i) EXPECT_GE(amounts[winner], amounts[i]);
     const int winnerHouse = Hero().GetProjectFaction(winner);
     const int region = GetTownById(204).GetRegion();

@@ -4,6 +4,7 @@
 #include "platform/common/drawn_box.h"
 #include "platform/headless/headless.h"
 #include "tests/platform/temp_dir.h"
+#include "tests/ui/capture_pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,13 @@ public:
 private:
     plat::MessageBoxLayout layout_;
 };
+
+// The box's body and its focused button as a capture holds them.
+bool DrawnBoxBody(uint32_t c) { return c == 0x0000FF; }
+bool DrawnBoxFocused(uint32_t c) { return c == 0xFF0000; }
+// The box of 200 x 100 centred on the page, its top above the buttons, and
+// its second button.
+constexpr e2e::Area kDrawnBoxTop{300, 250, 200, 60}, kDrawnBoxSecondButton{410, 320, 40, 20};
 
 std::vector<uint16_t> Picture() {
     std::vector<uint16_t> p(static_cast<size_t>(plat::kPageWidth) * plat::kPageHeight);
@@ -215,7 +223,8 @@ TEST_F(HeadlessDrawnBox, AScriptedAnswerLeavesOneCaptureOfTheBox) {
     plat::headless::SetCaptureDir(dir.string());
     plat::headless::QueueAnswer(plat::AnswerYes);
     EXPECT_EQ(plat::MessageBox("t", "c", MsgButtons::YesNo, MsgIcon::Question), plat::AnswerYes);
-    EXPECT_TRUE(std::filesystem::exists(dir / "messagebox-1.png"));
+    // The capture holds the box in the middle of the page.
+    EXPECT_EQ(e2e::Count(e2e::ReadCapture(dir / "messagebox-1.png"), kDrawnBoxTop, DrawnBoxBody), 100 * 30);
     EXPECT_EQ(painter_.paints, 1);
     // The picture is back.
     EXPECT_EQ(plat::headless::Frame(), picture_);
@@ -232,7 +241,10 @@ TEST_F(HeadlessDrawnBox, AnswerInputRunsTheBoxOnTheScriptedInput) {
     plat::headless::SetCaptureDir(dir.string());
     EXPECT_EQ(plat::MessageBox("t", "c", MsgButtons::YesNo, MsgIcon::None), plat::AnswerNo);
     EXPECT_EQ(plat::headless::Now(), 200u);  // the clock waited for the keys, no longer
-    EXPECT_TRUE(std::filesystem::exists(dir / "up.png"));
+    // The box stood with the focus on its second button, "No".
+    const e2e::Picture up = e2e::ReadCapture(dir / "up.png");
+    EXPECT_EQ(e2e::Count(up, kDrawnBoxTop, DrawnBoxBody), 100 * 30);
+    EXPECT_EQ(e2e::Count(up, kDrawnBoxSecondButton, DrawnBoxFocused), 20 * 10);
     EXPECT_FALSE(std::filesystem::exists(dir / "messagebox-1.png"));
     EXPECT_EQ(plat::headless::Frame(), picture_);
     EXPECT_EQ(plat::headless::MessageBoxLog().back(), "c | t -> no");

@@ -183,6 +183,22 @@ TEST_F(FacilityBackdrops, AHomeOfAClassTwelvePersonShowsTheShopWithItsPlate) {
     window.Reset();
 }
 
+// The own home by the protagonist's career: a masterless man with a class
+// left from the scenario (高長政 of a new game) lives in the plain house, a
+// water band's member in its captain's house.
+TEST_F(FacilityBackdrops, TheOwnHomeOfAManWithoutAMasterIsThePlainHouse) {
+    CPerson& me = GetPersonTable().GetAnyPerson(517);
+    g_Shell.SetProtagonistId(517);
+    ASSERT_FALSE(me.HasNoClass());
+    ASSERT_EQ(me.GetFactionKind(), FACTION_KIND_NONE);
+    EXPECT_EQ(GetFacilityPictureId(33, 180, 517), 0x10015027u);
+    me.SetFaction(105);
+    ASSERT_EQ(me.GetFactionKind(), FACTION_KIND_WATER_BAND);
+    me.SetClassBits(19);
+    EXPECT_EQ(GetFacilityPictureId(33, 180, 517), 0x1001501Bu);
+    g_Shell.SetProtagonistId(PERSON_NONE);
+}
+
 // A slot panel shows a registered officer with the face the save keeps, not
 // the portrait his number names; anyone else by his number.
 TEST_F(ShellPictures, ASlotPanelComposesARegisteredOfficersSavedFace) {

@@ -21,7 +21,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 
 namespace {
 
@@ -219,6 +218,8 @@ TEST_F(ArmyDeployWindowTest, TheTypeButtonOpensTheMenuOfTheOwnersTypes) {
     w.Open(0x500);
     ChangeOfficerTroopType(m_roster, 1, UNIT_FOOT);
     w.Redraw();
+    ForgetCaptured("army_deploy_type_menu");
+    Shoot("army_deploy_before_type_menu");
     Script(Click(300, 169, 337) + "\n" + At(900) + "capture army_deploy_type_menu\n" + Click(1000, 320, 413, "r") +
            "\n");
     UiEventRecord type{};
@@ -226,7 +227,10 @@ TEST_F(ArmyDeployWindowTest, TheTypeButtonOpensTheMenuOfTheOwnersTypes) {
     type.result = 8;
     w.OnEvent(type);
     EXPECT_EQ(m_roster.Kind(1), static_cast<uint32_t>(UNIT_FOOT));  // cancelled
-    EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/army_deploy_type_menu.png"));
+    // The menu stood over the window's second and third rows.
+    EXPECT_GT(e2e::Differing(Captured("army_deploy_before_type_menu"), Captured("army_deploy_type_menu"),
+                             {292, 318, 95, 215}),
+              2000);
     w.Hide();
 }
 

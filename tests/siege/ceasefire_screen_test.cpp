@@ -28,10 +28,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <vector>
 
 namespace {
+
+// The situation view's upper half and the talk box at the foot of the page.
+constexpr e2e::Area kCeasefireView{20, 80, 575, 240};
+constexpr e2e::Area kCeasefireTalk{400, 495, 390, 95};
 
 std::vector<int> g_ceasefireScreenAsked;
 int g_Months = 3;
@@ -131,6 +134,9 @@ TEST_F(CeasefireScreenTest, ThePlayersDemandMeetsACounterHeAccepts) {
     DrawPlaceImage(scene.OwnedSurface(), 6);
     scene.Attach();
     scene.SetVisible(1);
+    for (const char* name : {"ceasefire_page0", "ceasefire_page1", "ceasefire_page3", "ceasefire_decide",
+                             "ceasefire_advice", "ceasefire_counter"})
+        ForgetCaptured(name);
     // Page 0, the demands (page 1) and withdrawal, the goods page (3) and
     // back with the right button, back to page 0, the months, decide.
     std::string lines = At(2500) + "capture ceasefire_page0\n";
@@ -163,9 +169,15 @@ TEST_F(CeasefireScreenTest, ThePlayersDemandMeetsACounterHeAccepts) {
     EXPECT_TRUE(r.bIsDecided());
     EXPECT_EQ(r.Header().ceaseMonths, terms.months);
     scene.Detach();
-    for (const char* name : {"ceasefire_page0", "ceasefire_page1", "ceasefire_page3", "ceasefire_decide",
-                             "ceasefire_advice", "ceasefire_counter"})
-        EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/" + name + ".png")) << name;
+    // The view's pages over the castle, the officer's advice and the
+    // counter in the talk box.
+    using e2e::Shows;
+    ExpectSights({{"ceasefire_page0", kCeasefireView, Shows::Colours, 200},
+                  {"ceasefire_page1", kCeasefireView, Shows::Colours, 200},
+                  {"ceasefire_page3", kCeasefireView, Shows::Colours, 200},
+                  {"ceasefire_decide", kCeasefireView, Shows::Colours, 200},
+                  {"ceasefire_advice", kCeasefireTalk, Shows::Paper, 2000},
+                  {"ceasefire_counter", kCeasefireTalk, Shows::Paper, 2000}});
 }
 
 TEST_F(CeasefireScreenTest, AComputerOfferDuringTheDayIsAnsweredWithACounter) {
@@ -181,6 +193,7 @@ TEST_F(CeasefireScreenTest, AComputerOfferDuringTheDayIsAnsweredWithACounter) {
     DrawPlaceImage(scene.OwnedSurface(), 6);
     scene.Attach();
     scene.SetVisible(1);
+    for (const char* name : {"ceasefire_offer_notice", "ceasefire_offer", "ceasefire_page2"}) ForgetCaptured(name);
     static std::vector<int> s_Said;
     s_Said.clear();
     m_hooks.said = [](int, int id, int) {
@@ -214,8 +227,10 @@ TEST_F(CeasefireScreenTest, AComputerOfferDuringTheDayIsAnsweredWithACounter) {
     EXPECT_EQ(std::count(s_Said.begin(), s_Said.end(), 12580), 1) << "the player presented his counter";
     EXPECT_EQ(agreed, r.bIsDecided());
     scene.Detach();
-    for (const char* name : {"ceasefire_offer_notice", "ceasefire_offer", "ceasefire_page2"})
-        EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/" + name + ".png")) << name;
+    using e2e::Shows;
+    ExpectSights({{"ceasefire_offer_notice", kCeasefireTalk, Shows::Paper, 2000},
+                  {"ceasefire_offer", kCeasefireTalk, Shows::Paper, 2000},
+                  {"ceasefire_page2", kCeasefireView, Shows::Colours, 200}});
 }
 
 void LoadLines(const std::string& lines) {
@@ -283,6 +298,10 @@ TEST_F(CeasefireScreenTest, TheSiegeScreensTalksOrderEndsTheSiegeOnTheComputersC
     lines += Click(3400, 720, 543) + "\n" + Click(3700, 699, 146) + "\n";
     lines += At(4100) + "key " + std::to_string(48 + months) + "\n" + At(4300) + "capture siege_talks_months\n";
     lines += At(4400) + "key 13\n" + At(4800) + "capture siege_talks_composed\n" + Click(4900, 720, 499) + "\n";
+    for (const char* name : {"siege_talks_envoy_question", "siege_talks_envoy_list", "siege_talks_view_opening",
+                             "siege_talks_demand", "siege_talks_months", "siege_talks_question_12531",
+                             "siege_talks_question_12605", "siege_talks_question_12598"})
+        ForgetCaptured(name);
     Script(lines);
     RunModal();
     RegisterScreenEffectsQuery(nullptr);
@@ -302,10 +321,17 @@ TEST_F(CeasefireScreenTest, TheSiegeScreensTalksOrderEndsTheSiegeOnTheComputersC
     EXPECT_NE(r.Header().ceaseMonths, months) << "the counter's own months";
     EXPECT_EQ(r.Unit(5).merit, meritBefore + 400) << "the envoy's unit";
     EXPECT_TRUE(r.Header().bTalksHeldToday(1));
-    for (const char* name : {"siege_talks_envoy_question", "siege_talks_envoy_list", "siege_talks_view_opening",
-                             "siege_talks_demand", "siege_talks_months", "siege_talks_question_12531",
-                             "siege_talks_question_12605", "siege_talks_question_12598"})
-        EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/" + name + ".png")) << name;
+    // The envoy's question and list, the view as it opens and with the
+    // demand and months, the questions he was asked.
+    using e2e::Shows;
+    ExpectSights({{"siege_talks_envoy_question", kCeasefireTalk, Shows::Paper, 2000},
+                  {"siege_talks_envoy_list", kCeasefireView, Shows::Paper, 5000},
+                  {"siege_talks_view_opening", kCeasefireView, Shows::Colours, 200},
+                  {"siege_talks_demand", kCeasefireView, Shows::Colours, 200},
+                  {"siege_talks_months", kCeasefireView, Shows::Colours, 200},
+                  {"siege_talks_question_12531", kCeasefireView, Shows::Colours, 200},
+                  {"siege_talks_question_12605", {305, 423, 190, 55}, Shows::Paper, 400},
+                  {"siege_talks_question_12598", kCeasefireView, Shows::Colours, 200}});
 }
 
 TEST_F(CeasefireScreenTest, AButtonShownUnderTheMouseTakesTheHover) {

@@ -11,11 +11,13 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 
 namespace {
 
 class MeritWindowTest : public SampleScreenTest {};
+
+// Where row `row`'s stamp ("戰功第一" and on) stands.
+e2e::Area MeritStampArea(int row) { return {212, 38 + 108 * row, 78, 22}; }
 
 TEST_F(MeritWindowTest, CountedUpWithTheBestRowsStamp) {
     MeritRow rows[5];
@@ -34,9 +36,13 @@ TEST_F(MeritWindowTest, CountedUpWithTheBestRowsStamp) {
     w.RevealRow(1);
     EXPECT_TRUE(w.revealed[1]);
     w.EnableOkButton(1);
-    sb->Present();
-    Capture("merit_result_window");
-    EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/merit_result_window.png"));
+    Shoot("merit_result_window");
+    // The window with its portraits and bars; the stamp on the revealed row
+    // only.
+    const e2e::Picture p = Captured("merit_result_window");
+    EXPECT_GT(e2e::Colours(p, {20, 25, 330, 550}), 150);
+    EXPECT_GT(e2e::Colours(p, MeritStampArea(1)), 25);
+    EXPECT_LT(e2e::Colours(p, MeritStampArea(0)), 10);
     w.Hide();
 }
 
@@ -74,6 +80,7 @@ TEST_F(MeritWindowTest, PraiseThenOkOrARightClickWithYesEndTheRunAndPay) {
         if (HasFatalFailure()) return;
         int before[4];
         for (int i = 0; i < 4; ++i) before[i] = GetPerson(static_cast<int>(rows[i].person)).GetWarriorMerit();
+        ForgetCaptured(std::string("merit_praised_") + k.close);
         std::string lines;
         for (int i = 1; i <= 14; ++i) lines += At(400u * i) + "key 13\n";
         lines += At(6500) + "capture merit_praised_" + k.close + "\n";
@@ -92,7 +99,10 @@ TEST_F(MeritWindowTest, PraiseThenOkOrARightClickWithYesEndTheRunAndPay) {
             EXPECT_EQ(GetPerson(static_cast<int>(rows[i].person)).GetWarriorMerit(),
                       std::min(before[i] + static_cast<int>(rows[i].merit + rows[i].bonus), 9999))
                 << i;
-        EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/merit_praised_" + k.close + ".png"));
+        // Stamps on the praised rows of ranks 0 and 2, none on the fourth.
+        const e2e::Picture p = Captured(std::string("merit_praised_") + k.close);
+        for (int row : {0, 1, 2}) EXPECT_GT(e2e::Colours(p, MeritStampArea(row)), 25) << row;
+        EXPECT_LT(e2e::Colours(p, MeritStampArea(3)), 10);
     }
 }
 

@@ -17,7 +17,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 
 namespace {
 
@@ -74,7 +73,7 @@ TEST_F(SiegeEndScreenTest, TheKeepFallsToThePlayersArmy) {
                                      "siege_end_judgement", "siege_end_refused", "siege_end_keep_fell",
                                      "siege_end_let_go"};
     // A capture of an earlier run must not stand in for one this run missed.
-    for (const char* name : kCaptured) std::filesystem::remove(CaptureDir() + "/" + name + ".png");
+    for (const char* name : kCaptured) ForgetCaptured(name);
     for (const Judgement& k : cases) {
         SCOPED_TRACE(k.name);
         g_World.CArmyTable::InitFromScenario(nullptr);
@@ -158,7 +157,18 @@ TEST_F(SiegeEndScreenTest, TheKeepFallsToThePlayersArmy) {
         }
         scene.Detach();
     }
-    for (const char* name : kCaptured) EXPECT_TRUE(std::filesystem::exists(CaptureDir() + "/" + name + ".png")) << name;
+    // The result's talk box, the merit window's portraits and bars, the list of
+    // captives, the judgement's menu, the refusal's talk and the fallen
+    // castle's words, each on the screen when it was captured.
+    using e2e::Shows;
+    const e2e::Area centreTalk{305, 423, 190, 55}, lowTalk{400, 495, 390, 95};
+    ExpectSights({{"siege_end_result", centreTalk, Shows::Paper, 400},
+                  {"siege_end_merits", {20, 25, 330, 550}, Shows::Colours, 150},
+                  {"siege_end_captive_list", {25, 150, 735, 295}, Shows::Paper, 10000},
+                  {"siege_end_judgement", {330, 210, 140, 180}, Shows::Colours, 40},
+                  {"siege_end_refused", lowTalk, Shows::Paper, 2000},
+                  {"siege_end_keep_fell", centreTalk, Shows::Paper, 400},
+                  {"siege_end_let_go", centreTalk, Shows::Paper, 400}});
 }
 
 }  // namespace

@@ -2,12 +2,9 @@
 // force 2 (scale class 2) and the world's daily update runs it until its
 // record is free. The transcript of seed 7 is kept; it is recorded anew when
 // the draws of the siege or of the sample world's day change. In it the
-// attackers, outnumbered, stand in the ring under the defenders' arrows from
-// day 6 and withdraw on day 8 (the record freed, their army beaten and sent
-// home). A defending officer who knows siege tactics sends an assassin after
-// the attackers' commander on days 2 and 6 and plots against him on day 3
-// (his unit loses 20 morale); an attacking officer fires rockets on days 2
-// and 5.
+// attackers, outnumbered, wear the outer work down for five days and
+// withdraw on day 7 (the record freed, their army beaten and sent home)
+// while the defenders hold.
 #include "siege_fixture.h"
 
 #include <sstream>
@@ -18,15 +15,14 @@ namespace {
 using siegetest::SiegeTest;
 
 constexpr const char* kGoldenSiegeTranscript =
-    "day 1 state 1 works 6634 6700 0 6700 6700 6700 troops 6057 2290\n"
-    "day 2 state 1 works 6610 6700 0 6700 6700 6700 troops 5986 2114\n"
-    "day 3 state 1 works 6535 6700 0 6700 6700 6700 troops 5948 1976\n"
-    "day 4 state 1 works 6480 6700 0 6700 6700 6700 troops 5906 1783\n"
-    "day 5 state 1 works 6458 6700 0 6700 6700 6700 troops 5823 1586\n"
-    "day 6 state 1 works 6458 6700 0 6700 6700 6700 troops 5823 1422\n"
-    "day 7 state 1 works 6458 6700 0 6700 6700 6700 troops 5823 1244\n"
-    "day 8 state 1 works 6458 6700 0 6700 6700 6700 troops 5823 364\n"
-    "end state 1 days 8 free 1 attacker result 3 active 1 owner 2\n";
+    "day 1 state 1 works 6646 6700 0 6700 6700 6700 troops 6055 2310\n"
+    "day 2 state 1 works 6581 6700 0 6700 6700 6700 troops 6020 2116\n"
+    "day 3 state 1 works 6526 6700 0 6700 6700 6700 troops 5983 1909\n"
+    "day 4 state 1 works 6505 6700 0 6700 6700 6700 troops 5920 1748\n"
+    "day 5 state 1 works 6447 6700 0 6700 6700 6700 troops 5885 1598\n"
+    "day 6 state 1 works 6447 6700 0 6700 6700 6700 troops 5852 1422\n"
+    "day 7 state 1 works 6447 6700 0 6700 6700 6700 troops 5827 1271\n"
+    "end state 1 days 7 free 1 attacker result 3 active 1 owner 2\n";
 
 // The sample world as the fixture loads it, without armies or sieges.
 void FreshWorld() {

@@ -22,6 +22,8 @@ TEST_F(Forces, ACapitalMarchSkipsFriendlyCountriesAndEndsAtTheCapital) {
     CForce& force = GetForceByIndex(3);
     ASSERT_EQ(force.GetHeadId(), 119);
     ASSERT_EQ(GetPlaceById(38).GetOwnerFactionId(), 3);
+    for (int c = 0; c < CASTLE_COUNT; ++c)
+        if (GetPlaceById(c).GetOwnerFactionId() != 3) GetCastleById(c).SetHolderId(PERSON_NONE);
     EXPECT_EQ(bFollowCapitalMarchRoute(3), 1);
     EXPECT_EQ(force.GetStrategy(), 4);
     EXPECT_EQ(force.GetStrategyTarget(), 32);
@@ -101,24 +103,37 @@ TEST_F(Forces, WarCandidatesFollowTheStrategy) {
 
 TEST_F(Forces, ACandidateElevenDaysFromACastleIsNeverChosen) {
     // From some castle of the map, one castle at least eleven days' march
-    // away (a way longer than 1,024 + 10 x 24) and one within ten days.
+    // away (a way longer than 1,024 + 10 x 24) and one within three days,
+    // both then held by another force's officer at odds with the castle's.
+    // Every castle of a third force stands empty, so that the ways are open.
     const auto days = [](uint32_t cost) { return (std::max<int>(static_cast<int>(cost) - 1024, 0) + 23) / 24; };
     constexpr int kHolder = 21;
     const int theirs = GetPerson(kHolder).GetFactionId();
+    int holders[CASTLE_COUNT];
+    for (int t = 0; t < CASTLE_COUNT; ++t) holders[t] = GetPlaceById(t).GetHolderId();
     int from = -1, far = -1, near = -1;
     for (int c = 0; c < CASTLE_COUNT && far < 0; ++c) {
+        for (int t = 0; t < CASTLE_COUNT; ++t) GetCastleById(t).SetHolderId(holders[t]);
         const int owner = GetPlaceById(c).GetOwnerFactionId();
         if (!bIsForceFactionId(owner) || owner == theirs) continue;
+        for (int t = 0; t < CASTLE_COUNT; ++t)
+            if (GetPlaceById(t).GetOwnerFactionId() != owner) GetCastleById(t).SetHolderId(PERSON_NONE);
         CRouteSearch search(owner, 0, 0, 0);
         search.ResetNodes();
         search.SetStart(c, 0);
         int f = -1, n = -1;
-        for (int t = 0; t < CASTLE_COUNT; ++t) {
-            if (t == c) continue;
+        for (int t = 0; t < CASTLE_COUNT && f < 0; ++t) {
+            // Held by the officer's force, entering it will cost 1,024.
             const uint32_t cost = search.nGetCostTo(t);
-            if (cost == ROUTE_COST_UNREACHED) continue;
-            if (days(cost) >= 11 && f < 0) f = t;
-            if (days(cost) <= 3 && n < 0) n = t;
+            if (!GetPlaceById(t).IsHeld() && cost != ROUTE_COST_UNREACHED && days(cost + 1024) >= 11) f = t;
+        }
+        // The near one off the way to the far one, which it would close.
+        bool onTheWay[PLACE_COUNT] = {};
+        for (int p = f; f >= 0 && p != c; p = search.Node(p).previous) onTheWay[p] = true;
+        for (int t = 0; t < CASTLE_COUNT && f >= 0 && n < 0; ++t) {
+            const uint32_t cost = search.nGetCostTo(t);
+            if (!GetPlaceById(t).IsHeld() && !onTheWay[t] && cost != ROUTE_COST_UNREACHED && days(cost + 1024) <= 3)
+                n = t;
         }
         if (f >= 0 && n >= 0) from = c, far = f, near = n;
     }
@@ -139,6 +154,14 @@ TEST_F(Forces, ACandidateElevenDaysFromACastleIsNeverChosen) {
     mine.SetFriendship(theirs, 0);
     mine.SetHostilityMonths(theirs, 12);
     mine.SetAllianceTerm(theirs, 0);
+    // The far castle is still reached, eleven days away or more; the near one
+    // within ten.
+    CRouteSearch after(faction, 0, 0, 0);
+    after.ResetNodes();
+    after.SetStart(from, 0);
+    ASSERT_NE(after.nGetCostTo(far), ROUTE_COST_UNREACHED);
+    ASSERT_GE(days(after.nGetCostTo(far)), 11);
+    ASSERT_LE(days(after.nGetCostTo(near)), 10);
     EXPECT_EQ(ChooseAttackTarget(faction, from, nearOnly, 1), near);
     EXPECT_EQ(ChooseAttackTarget(faction, from, farOnly, 1), PLACE_NONE);
     const uint32_t none[] = {0};

@@ -3,6 +3,7 @@
 // own sources still compile.
 #include "tools/kit.h"
 #include "tools/lz_writer.h"
+#include "tools/sample_pictures.h"
 #include "tools/scenario_writer.h"
 #include "tools/world_sources.h"
 
@@ -88,6 +89,7 @@ TEST(KitSources, AMalformedNumberRefusesItsSourceNamingFileAndLine) {
         {"bands.csv", "mountain,0,600,12,601 602,246 247,", "mountain,0,600,12,601 6O2,246 247,", "'6O2'"},
         {"bands.csv", "mountain,0,600,12,601 602,246 247,", "mountain,0,600,12,601 602,246:60l 247,", "'60l'"},
         {"houses.csv", "180:632:20000:0 ", "180:632:2OOOO:0 ", "'2OOOO'"},
+        {"realms.csv", "\n8,,袁,yuan,本初,benchu,m,24,", "\n8,,袁,yuan,本初,benchu,m,2y,", "column emblem: '2y'"},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -99,6 +101,35 @@ TEST(KitSources, AMalformedNumberRefusesItsSourceNamingFileAndLine) {
         EXPECT_FALSE(kit::CompileWorldSources(dir.string(), world, error)) << c.file << ": " << c.to;
         EXPECT_NE(error.find(std::string(c.file) + " line " + std::to_string(line) + ": "), std::string::npos) << error;
         EXPECT_NE(error.find(std::string(c.bad) + " is not a number"), std::string::npos) << error;
+        fs::remove_all(dir);
+    }
+}
+
+// A realm that cannot be raised as written refuses the sources with the
+// reason, instead of leaving castles without a holder or two persons on one id.
+TEST(KitSources, ARealmThatCannotBeRaisedRefusesTheSources) {
+    const struct {
+        const char* from;
+        const char* to;
+        const char* reason;
+    } cases[] = {
+        // A new force on the id of a force of factions.csv.
+        {"\n8,,袁,", "\n7,,袁,", "a new force needs an id of its own"},
+        // The seat of the first commandery (castle 38) is held already.
+        {",0,1,1,1,10 11,438,1", ",0,1,1,1,14 11,438,1", "the seat of force 8 is held already"},
+        // The ids from 790 up run out before the realm's thirteen persons.
+        {",28 29 32 33,488,1", ",28 29 32 33,790,1", "force 14 runs out of person ids"},
+        // A lord given for a force that factions.csv does not have.
+        {"\n6,56,", "\n6,57,", "force 6 with lord 57 is not in factions.csv"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const fs::path dir = CopyOfSampleWorld("realms-" + std::to_string(n++));
+        ASSERT_GT(Spoil(dir / "realms.csv", c.from, c.to), 0) << "realms.csv no longer holds '" << c.from << "'";
+        kit::CompiledWorld world;
+        std::string error;
+        EXPECT_FALSE(kit::CompileWorldSources(dir.string(), world, error)) << c.to;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
         fs::remove_all(dir);
     }
 }
@@ -167,6 +198,53 @@ TEST(KitPictures, APictureTooSmallForTheShapesIsStillWhole) {
         }
         EXPECT_EQ(hash, d.hash) << d.width << "x" << d.height;
     }
+}
+
+// A place's picture shows what stands there: on the ground below the
+// horizon, in the part of the picture that a place's view keeps above its
+// facility buttons, the
+// white walls of a castle or a town, the logs of a mountain fort's palisade,
+// the water and the pier of a sea fort; and every place picture of the sample
+// manifest is drawn so.
+TEST(KitPictures, APlacePictureShowsTheBuildingsOfItsKind) {
+    auto white = [](const kit::Rgba& p) { return p.r > 200 && p.g > 200 && p.b > 190; };
+    auto log = [](const kit::Rgba& p) { return p.r > p.g + 20 && p.g > p.b + 15 && p.r < 160; };
+    auto water = [](const kit::Rgba& p) { return p.b > p.r + 50 && p.b > 110; };
+    const struct {
+        const char* kind;
+        bool (*mark)(const kit::Rgba&);
+        int least;
+    } cases[] = {
+        {"castle", +white, 20000},
+        {"town", +white, 20000},
+        {"mountain", +log, 12000},
+        {"sea", +water, 30000},
+    };
+    auto directive = kit::ManifestDirectives().find("placescene");
+    ASSERT_NE(directive, kit::ManifestDirectives().end());
+    for (const auto& c : cases) {
+        int marked = 0, painted = 0;
+        directive->second({"placescene", "0x10012000", c.kind, "lz"},
+                          [&](uint32_t id, const kit::Canvas& canvas, int, bool) {
+                              ++painted;
+                              EXPECT_EQ(id, 0x10012000u);
+                              ASSERT_EQ(canvas.w, 800u);
+                              ASSERT_EQ(canvas.h, 600u);
+                              for (uint32_t y = 260; y < 400; ++y)
+                                  for (uint32_t x = 0; x < 800; ++x) marked += c.mark(canvas.px[y * 800 + x]) ? 1 : 0;
+                          });
+        EXPECT_EQ(painted, 1) << c.kind;
+        EXPECT_GT(marked, c.least) << c.kind;
+    }
+    std::ifstream manifest(std::string(TESSALY_SOURCE_DIR) + "/data/sample/pictures.manifest");
+    std::string line;
+    int places = 0;
+    while (std::getline(manifest, line)) {
+        if (line.find(" 0x10012") == std::string::npos || line.rfind("archive", 0) == 0) continue;
+        EXPECT_EQ(line.rfind("placescene ", 0), 0u) << line;
+        ++places;
+    }
+    EXPECT_EQ(places, 0x23);
 }
 
 }  // namespace

@@ -44,6 +44,16 @@ constexpr SampleText kSampleTexts[] = {
     // a lord who changes side takes his vassals with him or leaves them
     {6520, "p0 f0"},
     {6521, "p0 f0"},
+    // the lord's yearly results ceremony
+    {6522, ""},
+    {6524, ""},
+    {6525, "p2"},
+    {6528, "s0"},
+    {6530, ""},
+    {6532, "i0"},
+    {6534, ""},
+    {6535, "p2"},
+    {6537, ""},
     // illness
     {10020, ""},
     {10021, "p0"},
@@ -216,6 +226,59 @@ TEST_F(SampleMessageTexts, NoTextUsesASlotItsCallerLeavesEmpty) {
         const std::string allowed = std::string(" p0 p1 ") + row.slots + " ";
         for (std::sregex_iterator it(source.begin(), source.end(), token), end; it != end; ++it)
             EXPECT_NE(allowed.find(" " + (*it)[1].str() + " "), std::string::npos) << (*it)[1] << " in " << source;
+    }
+}
+
+// A price is kept in units of 100 文 and the text prints it as it is paid:
+// the tavern's cup, the inn's night, a lesson's fee and a bodyguard's hire
+// each name the sum the keeper then takes.
+TEST_F(SampleMessageTexts, PricesPrintTheSumThatIsPaid) {
+    struct Case {
+        MessageId id;
+        uint32_t slot, value;
+        const char* shown;
+    } cases[] = {
+        {8013, 0, 4, "喝一杯要400文"},     // the cheapest cup
+        {8013, 0, 8, "喝一杯要800文"},     // a large town's
+        {9120, 0, 4, "一晚400文"},         // the inn's night
+        {9119, 1, 52, "一共5貫200文"},     // thirteen nights
+        {8196, 0, 2, "一晚200文"},         // with the discount
+        {13333, 1, 20, "學費2貫"},         // a lesson of 20 units
+        {6142, 1, 35, "學費是3貫500文"},   // the stratagem lesson
+        {8080, 1, 50, "天5貫"},            // a bodyguard of grade 3
+        {7013, 0, 100, "鑑定一件要10貫"},  // an appraisal by a stranger
+        {13262, 0, 1000, "借我100貫"},     // a borrowing lord
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        for (uint32_t slot = 0; slot < 2; ++slot) text->SetNumberArg(slot == c.slot ? c.value : 13, slot);
+        const std::string shown = text->Text(c.id);
+        EXPECT_FALSE(text->bHasError());
+        EXPECT_NE(shown.find(Big5(c.shown)), std::string::npos);
+    }
+}
+
+// The haggle's last words name the prize symbols that the reels show for
+// the result each of them closes: a pair of ordinary symbols has none, a
+// pair with a prize symbol one, and so on.
+TEST_F(SampleMessageTexts, HaggleResultsNameThePrizeSymbolsOnTheReels) {
+    struct Case {
+        MessageId id;
+        const char* prizes;  // "" when the reels show none
+    } cases[] = {
+        {1388, ""},            // a pair of ordinary symbols, no prize symbol
+        {1387, "一個「福」"},  // a pair of ordinary symbols and a prize symbol
+        {1389, "一個「福」"},  // one prize symbol without a pair
+        {1386, "兩個「福」"},  // a pair of prize symbols
+        {1383, "三個「福」"},  // three prize symbols
+        {1385, ""},            // three equal ordinary symbols
+        {1390, ""},            // nothing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const std::string shown = text->Text(c.id);
+        if (*c.prizes) EXPECT_NE(shown.find(Big5(c.prizes)), std::string::npos);
+        else EXPECT_EQ(shown.find(Big5("福")), std::string::npos);
     }
 }
 

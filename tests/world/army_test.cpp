@@ -7,6 +7,9 @@
 #include "siege/siege_tactics.h"
 #include "world/army_table.h"
 #include "world/player.h"
+#include "world/faction.h"
+#include "world/route_search.h"
+#include "siege/war_table.h"
 #include "world/place.h"
 #include "world/person.h"
 #include "world/traveller_table.h"
@@ -142,6 +145,40 @@ TEST_F(Armies, AMarchingArmyReachesItsPlaceAndHolds) {
     for (int tick = 0; tick < 5000 && army.GetOrderKind() != ORDER_HOLD; ++tick) GetArmyTable().Advance(1);
     EXPECT_EQ(army.GetOrderKind(), ORDER_HOLD);
     EXPECT_EQ(army.GetPosition(), GetPlaceMapPoint(7));
+}
+
+TEST_F(Armies, AnArmyWhoseTargetLosesItsHolderOnTheWayGoesHomeWithoutASiege) {
+    // The nearest castle of another force, at odds with castle 6's force 2.
+    int target = PLACE_NONE;
+    uint32_t best = ROUTE_COST_UNREACHED;
+    for (int c = 0; c < CASTLE_COUNT; ++c) {
+        const int owner = GetPlaceById(c).GetOwnerFactionId();
+        if (owner == 2 || !bIsForceFactionId(owner) || nGetTravelCost(6, c) >= best) continue;
+        best = nGetTravelCost(6, c);
+        target = c;
+    }
+    ASSERT_NE(target, PLACE_NONE);
+    const int owner = GetPlaceById(target).GetOwnerFactionId();
+    GetFactionById(2).SetRelationStatus(owner, RELATION_NONE);
+    GetFactionById(owner).SetRelationStatus(2, RELATION_NONE);
+    ArmyTroopRecord troops{};
+    for (uint16_t& o : troops.officers) o = PERSON_NONE;
+    troops.soldiers = 500;
+    troops.morale = 80;
+    troops.provisions = 5000;
+    CArmy& army = GetArmyByIndex(4);
+    ASSERT_EQ(
+        army.Create(0, 6, troops, ArmyOrder{ORDER_ATTACK_PLACE, ARMY_NONE, static_cast<uint16_t>(target)}, PLACE_NONE),
+        1);
+    ASSERT_EQ(army.GetOrderKind(), ORDER_ATTACK_PLACE);
+    // On the way the castle's holder leaves it: nobody holds it any more.
+    GetCastleById(target).SetHolderId(PERSON_NONE);
+    ASSERT_EQ(GetPlaceById(target).IsHeld(), 0);
+    for (int tick = 0; tick < 5000 && army.GetOrderKind() == ORDER_ATTACK_PLACE; ++tick) GetArmyTable().Advance(1);
+    EXPECT_EQ(army.GetPosition(), GetPlaceMapPoint(target));
+    EXPECT_EQ(army.GetOrderKind(), ORDER_GO_HOME);
+    EXPECT_EQ(army.GetTargetPlaceId(), 6);
+    EXPECT_EQ(GetWarTable().GetRecordByPlace(target), nullptr);
 }
 
 TEST_F(Armies, LabelsAndLimits) {

@@ -52,14 +52,14 @@ TEST_F(FactionFall, AForceWithoutHeirsCastlesGoToTheLordsOfTheNearestReachableCa
     EXPECT_EQ(GetForceByIndex(2).IsActive(), 0);
     EXPECT_TRUE(CastlesOf(2).empty());
     // The other forces keep what they held.
-    EXPECT_EQ(CastlesOf(0), (std::vector<int>{0, 1, 2, 9, 11, 12, 13, 14, 18, 19, 20, 21, 22, 23, 24, 25}));
+    EXPECT_EQ(CastlesOf(0), (std::vector<int>{0, 1, 2, 9, 10, 11, 12, 13, 14, 18, 19, 20, 21, 22, 23, 24, 25}));
     EXPECT_EQ(Holder(3), 10);
 }
 
 TEST_F(FactionFall, CastlesWithNoHeldCastleInReachFallToNobody) {
-    for (int castle : {0,  1,  2,  3,  4,  5,  9,  11, 12, 13, 14, 15, 16, 17, 18, 19,  20,  21,
-                       22, 23, 24, 25, 38, 39, 40, 53, 57, 58, 59, 60, 61, 62, 63, 174, 175, 176})
-        GetPlaceById(castle).SetHolderId(PERSON_NONE);
+    // Every castle but force 2's own three left without a holder.
+    for (int castle = 0; castle < CASTLE_COUNT; ++castle)
+        if (castle < 6 || castle > 8) GetPlaceById(castle).SetHolderId(PERSON_NONE);
     CollapseFaction(20, 0, PERSON_NONE, PERSON_NONE);
     for (int castle : {6, 7, 8}) {
         EXPECT_EQ(Holder(castle), PERSON_NONE) << castle;

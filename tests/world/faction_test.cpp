@@ -48,10 +48,11 @@ TEST_F(Factions, TheSampleRelationsMirrorEachOther) {
             ASSERT_EQ(F(a).GetRelationStatus(b), mirror[F(b).GetRelationStatus(a)]) << a << "/" << b;
             ASSERT_EQ(F(a).GetFriendship(b), F(b).GetFriendship(a)) << a << "/" << b;
         }
-    // Eight distinct emblems for the eight forces.
-    for (int a = 0; a < 8; ++a)
-        for (int b = a + 1; b < 8; ++b) EXPECT_NE(F(a).GetEmblemIndex(), F(b).GetEmblemIndex()) << a << "/" << b;
-    EXPECT_EQ(GetForceTable().nCountActiveForces(), 8);
+    // Twenty-five distinct emblems for the twenty-five forces (the eight of
+    // factions.csv and the realms raised beside them).
+    for (int a = 0; a < 25; ++a)
+        for (int b = a + 1; b < 25; ++b) EXPECT_NE(F(a).GetEmblemIndex(), F(b).GetEmblemIndex()) << a << "/" << b;
+    EXPECT_EQ(GetForceTable().nCountActiveForces(), 25);
 }
 
 TEST_F(Factions, AForceMadeVassalDropsItsTiesAndItsMasterTakesItsVassals) {
@@ -399,14 +400,17 @@ TEST_F(Factions, AContactWhoChangedForceTakesTheHouseAlong) {
 }
 
 TEST_F(Factions, TheStrongestForceTakesTheLeadWhenAllWait) {
-    for (int f = 0; f < 4; ++f) GetForceByIndex(f).SetGrandPolicy(1);
+    for (int f = 0; f < FORCE_COUNT; ++f) GetForceByIndex(f).SetGrandPolicy(1);
     GetForceTable().CacheDominance();
     int strongest = 0;
-    for (int f = 1; f < 4; ++f)
+    for (int f = 1; f < FORCE_COUNT; ++f)
         if (GetForceByIndex(f).GetCachedDominance() > GetForceByIndex(strongest).GetCachedDominance()) strongest = f;
     ASSERT_GT(GetForceByIndex(strongest).GetCachedDominance(), 0);
     GetForceTable().PromoteStrongestForce();
-    for (int f = 0; f < 4; ++f) EXPECT_EQ(GetForceByIndex(f).GetGrandPolicy(), f == strongest ? 2 : 1) << f;
+    for (int f = 0; f < FORCE_COUNT; ++f) {
+        if (!GetForceByIndex(f).IsActive()) continue;
+        EXPECT_EQ(GetForceByIndex(f).GetGrandPolicy(), f == strongest ? 2 : 1) << f;
+    }
     // Force 2 serves force 1: force 1 counts its castles in its dominance.
     EXPECT_GE(GetForceByIndex(1).nGetDominance(), 20 * 5 * 3);
 }

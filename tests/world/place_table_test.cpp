@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include <cstring>
@@ -96,9 +97,34 @@ TEST_F(SampleWorld, ThreeForcesHoldThreeCastlesEachWithResidentCastellans) {
     // governors thirteen castles of countries 3, 4, 6, 7 and 8. In the east
     // force 4 holds six castles of countries 20 to 22, its ally force 5 the
     // one castle between them (62) and force 6 castle 53; in the far west
-    // force 7 the three castles 174..176 of country 60; no one else.
+    // force 7 the three castles 174..176 of country 60. Every other castle
+    // belongs to the realm (realms.csv) that takes its commandery.
     const std::set<int> outer = {9, 11, 12, 13, 14, 18, 19, 20, 21, 22, 23, 24, 25};
     const std::set<int> east = {57, 58, 59, 60, 61, 63};
+    const std::map<int, std::vector<int>> realms = {{0, {3}},
+                                                    {1, {9}},
+                                                    {4, {20}},
+                                                    {6, {19}},
+                                                    {8, {10, 11}},
+                                                    {9, {12, 13}},
+                                                    {10, {15, 18}},
+                                                    {11, {16, 17}},
+                                                    {12, {23, 24, 27}},
+                                                    {13, {25, 26}},
+                                                    {14, {28, 29, 32, 33}},
+                                                    {15, {30, 31, 34, 35}},
+                                                    {16, {36, 37, 40}},
+                                                    {17, {38, 39, 42, 43}},
+                                                    {18, {41, 44}},
+                                                    {19, {45, 49, 50}},
+                                                    {20, {46, 47}},
+                                                    {21, {48, 51, 52}},
+                                                    {22, {53, 54, 61}},
+                                                    {23, {55, 56}},
+                                                    {24, {57, 58, 59}}};
+    std::map<int, int> realmOfCountry;
+    for (const auto& [force, countries] : realms)
+        for (const int country : countries) realmOfCountry[country] = force;
     for (int c = 9; c < CASTLE_COUNT; ++c) {
         const int owner = c >= 15 && c <= 17     ? 1
                           : c >= 38 && c <= 40   ? 3
@@ -107,11 +133,9 @@ TEST_F(SampleWorld, ThreeForcesHoldThreeCastlesEachWithResidentCastellans) {
                           : c == 62              ? 5
                           : c == 53              ? 6
                           : c >= 174 && c <= 176 ? 7
-                                                 : FACTION_NONE;
-        EXPECT_EQ(GetCastleById(c).IsHeld(), owner != FACTION_NONE ? 1 : 0) << c;
-        if (owner != FACTION_NONE) {
-            EXPECT_EQ(GetCastleById(c).GetOwnerFactionId(), owner) << c;
-        }
+                                                 : realmOfCountry.at(GetCastleById(c).GetCountryId());
+        EXPECT_EQ(GetCastleById(c).IsHeld(), 1) << c;
+        EXPECT_EQ(GetCastleById(c).GetOwnerFactionId(), owner) << c;
     }
     // The bands hold eight of the mountain forts and ten of the sea forts.
     for (int f = FIRST_MOUNTAIN_FORT; f < PLACE_COUNT; ++f) {

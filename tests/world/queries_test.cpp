@@ -113,11 +113,11 @@ TEST_F(Queries, AForceWithThreeCastlesInACountryIsListedOnce) {
     EXPECT_EQ(out[0], 0u);
     EXPECT_EQ(QueryForcesInCountry(0, 0, out, 0, nullptr), 0);
     EXPECT_EQ(QueryCastles(out, 0, nullptr, 0, 0, PROVINCE_ANY), 3);
-    // Beyond country 0 its governors hold thirteen more.
-    EXPECT_EQ(QueryCastles(out, 0, nullptr, 0, COUNTRY_NONE, PROVINCE_ANY), 16);
-    // Forces 1 and 2 hold three castles each, force 1 three more (15, 16 and
-    // 17), force 3 three, force 4 six, forces 5 and 6 one each, force 7 three.
-    EXPECT_EQ(QueryCastles(nullptr, 1u << 4, nullptr, 0, COUNTRY_NONE, PROVINCE_ANY), 23);
+    // Beyond country 0 its governors hold fourteen more.
+    EXPECT_EQ(QueryCastles(out, 0, nullptr, 0, COUNTRY_NONE, PROVINCE_ANY), 17);
+    // The other forces (those of factions.csv and the realms raised beside
+    // them) hold every other castle.
+    EXPECT_EQ(QueryCastles(nullptr, 1u << 4, nullptr, 0, COUNTRY_NONE, PROVINCE_ANY), CASTLE_COUNT - 17);
     EXPECT_EQ(QueryMountainForts(nullptr, 0, nullptr, FIRST_MOUNTAIN_BAND_FACTION, COUNTRY_NONE, PROVINCE_ANY), 2);
     EXPECT_EQ(QuerySeaForts(nullptr, 0, nullptr, FACTION_NONE, COUNTRY_NONE, PROVINCE_ANY), 10);
 }
@@ -132,8 +132,8 @@ TEST_F(Queries, FactionQueriesByKind) {
 TEST_F(Queries, SubordinatesOfTheLordAndPostsOfAPerson) {
     uint32_t out[STATUS_PERSON_COUNT];
     int n = QuerySubordinates(0, out, 0, nullptr, PLACE_NONE, 1);
-    // Nine at his seat and nearby, six governors of the castles beyond.
-    EXPECT_EQ(n, 15);
+    // Nine at his seat and nearby, seven governors of the castles beyond.
+    EXPECT_EQ(n, 16);
     EXPECT_EQ(QuerySubordinates(5000, out, 0, nullptr, PLACE_NONE, 15), 0);
     // The lord holds post 0, his own, and posts 30, 110 and 120 to grant; a
     // fifth post in his name joins them.
@@ -213,9 +213,10 @@ TEST_F(Queries, SortersByTheirKeys) {
     uint32_t forces[] = {2, 0, 1};
     EXPECT_EQ(SortForceIds(1, forces, 3, 7, nullptr), 0);
     EXPECT_EQ(std::vector<uint32_t>(forces, forces + 3), (std::vector<uint32_t>{2, 0, 1}));
-    // Force 1's governors leave castles 15, 16 and 17 and force 0's
-    // governors their castles beyond country 0: three castles each.
-    for (int c : {15, 16, 17}) GetPlaceById(c).SetHolderId(PERSON_NONE);
+    // Force 1's governors leave castles 15, 16 and 17 and those of country 9
+    // (26..28), and force 0's governors their castles beyond country 0: three
+    // castles each.
+    for (int c : {15, 16, 17, 26, 27, 28}) GetPlaceById(c).SetHolderId(PERSON_NONE);
     for (int c = 9; c < CASTLE_COUNT; ++c)
         if (GetPlaceById(c).IsHeld() && GetPlaceById(c).GetOwnerFactionId() == 0)
             GetPlaceById(c).SetHolderId(PERSON_NONE);

@@ -2,7 +2,11 @@
 // with a core row bears a Chinese name (no numbered stand-ins) and, where he
 // has a family name, readings written in letters.
 #include "sample_world.h"
+#include "engine/big5.h"
+#include "world/ids.h"
+#include "world/place.h"
 #include "world/person_table.h"
+#include "world/traveller_table.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +48,38 @@ TEST_F(SamplePersons, EveryPersonHasARealNameAndReading) {
         }
     }
     EXPECT_GT(persons, 100);
+}
+
+// The generic persons speak in the roles the game gives them, and the plate
+// beside their words names that role.
+TEST_F(SamplePersons, GenericSpeakersAreNamedForTheirRoles) {
+    struct Case {
+        int id;
+        const char* name;
+    } cases[] = {
+        {1060, "門衛"},      // the castle gate
+        {1081, "管家"},      // the castle's steward, who answers a lord's door
+        {1098, "水手"},      // the sea fort's gate
+        {1061, "米鋪掌櫃"},  // the rice dealer
+        {1063, "酒保"},      // the tavern
+        {1064, "客棧掌櫃"},  // the inn
+    };
+    for (const Case& c : cases) EXPECT_EQ(GetAnyPersonById(c.id).GetFullName(), Big5(c.name)) << c.id;
+}
+
+// A town's smithy is kept by a smith who lives in the town; the band's
+// messenger, who rides out after the protagonist, keeps no facility.
+TEST_F(SamplePersons, TheBandsMessengerKeepsNoShop) {
+    int smithies = 0;
+    for (int town = FIRST_TOWN; town < FIRST_TOWN + TOWN_COUNT; ++town) {
+        CTown& t = GetTownById(town);
+        for (int code = 3; code <= 21; ++code) EXPECT_NE(t.GetFacilityOwner(code), BAND_MESSENGER) << town;
+        const int smith = t.GetFacilityOwner(12);
+        if (smith < 1000 || smith >= 1060) continue;
+        ++smithies;
+        EXPECT_EQ(GetAnyPersonById(smith).GetHomePlaceId(), town) << smith;
+    }
+    EXPECT_GT(smithies, 4);
 }
 
 }  // namespace

@@ -12,9 +12,9 @@ TEST(WorldConstants, TheSampleFileGivesTheStaticPersonRecords) {
     EXPECT_EQ(std::string(GetStaticPersonRecord(900).name), GetStaticPersonRecord(0).name);
     EXPECT_EQ(std::string(GetStaticPersonRecord(-1).name), GetStaticPersonRecord(0).name);
     // "bai fushou" reads first among the sample's readings, "cao wenchang"
-    // second.
+    // after it and the nine other readings that begin with a b.
     EXPECT_EQ(GetPersonReadingOrder(627), 0);
-    EXPECT_EQ(GetPersonReadingOrder(25), 1);
+    EXPECT_EQ(GetPersonReadingOrder(25), 10);
 }
 
 TEST(WorldConstants, AWrongOrShortFileLeavesZeroRows) {

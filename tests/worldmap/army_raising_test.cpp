@@ -3,6 +3,7 @@
 #include "worldmap/army_raising.h"
 
 #include "engine/base.h"
+#include "sim/library.h"
 #include "tests/world/sample_world.h"
 #include "tests/worldmap/army_fixture.h"
 #include "world/army_table.h"
@@ -322,6 +323,27 @@ TEST_F(ArmyRaising, DefenceRosterHoldsTheOfficersOnly) {
     EXPECT_EQ(r.Officer(0), static_cast<uint32_t>(m_holder));
     for (int i = 1; i < 5; ++i) EXPECT_EQ(r.Officer(i), CASTLE_NARRATOR);
     EXPECT_EQ(r.Pool(POOL_SOLDIERS), 0u);
+}
+
+// The lords' thinking weighs a place by the soldiers its defence's officers
+// can lead: the officers of the defence roster, narrators in empty slots.
+TEST_F(ArmyRaising, ThePlacesArmyCapacityIsThatOfItsDefenceRoster) {
+    ASSERT_TRUE(Castle().IsHolderResident());
+    const int a = Officer(0, 5);
+    Officer(1, 1);
+    Castle().SetSoldiers(60000);
+    CArmyRoster r;
+    FillDefenceRosterOfficers(r, m_castle);
+    ASSERT_EQ(r.Officer(0), static_cast<uint32_t>(m_holder));
+    ASSERT_EQ(r.Officer(1), static_cast<uint32_t>(a)) << "the higher class first";
+    ASSERT_EQ(r.Officer(3), CASTLE_NARRATOR);
+    int sum = 0;
+    for (int i = 0; i < 5; ++i) sum += GetPersonTroopLimit(static_cast<int>(r.Officer(i)));
+    ASSERT_NE(sum, 5 * GetPersonTroopLimit(CASTLE_NARRATOR));
+    EXPECT_EQ(nGetArmyCapacity(m_castle), sum);
+    // Never more than the soldiers there.
+    Castle().SetSoldiers(1000);
+    EXPECT_EQ(nGetArmyCapacity(m_castle), 1000);
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 #include "world/catalogue_records.h"
 #include "world/ids.h"
 #include "world/land_map.h"
+#include "world/person.h"
+#include "world/person_records.h"
+#include "world/person_table.h"
 #include "world/player.h"
 
 #include <gtest/gtest.h>
@@ -129,6 +132,28 @@ TEST_F(MapCommands, AHiddenSiteNeverEnablesMeditation) {
     EXPECT_EQ(IsMapCommandAvailable(0, 0), 1);
     EXPECT_EQ(IsMapCommandAvailable(0, 1), 0);
     EXPECT_EQ(IsScenicSiteVisibleAt(MapPoint{v.x, v.y}), 1);
+}
+
+// A hidden site shows only while the job to visit it is under way: not once
+// it is done, nor once it has been reported.
+TEST_F(MapCommands, AHiddenSiteShowsWhileItsVisitingJobIsUnderWay) {
+    int hidden = -1;
+    for (int n = 0; n < 70 && hidden < 0; ++n)
+        if (GetScenicSiteRecord(n).flags & SCENIC_SITE_HIDDEN) hidden = n;
+    ASSERT_GE(hidden, 0);
+    const ScenicSiteRecord& h = GetScenicSiteRecord(hidden);
+    Hero().SetFlag54(53, 1);
+    CPerson& me = GetPerson(Me());
+    ASSERT_FALSE(me.HasNoClass());
+    PersonJobRecord& job = GetPersonTable().JobRows()[Me()];
+    job.jobType = 36;
+    job.target = static_cast<uint16_t>(CATALOGUE_FIRST_SITE + hidden);
+    const struct { int status, shown; } cases[] = {{1, 1}, {2, 1}, {3, 0}, {0, 0}};
+    for (const auto& c : cases) {
+        me.SetJobStatus(c.status);
+        ASSERT_EQ(me.GetJobStatus(), c.status);
+        EXPECT_EQ(IsScenicSiteVisibleAt(MapPoint{h.x, h.y}), c.shown) << "status " << c.status;
+    }
 }
 
 TEST_F(MapCommands, WithOnlyTheMapEnabledThePlaceMapOpensAtOnce) {

@@ -88,6 +88,12 @@ TEST_F(MapEncounters, RobberiesHappenOnlyOnFourTerrainsAndOnlyForAHeavyLoadOrAJo
     GetPersonTable().JobRows()[kMapEncountersMe].jobType = 34;
     GetPerson(kMapEncountersMe).SetJobStatus(1);
     EXPECT_EQ(RobberyBonus(), 0);
+    // Once done, or reported (its type kept with status 0), it draws none.
+    for (int status : {3, 0}) {
+        GetPerson(kMe).SetJobStatus(status);
+        ASSERT_EQ(GetPersonTable().JobRows()[kMe].jobType, 34);
+        EXPECT_EQ(RobberyBonus(), -1) << "status " << status;
+    }
 }
 
 TEST_F(MapEncounters, TheEncounterRestIsTwoToFourDaysByLuckAndTheDaysParity) {

@@ -47,14 +47,15 @@ int MyClass() { return GetProtagonist().GetClass(); }
 // ------------------------------------------------------------------ advisor
 
 uint32_t GetAdvisorScore(CPerson& person, int) {
-    // Merit is at most 60000, the abilities 5 x 100, the skills 16 x 7: 16,
-    // 9 and 7 bits, so that the three compare in this order.
+    // ((merit + 1) x 256 + abilities) x 256 + skills in 32-bit arithmetic:
+    // the ability sum (up to 500) reaches past its byte, so a strong person
+    // may outweigh one point of merit.
     const uint32_t merit = static_cast<uint32_t>(person.GetOwnMerit()) + 1;
     uint32_t abilities = 0;
     for (int i = 0; i < 5; ++i) abilities += static_cast<uint32_t>(person.GetBaseAbility(i));
     uint32_t skills = 0;
     for (int s = 0; s < SKILL_COUNT; ++s) skills += static_cast<uint32_t>(person.GetRawSkillLevel(s));
-    return (merit << 16) | ((abilities & 0x1FF) << 7) | (skills & 0x7F);
+    return (merit * 256u + abilities) * 256u + skills;
 }
 
 int GetFixedAdvisor(int factionKind) {

@@ -34,7 +34,7 @@ constexpr uint32_t kWindowZ = 1280, kButtonZ = 1283;
 constexpr uint32_t kRowButtonStyle = 20;
 constexpr int kFieldStyle = 15;
 constexpr int kResourcePanelWidth = 404;
-constexpr uint16_t kOrderScreensLabelColour = 0x0D40, kValueColour = 0x1084, kGreyColour = 0x4210;
+constexpr uint16_t kOrderScreensLabelColour = 0x0D40, kValueColour = 0x1084;
 const CRect kFrame(10, 59, 780, 482), kRows(14, 98, 736, 300);
 
 CPerson& PersonOf(uint32_t id) { return GetAnyPersonById(static_cast<int>(id)); }

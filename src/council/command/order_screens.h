@@ -133,7 +133,7 @@ public:
     ~CPersonOrderPanel() override;
     void Open(int person, int skillChoice);
     void Close();
-    void Draw();
+    void Draw() override;
     void OnEvent(UiEventRecord& ev) override;
     bool IsSkillEnabled(int skill) const;
     CPoint SkillAt(int skill) const;

@@ -260,7 +260,7 @@ void CHomeScene::FoundSchool() {
         AskName(first, second);
         if (!IsSectNameFree(first, 0) || !IsSectNameFree(second, 1)) {
             const bool secondClashes = IsSectNameFree(first, 0) != 0;
-            InteractionTalk().Sound(122);
+            g_GameSound.PlaySE(122, 0, 1, 0);  // the refusal sound, on the interface channel
             InteractionTalk().Narrate(secondClashes ? 14464 : 14463);
             InteractionTalk().Close();
             // The entry edits the first part only: a clash of the second part

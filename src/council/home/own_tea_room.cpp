@@ -269,7 +269,8 @@ void COwnTeaRoomScene::HoldGathering(int g1, int g2) {
                 buttons[i]->SetShown(1);
                 SetButtonEnabled(buttons[i], 0);
             }
-            HideStatusPanel();
+            // Only the date stays on the panel while the guests sit.
+            ShowStatusPanel(1, 2);
         }
         TransMosaicOut(0);
         TransMosaicIn(0);

@@ -4,6 +4,7 @@
 #include "engine/big5.h"
 #include "melee/fight.h"
 #include "shell/game_shell.h"
+#include "ui/game_sound.h"
 #include "tests/council/home/home_fixture.h"
 #include "world/calendar.h"
 #include "world/house_tables.h"
@@ -292,7 +293,13 @@ TEST_F(HomeHousehold, ASecondNamePartThatClashesEndsTheFounding) {
     for (int s = 0; s < SECT_COUNT; ++s) mastered += GetMartialSectTable().GetSect(s).IsFree() ? 0 : 1;
     auto scene = Scene();
     talk.answers = {1, 1, 1};
+    // The clash sounds its refusal on channel 1.
+    ASSERT_EQ(g_GameSound.Initialize(kFrameWindow), 1);
+    ASSERT_EQ(g_GameSound.GetChannelSE(1), -1);
     scene->FoundSchool();
+    EXPECT_EQ(g_GameSound.GetChannelSE(1), 122);
+    EXPECT_NE(g_GameSound.GetChannelSE(0), 122);
+    g_GameSound.Terminate();
     const auto clashes =
         std::count_if(talk.lines.begin(), talk.lines.end(), [](const TalkLine& l) { return l.id == 14464; });
     EXPECT_EQ(clashes, 1);

@@ -15,10 +15,14 @@
 #include "world/player.h"
 #include "world/protagonist.h"
 #include "world/world_data.h"
+#include "worldmap/status_panel.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -117,9 +121,22 @@ TEST_F(OwnCaptures, ATeaGathering) {
     auto scene = Open<COwnTeaRoomScene>();
     g_MessageWindow.Begin(COwnScene::kTalkZ);
     Tour("own_tea_gathering", {});
+    // While the guests sit the status panel shows its first part alone; the
+    // full panel comes back as they leave.
+    const std::function<void()> tour = facilitytest::g_onTick;
+    std::vector<uint32_t> panels;
+    facilitytest::g_onTick = [&] {
+        if (g_MessageWindow.bIsOpen()) panels.push_back(g_StatusPanelRequest.shown ? g_StatusPanelRequest.parts : 0);
+        tour();
+    };
     scene->HoldGathering(lord, guest);
     g_MessageWindow.End();
     EXPECT_TRUE(Said(14803));
+    const auto restored = std::find(panels.begin(), panels.end(), 0x717u);
+    ASSERT_GT(restored - panels.begin(), 3);
+    EXPECT_TRUE(std::all_of(panels.begin(), restored, [](uint32_t parts) { return parts == 1; }));
+    EXPECT_EQ(g_StatusPanelRequest.shown, 1u);
+    EXPECT_EQ(g_StatusPanelRequest.parts, 0x717u);
 }
 
 }  // namespace
