@@ -6,6 +6,7 @@
 #include "shell/system_file.h"
 #include "tests/ui/capture_pixels.h"
 #include "tests/platform/temp_dir.h"
+#include "tests/under_sanitizers.h"
 
 #include <gtest/gtest.h>
 
@@ -61,21 +62,8 @@ inline std::string NewGameScript(int& at, bool shots) {
     return script;
 }
 
-// Whether this program runs under the address sanitizer (the sanitizer
-// build's run of the suite, which repeats the normal build's): a run that
-// takes minutes there may play a shorter script that the normal build's run
-// plays in whole.
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kUnderSanitizers = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr bool kUnderSanitizers = true;
-#else
-inline constexpr bool kUnderSanitizers = false;
-#endif
-#else
-inline constexpr bool kUnderSanitizers = false;
-#endif
+// Whether this program runs under the sanitizers (see tests/under_sanitizers.h).
+using tessaly_test::kUnderSanitizers;
 
 namespace fs = std::filesystem;
 

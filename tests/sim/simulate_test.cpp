@@ -3,6 +3,7 @@
 #include "siege/war_table.h"
 #include "sim/simulate.h"
 #include "sim_fixture.h"
+#include "tests/under_sanitizers.h"
 #include "engine/big5.h"
 #include "events/event_manager.h"
 #include "events/trigger.h"
@@ -26,6 +27,11 @@ namespace {
 // these that brings it about: which seed does moves with every change to
 // the sample.
 constexpr int kSeedsTried = 300;
+// The search for the vassal lord's affairs plays a five-year run per seed,
+// minutes of them under the sanitizers: there it plays the first few seeds
+// only, with every check of a run but the search's (which the normal build's
+// run makes in whole).
+constexpr int kSeedsUnderSanitizers = 3;
 
 using simtest::SimWorld;
 
@@ -148,7 +154,8 @@ TEST_F(Simulation, FiveYearsAsTheVassalLordReportTheWorldsAffairsAlike) {
     const auto allSeen = [&] {
         return std::all_of(std::begin(firstSeed), std::end(firstSeed), [](int s) { return s != 0; });
     };
-    for (int s = 1; s <= kSeedsTried && !allSeen(); ++s) {
+    const int seeds = tessaly_test::kUnderSanitizers ? kSeedsUnderSanitizers : kSeedsTried;
+    for (int s = 1; s <= seeds && !allSeen(); ++s) {
         ThinkCounts().clear();
         SetDailyStepObserver(CountThinking);
         run = RunWorldSimulation(5, static_cast<uint32_t>(s));
@@ -158,8 +165,12 @@ TEST_F(Simulation, FiveYearsAsTheVassalLordReportTheWorldsAffairsAlike) {
         for (size_t i = 0; i < std::size(affairs); ++i)
             if (firstSeed[i] == 0 && reported(run, affairs[i])) firstSeed[i] = s;
     }
-    for (size_t i = 0; i < std::size(affairs); ++i)
-        EXPECT_NE(firstSeed[i], 0) << affairs[i].what << ": under none of the first " << kSeedsTried << " seeds";
+    if (tessaly_test::kUnderSanitizers) {
+        EXPECT_TRUE(lastSeed == kSeedsUnderSanitizers || allSeen()) << lastSeed;
+    } else {
+        for (size_t i = 0; i < std::size(affairs); ++i)
+            EXPECT_NE(firstSeed[i], 0) << affairs[i].what << ": under none of the first " << kSeedsTried << " seeds";
+    }
     EXPECT_EQ(ThinkCounts()["think force 2"], 0);
     EXPECT_GT(ThinkCounts()["think force 3"], 0);
     const SimulationReport again = RunWorldSimulation(5, static_cast<uint32_t>(lastSeed));
