@@ -49,8 +49,12 @@ int Rainy() { return Battle() && Battle()->IsPrecipitation() ? 1 : 0; }
 // The officer who acts for the unit (a unit under status 9 acts with its
 // side leader's).
 int ActingOfficer(int side, int unit) { return GetFieldBattleSide(side)->GetActingPerson(unit, 1); }
-int Ability(int person, int i, int generic) { return FieldTacticsIsPerson(person) ? GetPerson(person).nGetAbility(i) : generic; }
-int Skill(int person, int k, int generic) { return FieldTacticsIsPerson(person) ? GetPerson(person).GetSkillLevel(k) : generic; }
+int Ability(int person, int i, int generic) {
+    return FieldTacticsIsPerson(person) ? GetPerson(person).nGetAbility(i) : generic;
+}
+int Skill(int person, int k, int generic) {
+    return FieldTacticsIsPerson(person) ? GetPerson(person).GetSkillLevel(k) : generic;
+}
 int Distance(HexPoint a, HexPoint b) { return static_cast<int>(HexDistance(a.x, a.y, b.x, b.y)); }
 
 // The units of every side, side by side and unit by unit.
@@ -823,7 +827,8 @@ uint32_t CFieldBattleMap::ScoreShakenTarget(int side, int unit, const HexPoint* 
         int s = 0, u = 0;
         if (!FindUnitAtHex(hexes[i].x, hexes[i].y, &s, &u, 1)) continue;
         const FieldBattleUnitRecord* r = FieldTacticsUnit(s, u);
-        if (r->morale == 0 || r->GetSoldiers() < mine * factor / 10 || r->morale > cap || FieldTacticsIsPerson(r->officer))
+        if (r->morale == 0 || r->GetSoldiers() < mine * factor / 10 || r->morale > cap ||
+            FieldTacticsIsPerson(r->officer))
             continue;
         best.Offer((static_cast<uint32_t>(r->GetSoldiers()) + (u == 0 ? 2000 : 0)) / r->morale, hexes[i]);
     }
@@ -1081,8 +1086,8 @@ uint32_t CFieldBattleMap::CheckBorrowedKnife(int side, int unit, int interactive
         partnersOf(xs.sides[i], xs.units[i], xs.hexes[i], ys);
         const int xNotable = FieldTacticsIsPerson(static_cast<uint32_t>(p)) || xs.units[i] == 0;
         for (int j = 0; j < ys.count; ++j) {
-            const int yNotable =
-                FieldTacticsIsPerson(static_cast<uint32_t>(ActingOfficer(ys.sides[j], ys.units[j]))) || ys.units[j] == 0;
+            const int yNotable = FieldTacticsIsPerson(static_cast<uint32_t>(ActingOfficer(ys.sides[j], ys.units[j]))) ||
+                                 ys.units[j] == 0;
             if (!xNotable && !yNotable) continue;
             const uint32_t v = Valued(xs.sides[i], xs.units[i]) + Valued(ys.sides[j], ys.units[j]);
             if (v > best) {
@@ -1299,7 +1304,7 @@ uint32_t CFieldBattleMap::CheckWinOver(int side, int unit, int interactive) {
         if (cost < 1500) continue;
         const int p = ActingOfficer(c.sides[i], c.units[i]);
         if (FieldTacticsIsPerson(static_cast<uint32_t>(p)) && (GetPerson(p).GetSkillLevel(11) > Skill(mine, 11, 0) ||
-                                                   GetPerson(p).GetSkillLevel(13) > Skill(mine, 13, 0)))
+                                                               GetPerson(p).GetSkillLevel(13) > Skill(mine, 13, 0)))
             continue;
         if (cost > best) {
             best = cost;

@@ -30,8 +30,12 @@ constexpr int MSG_SUBSTITUTE = 12206, MSG_ASSASSIN_WOUNDED = 12241, MSG_ASSASSIN
 FieldBattleUnitRecord* TacticEffectsUnit(int side, int unit) { return GetFieldBattleUnit(side, unit); }
 int TacticEffectsIsPerson(int officer) { return officer >= 0 && officer < 1000 ? 1 : 0; }
 int Officer(int side, int unit) { return GetFieldBattleSide(side)->GetActingPerson(unit, 1); }
-int TacticEffectsAbility(int p, int i, int generic) { return TacticEffectsIsPerson(p) ? GetPerson(p).nGetAbility(i) : generic; }
-int TacticEffectsSkill(int p, int k, int generic) { return TacticEffectsIsPerson(p) ? GetPerson(p).GetSkillLevel(k) : generic; }
+int TacticEffectsAbility(int p, int i, int generic) {
+    return TacticEffectsIsPerson(p) ? GetPerson(p).nGetAbility(i) : generic;
+}
+int TacticEffectsSkill(int p, int k, int generic) {
+    return TacticEffectsIsPerson(p) ? GetPerson(p).GetSkillLevel(k) : generic;
+}
 int Luck(int p) { return TacticEffectsIsPerson(p) ? GetPerson(p).GetLuck() : 0; }
 int Trait(int p) { return TacticEffectsIsPerson(p) ? GetPerson(p).GetTrait16() : 0; }
 int Exercise() {
@@ -141,9 +145,10 @@ static void RaiseMorale(FieldBattleUnitRecord& r, int power) {
 }
 
 static int EncouragePower(int officer) {
-    return TacticEffectsIsPerson(officer) ? TacticEffectsAbility(officer, 0, 0) / 30 +
-                                   (TacticEffectsSkill(officer, 13, 0) + TacticEffectsSkill(officer, 6, 0)) * 2 + 20
-                             : 21;
+    return TacticEffectsIsPerson(officer)
+               ? TacticEffectsAbility(officer, 0, 0) / 30 +
+                     (TacticEffectsSkill(officer, 13, 0) + TacticEffectsSkill(officer, 6, 0)) * 2 + 20
+               : 21;
 }
 
 void CFieldBattleMap::PerformEncourage() {
@@ -171,7 +176,8 @@ void CFieldBattleMap::PerformSubstitute() {
     int s = 0, u = 0;
     if (!FindUnitAtHex(targetHex.x, targetHex.y, &s, &u, 1)) return;
     const int officer = Officer(side, unit);
-    TacticEffectsUnit(s, u)->SetStatus(43, TacticEffectsIsPerson(officer) ? 1 + GetPerson(officer).GetSkillLevel(6) : 1);
+    TacticEffectsUnit(s, u)->SetStatus(43,
+                                       TacticEffectsIsPerson(officer) ? 1 + GetPerson(officer).GetSkillLevel(6) : 1);
     PlayEffectAtUnit(EFFECT_RISE, PICTURE_BRIGHT, s, u);
     TacticEffectsUnit(side, unit)->GainProtagonistExperience(6, Exercise());
 }
@@ -317,8 +323,8 @@ void CFieldBattleMap::PerformChainPlot() {
     ForEachTargetAround(*this, side, unit, targetHex, [&](int s, int u) {
         const int p = Officer(s, u);
         const int theirs = TacticEffectsIsPerson(p) ? (TacticEffectsSkill(p, 7, 0) + 2 * Luck(p)) * 5 +
-                                             TacticEffectsAbility(p, 3, 0) + TacticEffectsAbility(p, 0, 0)
-                                       : 60;
+                                                          TacticEffectsAbility(p, 3, 0) + TacticEffectsAbility(p, 0, 0)
+                                                    : 60;
         const int won = Wins(power, theirs);
         if (won) PlayEffectAtUnit(EFFECT_PLOT, PICTURE_DISORDER, s, u);
         if (won) TacticEffectsUnit(side, unit)->nAddMerit(TacticEffectsUnit(s, u)->GetSoldiers() / 200 + 1);
@@ -464,13 +470,15 @@ void CFieldBattleMap::PerformBorrowedKnife() {
     if (!FindUnitAtHex(yh.x, yh.y, &sy, &uy, 1)) return;
     const int mine = Officer(side, unit), px = Officer(sx, ux), py = Officer(sy, uy);
     auto power = [](int o, const FieldBattleUnitRecord* r) {
-        int v = TacticEffectsIsPerson(o) ? TacticEffectsAbility(o, 3, 0) + (TacticEffectsSkill(o, 7, 0) + Luck(o)) * 10 : 30;
+        int v = TacticEffectsIsPerson(o) ? TacticEffectsAbility(o, 3, 0) + (TacticEffectsSkill(o, 7, 0) + Luck(o)) * 10
+                                         : 30;
         if (r->GetCondition() == 1) v /= 2;
         if (r->GetCondition() == 2) v = 0;
         return v;
     };
-    const int myPower =
-        TacticEffectsIsPerson(mine) ? TacticEffectsAbility(mine, 3, 0) + (Luck(mine) + 2 * TacticEffectsSkill(mine, 7, 0)) * 10 : 30;
+    const int myPower = TacticEffectsIsPerson(mine)
+                            ? TacticEffectsAbility(mine, 3, 0) + (Luck(mine) + 2 * TacticEffectsSkill(mine, 7, 0)) * 10
+                            : 30;
     FieldBattleUnitRecord* x = TacticEffectsUnit(sx, ux);
     FieldBattleUnitRecord* y = TacticEffectsUnit(sy, uy);
     g_MessageText.SetPersonArg(x->officer, 0);
