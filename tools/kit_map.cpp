@@ -1,6 +1,7 @@
 // The sample world's land grids, painted from readable layers, with the places
 // on their cells and the ground under the map routes.
 #include "tools/kit.h"
+#include "tools/map_block_writer.h"
 #include "tools/map_grid_writer.h"
 #include "tools/map_route_writer.h"
 #include "tools/world_sources.h"
@@ -16,6 +17,7 @@ namespace kit {
 namespace {
 
 constexpr int MAX_ROUTE_STEPS = 251;
+constexpr int kMapCellsX = 440, kMapCellsY = 280;
 constexpr int SEARCH_MARGIN = 40;  // cells around a route's two ends that its walk may use
 
 // The layer's rows without its comment lines.
@@ -252,6 +254,37 @@ bool PaintSampleWorld(const WorldSources& sources, const std::string& worldDir, 
             RoutePath& path = routes[r.id];
             path.steps.assign(walk.codes.rbegin(), walk.codes.rend());
             path.length = static_cast<uint16_t>(walk.cost);
+        }
+    }
+    return true;
+}
+
+bool ReadPaintedMapClasses(const std::string& worldDir, std::vector<char>& out, std::string& error) {
+    const std::vector<std::string> rows = ReadTerrainRows(worldDir);
+    if (rows.empty()) {
+        error = "no terrain layer under " + worldDir;
+        return false;
+    }
+    WorldSources sources;
+    if (!ReadWorldSources(worldDir, sources, error)) return false;
+    MapGridCanvas grid(kMapCellsX, kMapCellsY, MapCell(11, 86));
+    MapGridCanvas small(25, 33, MapCell(11, 86));
+    std::vector<RoutePath> routes;
+    if (!PaintSampleWorld(sources, worldDir, grid, small, routes, error)) return false;
+    out.assign(static_cast<size_t>(kMapCellsX) * kMapCellsY, kMapSea);
+    for (int y = 0; y < kMapCellsY; ++y) {
+        const std::string& row = rows[std::min<size_t>(y / 2, rows.size() - 1)];
+        for (int x = 0; x < kMapCellsX; ++x) {
+            const char layer = static_cast<size_t>(x / 2) < row.size() ? row[x / 2] : '~';
+            const uint16_t cell = grid.Get(x, y);
+            const int low = cell & 0x1FF, high = cell >> 9;
+            char cls = 0;
+            if (low >= 16) cls = MapTerrainClassOf(layer);
+            else if (high >= 66 && high <= 85) cls = kMapSea;
+            else if (low == 3) cls = kMapHill;
+            else if (low >= 10) cls = kMapPeak;
+            else cls = kMapPlain;
+            out[static_cast<size_t>(y) * kMapCellsX + x] = cls;
         }
     }
     return true;

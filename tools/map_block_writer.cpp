@@ -47,20 +47,16 @@ bool ReadMapPlaceCells(const std::string& worldDir, std::vector<MapPlaceCell>& o
 }
 
 bool BuildMapBlockLayout(const std::string& worldDir, MapBlockLayout& out, std::string& error) {
-    const std::vector<std::string> rows = ReadTerrainRows(worldDir);
-    if (rows.empty()) {
-        error = "no terrain layer under " + worldDir;
-        return false;
-    }
+    std::vector<char> classes;
+    if (!ReadPaintedMapClasses(worldDir, classes, error)) return false;
     std::vector<MapPlaceCell> places;
     if (!ReadMapPlaceCells(worldDir, places, error)) return false;
     std::map<int, std::string> placesOfBlock;
     for (const MapPlaceCell& p : places)
         placesOfBlock[p.y / kBlockCellsY * kColumns + p.x / kBlockCellsX] += "," + std::to_string(p.place);
     auto cell = [&](int cx, int cy) -> char {
-        if (cx < 0 || cy < 0 || cx >= kMapWidth || cy >= kMapHeight) return kMapSea;
-        const std::string& row = rows[std::min<size_t>(cy / 2, rows.size() - 1)];
-        return static_cast<size_t>(cx / 2) < row.size() ? MapTerrainClassOf(row[cx / 2]) : static_cast<char>(kMapSea);
+        if (cx < 0 || cy < 0 || cx >= kMapWidth || cy >= kMapHeight) return static_cast<char>(kMapSea);
+        return classes[static_cast<size_t>(cy) * kMapWidth + cx];
     };
     out.table.assign(static_cast<size_t>(kColumns) * kRows, 0);
     out.pictures.clear();

@@ -19,6 +19,14 @@ std::vector<std::string> ReadTerrainRows(const std::string& worldDir);
 // The class of a terrain character.
 char MapTerrainClassOf(char terrain);
 
+// The class of every cell of the 440 x 280 land map as the painted grid has
+// it (PaintSampleWorld), row by row: sea exactly where a cell lies in a
+// waterway zone, so the channels of the sea lanes show as water and the land
+// laid under a land route shows as land; a place's cell keeps the class of
+// the terrain layer under it (its icon covers it). False with a reason when
+// the sources cannot be painted.
+bool ReadPaintedMapClasses(const std::string& worldDir, std::vector<char>& out, std::string& error);
+
 // A block picture: the classes of its cells with a border of one cell on
 // each side, (8 + 2) x (5 + 2) row by row.
 struct MapBlockPicture {
@@ -36,8 +44,8 @@ struct MapPlaceCell {
     int x = 0, y = 0;
 };
 
-// The layout of the world sources (the terrain layer, the places); blocks
-// holding a place keep a picture of their own. False past 1,360 pictures.
+// The layout of the world sources (the painted map's classes, the places);
+// blocks holding a place keep a picture of their own. False past 1,360 pictures.
 bool BuildMapBlockLayout(const std::string& worldDir, MapBlockLayout& out, std::string& error);
 // The places of the main map (the overseas province has none there).
 bool ReadMapPlaceCells(const std::string& worldDir, std::vector<MapPlaceCell>& out, std::string& error);

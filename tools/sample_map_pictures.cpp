@@ -131,17 +131,11 @@ void PaintMapBlocks(const std::vector<std::string>& w, const AddPicture& add) {
     }
 }
 
-// The terrain layer as classes per cell of the 440 x 280 map.
+// The painted map's classes per cell of the 440 x 280 map.
 std::vector<char> ReadTerrainCells() {
-    const std::vector<std::string> rows = ReadTerrainRows(ManifestSourceDir() + "/world");
-    if (rows.empty()) throw std::runtime_error("no terrain layer under " + ManifestSourceDir());
-    std::vector<char> cells(size_t{440} * 280, kMapSea);
-    for (int y = 0; y < 280; ++y)
-        for (int x = 0; x < 440; ++x) {
-            const std::string& row = rows[std::min<size_t>(y / 2, rows.size() - 1)];
-            const char t = static_cast<size_t>(x / 2) < row.size() ? row[x / 2] : '~';
-            cells[static_cast<size_t>(y) * 440 + x] = MapTerrainClassOf(t);
-        }
+    std::vector<char> cells;
+    std::string error;
+    if (!ReadPaintedMapClasses(ManifestSourceDir() + "/world", cells, error)) throw std::runtime_error(error);
     return cells;
 }
 

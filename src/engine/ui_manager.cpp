@@ -441,6 +441,9 @@ int CUiManager::PollInput(UiEventRecord& ev) {
                 took = c->OnWheel(ev);
             }
             if (took) {
+                // The press is spent on this click: a window that opens on it
+                // (a menu under its button) must not take it as its own.
+                mouse.leftPressPending = mouse.rightPressPending = 0;
                 c->DeliverEvent(ev);
                 delivered = 1;
                 break;

@@ -14,6 +14,7 @@
 #include "melee/fight_status.h"
 #include "melee/fighter_movement.h"
 #include "melee/fighter_sprites.h"
+#include "melee/hit_geometry.h"
 #include "melee/techniques.h"
 #include "melee/technique_window.h"
 #include "ui/fading_caption.h"
@@ -369,9 +370,9 @@ void CFightController::ConfirmTechniqueInput() {
         if (pScene) {
             pScene->ClearMarker();
             if (CSurface* m = pScene->MarkerPicture()) {
-                const int target = r->GetTechniqueTarget(0);
-                const CPoint p = GetTechniqueKind(t) == TECHNIQUE_STAMPEDE ? r->GetPos(target) : r->GetPos(0);
-                DrawTechniqueReach(m, 0, t, p.x, p.y, r->GetFacing(0));
+                const CPoint p = r->GetPos(0);
+                if (GetTechniqueKind(t) == TECHNIQUE_STAMPEDE) DrawRowOverlay(m, r->GetPos(r->GetTechniqueTarget(0)));
+                else DrawTechniqueReach(m, 0, t, p.x, p.y, r->GetFacing(0));
             }
             pScene->ShowMarker(1);
         }
@@ -460,10 +461,7 @@ int CFightController::EndRound() {
         return 0;
     }
     PoisonPhase();
-    bool anyAction = false;
-    for (int s = 0; s < FIGHT_SLOT_COUNT; ++s)
-        if (IsFighterActive(s) && r->GetAction(s) != ACTION_GUARD) anyAction = true;
-    if (!anyAction) bWaitTenthsUnlessInput(200);
+    if (AllActionsCleared()) bWaitTenthsUnlessInput(200);
     for (int s = 0; s < FIGHT_SLOT_COUNT; ++s) {
         if (!IsFighterActive(s)) continue;
         SetSpritePose(s, POSE_READY, -1, -1);
@@ -621,14 +619,11 @@ void CFightController::BuildTargetList(int slot, int t) {
 }
 
 void CFightController::BuildBandTargetList(int slot, int row) {
-    CFightRecord* r = FightControllerR();
     nCandidateCount = 0;
-    if (!r) return;
-    const int y = r->GetPos(row).y;
+    if (!FightControllerR()) return;
     for (int s = 0; s < FIGHT_SLOT_COUNT; ++s) {
         g_App.bPumpMessage();
-        if (IsFighterActive(s) && AreOpponents(slot, s) && std::abs(r->GetPos(s).y - y) <= 20)
-            candidates[nCandidateCount++] = static_cast<uint32_t>(s);
+        if (IsFighterActive(s) && InSameRow(slot, row, s)) candidates[nCandidateCount++] = static_cast<uint32_t>(s);
     }
 }
 

@@ -312,6 +312,8 @@ void CTechniqueBackdrop::Create() {
     m_picture = new CPictureWindow;
     m_picture->CreateSurface(CPoint{0, 0}, 3, kFormat8, CSize{800, 600}, nullptr, nullptr, nullptr, nullptr, 0, 0);
     palette.Free();
+    // Nothing is loaded yet: the first backdrop shown, backdrop 0 too, is
+    // drawn into the picture rather than taken for one already there.
     m_loaded = TECHNIQUE_BACKDROP_COUNT;
     for (CPictureWindow* w : {m_layer, m_picture}) {
         w->SetOpacity(0);

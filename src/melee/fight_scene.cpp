@@ -450,13 +450,12 @@ void CFightScene::HoverTechniqueTarget(CPoint p) {
     m_hoverCandidate = candidate;
     ClearMarker();
     if (candidate < 13) {
-        const CPoint c = r->GetPos(candidate);
-        if (CSurface* m = MarkerPicture()) DrawDiscOverlay(c.x, c.y, m);
+        // The stampede runs across the whole ground at the chosen fighter's
+        // height: its row, and everyone it would run over, are shown.
+        if (CSurface* m = MarkerPicture()) DrawRowOverlay(m, r->GetPos(candidate));
         for (int s = 0; s < FIGHT_SLOT_COUNT; ++s) {
             if (!IsFighterActive(s) || !g_FighterSprites.Ring(s)) continue;
-            const CPoint q = r->GetPos(s);
-            const bool hit = s != candidate && AreOpponents(0, s) && SquaredDistanceOfPoints(c, q) <= 100 * 100;
-            SetSpriteHighlight(g_FighterSprites.Ring(s), hit || s == candidate ? 1 : 0);
+            SetSpriteHighlight(g_FighterSprites.Ring(s), s == candidate || InSameRow(0, candidate, s) ? 1 : 0);
         }
     } else {
         if (CSurface* m = MarkerPicture()) DrawTechniqueReach(m, 0, t, me.x, me.y, r->GetFacing(0));

@@ -362,7 +362,7 @@ int CFightRecord::nComputeDefence(int slot) {
         if (IsTheProtagonist(person)) {
             if (!GetProtagonistTable().IsFlag54Set(1)) d = 4;
         } else {
-            const int cls = person < 1060 ? PersonOf(person).GetClass() : -1;
+            const int cls = PersonOf(person).GetClass();
             if (!(cls >= 19 && cls <= 23) && cls != 46) d = 4;
         }
     }

@@ -142,7 +142,8 @@ CCard CCardTable::DrawCardWithLuck(CCardHand& hand) {
         hand.RemoveLastCard();
         const int without = hand.GetValue();
         if (luck == 2) {
-            const int need = without == 0 ? 10 : 9 - without;
+            // A hand already worth 9 keeps it with a 10.
+            const int need = without == 9 ? 10 : 9 - without;
             const uint32_t value = static_cast<uint32_t>(std::max(need, 0));
             m_deck.BringValueToTop(&value, need >= 1 ? 1 : 0);
         } else {

@@ -518,6 +518,10 @@ void CListView::SetFirstColumn(uint32_t first) {
 void CListView::SetActive(int flag) {
     CUpdateScope batch;
     SuspendVisibleAll(flag ? 1 : 0);
+    // The bars' arrows, tracks and thumbs are windows of their own beside the
+    // bars: they go and come back with them.
+    for (CScrollBar* bar : {static_cast<CScrollBar*>(vbar.get()), static_cast<CScrollBar*>(hbar.get())})
+        if (bar) bar->SuspendVisible(flag ? 1 : 0);
     if (rowsArea && rowsArea->hoverBar) {
         rowsArea->hoverEnabled = flag && selectable ? 1 : 0;
         if (!flag) rowsArea->hoverBar->SetVisible(0);

@@ -34,6 +34,25 @@ using e2e::Differing;
 std::string FirstHourRunClick(int at, int x, int y) { return e2e::ClickAt(at, x, y); }
 std::string FirstHourRunLine(int at, const std::string& what) { return std::to_string(at) + " " + what + "\n"; }
 
+// A new game to the greeting at home: the opening's narration, its question
+// (yes) and the greeting. `at` becomes the time the first town stands.
+std::string ToTheFirstTown(int& at) {
+    std::string s = e2e::NewGameScript(at, false);
+    const int shift = at - 7500;
+    for (const auto& [t, what] : {std::pair{7500, "ldown 300 300"},
+                                  {7600, "lup 300 300"},
+                                  {9500, "key 13"},
+                                  {11000, "ldown 300 300"},
+                                  {11100, "lup 300 300"},
+                                  {13000, "ldown 300 300"},
+                                  {13100, "lup 300 300"},
+                                  {15500, "ldown 300 300"},
+                                  {15600, "lup 300 300"}})
+        s += Line(t + shift, what);
+    at = 17000 + shift;
+    return s;
+}
+
 TEST_F(FirstHourRun, ClosedBoxesGoQuestionsStandBesideTheirAnswersAndMenusOpenUnderTheirButtons) {
     e2e::fs::create_directories(Captures());
     std::string s = FirstHourRunClick(4000, 400, 300);
@@ -123,6 +142,64 @@ TEST_F(FirstHourRun, ClosedBoxesGoQuestionsStandBesideTheirAnswersAndMenusOpenUn
     ASSERT_GT(save.size(), 512u);
     EXPECT_EQ(save[180], 1);  // scenario 1
     EXPECT_EQ(save[183], 0);
+}
+
+TEST_F(FirstHourRun, TheProtagonistsOwnHomeOpensOnHisOwnMenuWithoutAShopkeepersGreeting) {
+    // A new game as 高長政, then "自宅" of his town: his house with its own
+    // plate, and no greeting of a keeper before his own question.
+    int at = 0;
+    std::string s = ToTheFirstTown(at);
+    for (const char* name : {"own-home-town", "own-home", "own-home-after"})
+        e2e::ForgetCapture(Captures() + "/" + name + ".png");
+    s += Line(at, "capture own-home-town") + Click(at + 500, 217, 520) + Line(at + 2500, "key 13");
+    s += Line(at + 4500, "capture own-home") + Line(at + 4700, "key 13") + Line(at + 5200, "key 13");
+    s += Line(at + 6000, "capture own-home-after") + Line(at + 6500, "close") + Line(at + 6500, "answer yes");
+    EXPECT_EQ(Run(s, "--capture-dir '" + Captures() + "'"), 1) << errors_;
+    const Picture town = Shot("own-home-town"), home = Shot("own-home"), after = Shot("own-home-after");
+    // The room instead of the town, and at once his own menu beside his
+    // question, with no greeting of a keeper to page through first.
+    EXPECT_GT(Differing(town, home, Area{0, 120, 800, 300}), 10000);
+    EXPECT_GT(e2e::Colours(home, Area{362, 212, 76, 176}), 20);
+    EXPECT_GT(Count(home, Area{420, 505, 200, 80}, Paper), 3000);
+    EXPECT_EQ(Differing(home, after, Area{362, 212, 76, 176}), 0);
+}
+
+TEST_F(FirstHourRun, TheTavernsCupNamesTheSumItTakes) {
+    // A new game, "酒肆" of the first town, the keeper's menu: a cup. The
+    // question names the price as it is paid (the cheapest cup, 400 文),
+    // and the status panel's money falls by it when the cup is drunk.
+    int at = 0;
+    std::string s = ToTheFirstTown(at);
+    for (const char* name : {"cup-menu", "cup-price", "cup-paid"}) e2e::ForgetCapture(Captures() + "/" + name + ".png");
+    s += Click(at, 530, 540) + Line(at + 2000, "key 13") + Line(at + 4000, "key 13") + Line(at + 4400, "key 13");
+    s += Line(at + 5500, "capture cup-menu") + Click(at + 6000, 400, 342) + Line(at + 7500, "capture cup-price");
+    s += Line(at + 7800, "key 13") + Line(at + 9000, "capture cup-paid") + Line(at + 9300, "key 13");
+    s += Line(at + 11000, "close") + Line(at + 11000, "answer yes");
+    EXPECT_EQ(Run(s, "--capture-dir '" + Captures() + "'"), 1) << errors_;
+    const Picture menu = Shot("cup-menu"), price = Shot("cup-price"), paid = Shot("cup-paid");
+    // The question in the talk box, its answers beside it over the room.
+    EXPECT_GT(Differing(menu, price, Area{420, 505, 200, 60}), 100);
+    EXPECT_GT(Count(price, Area{346, 322, 108, 80}, YesGreen), 300);
+    // The money on the panel (60貫 at the start) changes only with the cup.
+    const Area money{250, 38, 100, 18};
+    EXPECT_EQ(Differing(menu, price, money), 0);
+    EXPECT_GT(Differing(price, paid, money), 20);
+}
+
+TEST_F(FirstHourRun, ATapOnTheInformationButtonOpensItsMenu) {
+    // A touchpad's tap: the press and the release of "情報" come at the same
+    // moment, between two looks of the button loop; the menu opens as for a
+    // click, under the button.
+    int at = 0;
+    std::string s = ToTheFirstTown(at);
+    for (const char* name : {"tap-before", "tap-menu"}) e2e::ForgetCapture(Captures() + "/" + name + ".png");
+    s += Line(at, "capture tap-before") + Line(at + 300, "move 659 44") + Line(at + 500, "ldown 659 44") +
+         Line(at + 500, "lup 659 44") + Line(at + 2000, "capture tap-menu");
+    s += Line(at + 2500, "close") + Line(at + 2500, "answer yes");
+    EXPECT_EQ(Run(s, "--capture-dir '" + Captures() + "'"), 1) << errors_;
+    const Picture before = Shot("tap-before"), menu = Shot("tap-menu");
+    EXPECT_GT(Differing(before, menu, Area{560, 60, 90, 300}), 1000);
+    EXPECT_EQ(Differing(before, menu, Area{0, 120, 540, 480}), 0);
 }
 
 }  // namespace

@@ -43,11 +43,9 @@ bool Paper(uint32_t c) { return (c >> 16 & 0xFF) > 200 && (c >> 8 & 0xFF) > 200 
 std::string WorldMapClick(int at, int x, int y) { return e2e::ClickAt(at, x, y); }
 std::string Line(int at, const std::string& what) { return std::to_string(at) + " " + what + "\n"; }
 
-TEST_F(WorldMapRun, WalkFromTheTownToTheCastleAndEnterIt) {
-    e2e::fs::create_directories(Captures());
-    // A new game to the greeting at home: the opening's narration, its
-    // question (yes) and the greeting.
-    int at = 0;
+// A new game to the greeting at home: the opening's narration, its question
+// (yes) and the greeting. `at` becomes the time the first town stands.
+std::string ToTheFirstTown(int& at) {
     std::string s = e2e::NewGameScript(at, false);
     const int shift = at - 7500;
     for (const auto& [t, what] : {std::pair{7500, "ldown 300 300"},
@@ -60,9 +58,17 @@ TEST_F(WorldMapRun, WalkFromTheTownToTheCastleAndEnterIt) {
                                   {15500, "ldown 300 300"},
                                   {15600, "lup 300 300"}})
         s += Line(t + shift, what);
-    s += Line(17000 + shift, "capture town");
+    at = 17000 + shift;
+    return s;
+}
+
+TEST_F(WorldMapRun, WalkFromTheTownToTheCastleAndEnterIt) {
+    e2e::fs::create_directories(Captures());
+    int at = 0;
+    std::string s = ToTheFirstTown(at);
+    s += Line(at, "capture town");
     // "出去", yes; the map's own talk advanced by Enter.
-    at = 17500 + shift;
+    at += 500;
     s += WorldMapClick(at, 756, 402);
     for (int i = 0; i < 5; ++i) s += Line(at + 3500 + 1200 * i, "key 13");
     at += 10000;
@@ -101,6 +107,54 @@ TEST_F(WorldMapRun, WalkFromTheTownToTheCastleAndEnterIt) {
     const Picture castle = Shot("castle");
     EXPECT_GT(Count(castle, Area{0, 120, 500, 130}, Sky), 2500);
     EXPECT_GT(Differing(castle, town, Area{100, 60, 100, 20}), 50);
+}
+
+// The sea's blues of the map pictures.
+bool Water(uint32_t c) {
+    const int r = c >> 16 & 0xFF, b = c & 0xFF;
+    return b > r + 20;
+}
+
+// The boat's sail.
+bool Sail(uint32_t c) { return (c >> 16 & 0xFF) > 200 && (c >> 8 & 0xFF) > 190 && (c & 0xFF) > 150; }
+
+TEST_F(WorldMapRun, TheWalkWestToTheCastleByTheSeaLanesSailsOnWater) {
+    // From the first town to 峰光, the castle west of it: the way leads over
+    // the sea lanes of the port 安石, whose channels run between the places.
+    // Wherever the walker has taken to his boat, the map under him is water,
+    // and the panel names the zone of the lanes.
+    e2e::fs::create_directories(Captures());
+    int at = 0;
+    std::string s = ToTheFirstTown(at);
+    at += 500;
+    s += WorldMapClick(at, 756, 402);
+    for (int i = 0; i < 5; ++i) s += Line(at + 3500 + 1200 * i, "key 13");
+    at += 10000;
+    // 峰光 lies eleven cells west of the town and one below it.
+    e2e::ForgetCapture(Captures() + "/west-map.png");
+    s += Line(at, "capture west-map") + WorldMapClick(at + 500, 48, 348) + Line(at + 2300, "key 13");
+    at += 2500;
+    const int kShots = 16;
+    for (int i = 0; i < kShots; ++i) {
+        const std::string name = "west-walk-" + std::to_string(i);
+        e2e::ForgetCapture(Captures() + "/" + name + ".png");
+        s += Line(at + 400 * i, "capture " + name);
+    }
+    at += 400 * kShots + 3000;
+    s += Line(at, "close") + Line(at, "answer yes");
+    EXPECT_EQ(Run(s, "--capture-dir '" + Captures() + "'"), 1) << errors_;
+    // While the panel names another area than the town's commandery, the
+    // walker sails (the sail above his cell) on the water under his cell.
+    const Picture before = Shot("west-map");
+    int sailing = 0;
+    for (int i = 0; i < kShots; ++i) {
+        const Picture p = Shot("west-walk-" + std::to_string(i));
+        if (Differing(p, before, Area{100, 62, 90, 20}) < 20) continue;
+        ++sailing;
+        EXPECT_GT(Count(p, Area{384, 250, 48, 50}, Sail), 50) << i;
+        EXPECT_GT(Count(p, Area{384, 318, 32, 14}, Water), 60) << i;  // of 112
+    }
+    EXPECT_GE(sailing, 3);
 }
 
 }  // namespace

@@ -179,4 +179,32 @@ TEST_F(ItemListTest, AChosenItemIsDecidedInItsPopup) {
     EXPECT_EQ(nChooseItem(&selection, ids, 2, nullptr, 0, 0x1e, nullptr, 1360, 1), 600);
 }
 
+TEST_F(ItemListTest, TheListHidesWithItsScrollBarWhileAChosenItemsPopupStands) {
+    // More rows than fit, as a shop's sell list of a well-stocked traveller:
+    // the list's bar stands right of the rows, at x 158 + 14 + 440. While the
+    // popup of the chosen row stands, the list is put away whole: its bar
+    // leaves the screen as it was under the dialog.
+    std::vector<uint32_t> ids;
+    for (uint32_t id = 0; ids.size() < 40 && id < 600; ++id)
+        if (GetItemById(static_cast<int>(id)).IsUsed()) ids.push_back(id);
+    ASSERT_EQ(ids.size(), 40u);
+    const e2e::Area bar{612, 131, 16, 300};
+    ShootBefore("item-list-popup-bar");
+    ForgetCaptured("item-list-popup-bar-list");
+    ForgetCaptured("item-list-popup-bar-back");
+    CListSelection selection;
+    Script(At(300) + "capture item-list-popup-bar-list\n" + Click(500, 300, 49 + 82 + 30) + At(900) +
+           "capture item-list-popup-bar\n" + Click(1100, 300, 300, "r") + At(1300) +
+           "capture item-list-popup-bar-back\n" + Click(1500, 300, 300, "r"));
+    EXPECT_EQ(nChooseItem(&selection, ids.data(), static_cast<int>(ids.size()), nullptr, 0, 0x1e, nullptr, 1360, 1),
+              600);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    // The bar stood there with the list, and the popup stood in its place.
+    EXPECT_GT(e2e::Differing(Captured("item-list-popup-bar_before"), Captured("item-list-popup-bar-list"), bar), 300);
+    EXPECT_GT(ChangedFromBefore("item-list-popup-bar", {208, 140, 384, 320}), 5000);
+    EXPECT_EQ(ChangedFromBefore("item-list-popup-bar", bar), 0);
+    // Back at the list, the bar is back with it.
+    EXPECT_EQ(e2e::Differing(Captured("item-list-popup-bar-list"), Captured("item-list-popup-bar-back"), bar), 0);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include "persons/lord_policy.h"
 #include "shell/game_shell.h"
 #include "shell/save_file.h"
+#include "sim/simulate.h"
 #include "world/person.h"
 #include "world/player.h"
 #include "tests/info/info_fixture.h"
@@ -21,7 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -455,6 +458,132 @@ TEST_F(PlaceMapTest, TheTableGoesToTheMapAndComesBack) {
            Click(2200, 18 + 764 - 16 - 36, 78 + 444 - 36));
     EXPECT_EQ(ShowPlaceInfoList(ids.data(), static_cast<int>(ids.size()), 1360, 1, 1, 1), PLACE_NONE);
     EXPECT_TRUE(plat::headless::ScriptDone());
+}
+
+// Whose each castle is: the kind and emblem of its owner (-1, -1 for a town
+// or a castle of nobody's).
+std::vector<std::pair<int, int>> CastleEmblems() {
+    std::vector<std::pair<int, int>> e(PLACE_COUNT, {-1, -1});
+    for (int p = 0; p < PLACE_COUNT; ++p) {
+        const CPlace& place = GetPlaceById(p);
+        const int owner = place.GetOwnerFactionId();
+        if (bIsTownId(p) || !place.IsHeld() || !bIsValidFactionId(owner)) continue;
+        e[static_cast<size_t>(p)] = {GetFactionKind(owner), GetFactionById(owner).GetEmblemIndex()};
+    }
+    return e;
+}
+
+// The world after ten years of its own wars, run before the screen is made
+// (the world's questions would otherwise wait at it for a click).
+class RealmsAfterWarTest : public PlaceMapTest {
+protected:
+    void SetUp() override {
+        war = RunWorldSimulation(10, 1);
+        afterWar = CastleEmblems();
+        PlaceMapTest::SetUp();
+    }
+    SimulationReport war;
+    std::vector<std::pair<int, int>> afterWar;
+};
+
+// Ten years of the world's wars move its realms: the castles that changed
+// hands show their new owner's emblem on the place map, the others stay as
+// they were. With no protagonist every marker is neutral, so the emblem is
+// all that tells the realms apart.
+TEST_F(RealmsAfterWarTest, TenYearsOfWarMoveTheRealmsOnTheMap) {
+    ASSERT_EQ(war.ok, 1);
+    ASSERT_GT(war.castlesTaken, 0);
+    g_Shell.SetProtagonistId(1101);
+    // The fixture's world is the scenario's start.
+    const auto atStart = CastleEmblems();
+    const auto moved = [&](int p) { return atStart[static_cast<size_t>(p)] != afterWar[static_cast<size_t>(p)]; };
+    const auto owned = [&](int p) {
+        return atStart[static_cast<size_t>(p)].second >= 0 && afterWar[static_cast<size_t>(p)].second >= 0 &&
+               GetPlaceById(p).GetProvince() <= 8;
+    };
+    // Two views: the war's front (the changed castle with the most changed
+    // castles around it) and a quiet corner (the same for the castles that
+    // kept their owner).
+    const auto busiest = [&](bool changedHands) {
+        std::vector<int> group;
+        for (int p = 0; p < PLACE_COUNT; ++p)
+            if (owned(p) && moved(p) == changedHands) group.push_back(p);
+        int centre = PLACE_NONE;
+        long most = 0;
+        for (int c : group) {
+            const long n = std::count_if(group.begin(), group.end(), [&](int o) {
+                const MapPoint pc = GetPlaceMapPoint(c), po = GetPlaceMapPoint(o);
+                return std::abs(8 * (pc.x - po.x)) < 300 && std::abs(8 * (pc.y - po.y)) < 260;
+            });
+            if (n > most) most = n, centre = c;
+        }
+        return centre;
+    };
+    const int front = busiest(true), quiet = busiest(false);
+    ASSERT_NE(front, PLACE_NONE);
+    ASSERT_NE(quiet, PLACE_NONE);
+    struct View {
+        int centre;
+        std::string name;
+        CPoint origin;
+    };
+    View views[2] = {{front, "place-map-realms-front", {}}, {quiet, "place-map-realms-quiet", {}}};
+    const auto shoot = [&](View& v, const char* when) {
+        const std::string name = v.name + when;
+        ForgetCaptured(name);
+        const std::vector<int32_t> ids = Existing();
+        CPlaceListDialog dialog;
+        dialog.Setup(GetPlaceMapPoint(v.centre), 3, static_cast<uint32_t>(ids.size()), ids.data(), nullptr, 0, nullptr,
+                     0);
+        const CPoint origin{dialog.x, dialog.y};
+        Shoot(name);
+        dialog.Hide();
+        return origin;
+    };
+    for (View& v : views) v.origin = shoot(v, "-at-the-start");
+    CSaveMemoryStream in;
+    in.OpenForRead(war.save);
+    ASSERT_EQ(g_World.bLoad(&in), 1);
+    ASSERT_EQ(CastleEmblems(), afterWar);
+    for (View& v : views) {
+        const CPoint o = shoot(v, "-after-ten-years");
+        ASSERT_EQ(o.x, v.origin.x);
+        ASSERT_EQ(o.y, v.origin.y);
+    }
+
+    int movedShown = 0, keptApart = 0;
+    for (const View& v : views) {
+        const e2e::Picture before = Captured(v.name + "-at-the-start");
+        const e2e::Picture after = Captured(v.name + "-after-ten-years");
+        for (int p : Existing()) {
+            const CPoint m = MarkerAt(v.origin, p);
+            // Clear of the mini map at the upper left, the buttons on the
+            // right and the view's edges.
+            const bool underMiniMap = m.x < 16 + 232 + 12 && m.y < 16 + 152 + 12;
+            if (!owned(p) || underMiniMap || m.x < 20 || m.y < 20 || m.x > 640 || m.y > 580) continue;
+            const int differing = e2e::Differing(before, after, e2e::Area{m.x - 10, m.y - 10, 20, 20});
+            if (moved(p)) {
+                ++movedShown;
+                EXPECT_GT(differing, 0) << "castle " << p << " changed hands but its marker did not";
+                continue;
+            }
+            // A castle that kept its owner, with no changed castle's marker
+            // nor the blinking start mark over its own, looks as it did.
+            const MapPoint c = GetPlaceMapPoint(p);
+            bool overlapped = false;
+            for (int o = 0; o < PLACE_COUNT && !overlapped; ++o) {
+                if (o == p || !(o == v.centre || (owned(o) && moved(o)))) continue;
+                const MapPoint oc = GetPlaceMapPoint(o);
+                overlapped = std::abs(8 * (c.x - oc.x)) < 32 && std::abs(8 * (c.y - oc.y)) < 32;
+            }
+            if (overlapped) continue;
+            ++keptApart;
+            EXPECT_EQ(differing, 0) << "castle " << p << " kept its owner but its marker changed";
+        }
+    }
+    EXPECT_GE(movedShown, 5);
+    EXPECT_GE(keptApart, 3);
+    g_Shell.SetProtagonistId(0);
 }
 
 }  // namespace

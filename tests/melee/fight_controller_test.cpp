@@ -1,6 +1,9 @@
 // The round controller: the states a round runs through with the player's
 // clicks, the player's technique list, the end test and the round's end.
+#include "engine/app.h"
 #include "engine/base.h"
+#include "engine/surface.h"
+#include "engine/ui_manager.h"
 #include "engine/tick_count.h"
 #include "melee/fight_operations.h"
 #include "melee/fight_queries.h"
@@ -278,6 +281,64 @@ TEST_F(FightTest, FlightNeedsNoEnemyNearAndSpeed) {
         }
         FreeFightRecord();
     }
+}
+
+
+// The stampede runs across the ground at the chosen fighter's height: the
+// marker shows his row (colour 3 from edge to edge), not a disc around him,
+// and the rings lit are those of the fighters standing in that row.
+class StampedeRow : public FightTest {
+protected:
+    void SetUpRow() {
+        Scene({1090, 1090, 1090}, 0x08);
+        scene->CreateMarkerOverlay();
+        stampede = TechniqueOfKind(TECHNIQUE_STAMPEDE);
+        ASSERT_LT(stampede, FIGHT_TECHNIQUE_COUNT);
+        Place(0, 150, 200, 0);
+        Place(2, 500, 300, 180);  // the chosen one
+        Place(3, 300, 312, 0);    // in his row, 200 pixels away
+        Place(4, 560, 370, 180);  // near him, but below his row
+        g_FighterSprites.Refresh(13);
+        R().SetTechnique(0, stampede);
+    }
+    static int MarkerAt(CFightScene& s, int x, int y) { return s.MarkerPicture()->Row8(y)[x]; }
+    static int RingLit(int slot) { return g_FighterSprites.Ring(slot)->IsStopped() ? 0 : 1; }
+    int stampede = FIGHT_TECHNIQUE_COUNT;
+};
+
+TEST_F(StampedeRow, HoveringAFighterShowsHisRowAndWhomItRunsOver) {
+    SetUpRow();
+    ASSERT_NE(scene->MarkerPicture(), nullptr);
+    C().BuildTargetList(0, stampede);
+    ASSERT_EQ(C().nCandidateCount, 3u);
+    C().nState = 4;
+    scene->ResetHover();
+    Push(plat::EventKind::MouseMove, 500, 300, 0);
+    for (int i = 0; i < 5; ++i) g_App.bPumpMessage();
+    ASSERT_EQ(GetUiManager()->GetMousePos(), (CPoint{500, 300}));
+    scene->OnTimer();
+    // The row at his height, across the whole ground; nothing off it.
+    EXPECT_EQ(MarkerAt(*scene, 20, 300), 3);
+    EXPECT_EQ(MarkerAt(*scene, 780, 300), 3);
+    EXPECT_EQ(MarkerAt(*scene, 500, 380), 0);
+    EXPECT_EQ(MarkerAt(*scene, 450, 300 - 60), 0);
+    EXPECT_EQ(RingLit(2), 1);
+    EXPECT_EQ(RingLit(3), 1);
+    EXPECT_EQ(RingLit(4), 0);
+    C().nState = 15;
+}
+
+TEST_F(StampedeRow, TheConfirmationShowsTheChosenFightersRow) {
+    SetUpRow();
+    ASSERT_NE(scene->MarkerPicture(), nullptr);
+    R().SetTechniqueTarget(0, 2);
+    C().nState = 6;
+    ClickAt(400, 450, 400, true);  // no
+    C().Step();
+    EXPECT_EQ(C().nState, 3u);
+    EXPECT_EQ(MarkerAt(*scene, 20, 300), 3);
+    EXPECT_EQ(MarkerAt(*scene, 20, 200), 0);
+    EXPECT_EQ(MarkerAt(*scene, 500, 380), 0);
 }
 
 }  // namespace

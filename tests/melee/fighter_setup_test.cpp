@@ -83,6 +83,28 @@ TEST_F(FighterSetup, AGenericOpponentsFigureFollowsHisOwnClass) {
     }
 }
 
+// On ground 2 the defence divisor is 4 unless the fighter's class is one of
+// 19..23 or 46; a generic opponent is judged by his own class as anyone
+// else: level 2 (might 60) without armour makes 13 x 60 x 3 / (d x 20) + 1.
+TEST_F(FighterSetup, GroundTwoWeakensTheDefenceOfAllButSomeClasses) {
+    struct Case {
+        int ground, cls, defence;
+    };
+    CFightParty party;
+    for (const Case c : {Case{2, 0, 30}, Case{2, 20, 40}, Case{2, 46, 40}, Case{2, 24, 30}, Case{0, 0, 40}}) {
+        SCOPED_TRACE(testing::Message() << "ground " << c.ground << " class " << c.cls);
+        party.nGround = static_cast<uint16_t>(c.ground);
+        R().pParty = &party;
+        GetAnyPersonById(1090).SetClassBits(c.cls);
+        ASSERT_EQ(GetAnyPersonById(1090).GetClass(), c.cls);
+        PutOpponent(2, 1090);
+        R().SetLevel(2, 2);
+        R().SetArmourItem(2, 600);
+        EXPECT_EQ(R().nComputeDefence(2), c.defence);
+    }
+    R().pParty = nullptr;
+}
+
 TEST(FighterValues, DerivedValuesAreClampedToTheirBounds) {
     struct Case {
         int might, speed;

@@ -240,6 +240,33 @@ TEST_F(CardTable, TheDaysLuckBiasesThePlayersCard) {
     EXPECT_GT(nines, fairNines);
 }
 
+// On a lucky day a card that would not make 9 is put back and the one that
+// does is drawn instead: a 9 for a hand worth 0, a 10 for a hand worth 9.
+TEST_F(CardTable, ALuckyDayMakesTheHandNine) {
+    struct Case {
+        uint32_t first;
+        int unlucky;  // the value with the top card, a 3
+    };
+    for (const Case c : {Case{10, 3}, Case{9, 2}, Case{4, 7}}) {
+        SCOPED_TRACE(c.first);
+        int lucky = 0;
+        for (uint32_t seed = 1; seed <= 200; ++seed) {
+            QuietCards t;
+            t.luck = 2;
+            SetRandomSeed(seed);
+            t.Deck().Shuffle();
+            t.Deck().SetCard(CCard{3, 0}, -1);
+            CCardHand h = HandOf(0, {c.first});
+            t.DrawCardWithLuck(h);
+            ASSERT_EQ(h.GetCount(), 2u);
+            const int value = h.GetValue();
+            EXPECT_TRUE(value == c.unlucky || value == 9) << "seed " << seed << " value " << value;
+            lucky += value == 9 ? 1 : 0;
+        }
+        EXPECT_GT(lucky, 0);
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -6,6 +6,7 @@
 #include "tests/ui/sample_screen_fixture.h"
 #include "tools/map_block_writer.h"
 #include "world/ids.h"
+#include "world/land_map.h"
 #include "world/place.h"
 #include "world/place_records.h"
 #include "world/world_constants.h"
@@ -329,6 +330,43 @@ TEST_F(MapPictureCacheTest, OverviewTilesLoadOnceWithTheirPalette) {
             marked += v != 0;
         }
     EXPECT_GT(marked, 1000);
+}
+
+// Water in a block picture: the sea's blues, which no ground colour reaches.
+bool WaterPixel(uint16_t c) {
+    const int r = (c >> 10) & 31, b = c & 31;
+    return b > r + 2;
+}
+
+TEST_F(MapPictureCacheTest, EveryCellShowsWaterExactlyWhereTheGridHasIt) {
+    // The walker takes to his boat on every cell of a waterway zone; the
+    // zoomed map shows water under the middle of exactly those cells (a
+    // place's own cell is covered by its icon and is left out).
+    const int hadCells = g_LandMap.HasCells();
+    ASSERT_EQ(g_LandMap.LoadMainMap(), 1);
+    int water = 0, wrongWater = 0, wrongLand = 0;
+    std::string first;
+    for (int r = 0; r < kMapBlockRows; ++r)
+        for (int c = 0; c < kMapBlockColumns; ++c) {
+            CSurface* block = g_MapPictureCache.GetBlockSurface(0, c, r);
+            ASSERT_NE(block, nullptr);
+            for (int y = 0; y < 5; ++y)
+                for (int x = 0; x < 8; ++x) {
+                    const int cx = c * 8 + x, cy = r * 5 + y;
+                    if (cx >= 440 || cy >= 280 || g_LandMap.GetPlaceIdAt(cx, cy) != 275) continue;
+                    const bool inZone = g_LandMap.IsWaterAt(cx, cy) != 0;
+                    const bool shown = WaterPixel(block->Row16(y * 32 + 16)[x * 32 + 16]);
+                    water += inZone;
+                    if (inZone != shown && first.empty())
+                        first = std::to_string(cx) + "," + std::to_string(cy) + (inZone ? " water" : " land");
+                    wrongWater += inZone && !shown;
+                    wrongLand += !inZone && shown;
+                }
+        }
+    if (!hadCells) g_LandMap.FreeCells();
+    EXPECT_GT(water, 20000);
+    EXPECT_EQ(wrongWater, 0) << first;
+    EXPECT_EQ(wrongLand, 0) << first;
 }
 
 }  // namespace
