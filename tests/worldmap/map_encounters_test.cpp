@@ -90,8 +90,8 @@ TEST_F(MapEncounters, RobberiesHappenOnlyOnFourTerrainsAndOnlyForAHeavyLoadOrAJo
     EXPECT_EQ(RobberyBonus(), 0);
     // Once done, or reported (its type kept with status 0), it draws none.
     for (int status : {3, 0}) {
-        GetPerson(kMe).SetJobStatus(status);
-        ASSERT_EQ(GetPersonTable().JobRows()[kMe].jobType, 34);
+        GetPerson(kMapEncountersMe).SetJobStatus(status);
+        ASSERT_EQ(GetPersonTable().JobRows()[kMapEncountersMe].jobType, 34);
         EXPECT_EQ(RobberyBonus(), -1) << "status " << status;
     }
 }
