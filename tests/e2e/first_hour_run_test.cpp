@@ -48,7 +48,7 @@ std::string ToTheFirstTown(int& at) {
                                   {13100, "lup 300 300"},
                                   {15500, "ldown 300 300"},
                                   {15600, "lup 300 300"}})
-        s += Line(t + shift, what);
+        s += FirstHourRunLine(t + shift, what);
     at = 17000 + shift;
     return s;
 }
@@ -151,9 +151,12 @@ TEST_F(FirstHourRun, TheProtagonistsOwnHomeOpensOnHisOwnMenuWithoutAShopkeepersG
     std::string s = ToTheFirstTown(at);
     for (const char* name : {"own-home-town", "own-home", "own-home-after"})
         e2e::ForgetCapture(Captures() + "/" + name + ".png");
-    s += Line(at, "capture own-home-town") + Click(at + 500, 217, 520) + Line(at + 2500, "key 13");
-    s += Line(at + 4500, "capture own-home") + Line(at + 4700, "key 13") + Line(at + 5200, "key 13");
-    s += Line(at + 6000, "capture own-home-after") + Line(at + 6500, "close") + Line(at + 6500, "answer yes");
+    s += FirstHourRunLine(at, "capture own-home-town") + FirstHourRunClick(at + 500, 217, 520) +
+         FirstHourRunLine(at + 2500, "key 13");
+    s += FirstHourRunLine(at + 4500, "capture own-home") + FirstHourRunLine(at + 4700, "key 13") +
+         FirstHourRunLine(at + 5200, "key 13");
+    s += FirstHourRunLine(at + 6000, "capture own-home-after") + FirstHourRunLine(at + 6500, "close") +
+         FirstHourRunLine(at + 6500, "answer yes");
     EXPECT_EQ(Run(s, "--capture-dir '" + Captures() + "'"), 1) << errors_;
     const Picture town = Shot("own-home-town"), home = Shot("own-home"), after = Shot("own-home-after");
     // The room instead of the town, and at once his own menu beside his
@@ -171,10 +174,13 @@ TEST_F(FirstHourRun, TheTavernsCupNamesTheSumItTakes) {
     int at = 0;
     std::string s = ToTheFirstTown(at);
     for (const char* name : {"cup-menu", "cup-price", "cup-paid"}) e2e::ForgetCapture(Captures() + "/" + name + ".png");
-    s += Click(at, 530, 540) + Line(at + 2000, "key 13") + Line(at + 4000, "key 13") + Line(at + 4400, "key 13");
-    s += Line(at + 5500, "capture cup-menu") + Click(at + 6000, 400, 342) + Line(at + 7500, "capture cup-price");
-    s += Line(at + 7800, "key 13") + Line(at + 9000, "capture cup-paid") + Line(at + 9300, "key 13");
-    s += Line(at + 11000, "close") + Line(at + 11000, "answer yes");
+    s += FirstHourRunClick(at, 530, 540) + FirstHourRunLine(at + 2000, "key 13") +
+         FirstHourRunLine(at + 4000, "key 13") + FirstHourRunLine(at + 4400, "key 13");
+    s += FirstHourRunLine(at + 5500, "capture cup-menu") + FirstHourRunClick(at + 6000, 400, 342) +
+         FirstHourRunLine(at + 7500, "capture cup-price");
+    s += FirstHourRunLine(at + 7800, "key 13") + FirstHourRunLine(at + 9000, "capture cup-paid") +
+         FirstHourRunLine(at + 9300, "key 13");
+    s += FirstHourRunLine(at + 11000, "close") + FirstHourRunLine(at + 11000, "answer yes");
     EXPECT_EQ(Run(s, "--capture-dir '" + Captures() + "'"), 1) << errors_;
     const Picture menu = Shot("cup-menu"), price = Shot("cup-price"), paid = Shot("cup-paid");
     // The question in the talk box, its answers beside it over the room.
@@ -193,9 +199,10 @@ TEST_F(FirstHourRun, ATapOnTheInformationButtonOpensItsMenu) {
     int at = 0;
     std::string s = ToTheFirstTown(at);
     for (const char* name : {"tap-before", "tap-menu"}) e2e::ForgetCapture(Captures() + "/" + name + ".png");
-    s += Line(at, "capture tap-before") + Line(at + 300, "move 659 44") + Line(at + 500, "ldown 659 44") +
-         Line(at + 500, "lup 659 44") + Line(at + 2000, "capture tap-menu");
-    s += Line(at + 2500, "close") + Line(at + 2500, "answer yes");
+    s += FirstHourRunLine(at, "capture tap-before") + FirstHourRunLine(at + 300, "move 659 44") +
+         FirstHourRunLine(at + 500, "ldown 659 44") + FirstHourRunLine(at + 500, "lup 659 44") +
+         FirstHourRunLine(at + 2000, "capture tap-menu");
+    s += FirstHourRunLine(at + 2500, "close") + FirstHourRunLine(at + 2500, "answer yes");
     EXPECT_EQ(Run(s, "--capture-dir '" + Captures() + "'"), 1) << errors_;
     const Picture before = Shot("tap-before"), menu = Shot("tap-menu");
     EXPECT_GT(Differing(before, menu, Area{560, 60, 90, 300}), 1000);
