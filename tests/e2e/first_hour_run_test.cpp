@@ -163,7 +163,7 @@ TEST_F(FirstHourRun, TheProtagonistsOwnHomeOpensOnHisOwnMenuWithoutAShopkeepersG
     // question, with no greeting of a keeper to page through first.
     EXPECT_GT(Differing(town, home, Area{0, 120, 800, 300}), 10000);
     EXPECT_GT(e2e::Colours(home, Area{362, 212, 76, 176}), 20);
-    EXPECT_GT(Count(home, Area{420, 505, 200, 80}, Paper), 3000);
+    EXPECT_GT(Count(home, Area{420, 505, 200, 80}, FirstHourRunPaper), 3000);
     EXPECT_EQ(Differing(home, after, Area{362, 212, 76, 176}), 0);
 }
 
