@@ -421,9 +421,8 @@ void CCouncilHallScene::ReviewMerchantHouseStrategy() {
     case 0: SetStrategy(f, 0, kCouncilStrategyNoTarget); break;
     case 1:
     case 2:
-        if (f.GetGrandPolicy() == 1 && held > 2)
-            SetStrategy(
-                f, 0, kCouncilStrategyNoTarget);  // NOLINT(bugprone-branch-clone) the cases follow the original's order
+        // NOLINTNEXTLINE(bugprone-branch-clone) the cases follow the original's order
+        if (f.GetGrandPolicy() == 1 && held > 2) SetStrategy(f, 0, kCouncilStrategyNoTarget);
         else if (bestRegion < 15) SetStrategy(f, 1, bestRegion);
         else SetStrategy(f, 0, kCouncilStrategyNoTarget);
         break;
