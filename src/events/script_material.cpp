@@ -28,6 +28,7 @@
 #include "world/protagonist.h"
 #include "world/queries.h"
 #include "world/world_data.h"
+#include "worldmap/army_raising.h"
 
 #include <algorithm>
 #include <string>
@@ -194,6 +195,11 @@ void FormArmy(int op, const uint8_t* c) {
     if (op != 50)
         for (int& o : officers)
             if (o == kEmptySlot) o = kGenericFighter;
+    ArmyTroopRecord troops{};
+    for (int i = 0; i < 5; ++i) troops.officers[i] = static_cast<uint16_t>(officers[i]);
+    // Filled by the commander's men, the unit generals stand as a raised
+    // army's do: by class, the highest first.
+    if (w[0] & 1u << 8) SortUnitGeneralsByClass(troops);
 
     // The store amounts: as written, or with their flag half the place's
     // stock (128) or a variable's value.
@@ -205,8 +211,6 @@ void FormArmy(int op, const uint8_t* c) {
         const int word = kFlagWords[bit];
         amounts[word] = amounts[word] == 128 ? PlaceStock(at, word) / 2 : Player().GetVariable(amounts[word]);
     }
-    ArmyTroopRecord troops{};
-    for (int i = 0; i < 5; ++i) troops.officers[i] = static_cast<uint16_t>(officers[i]);
     troops.warFunds = static_cast<uint32_t>(std::max(amounts[5], 0));
     troops.provisions = static_cast<uint32_t>(std::max(amounts[6], 0));
     troops.guns = static_cast<uint16_t>(std::clamp(amounts[7], 0, 65535));

@@ -202,6 +202,7 @@ public:
     void SetSiegeState(int s) { m_siegeState = static_cast<uint32_t>(s); }
     int GetPlace() const { return static_cast<int>(m_place); }
     CWarRecord* GetSiegeRecord() const { return m_siegeRecord; }
+    void SetSiegeRecord(CWarRecord* record) { m_siegeRecord = record; }
     int GetPlayerSide() const { return static_cast<int>(m_playerSide); }
     int GetExerciseScore() const { return static_cast<int>(m_exerciseScore); }
     // The rounds begun since the battle was set up (the first one included).

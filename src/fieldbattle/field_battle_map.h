@@ -41,6 +41,8 @@ int FieldVolleyShots(int soldiers);
 
 // The terrain cost of a hex for a land unit or a ship; 0 impassable.
 int FieldTerrainCost(int terrain, int ship);
+// The keypad's question for the sum offered to win a unit over, up to most.
+std::string WinOverPrompt(uint32_t most);
 
 // Whether unit A (side sA) may take unit B as its target: not itself, not an
 // ally unless A is confused (condition 2) and may strike friends; with

@@ -20,7 +20,7 @@
 #include "shell/game_shell.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <string>
 
 namespace {
 
@@ -1257,6 +1257,10 @@ uint32_t CFieldBattleMap::CheckSubstitute(int side, int unit, int interactive) {
     return best.value / 2;
 }
 
+// The keypad's question for the sum offered to win a unit over (Big5, as
+// the keypad prints it).
+std::string WinOverPrompt(uint32_t most) { return Big5C("費用要用多少？\n(1-") + std::to_string(most) + ")"; }
+
 uint32_t CFieldBattleMap::CheckWinOver(int side, int unit, int interactive) {
     const FieldBattleUnitRecord* me = FieldTacticsUnit(side, unit);
     const int mine = ActingOfficer(side, unit);
@@ -1287,9 +1291,7 @@ uint32_t CFieldBattleMap::CheckWinOver(int side, int unit, int interactive) {
             }
             const uint32_t most =
                 std::min<uint32_t>(static_cast<uint32_t>(std::min(r->GetSoldiers(), room)) * 5, funds);
-            char prompt[64];
-            std::snprintf(prompt, sizeof prompt, "費用要用多少？\n(1-%u)", most);
-            const int32_t offer = AskNumber(1, most, 1, "貫", prompt, nullptr, 1);
+            const int32_t offer = AskNumber(1, most, 1, Big5C("貫"), WinOverPrompt(most).c_str(), nullptr, 1);
             if (offer < 1 || static_cast<uint32_t>(offer) > most) continue;
             targetExtra = static_cast<uint32_t>(offer);
             return 1;

@@ -140,12 +140,13 @@ int CFieldBattleMap::CheckReliefArrival(int side, int unit) {
     const HexPoint at = GetUnitHex(side, 0), goal = GetCastleHex();
     if (commander.IsDefeated(0) || HexDistance(at.x, at.y, goal.x, goal.y) != 1) return 0;
     battle->SetSiegeState(2);
-    // The supplies the relief brings go into the besieged camp's pool.
+    // The supplies the relief carries (not its own provisions) go into the
+    // besieged camp's pool.
     CWarRecord* siege = battle->GetSiegeRecord();
     if (battle->HasArmy(side)) {
-        CArmy& army = battle->GetSideArmy(side);
-        if (siege) siege->Header().AddPool(0, static_cast<uint32_t>(std::max(0, army.GetProvisions())));
-        army.SetProvisions(0);
+        ArmyTroopRecord& troops = battle->GetSideArmy(side).Record().troops;
+        if (siege) siege->Header().AddPool(0, troops.transported);
+        troops.transported = 0;
     }
     commander.nAddMerit(500);
     const int person = static_cast<int>(commander.officer);

@@ -367,6 +367,9 @@ void CFieldBattleMap::PerformWitContest() {
         me->nAddMerit(target->GetSoldiers() / 200 + 1);
         me->GainProtagonistExperience(3, Exercise());
     } else {
+        // The provoker goes into the unit's own target words, which the
+        // provoked unit's moves follow; the ordered target is the side
+        // plan's and is written afresh every turn.
         target->SetCondition(4, 0);
         target->ownTargetSide = static_cast<uint32_t>(side);
         target->ownTargetUnit = static_cast<uint32_t>(unit);

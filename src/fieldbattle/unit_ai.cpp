@@ -250,8 +250,11 @@ int CFieldBattleMap::ChooseMoveHex(int side, int unit, int count) {
         std::vector<HexPoint> real(MoveHexes, MoveHexes + count);
         const int n12 = RangeWithPoints(*this, side, unit, 12);
         const HexPoint goal = PickNearestHex(gate.x, gate.y, MoveHexes, n12);
+        // A leader already as near the gate as any reachable hex stays where
+        // he is rather than stepping round it.
+        const bool nearer = IsOnMap(goal.x, goal.y) && Distance(goal, gate) < Distance(at, gate);
         HexPoint path[16];
-        const int steps = IsOnMap(goal.x, goal.y) ? nTracePath(at.x, at.y, goal.x, goal.y, path) : 0;
+        const int steps = nearer ? nTracePath(at.x, at.y, goal.x, goal.y, path) : 0;
         int result = 0;
         for (int i = steps - 1; i >= 0 && !result; --i)
             if (HexInList(path[i].x, path[i].y, real.data(), count)) {

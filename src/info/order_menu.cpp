@@ -165,6 +165,9 @@ int32_t nChooseOrder(const OrderEntry* entries, int count) {
     OrderEntry rows[9];
     int taken[9];
     const int n = FilterOrderEntries(entries, count, rows, taken);
+    // The answer is the caller's index, so that a row shown for two equal
+    // entries picks the first of them; a menu left without rows picks none
+    // (0 would hand out the caller's first entry unseen).
     if (n == 0 || !GetUiManager() || !GetScreenBuffer()) return kNoOrderChosen;
     COrderMenu menu;
     menu.Create(rows, n);

@@ -647,6 +647,8 @@ int nChoosePlaceConfirmed() {
             g_MessageText.SetPlaceArg(static_cast<uint32_t>(answer), 0);
             yes = g_MessageWindow.AskYesNoText(g_MessageText.GetText(kConfirmDestinationMessage), &at);
         } else {
+            // A cancel the player confirms ends without a mark, even after an
+            // earlier place he declined.
             answer = PLACE_NONE;
             yes = g_MessageWindow.AskYesNoText(g_MessageText.GetText(kNoDestinationMessage), &at);
         }

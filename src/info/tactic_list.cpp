@@ -76,7 +76,7 @@ int CTacticListWindow::OnLeftClick(UiEventRecord& ev) {
     } else if (!choosing) {
         // For information the tactic's card opens, the list standing still.
         m_timerOn = false;
-        ShowFaceWindow(picture, 0, 0);
+        ShowFaceWindow(picture, 0, 0, zOrder + 2);
         m_timerOn = true;
     }
     return took;

@@ -62,7 +62,7 @@ const CCastle* StockCastle(const CWarRecord& record) {
 }
 
 // The place rule: the two factions are of one kind, or the place is a castle
-// and the attackers are a lords' force or back one.
+// and the attackers are a band that backs a lords' force.
 int PlaceRuleHolds(const CWarRecord& record) {
     const int f0 = record.Side(0).GetOwnerFactionId();
     const int f1 = record.Side(1).GetOwnerFactionId();

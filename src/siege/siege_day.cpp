@@ -340,7 +340,7 @@ void ConsiderReliefRequests() {
         bool granted = false;
         if (camp == 0) {
             if (int64_t{army->GetProvisions()} + h.pools[0] < troops / 2)
-                granted = RequestSiegeSupport(commander, *army, 0, RELIEF_PROVISIONS, troops / 2 * 2, PLACE_NONE) != 0;
+                granted = RequestHelpInSiege(commander, *army, 0, RELIEF_PROVISIONS, troops / 2 * 2, PLACE_NONE) != 0;
             if (!granted) {
                 const CArmy* attacker = r->GetSideArmy(1);
                 const int home = attacker ? attacker->Record().state.place : PLACE_NONE;
@@ -349,19 +349,19 @@ void ConsiderReliefRequests() {
                     const CPlace& p = GetPlaceById(home);
                     if (p.GetSoldiers() < 5000 && p.GetProvisions() < 5000) {
                         asked = true;
-                        granted = RequestSiegeSupport(commander, *army, 0, RELIEF_ATTACK, 0, home) != 0;
+                        granted = RequestHelpInSiege(commander, *army, 0, RELIEF_ATTACK, 0, home) != 0;
                     }
                 }
                 if (!asked || !granted)
-                    granted = RequestSiegeSupport(commander, *army, 0, RELIEF_JOIN, 0, PLACE_NONE) != 0;
+                    granted = RequestHelpInSiege(commander, *army, 0, RELIEF_JOIN, 0, PLACE_NONE) != 0;
             }
         } else {
             int64_t provisions = h.pools[1];
             for (int side = 1; side < WAR_SIDE_COUNT; ++side)
                 if (const CArmy* a = r->GetSideArmy(side)) provisions += a->GetProvisions();
             if (provisions < troops / 2)
-                granted = RequestSiegeSupport(commander, *army, 1, RELIEF_PROVISIONS, troops / 2 * 2, PLACE_NONE) != 0;
-            if (!granted) granted = RequestSiegeSupport(commander, *army, 1, RELIEF_JOIN, 0, PLACE_NONE) != 0;
+                granted = RequestHelpInSiege(commander, *army, 1, RELIEF_PROVISIONS, troops / 2 * 2, PLACE_NONE) != 0;
+            if (!granted) granted = RequestHelpInSiege(commander, *army, 1, RELIEF_JOIN, 0, PLACE_NONE) != 0;
         }
         if (granted) h.SetReliefDelay(camp, 15);
         if (!Current()) return;

@@ -20,6 +20,7 @@
 #include "world/place.h"
 #include "world/player.h"
 #include "world/protagonist.h"
+#include "worldmap/status_panel.h"
 
 namespace {
 
@@ -75,6 +76,8 @@ void RecordSiegeFactions(const CWarRecord* record) {
         g_SiegeAttackerHadIronclads = band->CanBuildIronclads() ? 1 : 0;
 }
 
+}  // namespace
+
 void AnnounceSiegeResult(CWarRecord* record) {
     RefreshAfterSiegeChange();
     if (record->GetState() == WAR_STATE_ARMY_LEFT) return;
@@ -93,6 +96,10 @@ void AnnounceSiegeResult(CWarRecord* record) {
     if (record->bHasPlayerArmy() || h.openerArmy == 0) {
         const int playerCamp = record->bHasPlayerArmy() ? record->GetPlayerCamp() : 1;
         const bool won = camp == playerCamp;
+        // Also away from the world map (a day stepped under the siege
+        // screen): the overview of the decided siege leaves the panel before
+        // the result is told.
+        RedrawStatusPanel();
         g_GameSound.StopBGM(1000);
         g_GameSound.PlaySE(camp == WAR_CAMP_NONE || won ? 25 : 26, 0, 0, 0);
         const int first = playerCamp == 0 ? 11089 : 11092;
@@ -127,6 +134,8 @@ void AnnounceSiegeResult(CWarRecord* record) {
     }
     g_MessageWindow.End();
 }
+
+namespace {
 
 void AwardSiegeExperience(const CWarRecord* record) {
     if (!record->bHasPlayerArmy() || record->GetState() == WAR_STATE_ARMY_LEFT) return;
@@ -485,6 +494,9 @@ void EndSiege(CWarRecord* record) {
     }
     const int sendHome = progress.sendPlayerHome;
     record->Clear();
+    // The panel forgets the siege also away from the world map; there the
+    // map's scene is refreshed too.
+    RedrawStatusPanel();
     RefreshAfterSiegeChange();
     if (sendHome) g_Navigator.GoToPlace(GetPerson(GetProtagonistId()).GetHomePlaceId());
     CheckShipTechnologies();

@@ -33,7 +33,7 @@ int nCanRequestRelief(const CWarRecord& record, int side) {
     if (camp == WAR_CAMP_NONE) return 2;
     if (record.Header().bReliefRequested(camp)) return 3;
     if (record.Header().dailyFlags & kDailyRefusedRelief) return 4;
-    if (ListArmyReliefPlaces(1, GetArmyByIndex(0), nullptr, PLACE_NONE) <= 0) return 5;
+    if (nListReliefPlaces(1, GetArmyByIndex(0), nullptr, PLACE_NONE) <= 0) return 5;
     return 0;
 }
 

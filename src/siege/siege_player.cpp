@@ -220,7 +220,7 @@ void RequestRelief(CWarRecord& r, int side) {
     }
     g_MessageWindow.End();
     CArmy* army = r.GetSideArmy(side);
-    if (!army || !RequestSiegeSupport(me, *army, camp == 1 ? 1 : 0, 0, 0, PLACE_NONE)) return;
+    if (!army || !RequestHelpInSiege(me, *army, camp == 1 ? 1 : 0, 0, 0, PLACE_NONE)) return;
     r.Header().SetReliefRequested(camp, 1);
     bool sent = false;
     for (const ArmyTargetEntry& e : army->Record().state.entries) {

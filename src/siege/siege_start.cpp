@@ -294,7 +294,7 @@ CArmy* FormDefendingArmy(int armyIndex, int place) {
     ArmyTroopRecord troops{};
     ArmyOrder order{};
     const int atHome = IsProtagonistAtHome(place);
-    const int prepared = bPrepareGarrisonTroops(place, troops, order);
+    const int prepared = bFormDefenceArmy(place, troops, order);
     int playerDefends = 0;
     if (atHome) {
         const int protagonist = GetProtagonistId();
@@ -478,7 +478,7 @@ void StartPlayerSiege(int place) {
     // Without a new garrison nothing changes. Dissolving the old one frees
     // its officers but leaves the place's stores as they are, so a garrison
     // that can be prepared now can be prepared after it too.
-    if (!bPrepareGarrisonTroops(place, troops, order)) return;
+    if (!bFormDefenceArmy(place, troops, order)) return;
     const int protagonist = GetProtagonistId();
     ShowHomeSiegeBackdrop(place, 0);
     record->SetState(WAR_STATE_SETUP);
@@ -487,7 +487,7 @@ void StartPlayerSiege(int place) {
     const int holder = GetPlaceById(place).GetHolderId();
     if (old) old->Dissolve();
     // The new garrison is chosen among the officers the old one held too.
-    bPrepareGarrisonTroops(place, troops, order);
+    bFormDefenceArmy(place, troops, order);
     const int leader = troops.officers[0];
     g_MessageWindow.ShowMessage(oldLeader, 11064, protagonist, 1);
     if (leader != protagonist) g_MessageWindow.ShowMessage(leader, 11067, protagonist, 1);

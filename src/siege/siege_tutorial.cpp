@@ -139,7 +139,12 @@ void CreateTutorialPointer() {
 void ShowTutorialPointer(int flag) {
     if (!g_tutorial.pointer) return;
     CUpdateScope update;
-    if (flag && !g_tutorial.pointer->bIsAttached()) g_tutorial.pointer->Attach();
+    // Shown again over a view that pushed a screen layer of its own, the
+    // pointer moves up into that layer, as the cover does.
+    CScreenBuffer* sb = GetScreenBuffer();
+    if (flag &&
+        (!g_tutorial.pointer->bIsAttached() || (sb && sb->FindLayerOf(g_tutorial.pointer) != sb->CurrentLayer())))
+        g_tutorial.pointer->Attach();
     g_tutorial.pointer->SetVisible(flag ? 1 : 0);
 }
 
@@ -390,7 +395,7 @@ void OpenTutorialPlaceList() {
     MapPoint at = GetPlaceMapPoint(kTutorialSiegePlace);
     if (ScreenShows()) {
         const CArmy& army = GetArmyByIndex(0);
-        count = ListArmyReliefPlaces(1, army, g_tutorial.places, PLACE_NONE);
+        count = nListReliefPlaces(1, army, g_tutorial.places, PLACE_NONE);
         at = army.GetPosition();
     } else {
         g_tutorial.places[0] = kTutorialSiegePlace;

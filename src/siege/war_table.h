@@ -348,6 +348,9 @@ void StartSiege(int place, int army);
 // Ends a decided siege: the armies' results, the defenders' army dissolved
 // and the others sent home, the place to the winner, the record free.
 void EndSiege(CWarRecord* record);
+// The first telling of a decided siege: the armies' results, then the
+// player's result text or the notice of another force's siege.
+void AnnounceSiegeResult(CWarRecord* record);
 // The siege screen: whether it is open on the record, and its redraw when it
 // is (nothing otherwise).
 int IsSiegeScreenOf(const CWarRecord* record);

@@ -393,13 +393,13 @@ void CPortraitDialog::Hide() {
     }
 }
 
-void ShowFaceWindow(int entry, int variant, int option) {
+void ShowFaceWindow(int entry, int variant, int option, uint32_t z) {
     if (entry < 0 || entry >= CATALOGUE_COUNT) return;
     const int person = GetCatalogueEntryCategory(entry) == 0;
     CPortraitDialog dialog(person, option);
     {
         CUpdateScope batch;
-        dialog.Setup(kPortraitCloseLabel, person ? CPoint{160, 94} : CPoint{208, 104}, 1280, 1);
+        dialog.Setup(kPortraitCloseLabel, person ? CPoint{160, 94} : CPoint{208, 104}, z, 1);
         dialog.SetFace(entry, variant);
     }
     RunModal();

@@ -110,7 +110,8 @@ private:
 };
 
 // The card detail dialog of one entry, modal until closed.
-void ShowFaceWindow(int entry, int variant, int option);
+// z is the face window's z-order: above the window it is opened from.
+void ShowFaceWindow(int entry, int variant, int option, uint32_t z = 1280);
 
 // The first line of a description for the person card's life line: the bytes
 // before the first line break, at most size - 1 of them and never half a

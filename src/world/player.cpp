@@ -5,6 +5,7 @@
 #include "engine/format.h"
 #include "engine/screen_buffer.h"
 #include "engine/waits.h"
+#include "info/item_window.h"
 #include "persons/catalogue_services.h"
 #include "shell/career_music.h"
 #include "world/catalogue.h"
@@ -492,15 +493,52 @@ int ShowOwnedCatalogueCards(const int* list, int n, int message) {
     return 1;
 }
 
+namespace {
+
+// The item's card: its panel at the card windows' height, above the middle
+// of the screen so that the talk window below it leaves it whole.
+class CItemCard {
+public:
+    explicit CItemCard(int item) {
+        const CSize screen = GetScreenSize();
+        const int x = (screen.w - kItemCardWidth) / 2;
+        const int y = std::max(0, (screen.h - kItemCardHeight) / 2 - kAboveTheTalk);
+        CUpdateScope batch;
+        m_panel.Create(CPoint{x, y}, kCentredCardZ, nullptr);
+        m_panel.SetItem(item, bIsValidItemId(item) ? GetItemById(item).GetValue() : 0, 0);
+    }
+    ~CItemCard() {
+        CUpdateScope batch;
+        m_panel.Detach();  // while it still has its picture, so the screen under it is redrawn
+        m_panel.Reset();
+    }
+    CItemCard(const CItemCard&) = delete;
+    CItemCard& operator=(const CItemCard&) = delete;
+
+private:
+    static constexpr int kAboveTheTalk = 40;
+    static constexpr int kItemCardWidth = 384, kItemCardHeight = 320;
+    CItemPanel m_panel;
+};
+
+}  // namespace
+
 void ShowItemGained(int item) {
-    WorldSound(121);
-    g_MessageText.SetItemArg(static_cast<uint32_t>(item), 0);
-    WorldText(6);
+    {
+        const CItemCard card(item);
+        WorldSound(121);
+        g_MessageText.SetItemArg(static_cast<uint32_t>(item), 0);
+        WorldText(6);
+    }
     GiveItemToPerson(item, GetProtagonistId(), 1);
 }
 
 void ShowCarriedItemGained(int item) {
-    WorldSound(121);
+    {
+        const CItemCard card(item);
+        WorldSound(121);
+        WaitForClick();
+    }
     GetProtagonistTable().AddItem(item);
 }
 

@@ -476,7 +476,7 @@ void FillTroopRecordFromGarrison(ArmyTroopRecord& t, const uint16_t* officers, i
     t.training = static_cast<uint8_t>(p.GetTraining());
 }
 
-int bPrepareGarrisonTroops(int place, ArmyTroopRecord& t, ArmyOrder& order) {
+int bFormDefenceArmy(int place, ArmyTroopRecord& t, ArmyOrder& order) {
     if (!bIsValidPlaceId(place) || bIsTownId(place) || GetPlaceById(place).GetDefence() == 0) return 0;
     t = ArmyTroopRecord{};
     order =

@@ -63,7 +63,7 @@ void RankPersonsByLordStyle(int lord, uint32_t* ids, int count);
 // Fills the record and order of the garrison that takes the field against an
 // attack; 1 when it has soldiers and morale. Nothing is written for a town,
 // an id outside the places or a place without defence.
-int bPrepareGarrisonTroops(int place, ArmyTroopRecord& troops, ArmyOrder& order);
+int bFormDefenceArmy(int place, ArmyTroopRecord& troops, ArmyOrder& order);
 // The five officer slots of the place's defence in a cleared roster.
 void FillDefenceRosterOfficers(CArmyRoster& roster, int place);
 // The resident holder when he is free, else the best officer there, else the

@@ -127,14 +127,18 @@ void AddOccupied(std::vector<int32_t>& out, int place) {
     if (bIsValidPlaceId(place) && GetPlaceById(place).bIsOccupied()) out.push_back(place);
 }
 
-// The places of the lord's order, of the protagonist's work, where it was
-// accepted, and of his own charge; empty when the item is not offered.
-bool OrderPlaces(std::vector<int32_t>& out) {
+// The places of the lord's order and of the protagonist's work; false when
+// the item is not offered. `list` tells a target that stands for several
+// places (a province, a region, a route's two ends, a commandery): those are
+// always chosen on the place map, even when only one of them is left.
+bool OrderPlaces(std::vector<int32_t>& out, bool& list) {
     const CPerson& me = HeroPerson();
     const int type = me.GetJobType();
     if (type == JOB_NONE || !me.bHasJobStatus()) return false;
     const int target = me.GetJobTarget();
-    switch (GetJobTypeTargetKind(GetJobTypeRecord(type))) {
+    const int kind = GetJobTypeTargetKind(GetJobTypeRecord(type));
+    list = kind == 5 || kind == 8 || kind == 13;
+    switch (kind) {
     case 2:
     case 10:
     case 12:
@@ -165,10 +169,11 @@ bool OrderPlaces(std::vector<int32_t>& out) {
     }
 }
 
-bool WorkPlaces(std::vector<int32_t>& out) {
+bool WorkPlaces(std::vector<int32_t>& out, bool& list) {
     const CProtagonist& me = Hero();
     if (me.GetWorkStatus() == 0) return false;
     const int target = me.GetWorkTarget();
+    list = me.GetWorkKind() == 5 || me.GetWorkKind() == 9;
     switch (me.GetWorkKind()) {
     case 2:
     case 6:
@@ -512,9 +517,10 @@ void CWorldMapScene::ChooseDestination() {
         return;
     }
     std::vector<int32_t> lists[2];
+    bool isList[2] = {false, false};
     uint32_t enabled[5] = {};
-    enabled[0] = OrderPlaces(lists[0]) ? 1u : 0u;
-    enabled[1] = WorkPlaces(lists[1]) ? 1u : 0u;
+    enabled[0] = OrderPlaces(lists[0], isList[0]) ? 1u : 0u;
+    enabled[1] = WorkPlaces(lists[1], isList[1]) ? 1u : 0u;
     const int accepted = Hero().State().workPlace;
     enabled[2] = Hero().GetWorkStatus() != 0 ? 1u : 0u;
     const int charge = Hero().HasOwnFaction() ? Hero().GetProjectPlace(0) : PLACE_NONE;
@@ -540,7 +546,7 @@ void CWorldMapScene::ChooseDestination() {
         int place = PLACE_NONE;
         if (chosen <= 1) {
             const std::vector<int32_t>& list = lists[chosen];
-            if (list.size() == 1) place = list.front();
+            if (!isList[chosen]) place = list.empty() ? PLACE_NONE : list.front();
             else place = MapQuestions().ChoosePlace(list.data(), static_cast<int>(list.size()));
         } else if (chosen == 2) {
             place = accepted;

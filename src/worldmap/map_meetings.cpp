@@ -47,7 +47,9 @@ constexpr int kMapMeetingsNoPlace = 275;
 constexpr int kPeddlerPrice = 4000;
 
 
-bool HasJob115() { return HeroPerson().GetJobType() == 115 && HeroPerson().bHasJobStatus(); }
+// Job 115 under way (status 1 or 2): once it is done or failed (3) its item
+// is no longer sold for it.
+bool HasJob115() { return HeroPerson().HasJob(115) != 0; }
 
 // A random item of the kinds that passes `keep`; 600 when none.
 template <class Keep>

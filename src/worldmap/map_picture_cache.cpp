@@ -213,6 +213,9 @@ void CMapPictureCache::ForEachShownPlace(const CPoint& centre, Each&& each) {
 void CMapPictureCache::DrawZoomedMap(CSurface* target, const CPoint& centre) {
     if (!target) return;
     CUpdateScope update;
+    // The first block column and row are rounded down, not toward zero: near
+    // the top or left edge of the map (X0 or Y0 below 0) a block that starts
+    // left of or above the screen still covers its first pixels.
     const int x0 = (centre.x - 12) * kMapCellPixels, y0 = centre.y * kMapCellPixels - 300;
     const int c0 = FloorDiv(x0, kMapBlockWidth), r0 = FloorDiv(y0, kMapBlockHeight);
     for (int r = r0; r < r0 + 5; ++r)

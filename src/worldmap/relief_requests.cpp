@@ -133,7 +133,7 @@ int bIsReliefKindInReach(int from, int to) {
     return bIsSeaFortId(to) || (bIsCastleId(to) && GetPlaceById(to).GetFoothold() == 0) ? 1 : 0;
 }
 
-int ListArmyReliefPlaces(int protagonistAsks, const CArmy& army, int32_t* out, int extraTarget) {
+int nListReliefPlaces(int protagonistAsks, const CArmy& army, int32_t* out, int extraTarget) {
     const int owner = army.GetOwnerFactionId(0);
     const int here = army.GetCurrentPlaceId();
     if (!army.IsActive() || !bIsValidFactionId(owner) || here >= PLACE_EMPTY) return 0;
@@ -324,7 +324,7 @@ void RequestHelpFromCouncil(int person, CArmy& army) {
     const int here = army.GetCurrentPlaceId();
     if (nCountFreeRequestSlots(army) == 0) return;
     int32_t list[PLACE_COUNT];
-    const int count = ListArmyReliefPlaces(ask, army, list, PLACE_NONE);
+    const int count = nListReliefPlaces(ask, army, list, PLACE_NONE);
     int gift = 0;
     int place = PLACE_NONE;
     if (!ask) {
@@ -356,12 +356,12 @@ void RequestHelpFromCouncil(int person, CArmy& army) {
     WriteEntry(army, place, !ask && !own, success, reason, named, relief);
 }
 
-int RequestSiegeSupport(int person, CArmy& army, int marching, int kind, int asked, int target) {
+int RequestHelpInSiege(int person, CArmy& army, int marching, int kind, int asked, int target) {
     const int ask = IsProtagonistId(person) ? 1 : 0;
     const int own = army.nGetIndex() == 0 ? 1 : 0;
     const int here = army.GetCurrentPlaceId();
     int32_t list[PLACE_COUNT];
-    const int count = ListArmyReliefPlaces(ask, army, list, target);
+    const int count = nListReliefPlaces(ask, army, list, target);
     int gift = 0;
     int place = PLACE_NONE;
     if (!ask) {

@@ -39,7 +39,7 @@ int bIsReliefCostInReach(uint32_t cost);
 int bIsReliefKindInReach(int from, int to);
 // The places that may be asked, written to out (274 entries) when given;
 // with a valid extra target only places that can also strike it.
-int ListArmyReliefPlaces(int protagonistAsks, const CArmy& army, int32_t* out, int extraTarget);
+int nListReliefPlaces(int protagonistAsks, const CArmy& army, int32_t* out, int extraTarget);
 // 1 when the place agrees; reason and faction tell a refusal.
 int bWillSendHelp(const CArmy& army, int place, int marching, int kind, int gift, int asked, int* reason, int* faction,
                   int target);
@@ -53,6 +53,6 @@ int ChooseReliefPlaceByAi(int32_t* places, int count, const CArmy& army);
 // The council's request for a marching army (order kind 0).
 void RequestHelpFromCouncil(int person, CArmy& army);
 // The siege's request; 1 when a request entry was written.
-int RequestSiegeSupport(int person, CArmy& army, int marching, int kind, int asked, int target);
+int RequestHelpInSiege(int person, CArmy& army, int marching, int kind, int asked, int target);
 // One message to the army's commander listing the places that agreed.
 void ReportAcceptedHelp(int speaker, CArmy& army);

@@ -465,7 +465,8 @@ void CWorldMapScene::RefreshScene() {
         battle = UpdateSprites(1);
         UpdateCaption();
     }
-    if (battle) bWaitTenthsUnlessInput(20);
+    // Two seconds (200 x 10 ms) to watch the battle, or less on a click.
+    if (battle) bWaitTenthsUnlessInput(200);
 }
 
 void CWorldMapScene::OnOptionsChanged() {
@@ -860,7 +861,7 @@ int CWorldMapScene::TravelToDestination(int targetMode) {
                 auto* picture = new CPictureWindow;
                 picture->LoadImage(CPoint{240, 164}, 1776, kBoardingImage, nullptr, 0);
                 picture->Attach();
-                bWaitTenthsUnlessInput(18);
+                bWaitTenthsUnlessInput(180);  // 1.8 s
                 picture->Detach();
                 picture->Reset();
                 delete picture;

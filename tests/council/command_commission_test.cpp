@@ -12,6 +12,7 @@
 #include "world/person_table.h"
 #include "world/place.h"
 #include "world/player.h"
+#include "world/trade_routes.h"
 
 #include <gtest/gtest.h>
 
@@ -209,6 +210,43 @@ TEST_F(CommissionTest, TheTreasureListOffersAcquaintedOwnersItems) {
     CTalkRecorder none;
     EXPECT_EQ(ChooseCommissionTargetItem(*Room(), kHouse, who, item), 0);
     EXPECT_EQ(none.Ids(), (std::vector<std::string>{"S7513"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The routes offered for a band to hold up: a running sea route traded by
+// the allied house's head, offered only while its toll faction is a faction
+// 0..119 other than the band.
+TEST_F(CommissionTest, AHeldUpRouteMustPayItsTollToAnotherFaction) {
+    int sea = -1;
+    for (int r = 0; r <= 208 && sea < 0; ++r) {
+        CTradeRoute& route = GetTradeRouteTable().GetRoute(r);
+        if (route.LinksTwoTowns() && route.IsSeaRoute()) sea = r;
+    }
+    ASSERT_GE(sea, 0);
+    CTradeRoute& route = GetTradeRouteTable().GetRoute(sea);
+    route.SetTrader(GetFactionById(kHouse).GetHeadId());
+    route.SetHeldUp(0);
+    route.SetCountdown(0);
+    GetFactionById(0).SetFriendshipLevel(kHouse, 0);
+    ASSERT_EQ(route.GetTraderFaction(), kHouse);
+    const struct {
+        int toll;
+        bool offered;
+    } cases[] = {{3, true}, {kWaterBand, false}, {FACTION_NONE, false}};
+    for (const auto& c : cases) {
+        route.SetTollFaction(c.toll);
+        CTalkRecorder talk;
+        talk.answers = {-1};
+        EXPECT_EQ(ChooseCommissionTradeRoute(*Room(), kWaterBand), 210);
+        std::vector<uint32_t> offered;
+        for (const TalkLine& line : talk.lines)
+            if (line.what == 'R') offered = line.list;
+        EXPECT_EQ(std::find(offered.begin(), offered.end(), static_cast<uint32_t>(sea)) != offered.end(), c.offered)
+            << c.toll;
+    }
 }
 
 }  // namespace

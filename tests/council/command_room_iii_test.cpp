@@ -650,13 +650,17 @@ protected:
         ASSERT_GE(pick, 0);
     }
     int Develop() {
-        const uint32_t counter = GetProtagonistTable().GetCounter(10);
+        // The developed specialties have a counter of their own; the fight
+        // record's streak (protagonist counter 10) stays as it was.
+        const int counter = GetProtagonistTable().GetEncounterCounter(10);
+        const uint32_t streak = GetProtagonistTable().GetCounter(10);
         CTalkRecorder talk;
         talk.answers = {0, pick, 1};
         Room(town)->DevelopSpecialty();
         narrations = 0;
         for (const TalkLine& l : talk.lines) narrations += l.id == 7531;
-        return static_cast<int>(GetProtagonistTable().GetCounter(10) - counter);
+        EXPECT_EQ(GetProtagonistTable().GetCounter(10), streak);
+        return GetProtagonistTable().GetEncounterCounter(10) - counter;
     }
     int x = -1, y = -1, pick = -1, narrations = 0;
 };
@@ -830,11 +834,11 @@ TEST_F(SampleHouse, TheHeadsRoutesDevelopSilkIntoTheLocalVariants) {
         for (int i = 0; i < n && pick < 0; ++i)
             if (combos[i].result == 40 && static_cast<int>(combos[i].goodsA) == c.goodsA) pick = i;
         ASSERT_GE(pick, 0);
-        const uint32_t counter = GetProtagonistTable().GetCounter(10);
+        const int counter = GetProtagonistTable().GetEncounterCounter(10);
         CTalkRecorder talk;
         talk.answers = {c.route, pick, 1};
         Room(kTown)->DevelopSpecialty();
-        EXPECT_EQ(GetProtagonistTable().GetCounter(10) - counter, c.counted);
+        EXPECT_EQ(GetProtagonistTable().GetEncounterCounter(10) - counter, static_cast<int>(c.counted));
         EXPECT_TRUE(GetTownById(c.a).SellsGoods(c.productA));
         EXPECT_TRUE(GetTownById(c.b).SellsGoods(c.productB));
     }

@@ -1,8 +1,10 @@
 #include "council/command/order_choice.h"
+#include "sim/candidate_lists.h"
 #include "sim/job_system.h"
 #include "tests/council/command_room_fixture.h"
 #include "ui/modal_loop.h"
 #include "world/faction.h"
+#include "world/ids.h"
 #include "world/item_table.h"
 #include "world/job_types.h"
 #include "world/person.h"
@@ -428,6 +430,78 @@ TEST_F(OrderBoardTest, TheNotesTellOfHisOwnAttackOrderAndTheIll) {
     ShowConveyOrdersNotes(board.advisor, persons.data(), static_cast<int>(persons.size()));
     EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S15051", "S15054"}));
     EXPECT_EQ(talk.lines[0].place0, 17u);
+}
+
+}  // namespace
+
+namespace {
+
+// An active lord's force at peace at home whose head can be reached.
+int ReachableForce(int after) {
+    for (int x = after + 1; x < FORCE_COUNT; ++x) {
+        CFaction& f = GetFactionById(x);
+        const int base = f.GetHomePlaceId(), head = f.GetHeadId();
+        if (f.IsActive() && bIsValidPlaceId(base) && !GetPlaceById(base).GetBattleFlag() && head >= 0 && head < 1000 &&
+            IsPersonAvailable(head, 0))
+            return x;
+    }
+    return -1;
+}
+
+// Lending needs a merchant house and a lord owing less than 60000; calling
+// in a debt needs a lord who owes something.
+TEST_F(OrderTargets, LendingAndCollectingNeedALordToDealWith) {
+    auto choosable = [&](uint32_t t) {
+        OrderChoiceContext context(board, static_cast<int>(board.rows[0].person), OrderChoiceContext::kTarget);
+        return IsOrderChoosable(context, t);
+    };
+    for (int x = 0; x < FORCE_COUNT; ++x) GetFactionById(x).SetFunds(0);
+    const int debtor = ReachableForce(0);
+    ASSERT_GE(debtor, 0);
+    EXPECT_EQ(choosable(108), 0);  // a lord's force lends nothing
+    EXPECT_EQ(choosable(109), 0);  // nobody owes anything
+    GetFactionById(debtor).SetFunds(5000);
+    EXPECT_EQ(choosable(109), 1);
+    GetPlaceById(GetFactionById(debtor).GetHomePlaceId()).SetBattleFlag(1);
+    EXPECT_EQ(choosable(109), 0);
+    GetPlaceById(GetFactionById(debtor).GetHomePlaceId()).SetBattleFlag(0);
+    Hero().SetFaction(FIRST_MERCHANT_HOUSE_FACTION);
+    ASSERT_TRUE(GetFactionById(Hero().GetFactionId()).IsMerchantHouse());
+    EXPECT_EQ(choosable(108), 1);
+    for (int x = 0; x < FORCE_COUNT; ++x) GetFactionById(x).SetFunds(60000);
+    EXPECT_EQ(choosable(108), 0);
+}
+
+// A house's head sends gifts to the contacts of his trade slots and may
+// withdraw from the lords his house serves.
+TEST_F(OrderTargets, AHouseHeadsGiftsAndWithdrawalsHaveTheirTargets) {
+    const int house = FIRST_MERCHANT_HOUSE_FACTION;
+    Hero().SetFaction(house);
+    Hero().SetClass(13, 0, 0);
+    ASSERT_EQ(Hero().GetClass(), 13);
+    int contact = -1;
+    for (int p = 1; p < 1000 && contact < 0; ++p) {
+        if (p == lord || !IsPersonAvailable(p, 0)) continue;
+        const int home = GetAnyPersonById(p).GetHomePlaceId();
+        if (bIsValidPlaceId(home) && bIsPersonId(GetPlaceById(home).GetHolderId())) contact = p;
+    }
+    ASSERT_GE(contact, 0);
+    for (int i = 0; i < 15; ++i) GetProtagonistTable().SetPersonListA(i, PERSON_NONE);
+    GetProtagonistTable().SetPersonListA(3, contact);
+    const int served = ReachableForce(0);
+    ASSERT_GE(served, 0);
+    for (int x = 0; x < FORCE_COUNT; ++x) GetFactionById(house).SetRelationStatus(x, 0);
+    GetFactionById(house).SetRelationStatus(served, 1);
+    OrderChoiceContext context(board, static_cast<int>(board.rows[0].person), OrderChoiceContext::kTarget);
+    std::vector<uint32_t> targets;
+    EXPECT_EQ(ListOrderTargets(context, 106, targets), 1);
+    EXPECT_EQ(targets, (std::vector<uint32_t>{static_cast<uint32_t>(contact)}));
+    EXPECT_EQ(ListOrderTargets(context, 107, targets), 1);
+    EXPECT_EQ(targets, (std::vector<uint32_t>{static_cast<uint32_t>(served)}));
+    // A branch manager has neither.
+    Hero().SetClass(12, 0, 0);
+    EXPECT_EQ(ListOrderTargets(context, 106, targets), 0);
+    EXPECT_EQ(ListOrderTargets(context, 107, targets), 0);
 }
 
 }  // namespace

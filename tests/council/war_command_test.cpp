@@ -264,7 +264,7 @@ TEST_F(WarCommand, TheProtagonistsArmyLeavesForTheWorldMap) {
     // On its way the army may ask other places for help: he is asked (and
     // declines), or told that no place can send any.
     ASSERT_EQ(GetArmyByIndex(0).GetOrderKind(), ORDER_ATTACK_PLACE);
-    const int candidates = ListArmyReliefPlaces(1, GetArmyByIndex(0), nullptr, PLACE_NONE);
+    const int candidates = nListReliefPlaces(1, GetArmyByIndex(0), nullptr, PLACE_NONE);
     EXPECT_EQ(plan.log, std::vector<std::string>{candidates > 0 ? "Q11023" : "S11022"});
     EXPECT_EQ(GetArmyByIndex(0).GetCommander(), lord);
     EXPECT_EQ(GetArmyByIndex(0).Record().order.target, targets[0]);

@@ -4,6 +4,8 @@
 // not come again.
 #include "tests/e2e/run_fixture.h"
 
+#include <utility>
+
 namespace {
 
 class EventRun : public e2e::HeadlessRun {
@@ -90,6 +92,83 @@ TEST_F(EventRun, ANewGameShowsItsEventsAndALoadedOneDoesNotGreetAgain) {
     EXPECT_FALSE(Paper("loaded", 450, 578)) << errors_;
     EXPECT_FALSE(Paper("loaded-later", 450, 578));
     EXPECT_FALSE(Paper("loaded-later", 400, 450));
+}
+
+// From the third day the starting town's tavern has its guests' archery
+// wager: the keeper asks, the archery game runs for the stake, and the
+// keeper pays out or takes it. This run shoots one target of four and loses
+// the stake.
+TEST_F(EventRun, TheTavernsArcheryWagerPlaysTheGameForTheStake) {
+    // The new game's screens, clicked straight through.
+    std::string play;
+    int at = 4000;
+    for (const auto& [x, y] :
+         {std::pair{400, 300}, {113, 186}, {626, 106}, {400, 110}, {750, 514}, {750, 514}, {632, 436}}) {
+        play += Click(at, x, y);
+        at += 2500;
+    }
+    play += Click(at + 500, 300, 300);
+    at += 2500;
+    const int shift = at - 2500 - 5000;
+    auto T = [shift](int t) { return t + shift; };
+    play += Click(T(7500), 300, 300) + std::to_string(T(9500)) + " key 13\n";
+    play += Click(T(11000), 300, 300) + Click(T(13000), 300, 300) + Click(T(15500), 300, 300);
+    play += Click(T(17500), 530, 540) + Click(T(20500), 300, 300);  // the tavern, his thought
+    int when = 20500;
+    auto step = [&when](int wait) { return when += wait; };
+    auto keeper = [&T](int at) {
+        return std::to_string(T(at)) + " key 13\n" + std::to_string(T(at + 300)) + " key 13\n" +
+               std::to_string(T(at + 550)) + " rclick 400 300\n";
+    };
+    play += keeper(step(2500));
+    // Out and in, a quarter-day each time in, past the news of the second
+    // day, until the third day.
+    for (int visit = 1; visit <= 5; ++visit) {
+        play += Click(T(step(1500)), 757, 565);
+        play += Click(T(step(2000)), 530, 540);
+        play += Click(T(step(2000)), 300, 300);
+        play += keeper(step(2100));
+    }
+    play += Click(T(step(1500)), 757, 565);
+    play += Click(T(step(2000)), 530, 540);
+    play += Click(T(step(2000)), 300, 300);
+    play += Capture(T(step(1500)), "wager");
+    play += std::to_string(T(step(600))) + " key 13\n";   // yes
+    play += std::to_string(T(step(1800))) + " key 13\n";  // the keeper sends him out back
+    play += Capture(T(step(2500)), "archery-start");
+    play += Click(T(step(300)), 290, 304);  // "開始"
+    for (int shot = 0; shot < 7; ++shot) {
+        play += Click(T(step(3000)), 56, 484);  // "射擊"
+        if (shot == 1) play += Capture(T(step(1200)), "archery");
+    }
+    play += Capture(T(step(4000)), "lost");
+    play += std::to_string(T(step(500))) + " key 13\n";
+    play += Capture(T(step(2000)), "paid");
+    Run(play, Shots() + " --max-ms 200000");  // the script ends in the tavern
+    e2e::Picture wager, start, archery, lost, paid;
+    for (auto [name, p] : {std::pair{"wager", &wager},
+                           {"archery-start", &start},
+                           {"archery", &archery},
+                           {"lost", &lost},
+                           {"paid", &paid}})
+        ASSERT_TRUE(e2e::ReadPng(dir_ / "shots" / (std::string(name) + ".png"), *p)) << name << " " << errors_;
+    // The keeper asks in the talk window.
+    EXPECT_TRUE(Paper("wager", 760, 540));
+    // The archery ground in place of the tavern: its sky over the targets'
+    // field, the first targets down at the second shot.
+    EXPECT_NE(start.At(560, 200), wager.At(560, 200));
+    EXPECT_EQ(archery.At(560, 140), start.At(560, 140));
+    int changed = 0;
+    for (int y = 200; y < 380; y += 2)
+        for (int x = 360; x < 760; x += 2) changed += archery.At(x, y) != start.At(x, y);
+    EXPECT_GT(changed, 100);
+    // Back in the tavern the keeper takes the stake: the gold in the status
+    // panel changes when his words are clicked away.
+    EXPECT_TRUE(Paper("lost", 600, 560));
+    int gold = 0;
+    for (int y = 38; y < 56; ++y)
+        for (int x = 250; x < 300; ++x) gold += lost.At(x, y) != paid.At(x, y);
+    EXPECT_GT(gold, 10);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ protected:
     int seed_ = 1;
     e2e::Picture Shot(const std::string& name) const {
         e2e::Picture p;
-        e2e::ReadPng(dir_ / "shots" / (name + ".png"), p);
+        EXPECT_TRUE(e2e::ReadPng(dir_ / "shots" / (name + ".png"), p)) << name << " was not taken";
         return p;
     }
     // Distinct colours over every fourth pixel: a drawn scene, not a flat page.

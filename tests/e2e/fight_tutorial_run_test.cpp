@@ -23,7 +23,7 @@ protected:
         e2e::fs::copy_file(from, keep / ("tutorial-run-" + name + ".png"), e2e::fs::copy_options::overwrite_existing,
                            ec);
         e2e::Picture p;
-        e2e::ReadPng(from, p);
+        EXPECT_TRUE(e2e::ReadPng(from, p)) << name << " was not taken";
         return p;
     }
     static size_t Colours(const e2e::Picture& p) {

@@ -22,10 +22,12 @@
 #include "world/place.h"
 #include "world/player.h"
 #include "world/protagonist.h"
+#include "world/queries.h"
 #include "world/world_data.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <fstream>
 #include <sstream>
@@ -259,6 +261,65 @@ TEST_F(ScriptMaterial, AnArmyFormsWithHalfTheCastlesStockWhereItsFlagSaysSo) {
     EXPECT_EQ(army.GetSoldiers(), 3000);
     EXPECT_EQ(army.GetCommander(), 10);
     EXPECT_EQ(army.GetOfficer(1), 1084);  // an empty slot
+}
+
+// Filled by the commander's own men, the unit generals stand by class, the
+// highest first, as a raised army's do; the named officer takes his place
+// among them by his class too.
+TEST_F(ScriptMaterial, AnArmyFilledByTheCommandersMenListsThemByClass) {
+    // A lord at his castle with at least two men under him there.
+    int lord = PERSON_NONE, castle = PLACE_NONE;
+    std::vector<int> men;
+    for (int p = 0; p < OFFICER_COUNT && men.size() < 2; ++p) {
+        const int at = GetPerson(p).GetHomePlaceId();
+        if (at < 0 || at >= CASTLE_COUNT || p == 11) continue;
+        static uint32_t found[PERSON_COUNT];
+        const int n = QueryPersons(found, 0x40002000, nullptr, GetCastleById(at).GetOwnerFactionId(), at);
+        men.clear();
+        for (int k = 0; k < n; ++k)
+            if (GetAnyPersonById(static_cast<int>(found[k])).GetSuperiorId() == p)
+                men.push_back(static_cast<int>(found[k]));
+        lord = p;
+        castle = at;
+    }
+    ASSERT_GE(men.size(), 2u) << "no lord with two men at his castle";
+    // The first man found is of the lowest class, the second of the highest;
+    // the named officer between them.
+    const int first = men[0], second = men[1];
+    int named = PERSON_NONE;
+    for (int p = 0; p < OFFICER_COUNT && named == PERSON_NONE; ++p)
+        if (p != lord && p != first && p != second && p != 11 && GetPerson(p).GetSuperiorId() != lord) named = p;
+    ASSERT_NE(named, PERSON_NONE);
+    GetPerson(first).SetClassBits(1);
+    GetPerson(named).SetClassBits(3);
+    GetPerson(second).SetClassBits(5);
+    GetCastleById(castle).SetSoldiers(6000);
+    std::vector<uint32_t> words(12, 0);
+    words[0] = 50u | 1u << 8 | 5u << 9 | static_cast<uint32_t>(castle) << 16 | 6u << 25;
+    words[1] = 275u | 101u << 9 | static_cast<uint32_t>(castle) << 16;
+    words[2] = static_cast<uint32_t>(lord) | static_cast<uint32_t>(named) << 11;
+    words[3] = 1101u | 1101u << 11;
+    words[4] = 1101u;
+    words[10] = 3000;
+    ClearScriptEventEnd();
+    ScriptBlockContext block;
+    const uint8_t* begin = reinterpret_cast<const uint8_t*>(words.data());
+    RunScriptBlock(block, begin, begin + 4 * words.size());
+    CArmy& army = GetArmyByIndex(5);
+    ASSERT_TRUE(army.IsActive());
+    EXPECT_EQ(army.GetCommander(), lord);
+    std::vector<int> generals;
+    for (int i = 1; i < 5; ++i) generals.push_back(army.GetOfficer(i));
+    // Unsorted, the slots would read named, first, second.
+    const auto slot = [&generals](int p) { return std::find(generals.begin(), generals.end(), p) - generals.begin(); };
+    ASSERT_LT(slot(first), 4);
+    ASSERT_LT(slot(second), 4);
+    EXPECT_LT(slot(second), slot(named));
+    EXPECT_LT(slot(named), slot(first));
+    for (int i = 1; i < 4; ++i) {
+        if (generals[i] >= STATUS_PERSON_COUNT) continue;
+        EXPECT_GE(GetPerson(generals[i - 1]).GetClass(), GetPerson(generals[i]).GetClass()) << i;
+    }
 }
 
 // A man hired away from another lord's force leaves the protagonist's

@@ -371,7 +371,7 @@ TEST_F(PlaceView, ABesiegedHomeHearsItsHeraldAndGoesToTheSiege) {
     record->SetState(WAR_STATE_UNDER_WAY);
     ArmyTroopRecord troops{};
     ArmyOrder order{};
-    ASSERT_EQ(bPrepareGarrisonTroops(0, troops, order), 1);
+    ASSERT_EQ(bFormDefenceArmy(0, troops, order), 1);
     auto view = ShowView(0);
     view->CheckArrival(RUN_NORMAL);
     EXPECT_TRUE(Said(16001));

@@ -45,6 +45,51 @@ TEST_F(BattleMapTest, AFirstStepBesideAnEnemyStopsThereAndWaterOnlyAsTheFirstSte
     EXPECT_GE(map->GetMoveGrid(10, 8), 252);
 }
 
+TEST_F(BattleMapTest, AFreeUnitCrossesMountainsAndWaterAtOnePointAHex) {
+    // A row of mountain, sea, mountain east of the unit: an infantry unit with
+    // 3 points is stopped by the first mountain unless it moves freely.
+    for (const int status : {0, 7}) {
+        Start(1, 4);
+        FieldBattleUnitRecord& u = Put(0, 0, 0, 500, 10, 10);
+        u.SetStatusIndex(status);
+        u.SetMovePoints(3);
+        SetTerrain(10, 9, 2);
+        SetTerrain(10, 8, 1);
+        SetTerrain(10, 7, 2);
+        map->nComputeMoveRange(0, 0);
+        if (status == 7) {
+            EXPECT_EQ(map->GetMoveGrid(10, 9), 2);
+            EXPECT_EQ(map->GetMoveGrid(10, 8), 1);
+            EXPECT_EQ(map->GetMoveGrid(10, 7), 0);
+        } else {
+            EXPECT_EQ(map->GetMoveGrid(10, 9), 0);
+            EXPECT_GE(map->GetMoveGrid(10, 8), 252);
+            EXPECT_GE(map->GetMoveGrid(10, 7), 252);
+        }
+    }
+}
+
+TEST_F(BattleMapTest, AHiddenEnemyNeitherBlocksNorHoldsButAHiddenFriendBlocks) {
+    struct Case {
+        int side, status;
+        bool blocks, zone;
+    };
+    const Case cases[] = {
+        {1, 0, true, true}, {1, 10, false, false}, {1, 11, false, false}, {2, 10, true, false}, {2, 0, true, false}};
+    for (const Case& c : cases) {
+        Start(1, 4);
+        if (c.side == 2) battle->Side(2).army = 7;  // an ally of side 0 in the field
+        Put(0, 0, 0, 500, 10, 10).SetMovePoints(4);
+        Put(c.side, 0, 0, 500, 10, 13).SetStatusIndex(c.status);
+        ASSERT_TRUE(battle->Side(c.side).HasArmy());
+        map->nComputeMoveRange(0, 0);
+        EXPECT_EQ(map->GetMoveGrid(10, 13) == 255, c.blocks) << c.side << " " << c.status;
+        // (10, 12) lies beside the other unit, two steps from the mover.
+        EXPECT_EQ(map->GetMoveGrid(10, 12) == 0, c.zone) << c.side << " " << c.status;
+        EXPECT_LT(map->GetMoveGrid(10, 12), 252);
+    }
+}
+
 TEST_F(BattleMapTest, APathHoldsAtMostSixteenHexes) {
     Start(1, 4);
     FieldBattleUnitRecord& u = Put(0, 0, 0, 500, 5, 14);

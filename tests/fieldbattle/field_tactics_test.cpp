@@ -4,6 +4,11 @@
 
 #include "fieldbattle/hex_grid.h"
 #include "world/army_table.h"
+#include "engine/big5.h"
+#include "ui/message_text.h"
+#include "world/catalogue.h"
+#include "world/person.h"
+#include "world/person_table.h"
 
 #include <gtest/gtest.h>
 
@@ -215,6 +220,83 @@ TEST_F(FieldTacticTest, WinningOverNeedsFundsEnoughForFifteenHundred) {
     EXPECT_EQ(Score(32, 0, 1), 1u);
     EXPECT_EQ(map->targetExtra, 1500u);
     EXPECT_EQ(map->targetHex, (HexPoint{10, 11}));
+    // The player's keypad asks in the window's own Big5 text.
+    EXPECT_EQ(WinOverPrompt(1000), std::string(Big5C("費用要用多少？")) + "\n(1-1000)");
+}
+
+TEST_F(FieldTacticTest, AFootUnitInBoatsUsesNoElementTacticAndHearsWhy) {
+    for (const int terrain : {4, 1}) {
+        Start(1, 4);
+        battle->Side(0).stance = 4;  // withdrawing: 神速 and 倍道兼行 are wanted
+        SetTerrain(10, 10, terrain);
+        Me(0, 500, 10, 10);
+        const bool ashore = terrain == 4;
+        ASSERT_EQ(map->IsInElement(0, 1), ashore ? 1 : 0);
+        EXPECT_EQ(Score(40, 0, 1), ashore ? kMinus2 : 0u);
+        EXPECT_EQ(Score(25, 0, 1), ashore ? kMinus3 : 0u);
+        EXPECT_EQ(Score(4, 0, 1), ashore ? 1u : 0u);
+    }
+    // The player is told where the tactic cannot be used: on water.
+    g_MessageText.SetStringArg("", 0);
+    g_MessageText.SetStringArg("", 1);
+    EXPECT_EQ(map->CheckSwiftness(0, 1, 1), 0u);
+    EXPECT_EQ(std::string(g_MessageText.GetStringArg(0)), Big5C("水上"));
+    EXPECT_EQ(std::string(g_MessageText.GetStringArg(1)), GetBattleTacticRecord(40).name);
+}
+
+// The first sample person after `after` that passes the test.
+template <typename Keep>
+int FindPerson(Keep keep, int after = -1) {
+    for (int p = after + 1; p < 1000; ++p)
+        if (keep(GetPerson(p))) return p;
+    return -1;
+}
+
+TEST_F(FieldTacticTest, ABorrowedKnifePacksTheSecondUnitsHexIntoTheExtraWord) {
+    Start(1, 4);
+    const int wit = FindPerson([](const CPerson& o) { return o.nGetAbility(3) >= 60 && o.GetSkillLevel(7) >= 1; });
+    ASSERT_GE(wit, 0);
+    Me(0, 500, 10, 10).officer = static_cast<uint32_t>(wit);
+    Put(1, 0, 0, 800, 10, 11);  // X: the enemy leader beside me, under a generic officer
+    Put(1, 1, 0, 600, 10, 12);  // Y: X's neighbour on its own team
+    EXPECT_EQ(Score(23, 0, 1), kMinus1);
+    EXPECT_EQ(map->targetHex, (HexPoint{10, 11}));
+    EXPECT_EQ(map->targetExtra, (10u << 16) | 12u);
+}
+
+TEST_F(FieldTacticTest, AHiddenUnitEscapesTheSniperButFlanksALure) {
+    // A sniper against an enemy officer who could not match him.
+    const int sniper = FindPerson([](const CPerson& o) { return o.nGetAbility(1) >= 60 && o.GetSkillLevel(7) >= 2; });
+    ASSERT_GE(sniper, 0);
+    const CPerson& me = GetPerson(sniper);
+    const int victim = FindPerson([&](const CPerson& o) {
+        return &o != &me && o.nGetAbility(1) <= me.nGetAbility(1) / 2 && o.GetSkillLevel(7) < me.GetSkillLevel(7) &&
+               o.GetTrait16() < 2 && o.nGetAbility(0) > 0;
+    });
+    ASSERT_GE(victim, 0);
+    for (const int status : {0, 10}) {
+        Start(1, 4);
+        Me(2, 500, 10, 10).officer = static_cast<uint32_t>(sniper);
+        FieldBattleUnitRecord& target = Put(1, 1, 0, 800, 10, 14);
+        target.officer = static_cast<uint32_t>(victim);
+        target.SetStatusIndex(status);
+        map->RangedTargetHexes[0] = {10, 14};
+        map->RangedTargetHexes[1] = HexPoint{};
+        EXPECT_EQ(Score(6, 0, 1), status == 0 ? 1u : 0u) << status;
+    }
+    // The lure: an enemy north of me, open ground behind; a unit of mine
+    // south-east of me counts as a flank only while hidden.
+    for (const int status : {0, 10}) {
+        Start(1, 4);
+        Me(0, 500, 10, 10);
+        Put(1, 0, 0, 800, 10, 9);
+        Put(0, 2, 0, 400, 11, 10).SetStatusIndex(status);
+        ASSERT_EQ(HexDirection(10, 10, 11, 10), 2);
+        EXPECT_EQ(Score(44, 0, 1), status == 10 ? kMinus1 : 0u) << status;
+        if (status == 10) {
+            EXPECT_EQ(map->targetHex, (HexPoint{10, 9}));
+        }
+    }
 }
 
 TEST_F(FieldTacticTest, ScatterFireCountsTargetsAgainstTheEnemiesOnTheMap) {

@@ -4,6 +4,7 @@
 
 #include "fieldbattle/hex_grid.h"
 #include "shell/game_shell.h"
+#include "siege/war_table.h"
 
 #include <gtest/gtest.h>
 
@@ -179,6 +180,11 @@ TEST_F(BattleMapTest, TheReliefArrivesBesideTheGoal) {
     commander.merit = 0;
     Put(1, 0, 0, 800, 25, 25);
     battle->GetSideArmy(0).SetProvisions(3000);
+    battle->GetSideArmy(0).Record().troops.transported = 1200;
+    CWarRecord& siege = GetWarTable().GetRecordClamped(0);
+    siege.Clear();
+    const uint32_t pool = siege.Header().pools[0];
+    battle->SetSiegeRecord(&siege);
     // Not yet beside the goal: nothing.
     EXPECT_EQ(map->CheckReliefArrival(0, 0), 0);
     EXPECT_EQ(battle->GetSiegeState(), 1);
@@ -187,7 +193,13 @@ TEST_F(BattleMapTest, TheReliefArrivesBesideTheGoal) {
     EXPECT_EQ(map->CheckReliefArrival(0, 0), 1);
     EXPECT_EQ(battle->GetSiegeState(), 2);
     EXPECT_EQ(commander.merit, 500);
-    EXPECT_EQ(battle->GetSideArmy(0).GetProvisions(), 0);
+    // The carried supplies go into the defenders' pool; the army keeps its
+    // own provisions.
+    EXPECT_EQ(siege.Header().pools[0], pool + 1200);
+    EXPECT_EQ(battle->GetSideArmy(0).Record().troops.transported, 0);
+    EXPECT_EQ(battle->GetSideArmy(0).GetProvisions(), 3000);
+    battle->SetSiegeRecord(nullptr);
+    siege.Clear();
 }
 
 // A camp whose last unit on the field is hidden gets it shown after an order.

@@ -102,6 +102,29 @@ TEST_F(BattleMapTest, AnExitBesideAnEnemyDoesNotCountAsReached) {
     EXPECT_EQ(map->targetHex.x, 3);
 }
 
+// The leader of a relief march heads for the gate; once beside it no hex is
+// nearer and he stays rather than stepping round it. Two steps out he walks
+// up to it.
+TEST_F(BattleMapTest, ARelievingLeaderBesideTheGateStays) {
+    for (const int away : {1, 2}) {
+        SCOPED_TRACE(away);
+        Start(0, 4);
+        SetTerrain(15, 15, 4 | FIELD_CELL_CASTLE);
+        ASSERT_EQ(map->GetCastleHex(), (HexPoint{15, 15}));
+        battle->Side(0).stance = 5;
+        Put(1, 0, 0, 500, 25, 25);
+        Put(0, 0, 0, 500, 15, 15 - away);
+        const int n = map->nComputeMoveRange(0, 0);
+        ASSERT_GT(n, 1);
+        if (away == 1) {
+            EXPECT_EQ(map->ChooseMoveHex(0, 0, n), 0);
+        } else {
+            ASSERT_EQ(map->ChooseMoveHex(0, 0, n), 1);
+            EXPECT_EQ(HexDistance(map->targetHex.x, map->targetHex.y, 15, 15), 1u);
+        }
+    }
+}
+
 // A leader keeps the move hexes within the cohesion radius of each of his
 // units in turn; when his units stand so far apart that none is left, he
 // keeps his whole move range. r = (220 - ability 0) / 10.

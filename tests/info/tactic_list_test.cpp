@@ -45,17 +45,22 @@ TEST_F(TacticList, AnUnusableRowSaysSoAndTheListStaysOpen) {
     }
 }
 
-// For information a click on a row opens the tactic's card; closing it
-// leaves the list, which then answers no tactic.
+// For information a click on a row opens the tactic's card over the list,
+// also when the list stands high (the army deployment window's 0x600);
+// closing it leaves the list, which then answers no tactic.
 TEST_F(TacticList, ForInformationARowOpensTheTacticsCard) {
-    ForgetCaptured("tactic-list-card");
-    ForgetCaptured("tactic-list-after-card");
-    Script(Click(300, kRowX, RowY(0)) + At(700) + "capture tactic-list-card\n" + Click(800, 400, 300, "r") + At(1000) +
-           "capture tactic-list-after-card\n" + Click(1100, 400, 300, "r"));
-    EXPECT_EQ(nChooseTactic(0, kIds, kUsable, 3, 0, 0, 27, 400), 61);
-    EXPECT_TRUE(plat::headless::ScriptDone());
-    // The card stood over the list that stays after it.
-    EXPECT_GT(e2e::Differing(Captured("tactic-list-after-card"), Captured("tactic-list-card"), {0, 0, 800, 600}), 5000);
+    for (uint32_t z : {400u, 0x600u}) {
+        ForgetCaptured("tactic-list-card");
+        ForgetCaptured("tactic-list-after-card");
+        Script(Click(300, kRowX, RowY(0)) + At(700) + "capture tactic-list-card\n" + Click(800, 400, 300, "r") +
+               At(1000) + "capture tactic-list-after-card\n" + Click(1100, 400, 300, "r"));
+        EXPECT_EQ(nChooseTactic(0, kIds, kUsable, 3, 0, 0, 27, z), 61) << z;
+        EXPECT_TRUE(plat::headless::ScriptDone()) << z;
+        // The card stood over the list that stays after it.
+        EXPECT_GT(e2e::Differing(Captured("tactic-list-after-card"), Captured("tactic-list-card"), {0, 0, 800, 600}),
+                  5000)
+            << z;
+    }
 }
 
 // The footer shows one pip per use, lit for each use left; without uses

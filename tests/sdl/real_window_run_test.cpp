@@ -361,6 +361,44 @@ protected:
         XFlush(dpy_);
     }
 
+    // The processor time of the game over some seconds at rest, beside a
+    // bare loop of 1 ms sleeps in the same seconds (printed).
+    struct Idle {
+        long gameTicks = 0, bareTicks = 0;
+        double gamePct = 0, barePct = 0;
+    };
+    static Idle MeasureIdle(const Process& run, const char* where, int seconds) {
+        const pid_t sleeper = fork();
+        if (sleeper == 0) {
+            const timespec ms{0, 1000000};
+            for (;;) nanosleep(&ms, nullptr);
+        }
+        Process bare;
+        bare.pid = sleeper;
+        const long game0 = run.CpuTicks(), bare0 = bare.CpuTicks();
+        const auto t0 = Clock::now();
+        std::this_thread::sleep_for(std::chrono::seconds(seconds));
+        const long game1 = run.CpuTicks(), bare1 = bare.CpuTicks();
+        const double secs = std::chrono::duration<double>(Clock::now() - t0).count();
+        bare.Kill();
+        const double hz = static_cast<double>(sysconf(_SC_CLK_TCK));
+        Idle idle{game1 - game0, bare1 - bare0, 0, 0};
+        idle.gamePct = 100.0 * static_cast<double>(idle.gameTicks) / hz / secs;
+        idle.barePct = 100.0 * static_cast<double>(idle.bareTicks) / hz / secs;
+        std::printf("idle at %s over %.1f s: the game %.2f %% of a core, a bare 1 ms sleep loop %.2f %%\n", where, secs,
+                    idle.gamePct, idle.barePct);
+        return idle;
+    }
+    // Room for noise: a tick of the clock either way on either side. (Under
+    // the address sanitizer every access is checked, so there the figures
+    // are only printed.)
+    static void ExpectIdleAsTheLoop([[maybe_unused]] const Idle& idle, [[maybe_unused]] double factor = 1.5) {
+#if !defined(__SANITIZE_ADDRESS__)
+        EXPECT_LE(idle.gameTicks, static_cast<long>(factor * static_cast<double>(idle.bareTicks)) + 1)
+            << "the game " << idle.gamePct << " %, the sleep loop " << idle.barePct << " %";
+#endif
+    }
+
     fs::path dir_;
     Display* dpy_ = nullptr;
     std::deque<Process> runs_;  // references stay valid as runs are added
@@ -605,41 +643,20 @@ TEST_F(RealWindowRun, IdleAtTheTitleAndTheTimeAKeyTakes) {
     // it changing.
     const Shot first = Grab(frame);
 
-    // A bare loop of 1 ms sleeps in the same seconds.
-    const pid_t sleeper = fork();
-    if (sleeper == 0) {
-        const timespec ms{0, 1000000};
-        for (;;) nanosleep(&ms, nullptr);
-    }
-    Process bare;
-    bare.pid = sleeper;
-    const long game0 = run.CpuTicks(), bare0 = bare.CpuTicks();
-    const auto t0 = Clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(10));
-    const long game1 = run.CpuTicks(), bare1 = bare.CpuTicks();
-    const double secs = std::chrono::duration<double>(Clock::now() - t0).count();
-    bare.Kill();
+    const Idle idle = MeasureIdle(run, "the title", 10);
     const long residentKb = run.ResidentKb();
-    const double hz = static_cast<double>(sysconf(_SC_CLK_TCK));
-    const double gamePct = 100.0 * (game1 - game0) / hz / secs, barePct = 100.0 * (bare1 - bare0) / hz / secs;
-    std::printf(
-        "idle at the title over %.1f s: the game %.2f %% of a core, a bare 1 ms sleep loop %.2f %%; "
-        "resident %.1f MB\n",
-        secs, gamePct, barePct, residentKb / 1024.0);
-    RecordProperty("idle_cpu_percent_x100", static_cast<int>(gamePct * 100));
-    RecordProperty("sleep_loop_cpu_percent_x100", static_cast<int>(barePct * 100));
+    std::printf("resident at the title %.1f MB\n", residentKb / 1024.0);
+    RecordProperty("idle_cpu_percent_x100", static_cast<int>(idle.gamePct * 100));
+    RecordProperty("sleep_loop_cpu_percent_x100", static_cast<int>(idle.barePct * 100));
     RecordProperty("resident_kb", static_cast<int>(residentKb));
     bool animated = false;
     for (int i = 0; i < 20 && !animated; ++i, std::this_thread::sleep_for(std::chrono::milliseconds(100)))
         animated = Grab(frame).rgb != first.rgb;
     EXPECT_TRUE(animated) << "the title stood still: nothing was measured";
     EXPECT_GT(residentKb, 0);
+    ExpectIdleAsTheLoop(idle);
 #if !defined(__SANITIZE_ADDRESS__)
-    // Room for noise: a tick of the clock either way on either side. (Under
-    // the address sanitizer every access is checked and the shadow memory is
-    // resident, so there the figures are only printed.)
-    EXPECT_LE(game1 - game0, static_cast<long>(1.5 * (bare1 - bare0)) + 1)
-        << "the game " << gamePct << " %, the sleep loop " << barePct << " %";
+    // (Under the address sanitizer the shadow memory is resident.)
     EXPECT_LE(residentKb, 80 * 1024);
 #endif
 
@@ -661,6 +678,74 @@ TEST_F(RealWindowRun, IdleAtTheTitleAndTheTimeAKeyTakes) {
     ASSERT_TRUE(seen) << run.Log();
     std::printf("a key at the title was seen after %.2f ms\n", ms);
     RecordProperty("key_seen_after_us", static_cast<int>(ms * 1000));
+}
+
+// A new game played to its first town and out onto the world map, each
+// screen left at rest and measured as the title is. The map's clouds and
+// birds drift at rest, so it draws a frame now and then: the two are held
+// to twice the loop (they measure 1.2 to 1.7 times it on a loaded machine).
+TEST_F(RealWindowRun, IdleInATownAndOnTheWorldMap) {
+    // Without the logo and the opening.
+    fs::create_directories(dir_ / "home/.config/OrvaneTessaly");
+    std::ofstream(dir_ / "home/.config/OrvaneTessaly/settings.ini") << "MovieMode=1\n";
+    Process& run = Start();
+    const Window frame = TitleWindow(run);
+    ASSERT_NE(frame, 0u);
+    auto clickThen = [&](int x, int y, int ms) {
+        Click(frame, x, y);
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    };
+    // The title, "重新開始", scenario 1, its first story, the person's and
+    // the abilities' "決定", the settings' "決定", the new life's greeting;
+    // the opening's narration, yes to its question and the talk at home.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    for (const auto& [x, y] : {std::pair{400, 300},
+                               {113, 186},
+                               {626, 106},
+                               {400, 110},
+                               {750, 514},
+                               {750, 514},
+                               {632, 436},
+                               {300, 300},
+                               {300, 300}})
+        clickThen(x, y, 2500);
+    PressKey(frame, XK_Return);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    for (int i = 0; i < 3; ++i) clickThen(300, 300, 2500);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const fs::path captures = ProgramDir() / ".." / "captures";
+    fs::create_directories(captures);
+    // The town: its sky over the place's picture.
+    const Shot town = Grab(frame);
+    EXPECT_TRUE(WritePng(captures / "real-window-town.png", town));
+    ASSERT_EQ(town.width, 800);
+    int sky = 0;
+    for (int y = 120; y < 250; y += 4)
+        for (int x = 0; x < 500; x += 4) {
+            const uint32_t c = town.At(x, y);
+            sky += (c & 0xFF) > (c >> 16 & 0xFF) + 20 && (c & 0xFF) > 180;
+        }
+    ASSERT_GT(sky, 500) << "not in the town";
+    ExpectIdleAsTheLoop(MeasureIdle(run, "the town", 8), 2.0);
+
+    // "出去", yes, and the map's own talk read.
+    clickThen(756, 402, 3500);
+    for (int i = 0; i < 5; ++i) {
+        PressKey(frame, XK_Return);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const Shot map = Grab(frame);
+    EXPECT_TRUE(WritePng(captures / "real-window-world-map.png", map));
+    int land = 0;
+    for (int y = 120; y < 520; y += 4)
+        for (int x = 0; x < 500; x += 4) {
+            const uint32_t c = map.At(x, y);
+            const int r = static_cast<int>(c >> 16 & 0xFF), g = static_cast<int>(c >> 8 & 0xFF);
+            land += g > r + 10 && g > static_cast<int>(c & 0xFF) + 30;
+        }
+    ASSERT_GT(land, 3000) << "not on the world map";
+    ExpectIdleAsTheLoop(MeasureIdle(run, "the world map", 8), 2.0);
 }
 
 }  // namespace

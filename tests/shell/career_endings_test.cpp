@@ -163,6 +163,8 @@ TEST_F(Endings, TheProtagonistsHouseWithEveryGuildSeatEnds) {
     const Case cases[] = {
         {"every seat", house, -1, true},
         {"one seat short", house, 7, false},
+        {"the last counted seat short", house, 14, false},
+        {"the first seat short", house, 0, false},
         {"the rival's protagonist", rival, -1, false},
         {"a protagonist of a force", 0, -1, false},
     };

@@ -6,6 +6,7 @@
 #include "shell/background_layer.h"
 #include "engine/waits.h"
 #include "shell/game_shell.h"
+#include "tests/shell/guide_menu_entry.h"
 #include "tests/ui/sample_screen_fixture.h"
 #include "ui/popup_menu.h"
 #include "world/person.h"
@@ -45,15 +46,7 @@ protected:
     static std::string Key(uint64_t ms, int vk) { return At(ms) + "key " + std::to_string(vk) + "\n"; }
     // A click on entry `row` of the war guide's menu.
     static std::string Entry(uint64_t ms, int row) {
-        static const char* const texts[2] = {"a", "b"};
-        MenuDesc desc;
-        InitMenuDesc(&desc, texts, 2, MENU_CANCELLABLE, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                     13);
-        CPopupMenu menu;
-        menu.Build(&desc, 1, 0, nullptr);
-        // Below the cancel row at the top.
-        const CPoint at{menu.x + 20, menu.y + 14 + 32 * (row + 1) + 16};
-        menu.Destroy();
+        const CPoint at = GuideMenuEntryPoint(row);
         return Click(ms, at.x, at.y);
     }
 };

@@ -337,7 +337,7 @@ TEST_F(SaveGame, TheGuidedStartBesideTheProgramHoldsTheSiegeLesson) {
     // Both relief places are offered: castle 95 of force 0 and the allied
     // band's mountain fort 253, each within the 16 days a relief may march.
     int32_t places[PLACE_COUNT];
-    const int n = ListArmyReliefPlaces(1, GetArmyByIndex(0), places, PLACE_NONE);
+    const int n = nListReliefPlaces(1, GetArmyByIndex(0), places, PLACE_NONE);
     for (const int place : {95, 253}) {
         EXPECT_NE(std::find(places, places + n, place), places + n) << place;
         EXPECT_LE(nGetTravelCost(place, 128), 15u * 24u) << place;

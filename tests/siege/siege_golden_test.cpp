@@ -3,7 +3,7 @@
 // record is free. The transcript of seed 7 is kept; it is recorded anew when
 // the draws of the siege or of the sample world's day change. In it the
 // attackers, outnumbered, wear the outer work down for five days and
-// withdraw on day 7 (the record freed, their army beaten and sent home)
+// withdraw on day 8 (the record freed, their army beaten and sent home)
 // while the defenders hold.
 #include "siege_fixture.h"
 
@@ -16,13 +16,14 @@ using siegetest::SiegeTest;
 
 constexpr const char* kGoldenSiegeTranscript =
     "day 1 state 1 works 6646 6700 0 6700 6700 6700 troops 6055 2310\n"
-    "day 2 state 1 works 6581 6700 0 6700 6700 6700 troops 6020 2116\n"
-    "day 3 state 1 works 6526 6700 0 6700 6700 6700 troops 5983 1909\n"
-    "day 4 state 1 works 6505 6700 0 6700 6700 6700 troops 5920 1748\n"
-    "day 5 state 1 works 6447 6700 0 6700 6700 6700 troops 5885 1598\n"
-    "day 6 state 1 works 6447 6700 0 6700 6700 6700 troops 5852 1422\n"
-    "day 7 state 1 works 6447 6700 0 6700 6700 6700 troops 5827 1271\n"
-    "end state 1 days 7 free 1 attacker result 3 active 1 owner 2\n";
+    "day 2 state 1 works 6617 6700 0 6700 6700 6700 troops 5992 2137\n"
+    "day 3 state 1 works 6556 6700 0 6700 6700 6700 troops 5955 1982\n"
+    "day 4 state 1 works 6537 6700 0 6700 6700 6700 troops 5921 1771\n"
+    "day 5 state 1 works 6511 6700 0 6700 6700 6700 troops 5877 1620\n"
+    "day 6 state 1 works 6511 6700 0 6700 6700 6700 troops 5843 1472\n"
+    "day 7 state 1 works 6511 6700 0 6700 6700 6700 troops 5843 1291\n"
+    "day 8 state 1 works 6511 6700 0 6700 6700 6700 troops 5843 608\n"
+    "end state 1 days 8 free 1 attacker result 3 active 1 owner 2\n";
 
 // The sample world as the fixture loads it, without armies or sieges.
 void FreshWorld() {

@@ -302,7 +302,7 @@ TEST_F(SiegeTest, TakingOverTheDefenceChoosesAmongTheOldGarrisonsOfficers) {
     CWarRecord& r = Record(6);
     ArmyTroopRecord troops{};
     ArmyOrder order{};
-    ASSERT_EQ(bPrepareGarrisonTroops(6, troops, order), 1);
+    ASSERT_EQ(bFormDefenceArmy(6, troops, order), 1);
     const int oldLeader = troops.officers[0];
     ASSERT_TRUE(bIsPersonId(oldLeader));
     ASSERT_EQ(GetArmyByIndex(30).Create(0, 6, troops, order, PLACE_NONE), 1);

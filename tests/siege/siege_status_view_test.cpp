@@ -1,6 +1,6 @@
 // The world map's overview of the player's running siege: when it shows, when
-// a redraw repaints it, how the attacking sides stack and how a unit that
-// cannot fight is drawn.
+// a redraw repaints it, how the attacking sides stack, how a unit that
+// cannot fight is drawn, and how a decided siege leaves the panel.
 #include "siege/siege_status_view.h"
 
 #include "siege_screen_fixture.h"
@@ -8,12 +8,17 @@
 #include "engine/surface.h"
 #include "info/panel_frame.h"
 #include "platform/headless/headless.h"
+#include "shell/game_shell.h"
+#include "shell/scene_navigator.h"
 #include "tests/world/field_army.h"
 #include "ui/picture_window.h"
+#include "world/protagonist.h"
 #include "worldmap/status_panel.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -160,3 +165,57 @@ TEST_F(SiegeStatusViewTest, AUnitThatCannotFightKeepsItsMarkerHalfSeen) {
 }
 
 }  // namespace
+
+TEST_F(SiegeStatusViewTest, TheOverviewOfADecidedSiegeLeavesBeforeItsResultIsTold) {
+    // A day stepped under the siege screen runs away from the world map, where
+    // the siege's own refresh leaves the panel alone.
+    CWarRecord& r = Siege(6, 0, AREA_RING);
+    g_Shell.SetDestinationCode(DEST_BATTLE);
+    g_StatusPanel.Show(STATUS_PART_BOX | STATUS_PART_ORDERS | STATUS_PART_SIEGE | kStatusCommandBarParts, 1000);
+    ASSERT_EQ(g_StatusPanel.siegeView.bIsShown(), 1);
+    r.SetState(WAR_STATE_ATTACKERS_LEFT);
+    ASSERT_TRUE(r.bHasPlayerArmy());
+    int shownDuringTalk = -1;
+    int talking = -1;
+    plat::headless::SetBudget(plat::headless::Now() + 300, [&] {
+        shownDuringTalk = g_StatusPanel.siegeView.bIsShown();
+        talking = g_MessageWindow.bIsOpen() ? 1 : 0;
+    });
+    ForgetCaptured("siege_end_result_over_map");
+    Script(At(250) + "capture siege_end_result_over_map\n" + At(500) + "key 13\n" + At(1000) + "key 13\n");
+    AnnounceSiegeResult(&r);
+    plat::headless::SetBudget(UINT64_MAX, {});
+    EXPECT_EQ(talking, 1);
+    EXPECT_EQ(shownDuringTalk, 0);
+    EXPECT_EQ(GetArmyByIndex(0).GetResult(), ARMY_RESULT_LOST);
+    g_StatusPanel.Hide();
+    g_Shell.SetDestinationCode(DEST_WORLD_MAP);
+    using e2e::Shows;
+    ExpectSights({{"siege_end_result_over_map", {305, 423, 190, 55}, Shows::Paper, 400}});
+}
+
+TEST_F(SiegeStatusViewTest, AnEndedSiegeLeavesTheOverviewAlsoWhenNothingIsTold) {
+    // While story flag 1 holds the end tells the player nothing; the cleared
+    // record still takes the overview off the panel, away from the world map
+    // too.
+    CWarRecord& r = Siege(6, 0, AREA_RING);
+    g_Shell.SetDestinationCode(DEST_BATTLE);
+    g_StatusPanel.Show(STATUS_PART_BOX | STATUS_PART_ORDERS | STATUS_PART_SIEGE | kStatusCommandBarParts, 1000);
+    ASSERT_EQ(g_StatusPanel.siegeView.bIsShown(), 1);
+    GetProtagonistTable().SetStoryFlag(1, 1);
+    r.SetState(WAR_STATE_ATTACKERS_LEFT);
+    std::string keys;
+    for (int t = 500; t <= 20000; t += 500) keys += At(static_cast<uint64_t>(t)) + "key 13\n";
+    Script(keys);
+    plat::headless::SetBudget(plat::headless::Now() + 30000, [] {
+        ADD_FAILURE() << "the end of the siege did not finish";
+        std::exit(3);
+    });
+    EndSiege(&r);
+    plat::headless::SetBudget(UINT64_MAX, {});
+    GetProtagonistTable().SetStoryFlag(1, 0);
+    EXPECT_FALSE(r.bIsInUse());
+    EXPECT_EQ(g_StatusPanel.siegeView.bIsShown(), 0);
+    g_StatusPanel.Hide();
+    g_Shell.SetDestinationCode(DEST_WORLD_MAP);
+}

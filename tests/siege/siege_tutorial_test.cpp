@@ -6,14 +6,19 @@
 #include "siege/siege_tutorial.h"
 
 #include "siege_screen_fixture.h"
+#include "tests/shell/guide_menu_entry.h"
 
+#include "engine/screen_buffer.h"
 #include "engine/ui_manager.h"
 #include "platform/headless/headless.h"
 #include "shell/game_shell.h"
+#include "shell/guided_start.h"
 #include "shell/save_slots.h"
 #include "shell/scene_navigator.h"
 #include "siege/siege_player.h"
+#include "info/place_map.h"
 #include "ui/picture_window.h"
+#include "ui/popup_menu.h"
 #include "ui/text_button.h"
 #include "world/army_table.h"
 #include "world/calendar.h"
@@ -25,10 +30,22 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
+#include <cstdio>
+#include <fstream>
 #include <cstdlib>
 #include <string>
 
 namespace {
+
+// The resident size of this process in kB.
+long ResidentKb() {
+    std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
 
 class SiegeTutorialTest : public siegetest::SiegeScreenFixture {
 protected:
@@ -233,6 +250,70 @@ TEST_F(SiegeTutorialTest, TheGuidedStartsSiegeRunsTheLessonAndItsRelief) {
     EXPECT_GE(formed, 60);
 }
 
+// The relief's place list of the guided start's lesson, opened as step 9
+// opens it: the two places the teachers name stand under the points the
+// pointer goes to, their markers drawn there.
+TEST_F(SiegeTutorialTest, TheGuidedStartsPlaceListShowsTheReliefPlacesWhereThePointerGoes) {
+    ASSERT_EQ(bLoadGuidedStart(), 1);
+    CWarRecord* r = GetWarTable().GetPlayerRecord();
+    ASSERT_NE(r, nullptr);
+    OpenSiegeScreen(r);
+    CreateSiegeTutorialCover();
+    CreateTutorialPointer();
+    ShowTutorialPointer(1);
+    GetSiegeTutorialState().record = r;
+    Budget(60000, "the place list");
+    OpenTutorialPlaceList();
+    CPlaceListDialog* list = GetSiegeTutorialState().placeList;
+    ASSERT_NE(list, nullptr);
+    const std::string shot = CaptureDir() + "/siege_lesson_relief_places.png";
+    std::remove(shot.c_str());
+    sb->Present();
+    const std::vector<uint16_t> shown(plat::headless::Frame());
+    ASSERT_EQ(shown.size(), 800u * 600u);
+    ASSERT_TRUE(plat::headless::WritePng(shot, shown.data(), 800, 600, 800));
+    const struct {
+        int place;
+        CPoint target;
+    } cases[] = {{95, {452, 290}}, {253, {416, 360}}};
+    CPlaceMarkerButton* markers[2] = {};
+    for (int c = 0; c < 2; ++c) {
+        for (uint32_t i = 0; i < list->count; ++i)
+            if (list->PlaceOf(i) == cases[c].place) markers[c] = list->markers[i];
+        ASSERT_NE(markers[c], nullptr) << cases[c].place << " is not listed";
+        EXPECT_TRUE(markers[c]->bIsVisible()) << cases[c].place;
+        const CRect at(list->x + markers[c]->x, list->y + markers[c]->y, markers[c]->w, markers[c]->h);
+        EXPECT_TRUE(RectContainsPoint(at, cases[c].target)) << cases[c].place << " stands at " << at.x << ", " << at.y;
+    }
+    // The markers' pixels: the screen changes under the pointer's targets
+    // when the two are taken away.
+    for (CPlaceMarkerButton* m : markers) m->SetVisible(0);
+    sb->Present();
+    const std::vector<uint16_t>& bare = plat::headless::Frame();
+    for (const auto& c : cases) {
+        int differing = 0;
+        for (int y = c.target.y - 8; y < c.target.y + 8; ++y)
+            for (int x = c.target.x - 8; x < c.target.x + 8; ++x)
+                differing += shown[static_cast<size_t>(y) * 800 + x] != bare[static_cast<size_t>(y) * 800 + x];
+        EXPECT_GT(differing, 64) << c.place;
+    }
+    // The panel of place 95 with the relief menu, the pointer on its marker.
+    for (CPlaceMarkerButton* m : markers) m->SetVisible(1);
+    Script(At(1100) + "capture siege_lesson_relief_panel\n");
+    OpenTutorialReliefPanel(95);
+    ASSERT_EQ(GetTutorialPointerPos(), (CPoint{452, 290}));
+    sb->Present();
+    const std::vector<uint16_t> pointed(plat::headless::Frame());
+    ShowTutorialPointer(0);
+    sb->Present();
+    const std::vector<uint16_t>& unpointed = plat::headless::Frame();
+    int hand = 0;
+    for (int y = 290; y < 322; ++y)
+        for (int x = 452; x < 484; ++x)
+            hand += pointed[static_cast<size_t>(y) * 800 + x] != unpointed[static_cast<size_t>(y) * 800 + x];
+    EXPECT_GT(hand, 100) << "the hand pointer is not drawn over the place list";
+}
+
 TEST_F(SiegeTutorialTest, DayZeroGivesTheTablesOrders) {
     CWarRecord& r = Lesson();
     SetCurrentSiege(&r);
@@ -364,6 +445,53 @@ TEST_F(SiegeTutorialTest, DayTwoEndsAtUnit5WithTheMainGateDown) {
         if (r.Unit(u).bHasPerson()) {
             EXPECT_EQ(r.Unit(u).bIsCommanded(), 1) << u;
         }
+}
+
+// The two lessons of the war guide played three times over in one process:
+// what the heap holds (its small blocks and the mapped ones) after the third
+// round stays within a quarter of what it held after the first. The
+// pictures' and texts' caches fill up to their bounds (over eight rounds the
+// heap levels off near 36 MB); a siege screen or a lesson's windows left
+// behind would add theirs every round.
+TEST_F(SiegeTutorialTest, TheTwoLessonsPlayedThriceHoldTheirMemory) {
+    auto entry = [](uint64_t ms, int row) {
+        const CPoint at = GuideMenuEntryPoint(row);
+        return Click(ms, at.x, at.y);
+    };
+    auto round = [&] {
+        // The field lesson, every line and question answered with Enter.
+        Script(entry(1000, 0) + Keys(1500, 200000));
+        Budget(400000, "the field lesson");
+        EXPECT_EQ(RunGuidedStartMenu(), 0);
+        EXPECT_EQ(g_MessageWindow.GetLastText(), g_MessageText.GetText(12136));
+        ui->FlushInput();
+        // The siege lesson from the guided start, its demonstration days
+        // watched.
+        Script(entry(1000, 1) + Keys(1500, 3000));
+        Budget(20000, "the guided start");
+        EXPECT_EQ(RunGuidedStartMenu(), 1);
+        ui->FlushInput();
+        Script(Keys(300, 1500000));
+        Budget(2000000, "the siege lesson");
+        RunPlayerSiege();
+        EXPECT_EQ(g_Shell.nGetRequestCode(), static_cast<uint32_t>(REQUEST_LEAVE));
+        // The demonstration's third day was played: the main gate is down.
+        const CWarRecord* lesson = GetWarTable().GetPlayerRecord();
+        EXPECT_NE(lesson, nullptr);
+        if (lesson) {
+            EXPECT_EQ(lesson->Header().GetWork(AREA_MAIN_GATE), 0);
+        }
+        g_Shell.ClearRequest();
+        ui->FlushInput();
+        const struct mallinfo2 info = mallinfo2();
+        const size_t heap = info.uordblks + info.hblkhd;
+        std::printf("after a round: heap in use %.1f MB, resident %.1f MB\n", heap / 1048576.0, ResidentKb() / 1024.0);
+        return heap;
+    };
+    const size_t first = round();
+    round();
+    const size_t third = round();
+    EXPECT_LE(third, first + first / 4);
 }
 
 }  // namespace

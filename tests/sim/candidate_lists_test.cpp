@@ -61,13 +61,12 @@ TEST_F(CandidateLists, OnlyAWaterBandHasPirateZones) {
     for (int f : {0, FIRST_MERCHANT_HOUSE_FACTION, FIRST_MOUNTAIN_BAND_FACTION})
         EXPECT_EQ(nListPirateZones(f, list, 0), 0) << f;
     const int port = GetWaterwayTable().GetZone(0).GetPortOwner();
-    if (bIsWaterBandFactionId(port)) {
-        EXPECT_TRUE(Listed(list, nListPirateZones(port, list, 0), 0));
-        GetWaterwayTable().GetZone(0).SetRisk(39);
-        EXPECT_FALSE(Listed(list, nListPirateZones(port, list, 1), 0));
-        GetWaterwayTable().GetZone(0).SetRisk(40);
-        EXPECT_TRUE(Listed(list, nListPirateZones(port, list, 1), 0));
-    }
+    ASSERT_TRUE(bIsWaterBandFactionId(port)) << port;
+    EXPECT_TRUE(Listed(list, nListPirateZones(port, list, 0), 0));
+    GetWaterwayTable().GetZone(0).SetRisk(39);
+    EXPECT_FALSE(Listed(list, nListPirateZones(port, list, 1), 0));
+    GetWaterwayTable().GetZone(0).SetRisk(40);
+    EXPECT_TRUE(Listed(list, nListPirateZones(port, list, 1), 0));
 }
 
 TEST_F(CandidateLists, ARouteIsClosedToTalksOnlyWhenCostlyHeldUpAndWaiting) {

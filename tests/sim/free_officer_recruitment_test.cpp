@@ -9,6 +9,7 @@
 #include "world/person.h"
 #include "world/person_records.h"
 #include "world/place.h"
+#include "world/player.h"
 #include "world/protagonist.h"
 #include "world/queries.h"
 
@@ -25,6 +26,7 @@ using simtest::SimWorld;
 // martial arts, military science, cultivation, mining, eloquence), and those
 // the tests set.
 constexpr int kFreeOfficerTalentSkills[] = {0, 1, 2, 3, 4, 5, 6, 9, 10, 13};
+constexpr int kFreeOfficerIntellect = 3, kFreeOfficerCharm = 4;
 constexpr int kFreeOfficerNavy = 3, kFreeOfficerArithmetic = 11, kFreeOfficerEloquence = 13;
 
 class FreeOfficerRecruitment : public SimWorld {
@@ -244,6 +246,100 @@ TEST_F(FreeOfficerRecruitment, EachKindOfFactionHasItsFilter) {
         c.SetSkillLevel(kFreeOfficerEloquence, k.eloquence);
         c.SetSkillLevel(kFreeOfficerArithmetic, k.arithmetic);
         EXPECT_EQ(k.filter(c, k.t, head_), k.answer);
+    }
+}
+
+// A merchant house recruits only while it stands in some relation to the
+// protagonist's faction; the protagonist's own house persuades with its
+// threshold lowered by 200 (not below 0).
+TEST_F(FreeOfficerRecruitment, AHouseRecruitsByItsRelationToTheProtagonist) {
+    // A house with a head and a home place, and a member who recruits for it
+    // there.
+    int house = FACTION_NONE;
+    for (int f = FIRST_MERCHANT_HOUSE_FACTION; f < FIRST_MOUNTAIN_BAND_FACTION && house == FACTION_NONE; ++f)
+        if (GetFactionById(f).IsActive() && bIsValidPlaceId(GetFactionById(f).GetHomePlaceId()) &&
+            bIsPersonId(GetFactionById(f).GetHeadId()))
+            house = f;
+    ASSERT_NE(house, FACTION_NONE);
+    const int home = GetFactionById(house).GetHomePlaceId();
+    const int head = GetFactionById(house).GetHeadId();
+    int member = PERSON_NONE;
+    for (int id = 0; id < OFFICER_COUNT && member == PERSON_NONE; ++id)
+        if (id != head && GetPerson(id).bExists() && GetPerson(id).GetFactionId() == house &&
+            nGetRecruiterValue(GetPerson(id)) > 0)
+            member = id;
+    ASSERT_NE(member, PERSON_NONE);
+    enum Persuasion { kWeak, kJustShort, kExactly, kStrong };
+    struct Case {
+        const char* name;
+        bool own;               // the protagonist serves the house; else a lord's force
+        int relation;           // the house's relation to his force
+        Persuasion persuasion;  // the recruiter's value against the unlowered threshold
+        bool hired;
+    };
+    const Case cases[] = {
+        {"the protagonist's own house, short of the threshold", true, 0, kWeak, true},
+        {"a house allied to his force, short of the threshold", false, RELATION_ALLIED, kWeak, false},
+        {"a house allied to his force, just short", false, RELATION_ALLIED, kJustShort, false},
+        {"a house allied to his force, exactly at the threshold", false, RELATION_ALLIED, kExactly, true},
+        {"a house allied to his force, persuasive", false, RELATION_ALLIED, kStrong, true},
+        {"a house without relation to his force, persuasive", false, RELATION_NONE, kStrong, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TearDown();
+        SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        g_Shell.SetProtagonistId(k.own ? head : head_);
+        const int mine = GetProtagonistFactionId();
+        ASSERT_EQ(mine == house, k.own);
+        if (!k.own) GetFactionById(house).SetRelationStatus(mine, k.relation);
+        CPerson& r = GetPerson(member);
+        r.SetHomePlaceBits(home);
+        for (int id = 0; id < OFFICER_COUNT; ++id)
+            if (id != member && GetPerson(id).GetFactionId() == house)
+                GetPerson(id).SetSkillLevel(kFreeOfficerEloquence, 0);
+        // A candidate of the house's province who would serve a house but
+        // not a lord's force; ten apart from the head by nature and four
+        // from the member by temper, so that every part of the threshold
+        // counts.
+        CPerson& c = Candidate();
+        c.SetHomePlaceBits(home);
+        c.SetServiceInclination(2);
+        c.SetSkillLevel(kFreeOfficerEloquence, 5);
+        const int base = GetAnyPersonById(head).GetTemperBase();
+        c.SetTemperBase(base >= 50 ? base - 10 : base + 10);
+        const int temper = r.GetTemperValue();
+        c.SetTemperValue(temper >= 50 ? temper - 4 : temper + 4);
+        ASSERT_EQ(GetInnateCompatibility(candidate_, head), 10);
+        ASSERT_EQ(GetCompatibility(candidate_, member), 4);
+        const int threshold = 10 * 3 + 150 + 4;
+        // The member's value: by eloquence and charm, the intellect none.
+        r.SetBaseAbility(kFreeOfficerIntellect, 0);
+        const auto valueWith = [&r](int eloquence, int charm) {
+            r.SetSkillLevel(kFreeOfficerEloquence, eloquence);
+            r.SetBaseAbility(kFreeOfficerCharm, charm);
+            return static_cast<int>(nGetRecruiterValue(r));
+        };
+        if (k.persuasion == kWeak) valueWith(0, 1);
+        if (k.persuasion == kStrong) valueWith(20, 100);
+        if (k.persuasion == kExactly || k.persuasion == kJustShort) {
+            int charm = 1;
+            while (charm < 100 && valueWith(1, charm + 1) <= threshold) ++charm;
+            valueWith(1, charm);
+            ASSERT_EQ(nGetRecruiterValue(r), static_cast<uint32_t>(threshold));
+            if (k.persuasion == kJustShort) valueWith(1, charm - 1);
+        }
+        QueryPersons(nullptr, 0x40003001, nGetRecruiterValue, house, home);
+        ASSERT_EQ(GetPersonQueryBest(), member);
+        const int value = static_cast<int>(nGetRecruiterValue(r));
+        ASSERT_EQ(value >= threshold, k.persuasion >= kExactly) << value << " against " << threshold;
+        ASSERT_GE(value, std::max(threshold - 200, 0));
+        const int merit = r.GetOwnMerit();
+        RecruitFreeOfficer(house);
+        EXPECT_EQ(Candidate().GetFactionId() == house, k.hired);
+        // Nobody tries for a house without relation; a try earns merit.
+        EXPECT_EQ(r.GetOwnMerit() != merit, k.own || k.relation != RELATION_NONE);
     }
 }
 

@@ -262,11 +262,10 @@ TEST_F(JobCompletion, DiplomacyDecidesByTheRelationAlreadyHeld) {
     }
     // A merchant house is never dominated.
     fa.SetRelationStatus(FIRST_MERCHANT_HOUSE_FACTION, RELATION_NONE);
-    if (GetFactionById(FIRST_MERCHANT_HOUSE_FACTION).IsActive()) {
-        Complete(21, 0, FIRST_MERCHANT_HOUSE_FACTION, 65535, a, 0);
-        EXPECT_EQ(Worker().GetJobResult(), 0);
-        EXPECT_EQ(fa.GetRelationStatus(FIRST_MERCHANT_HOUSE_FACTION), RELATION_NONE);
-    }
+    ASSERT_TRUE(GetFactionById(FIRST_MERCHANT_HOUSE_FACTION).IsActive());
+    Complete(21, 0, FIRST_MERCHANT_HOUSE_FACTION, 65535, a, 0);
+    EXPECT_EQ(Worker().GetJobResult(), 0);
+    EXPECT_EQ(fa.GetRelationStatus(FIRST_MERCHANT_HOUSE_FACTION), RELATION_NONE);
 }
 
 TEST_F(JobCompletion, RecruitingSomebodyWhoIsGoneIsImpossible) {

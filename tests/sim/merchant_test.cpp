@@ -381,12 +381,13 @@ TEST_F(Houses, AGuardComesOnlyFromAFortNearTheTownsOfAFriendlyFaction) {
     int far = -1;
     for (int t = 180; t < 242 && far < 0; ++t)
         if (GetPlaceById(t).GetProvince() != GetPlaceById(fort).GetProvince()) far = t;
-    for (int t = far + 1; t < 242; ++t)
-        if (GetPlaceById(t).GetProvince() == GetPlaceById(far).GetProvince()) {
-            GetTradeRouteTable().GetRoute(0).Open(632, FACTION_NONE, far, t, 2);
-            EXPECT_EQ(ChooseRouteGuard(HOUSE0, 0, 0), FACTION_NONE);
-            break;
-        }
+    ASSERT_GE(far, 0);
+    int neighbour = -1;
+    for (int t = far + 1; t < 242 && neighbour < 0; ++t)
+        if (GetPlaceById(t).GetProvince() == GetPlaceById(far).GetProvince()) neighbour = t;
+    ASSERT_GE(neighbour, 0) << "no second town in the province of town " << far;
+    GetTradeRouteTable().GetRoute(0).Open(632, FACTION_NONE, far, neighbour, 2);
+    EXPECT_EQ(ChooseRouteGuard(HOUSE0, 0, 0), FACTION_NONE);
 }
 
 // ------------------------------------------------------------ dealings
@@ -737,7 +738,6 @@ TEST_F(Houses, TwoYearsOfThinkingHousesKeepEveryStoreWithinItsCap) {
         for (int b = 0; b < BRANCH_COUNT; ++b) {
             EXPECT_LE(static_cast<uint32_t>(House(i).GetBranchFunds(b)), BRANCH_FUNDS_MAX);
             EXPECT_LE(static_cast<uint32_t>(House(i).GetBranchAmount2(b)), BRANCH_GUNS_MAX);
-            EXPECT_LE(House(i).GetBranchByte(b), 255);
         }
     for (int t = FIRST_TOWN; t < FIRST_MOUNTAIN_FORT; ++t) EXPECT_LE(GetTownById(t).GetInvestment(), 9999999);
 }

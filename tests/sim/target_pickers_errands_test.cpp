@@ -318,25 +318,33 @@ TEST_F(ErrandPickers, TheFleetMustBeReadyForBlockadesAndCoastalRaids) {
         EXPECT_TRUE(bIsTownId(static_cast<int>(first)));
     }
     // A commandery holding a place of a faction the band is friends with is
-    // spared.
-    for (int id = 0; id < PLACE_COUNT; ++id) {
+    // spared; the fleet is ready again.
+    GetSeaFortById(fort).SetShips(1000);
+    GetPlaceById(fort).SetWarFunds(10000);
+    GetPlaceById(fort).SetProvisions(15000);
+    int friend_ = FACTION_NONE;
+    for (int id = 0; id < CASTLE_COUNT && friend_ == FACTION_NONE; ++id) {
         const int owner = GetPlaceById(id).GetOwnerFactionId();
-        if (bIsValidFactionId(owner) && owner != a && (bIsCastleId(id) || bIsSeaFortId(id) || bIsMountainFortId(id)))
-            GetFactionById(a).SetFriendship(owner, 20);
+        if (bIsValidFactionId(owner) && owner != a && owner != GetProtagonistFactionId()) friend_ = owner;
     }
+    ASSERT_NE(friend_, FACTION_NONE);
+    GetFactionById(a).SetFriendship(friend_, 20);
     std::set<int> spared;
     for (int id = 0; id < PLACE_COUNT; ++id) {
         const int owner = GetPlaceById(id).GetOwnerFactionId();
-        if (bIsValidFactionId(owner) && owner != a && (bIsCastleId(id) || bIsSeaFortId(id) || bIsMountainFortId(id)))
+        if (owner == friend_ && (bIsCastleId(id) || bIsSeaFortId(id) || bIsMountainFortId(id)))
             spared.insert(GetPlaceById(id).GetCountryId());
     }
+    ASSERT_FALSE(spared.empty());
+    int raided = 0;
     for (uint32_t seed = 1; seed <= 20; ++seed) {
         SetRandomSeed(seed);
         const int coast = PickCoastToRaid(a);
-        if (coast != PLACE_NONE) {
-            EXPECT_EQ(spared.count(GetTownById(coast).GetCountryId()), 0u) << coast;
-        }
+        if (coast == PLACE_NONE) continue;
+        ++raided;
+        EXPECT_EQ(spared.count(GetTownById(coast).GetCountryId()), 0u) << coast;
     }
+    EXPECT_GT(raided, 0);
 }
 
 TEST_F(ErrandPickers, ABlockadeFallsOnASeaRouteEndUnderAnUnfriendlyLord) {
@@ -440,9 +448,8 @@ TEST_F(ErrandPickers, AGiftGoesToSomeoneOnTheProtagonistsList) {
     // A branch that cannot pay gives nothing.
     CMerchantHouse* house = GetLordHouse(head);
     house->SetBranchFunds(house->nFindBranchOfManager(head), f - 1);
-    if (f > 0) {
-        EXPECT_EQ(PickGiftRecipient(head, f), PERSON_NONE);
-    }
+    ASSERT_GT(f, 0);
+    EXPECT_EQ(PickGiftRecipient(head, f), PERSON_NONE);
 }
 
 TEST_F(ErrandPickers, GoodsToCarryComeFromANeighbouringProvinceAndFitTheLoad) {

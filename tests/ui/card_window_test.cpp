@@ -1,11 +1,14 @@
 #include "engine/big5.h"
 #include "engine/surface.h"
+#include "info/item_window.h"
 #include "shell/game_shell.h"
 #include "tests/ui/sample_screen_fixture.h"
 #include "ui/card_window.h"
 #include "world/catalogue.h"
 #include "world/ids.h"
+#include "world/item_table.h"
 #include "world/player.h"
+#include "world/protagonist.h"
 #include "world/world_notices.h"
 
 #include <gtest/gtest.h>
@@ -121,6 +124,60 @@ TEST_F(CardWindowTest, AnAcquiredEntryShowsItsCardAboveTheTextUntilAClick) {
         EXPECT_NE(Shown(340 + 60, 204 + 165), cardPixel) << c.entry;
     }
     SetWorldNoticeObserver(nullptr);
+}
+
+// The frame's pixels over the panel's 384 x 320 that show the panel as drawn
+// on its own.
+int g_itemPanelPixelsShown = 0;
+CSurface* g_itemPanelDrawn = nullptr;
+int g_itemNoticeKind = NOTICE_TEXT;
+void SeeTheItemCardWhenTold(int kind, int, int, int) {
+    if (kind != g_itemNoticeKind || !g_itemPanelDrawn) return;
+    int same = 0;
+    for (int y = 0; y < 320; y += 2)
+        for (int x = 0; x < 384; x += 2)
+            same += plat::headless::Frame()[static_cast<size_t>(100 + y) * 800 + 208 + x] ==
+                    g_itemPanelDrawn->GetPixel16(CPoint{x, y});
+    g_itemPanelPixelsShown = same;
+}
+
+// A gained item's card stands above the talk window while it speaks of it
+// (or until a click for a carried item), then goes; the item passes to him.
+TEST_F(CardWindowTest, AGainedItemShowsItsCardWhileTheTalkSpeaksOfIt) {
+    g_Shell.SetProtagonistId(1);
+    const int item = 9;
+    CItemPanel drawn;
+    drawn.Create(CPoint{0, 0}, 1280, nullptr);
+    drawn.SetItem(item, GetItemById(item).GetValue(), 0);
+    g_itemPanelDrawn = drawn.OwnedSurface();
+    SetWorldNoticeObserver(SeeTheItemCardWhenTold);
+    constexpr int kHalf = 192 * 160;
+    for (const bool carried : {false, true}) {
+        SCOPED_TRACE(carried ? "carried" : "given");
+        g_itemPanelPixelsShown = 0;
+        g_itemNoticeKind = carried ? NOTICE_SOUND : NOTICE_TEXT;
+        const int count = GetItemById(item).GetCount();
+        Script(At(300) + "key 13\n");
+        if (carried) ShowCarriedItemGained(item);
+        else ShowItemGained(item);
+        g_MessageWindow.End();
+        // Nearly all of the card's pixels were on the screen (the talk window
+        // below it leaves it whole).
+        EXPECT_GT(g_itemPanelPixelsShown, kHalf * 9 / 10);
+        sb->Present();
+        int still = 0;
+        for (int y = 0; y < 320; y += 2)
+            for (int x = 0; x < 384; x += 2)
+                still += Shown(208 + x, 100 + y) == drawn.OwnedSurface()->GetPixel16(CPoint{x, y});
+        EXPECT_LT(still, kHalf / 2);
+        // A stock item: given, his count grows; carried, it goes with him.
+        ASSERT_FALSE(GetItemById(item).IsUnique());
+        if (carried) EXPECT_EQ(GetProtagonistTable().State().items[0], item);
+        else EXPECT_EQ(GetItemById(item).GetCount(), count + 1);
+    }
+    SetWorldNoticeObserver(nullptr);
+    g_itemPanelDrawn = nullptr;
+    drawn.Reset();
 }
 
 TEST_F(CardWindowTest, TheLifeLineTakesTheFirstLineWithinItsBuffer) {

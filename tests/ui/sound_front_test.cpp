@@ -1,6 +1,7 @@
 // The sound front and the sound engine on the headless backend's silent
 // voices and music stream, on its virtual clock.
 #include "tests/ui/sound_test_support.h"
+#include "world/script_accessors.h"
 
 namespace {
 
@@ -224,6 +225,29 @@ TEST_F(SoundFront, TheHeadlessVoicesLogEveryEffectStarted) {
     g_GameSound.StopSE(0, 0);
     ASSERT_EQ(g_GameSound.PlaySE(70, 0, 0, 0), 1);
     EXPECT_EQ(plat::headless::PlayedSounds(), (std::vector<std::string>{"SE070.sfs", "SE037.sfs", "SE070.sfs"}));
+}
+
+// The ambient loop of channel 7 falls silent around a fight and comes back
+// looping; with nothing on the channel, nothing comes back.
+TEST_F(SoundFront, TheAmbientEffectOfChannelSevenPausesAroundAFight) {
+    Start();
+    ASSERT_EQ(g_GameSound.PlaySE(6, 0, 7, 1), 1);
+    ASSERT_EQ(g_GameSound.GetChannelSE(7), 6);
+    SuspendChannel7Sound();
+    EXPECT_EQ(g_GameSound.IsSEPlaying(7), 0);
+    plat::headless::Advance(5000);
+    EXPECT_EQ(g_GameSound.IsSEPlaying(7), 0);
+    ResumeChannel7Sound();
+    EXPECT_EQ(g_GameSound.GetChannelSE(7), 6);
+    plat::headless::Advance(60000);
+    EXPECT_EQ(g_GameSound.IsSEPlaying(7), 1);  // looping again
+    // A silent channel: the pause remembers nothing and the resumption
+    // starts nothing.
+    g_GameSound.StopSE(7, 0);
+    SuspendChannel7Sound();
+    ResumeChannel7Sound();
+    EXPECT_EQ(g_GameSound.IsSEPlaying(7), 0);
+    EXPECT_EQ(g_GameSound.GetChannelSE(7), -1);
 }
 
 }  // namespace

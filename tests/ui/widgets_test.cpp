@@ -275,13 +275,19 @@ TEST_F(Widgets, Kind0OnAnEightBitSurfaceTakesTheFirstPartsPalette) {
 // Pieces of no size (missing pictures) are skipped, never tiled forever.
 TEST_F(Widgets, MissingPiecesAreSkipped) {
     auto s = MakeSurface(kFormat555, 100, 60);
+    s->FillRect(nullptr, 0x1234);
+    auto before = MakeSurface(kFormat555, 100, 60);
+    before->FillRect(nullptr, 0x1234);
     CSurface* parts[9] = {};
     PartSize sizes[9] = {};
     PaintNineSlice(s.get(), parts, sizes, 0, 0, 100, 60, 0, 0);
     PaintThreeSliceH(s.get(), parts, sizes, 0, 0, 100, 60, 9, 0);
     PaintThreeSliceV(s.get(), parts, sizes, 0, 0, 100, 60, 24, 0);
+    // Nothing to paint with: the surface is as it was.
+    EXPECT_TRUE(SamePixels(*s, *before));
+    // The styled frames draw from the archive's own pictures, pieces or not.
     for (int kind = 2; kind <= 8; ++kind) PaintStyledFrame(s.get(), parts, sizes, 0, 0, 100, 60, kind, 0);
-    SUCCEED();
+    EXPECT_FALSE(SamePixels(*s, *before));
 }
 
 // The gallery: the 23 button styles and the 28 decoration kinds of the

@@ -166,12 +166,10 @@ TEST_F(JobProgressTest, AFactionsOwnCountryIsFriendlyAndAStrangersIsNot) {
         CPlace& p = GetPlaceById(id);
         if (p.IsHeld() && p.GetCountryId() == country && p.GetOwnerFactionId() != owner) allOwn = false;
     }
-    if (allOwn) {
-        EXPECT_EQ(bAllCountryPlacesFriendly(owner, country, 7), 1);
-    }
-    if (GetFactionById(other).GetRelationStatus(owner) == 0) {
-        EXPECT_EQ(bAllCountryPlacesFriendly(other, country, 7), 0);
-    }
+    ASSERT_TRUE(allOwn);
+    EXPECT_EQ(bAllCountryPlacesFriendly(owner, country, 7), 1);
+    ASSERT_EQ(GetFactionById(other).GetRelationStatus(owner), 0);
+    EXPECT_EQ(bAllCountryPlacesFriendly(other, country, 7), 0);
 }
 
 }  // namespace

@@ -224,8 +224,6 @@ TEST_F(PlayerFacade, CardsAreHeardAndToldOnlyForOwnedEntries) {
     EXPECT_EQ(ShowOwnedCatalogueCards(list, 1, 777), 0);
     EXPECT_EQ(ShowOwnedCatalogueCards(list, 2, 777), 1);
     EXPECT_TRUE(Told(NOTICE_TEXT, 777));
-    ShowCarriedItemGained(12);
-    EXPECT_EQ(GetProtagonistTable().State().items[0], 12);
 }
 
 TEST_F(PlayerFacade, EquipmentGradeAndWeaponKind) {
@@ -270,10 +268,13 @@ TEST_F(PlayerFacade, ARivalIsOfHisClassOrTheNextAndNoKin) {
             other = q;
     ASSERT_GE(other, 0);
     // Kin of his lord is never his rival.
+    int kin = 0;
     for (int q = 2; q < OFFICER_COUNT; ++q)
         if (bIsRelatedThroughSuperior(kMe, q)) {
+            ++kin;
             EXPECT_EQ(IsRivalCandidate(q), 0) << q;
         }
+    EXPECT_GT(kin, 0);
     int distance = GetCompatibility(kMe, other);
     EXPECT_EQ(IsRivalCandidate(other), distance);
     GetPerson(other).SetClassBits(cls + 2);

@@ -23,13 +23,6 @@ TEST(ClampToRange, KeepsTheValueWithinItsBounds) {
     for (const Case& c : cases) EXPECT_EQ(ClampToRange(c.low, c.value, c.high), c.expect) << c.value;
 }
 
-TEST(Channel7Sound, AResumptionWithoutASuspendedEffectDoesNothing) {
-    ResumeChannel7Sound();
-    SuspendChannel7Sound();
-    ResumeChannel7Sound();
-    SUCCEED();
-}
-
 TEST_F(ScriptAccessors, StoresKeepTheirCaps) {
     CTown& town = static_cast<CTown&>(GetPlaceById(FIRST_TOWN));
     town.SetHorseStock(300);

@@ -268,7 +268,7 @@ TEST_F(ArmyRaising, TheProtagonistLivingThereIsAlwaysAUnitGeneral) {
     EXPECT_EQ(out[3], protagonist);
     ArmyTroopRecord t{};
     ArmyOrder order{};
-    ASSERT_EQ(bPrepareGarrisonTroops(m_castle, t, order), 1);
+    ASSERT_EQ(bFormDefenceArmy(m_castle, t, order), 1);
     EXPECT_EQ(t.officers[0], m_holder);
     EXPECT_EQ(t.officers[4], protagonist);
 }
@@ -281,7 +281,7 @@ TEST_F(ArmyRaising, TheDefenceTakesTheWholeGarrison) {
     Castle().SetSiegeEngines(90);
     ArmyTroopRecord t{};
     ArmyOrder order{};
-    EXPECT_EQ(bPrepareGarrisonTroops(m_castle, t, order), 1);
+    EXPECT_EQ(bFormDefenceArmy(m_castle, t, order), 1);
     EXPECT_EQ(order.kind, ORDER_BESIEGE);
     EXPECT_EQ(order.link, ARMY_NONE);
     EXPECT_EQ(order.target, m_castle);
@@ -306,13 +306,13 @@ TEST_F(ArmyRaising, AGarrisonWithoutMoraleFillsTheRecordButStaysHome) {
     ASSERT_NE(f.GetDefence(), 0);
     ArmyTroopRecord t{};
     ArmyOrder order{};
-    EXPECT_EQ(bPrepareGarrisonTroops(fort, t, order), 0);
+    EXPECT_EQ(bFormDefenceArmy(fort, t, order), 0);
     EXPECT_EQ(order.target, fort);
     EXPECT_EQ(t.soldiers, 3000u);
     EXPECT_EQ(t.guns + t.horses + t.cannons, 0);
     // A town forms nothing.
     order = ArmyOrder{};
-    EXPECT_EQ(bPrepareGarrisonTroops(FIRST_TOWN, t, order), 0);
+    EXPECT_EQ(bFormDefenceArmy(FIRST_TOWN, t, order), 0);
     EXPECT_EQ(order.kind, 0);
 }
 
@@ -363,7 +363,7 @@ TEST_F(ArmyRaising, TheSampleHasAShipFortOfAWaterBandAndHoldersLivingElsewhere) 
     ASSERT_NE(fort, PLACE_NONE);
     ArmyTroopRecord t{};
     ArmyOrder order{};
-    bPrepareGarrisonTroops(fort, t, order);
+    bFormDefenceArmy(fort, t, order);
     CSeaFort& s = GetSeaFortById(fort);
     EXPECT_EQ(t.smallShips, s.GetShips());
     EXPECT_EQ(t.largeShips, s.GetLargeShips());

@@ -188,7 +188,7 @@ TEST_F(ArmyWindowTest, ReadOnlyDefenceArmy) {
     GetAnyPersonById(m_holder).InitProtagonistFaces();
     ArmyTroopRecord t{};
     ArmyOrder order{};
-    ASSERT_EQ(bPrepareGarrisonTroops(m_castle, t, order), 1);
+    ASSERT_EQ(bFormDefenceArmy(m_castle, t, order), 1);
     CArmyWindow w(&t, order, m_castle, 0, 0, 0);
     EXPECT_EQ(w.readOnly, 1);
     w.Show();

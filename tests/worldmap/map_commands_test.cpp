@@ -178,6 +178,37 @@ TEST_F(MapCommands, WithOnlyTheMapEnabledThePlaceMapOpensAtOnce) {
     EXPECT_EQ(scene_->walker->GetDestination(), GetPlaceMapPoint(3));
 }
 
+// A work aimed at a region stands for all its towns: they are offered on the
+// place map even when the region has a single town, which a work aimed at
+// one place is not.
+TEST_F(MapCommands, ARegionsTownsAreChosenOnThePlaceMapEvenWhenThereIsOne) {
+    int region = -1, town = PLACE_NONE;
+    for (int r = 0; r < REGION_COUNT && region < 0; ++r) {
+        int n = 0, last = PLACE_NONE;
+        for (int t = FIRST_TOWN; t < FIRST_MOUNTAIN_FORT; ++t)
+            if (GetTownById(t).GetRegion() == r) {
+                ++n;
+                last = t;
+            }
+        if (n == 1) {
+            region = r;
+            town = last;
+        }
+    }
+    ASSERT_GE(region, 0);
+    GetPersonTable().JobRows()[0].jobType = JOB_NONE;
+    Hero().State().workKind = 5;
+    Hero().State().workTarget = static_cast<uint16_t>(region);
+    Hero().State().workPlace = kTown;
+    Hero().SetWorkStatus(1);
+    questions_->answers = {1, town};
+    talk_->answers = {1};
+    scene_->ChooseDestination();
+    EXPECT_EQ(questions_->asked, (std::vector<std::string>{"M", "C"}));
+    EXPECT_EQ(questions_->offered, (std::vector<int32_t>{town}));
+    EXPECT_EQ(scene_->walker->GetDestination(), GetPlaceMapPoint(town));
+}
+
 TEST_F(MapCommands, TheButtonsStackUpFromTheBottomByTheAvailableButtonsAbove) {
     const struct {
         int available[6];

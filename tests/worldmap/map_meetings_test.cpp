@@ -74,6 +74,34 @@ TEST_F(MapMeetings, SellingTheItemOfJob115BooksThePriceAsItsResult) {
     EXPECT_NE(talk_->Find(4092), nullptr);
 }
 
+// The item of job 115 is sold for it while the job is under way (status 1
+// or 2), not once it is done or failed (3).
+TEST_F(MapMeetings, TheItemOfJob115IsSoldOnlyWhileTheJobIsUnderWay) {
+    const int item = GiveOfKind(0);
+    ASSERT_NE(item, ITEM_NONE);
+    CPerson& me = GetPerson(kMe);
+    ASSERT_NE(me.GetClass(), 12);
+    ASSERT_NE(me.GetClass(), 13);
+    GetPersonTable().JobRows()[kMe].jobType = 115;
+    me.SetJobTarget(item);
+    const struct { int status, sells; } cases[] = {{1, 1}, {2, 1}, {3, 0}, {0, 0}};
+    for (const auto& c : cases) {
+        me.SetJobStatus(c.status);
+        ASSERT_EQ(me.GetJobStatus(), c.status);
+        EXPECT_EQ(IsSellableItem(item), c.sells) << "status " << c.status;
+        EXPECT_EQ(CanSellTo(kBuyer), c.sells) << "status " << c.status;
+    }
+    // A done job's item, sold as a master merchant's own, leaves the job alone.
+    me.SetJobStatus(3);
+    me.SetJobResult(0);
+    me.SetClassBits(12);
+    questions_->answers = {item, ItemPriceLimit(item)};
+    EXPECT_EQ(scene_->SellToPerson(kBuyer), 0);
+    EXPECT_NE(talk_->Find(4092), nullptr);
+    EXPECT_EQ(me.GetJobStatus(), 3);
+    EXPECT_EQ(me.GetJobResult(), 0);
+}
+
 TEST_F(MapMeetings, APriceAboveTheLimitOrADislikedItemIsRefused) {
     const int item = GiveOfKind(0);
     ASSERT_NE(item, ITEM_NONE);

@@ -127,7 +127,7 @@ TEST_F(Relief, ReachKeepsSixteenDaysAndSeaFortsToTheirOwnWaters) {
 TEST_F(Relief, CandidatesAreTheSidesOwnHeldPlacesWithinReach) {
     CArmy& a = Army(5, 1);
     std::vector<int32_t> list(PLACE_COUNT);
-    const int n = ListArmyReliefPlaces(1, a, list.data(), PLACE_NONE);
+    const int n = nListReliefPlaces(1, a, list.data(), PLACE_NONE);
     ASSERT_GT(n, 1);
     list.resize(static_cast<size_t>(n));
     bool own = false, ally = false;
@@ -143,12 +143,12 @@ TEST_F(Relief, CandidatesAreTheSidesOwnHeldPlacesWithinReach) {
     EXPECT_TRUE(own);
     EXPECT_TRUE(ally);
     // The computer asks only places with 5000 soldiers and more.
-    const int m = ListArmyReliefPlaces(0, a, list.data(), PLACE_NONE);
+    const int m = nListReliefPlaces(0, a, list.data(), PLACE_NONE);
     for (int i = 0; i < m; ++i) EXPECT_GE(GetPlaceById(list[static_cast<size_t>(i)]).GetSoldiers(), 5000);
     EXPECT_LT(m, n);
     // The army of a link, or one of 60 and more, asks nobody.
-    EXPECT_EQ(ListArmyReliefPlaces(1, Army(60, 1), nullptr, PLACE_NONE), 0);
-    EXPECT_EQ(ListArmyReliefPlaces(1, Army(5, 0), nullptr, PLACE_NONE), 0);
+    EXPECT_EQ(nListReliefPlaces(1, Army(60, 1), nullptr, PLACE_NONE), 0);
+    EXPECT_EQ(nListReliefPlaces(1, Army(5, 0), nullptr, PLACE_NONE), 0);
 }
 
 TEST_F(Relief, ThreeUsedEntriesAskNobodyUntilARefusalIsReported) {
@@ -158,19 +158,19 @@ TEST_F(Relief, ThreeUsedEntriesAskNobodyUntilARefusalIsReported) {
     EXPECT_EQ(nCountFreeRequestSlots(a), 2);
     // The owner of an asked place is asked no more.
     std::vector<int32_t> list(PLACE_COUNT);
-    const int n = ListArmyReliefPlaces(1, a, list.data(), PLACE_NONE);
+    const int n = nListReliefPlaces(1, a, list.data(), PLACE_NONE);
     ASSERT_GT(n, 0);
     for (int i = 0; i < n; ++i) EXPECT_NE(GetPlaceById(list[static_cast<size_t>(i)]).GetOwnerFactionId(), kAlly);
     e[1] = {static_cast<uint16_t>((4 << 2) | 3), static_cast<uint16_t>((65 << 9) | 275)};
     e[2] = {static_cast<uint16_t>((1 << 2) | (1 << 13)), 275};  // refused for want of provisions
     EXPECT_EQ(nCountFreeRequestSlots(a), 0);
-    EXPECT_EQ(ListArmyReliefPlaces(1, a, nullptr, PLACE_NONE), 0);
+    EXPECT_EQ(nListReliefPlaces(1, a, nullptr, PLACE_NONE), 0);
     ASSERT_EQ(GetPlaceById(1).GetOwnerFactionId(), kOwn);
     // The refusal's notice is clicked away.
     Script(Click(300, 400, 300) + "\n" + Click(900, 400, 300));
     a.ShowPendingReports();
     EXPECT_EQ(nCountFreeRequestSlots(a), 1);
-    EXPECT_GT(ListArmyReliefPlaces(1, a, nullptr, PLACE_NONE), 0);
+    EXPECT_GT(nListReliefPlaces(1, a, nullptr, PLACE_NONE), 0);
 }
 
 TEST_F(Relief, EachOutcomeIsToldByItsOwnNotice) {
@@ -256,7 +256,7 @@ TEST_F(Relief, UnderStoryFlagOneNoArmyIsRaisedAndTheRequestFails) {
     ASSERT_EQ(bWillSendHelp(a, kOwnCastle, 1, RELIEF_JOIN, 0, 0, &reason, &faction, kTarget), 1);
     EXPECT_EQ(nRaiseReliefArmy(RELIEF_JOIN, 0, 0, kOwnCastle, kTarget), ARMY_NONE);
     // The computer asks for army 0 (the entry is written for the player).
-    EXPECT_EQ(RequestSiegeSupport(PERSON_NONE, a, 1, RELIEF_JOIN, 0, PLACE_NONE), 1);
+    EXPECT_EQ(RequestHelpInSiege(PERSON_NONE, a, 1, RELIEF_JOIN, 0, PLACE_NONE), 1);
     const int asked = EntryPlace(a, 0);
     ASSERT_LT(asked, PLACE_EMPTY);
     EXPECT_EQ(a.Record().state.entries[0].word0 & 3, 0);
@@ -281,7 +281,7 @@ TEST_F(Relief, TheCouncilsGiftCreditsOnlyWhatThePlaceHad) {
     const int before = helper.GetWarFunds();
     // Ask yes, pick the ally's castle, join, a gift of 10 thousand, yes.
     std::vector<int32_t> list(PLACE_COUNT);
-    const int n = ListArmyReliefPlaces(1, a, list.data(), PLACE_NONE);
+    const int n = nListReliefPlaces(1, a, list.data(), PLACE_NONE);
     int index = -1;
     for (int i = 0; i < n; ++i)
         if (list[static_cast<size_t>(i)] == kAllyCastle) index = i;

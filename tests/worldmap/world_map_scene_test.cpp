@@ -28,6 +28,7 @@
 #include "world/organisation_records.h"
 #include "worldmap/status_panel.h"
 #include "platform/headless/headless.h"
+#include "platform/platform.h"
 #include "siege/siege.h"
 #include "siege/siege_screen.h"
 #include "tests/fieldbattle/battle_setup.h"
@@ -540,6 +541,47 @@ TEST_F(WorldMapSceneTest, WhereaboutsNameTheCommanderyOnLandAndTheZoneAtSea) {
     g_Shell.SetCurrentPlace(kTown);
     EXPECT_EQ(StatusWhereaboutsText(), std::string(GetPlaceById(kTown).GetName()));
     g_Navigator.sceneKind = SCENE_WORLD_MAP;
+}
+
+}  // namespace
+
+namespace {
+
+// A field battle on screen holds the redraw for two seconds; without one the
+// redraw does not wait.
+TEST_F(WorldMapSceneTest, AFieldBattleOnScreenHoldsTheRedrawForTwoSeconds) {
+    const MapPoint here = GetPlaceMapPoint(kTown);
+    CArmy& a = GetArmyByIndex(11);
+    a.Record().state.word = ARMY_ACTIVE;
+    a.Record().state.owner = 3;
+    a.ResetAt(MapPoint{here.x, static_cast<uint16_t>(here.y - 3)}, 0);
+    uint32_t start = plat::GetTicks();
+    scene_->RefreshScene();
+    EXPECT_LT(plat::GetTicks() - start, 2000u);
+    a.SetBattleRole(1);
+    ASSERT_EQ(scene_->UpdateSprites(1), 1);
+    start = plat::GetTicks();
+    scene_->RefreshScene();
+    EXPECT_GE(plat::GetTicks() - start, 2000u);
+    a.Clear();
+}
+
+// Setting out for a voyage with a companion shows the boarding picture for
+// 1.8 seconds before the voyage begins.
+TEST_F(WorldMapSceneTest, BoardingWithACompanionShowsThePictureForOnePointEightSeconds) {
+    ASSERT_EQ(scene_->walker->GetPosition(), GetPlaceMapPoint(kTown));
+    const int companion = Hero().GetSeaCompanion();
+    Hero().SetCompanion(0, 5);
+    g_Navigator.targetPlace = kTown;
+    g_Navigator.targetMode = 1;
+    g_Navigator.travelMode = 1;
+    const uint32_t start = plat::GetTicks();
+    EXPECT_EQ(scene_->TravelToDestination(1), 0);
+    EXPECT_GE(plat::GetTicks() - start, 1800u);
+    EXPECT_EQ(g_Navigator.nextKind, SCENE_ROUTE_TRAVEL);
+    Hero().SetCompanion(0, companion);
+    g_Navigator.travelMode = 0;
+    g_Navigator.targetMode = 4;
 }
 
 }  // namespace

@@ -323,7 +323,9 @@ int ChooseCommissionTradeRoute(CCommandRoomScene& room, int fc) {
         if (fcKind == FACTION_KIND_WATER_BAND ? !route.IsSeaRoute()
                                               : fcKind != FACTION_KIND_MOUNTAIN_BAND || route.IsSeaRoute())
             continue;
-        if (!bIsValidFactionId(trader) || trader == fc || !IsReachable(route.GetTrader())) continue;
+        // The toll the route pays goes to a faction other than the one hired.
+        const int toll = route.GetTollFaction();
+        if (toll < 0 || toll >= 120 || toll == fc || !IsReachable(route.GetTrader())) continue;
         routes.push_back(static_cast<uint32_t>(r));
     }
     if (routes.empty()) {

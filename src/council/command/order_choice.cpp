@@ -193,6 +193,17 @@ void FactionTargets(uint32_t t, std::vector<uint32_t>& out) {
     if (!bIsValidFactionId(f)) return;
     CFaction& self = GetFactionById(f);
     const bool top = OrderChoiceHero().IsClassInTopSet() != 0;
+    if (t == 107) {
+        // The lords his house serves as purveyor.
+        if (!top) return;
+        uint32_t forces[FORCE_COUNT];
+        const int n = QueryForces(71, forces, 0x800000u, nullptr);
+        for (int i = 0; i < n; ++i) {
+            const int x = ForceIndexToFactionId(static_cast<int>(forces[i]));
+            if (HeadReachable(x)) out.push_back(static_cast<uint32_t>(x));
+        }
+        return;
+    }
     for (int x = 0; x < 120; ++x) {
         if (x == f) continue;
         CFaction& other = GetFactionById(x);
@@ -271,6 +282,19 @@ void FactionTargets(uint32_t t, std::vector<uint32_t>& out) {
 }
 
 void PersonTargets(uint32_t t, std::vector<uint32_t>& out) {
+    if (t == 106) {
+        // The contacts of his trade slots who can be reached at a held home.
+        if (!OrderChoiceHero().IsClassInTopSet()) return;
+        const CProtagonist& me = GetProtagonistTable();
+        for (int i = 0; i < 15; ++i) {
+            const int p = me.GetPersonListA(i);
+            if (!IsPersonAvailable(p, 0)) continue;
+            const int home = GetPerson(p).GetHomePlaceId();
+            if (bIsValidPlaceId(home) && bIsPersonId(GetPlaceById(home).GetHolderId()))
+                out.push_back(static_cast<uint32_t>(p));
+        }
+        return;
+    }
     if (t != 27 && t != 59 && t != 91 && t != 113) return;
     uint32_t ids[OFFICER_COUNT];
     const int n = QueryOfficers(ids, 0x4080F400u, nullptr, FACTION_NONE, PLACE_NONE);
@@ -336,6 +360,21 @@ int OwnSeaFortShips(int place) { return bIsSeaFortId(place) ? GetSeaFortById(pla
 int OwnWaterBand() {
     const int f = OrderChoiceMyFaction();
     return bIsWaterBandFactionId(f) ? FactionIdToWaterBandIndex(f) : -1;
+}
+
+// Some lord's force whose outstanding loan passes the test can be dealt
+// with: its base is a place not in battle and its head can be reached.
+template <typename LoanTest>
+bool AnyLordWithLoan(LoanTest test) {
+    for (int x = 0; x < FORCE_COUNT; ++x) {
+        CFaction& force = GetFactionById(x);
+        if (!force.IsActive() || !test(force.GetFunds())) continue;
+        const int base = force.GetHomePlaceId();
+        if (!bIsValidPlaceId(base) || GetPlaceById(base).GetBattleFlag()) continue;
+        const int head = force.GetHeadId();
+        if (head >= 0 && head < 1000 && HeadReachable(x)) return true;
+    }
+    return false;
 }
 
 // Band members (classes 19..22) free in the window or in the row's team.
@@ -631,6 +670,10 @@ int IsOrderChoosable(OrderChoiceContext& context, uint32_t t) {
         if (t == 78) return band >= 0 && GetWaterBandTable().GetBand(band).CanBuildIronclads();
         return 1;
     }
+    case 108:
+        return bIsValidFactionId(OrderChoiceMyFaction()) && GetFactionById(OrderChoiceMyFaction()).IsMerchantHouse() &&
+               AnyLordWithLoan([](int loan) { return loan < 60000; });
+    case 109: return AnyLordWithLoan([](int loan) { return loan != 0; });
     case kPeddling: {
         std::vector<uint32_t> items;
         ItemTargets(context, t, items, nullptr);

@@ -137,7 +137,7 @@ void CCommandRoomScene::DevelopSpecialty() {
             GetProtagonistTable().SetGoodsSeen(products[i], 1);
         }
         CProtagonist& state = GetProtagonistTable();
-        state.nAddCounter(kSpecialtyCounter, products[0] != products[1] ? 2 : 1);
+        state.nAddEncounterCounter(kSpecialtyCounter, products[0] != products[1] ? 2 : 1);
         CPerson& me = GetProtagonist();
         if (me.GetClass() == kManagerClass) {
             const int merit = (GetTownById(ends[1]).nGetGoodsBasePrice(products[1]) +

@@ -271,7 +271,8 @@ int VisitToShowTreasure(CHomeScene&) {
         Says(v, 14305);
         uint32_t items[ITEM_COUNT];
         int item = ITEM_NONE;
-        const int n = QueryItems(items, 0x7Fu << 12, 0, nullptr, v);  // kinds 31..37
+        // His instruments: kinds 10..16, bits 37..31 of the two kind words.
+        const int n = QueryItems(items, 0x80000000u, 0x3Fu, nullptr, v);
         if (n > 0) {
             SortItemIds(0, items, n, 2);
             item = static_cast<int>(items[0]);

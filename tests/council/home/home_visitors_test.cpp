@@ -15,6 +15,7 @@
 #include "tests/minigames/skill_game_clicks.h"
 #include "world/faction.h"
 #include "world/ids.h"
+#include "world/calendar.h"
 #include "world/item_table.h"
 #include "world/person.h"
 #include "world/person_table.h"
@@ -40,6 +41,16 @@ protected:
     static void SetTemperament(int person, int t) {
         uint16_t& w = GetPersonTable().BaseRows()[person].classWord;
         w = static_cast<uint16_t>((w & ~0x180) | (t << 7));
+    }
+    // The one person close enough to the protagonist to visit: he meets him
+    // at intimacy 60, everyone else drops to 0.
+    static CPerson& OnlyAcquaintance(int v) {
+        for (int id = 0; id < STATUS_PERSON_COUNT; ++id)
+            if (id != v) GetAnyPersonById(id).SetIntimacy(0);
+        CPerson& visitor = GetAnyPersonById(v);
+        visitor.MeetProtagonist();
+        visitor.SetIntimacy(60);
+        return visitor;
     }
 };
 
@@ -175,11 +186,7 @@ TEST_F(HomeVisitors, AVisitorWhoAsksForADebatePlaysItToTheEnd) {
             !GetAnyPersonById(id).bIsDead())
             v = id;
     ASSERT_GE(v, 0);
-    for (int id = 0; id < STATUS_PERSON_COUNT; ++id)
-        if (id != v) GetAnyPersonById(id).SetIntimacy(0);
-    CPerson& visitor = GetAnyPersonById(v);
-    visitor.MeetProtagonist();
-    visitor.SetIntimacy(60);
+    CPerson& visitor = OnlyAcquaintance(v);
     for (const int s : {4, 6, 8, 10}) visitor.SetSkillLevel(s, 0);
     visitor.SetSkillLevel(13, 1);
     const std::vector<int> visitors = ListCommonVisitors(PLACE_NONE);
@@ -221,6 +228,48 @@ TEST_F(HomeVisitors, AVisitorWhoAsksForADebatePlaysItToTheEnd) {
             for (int dx = 0; dx < 80; ++dx) face.insert(p.At(21 + dx, y + dy));
         EXPECT_GT(face.size(), 20u) << y;
     }
+}
+
+// A music lover of this month's lot shows his best instrument; a remedy or
+// a poison he also owns is no piece of music.
+TEST_F(HomeVisitors, AMusicLoverShowsHisInstrument) {
+    int v = -1;
+    for (int id = 2; id < 600 && v < 0; ++id) {
+        CPerson& p = GetAnyPersonById(id);
+        const int kind = GetFactionKind(p.GetFactionId());
+        if (id % 12 == GetMonth() && GetCompatibility(id, facilitytest::kHero) < 16 && PassesCommonVisitorFilter(p) &&
+            !p.bIsDead() && !p.bIsIll() && !p.bIsInArmy() && p.GetClass() != 31 &&
+            (kind == FACTION_KIND_NONE || p.GetFactionId() == Hero().GetFactionId()))
+            v = id;
+    }
+    ASSERT_GE(v, 0);
+    CPerson& visitor = OnlyAcquaintance(v);
+    visitor.SetSkillLevel(14, 2);
+    visitor.SetHomePlace(Hero().GetHomePlaceId());
+    visitor.SetTeaParty(0);
+    visitor.ClearCoreFlagBit5();
+    // Everything he owns goes; he is given one unique instrument and one
+    // remedy or poison.
+    int instrument = -1, remedy = -1;
+    for (int i = 0; i < CONSTANT_ITEM_COUNT; ++i) {
+        CItem& item = GetItemById(i);
+        if (item.GetOwner() == v) item.SetOwner(PERSON_NONE);
+        if (!item.IsUnique()) continue;
+        if (instrument < 0 && item.GetKind() >= 10 && item.GetKind() <= 16) instrument = i;
+        if (remedy < 0 && item.GetKind() >= 29 && item.GetKind() <= 32) remedy = i;
+    }
+    ASSERT_GE(instrument, 0);
+    ASSERT_GE(remedy, 0);
+    GetItemById(instrument).SetOwner(v);
+    GetItemById(remedy).SetOwner(v);
+    ASSERT_EQ(GetItemById(instrument).GetOwner(), v);
+    talk.answers = {0};  // "欣然接受"
+    auto scene = Scene();
+    EXPECT_EQ(VisitToShowTreasure(*scene), 0);
+    ASSERT_GE(talk.IndexOf(14301), 0);
+    const int shown = talk.IndexOf(14306);
+    ASSERT_GE(shown, 0);
+    EXPECT_EQ(talk.lines[static_cast<size_t>(shown)].item0, static_cast<uint32_t>(instrument));
 }
 
 TEST_F(HomeVisitors, NearProvincesByTable) {
