@@ -11,7 +11,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using DamagedStartRun = e2e::HeadlessRun;
+class DamagedStartRun : public e2e::HeadlessRun {
+protected:
+    // A program folder, a home and a captures folder of this case alone,
+    // the movies off; returns the program folder.
+    fs::path FreshProgramFolder() {
+        for (const char* sub : {"program", "home", "captures"}) fs::remove_all(dir_ / sub);
+        fs::create_directories(dir_ / "home");
+        fs::create_directories(dir_ / "captures");
+        SetSetting("MovieMode", 1);
+        return CopyProgramFolderWithout("");
+    }
+};
 
 // The error box drawn over the middle of the screen: its grey face. The
 // capture is kept beside the run's folder under the case's name, to be
@@ -62,12 +73,7 @@ TEST_F(DamagedStartRun, ADamagedSaveMetInPlayIsToldAndTheTitleMenuComesBack) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove_all(dir_ / "program");
-        fs::remove_all(dir_ / "home");
-        fs::remove_all(dir_ / "captures");
-        fs::create_directories(dir_ / "captures");
-        SetSetting("MovieMode", 1);
-        const fs::path folder = CopyProgramFolderWithout("");
+        const fs::path folder = FreshProgramFolder();
         fs::path damaged = folder / "TW/CWTDAT.QZR";
         if (c.inSlot) {
             damaged = dir_ / "home/Documents/VOLN/Orvane Tessaly/SAVEDATA/SaveDat0.QZR";
@@ -109,13 +115,7 @@ TEST_F(DamagedStartRun, EachDamagedFileReadAtTheStartIsToldAndTheTitleFollows) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        fs::remove_all(dir_ / "program");
-        fs::remove_all(dir_ / "home");
-        fs::remove_all(dir_ / "captures");
-        fs::create_directories(dir_ / "home");
-        fs::create_directories(dir_ / "captures");
-        SetSetting("MovieMode", 1);
-        const fs::path folder = CopyProgramFolderWithout("");
+        const fs::path folder = FreshProgramFolder();
         const fs::path damaged = folder / c.file;
         ASSERT_TRUE(fs::exists(damaged));
         std::string bytes = c.keep ? e2e::Slurp(damaged) : std::string(c.size, '\0');
@@ -152,10 +152,8 @@ TEST_F(DamagedStartRun, EachDamagedFileReadAtTheStartIsToldAndTheTitleFollows) {
 // fifty persons): "新增登錄", then "容貌" with the pack damaged. The box says
 // the face cannot be edited; the editor stays.
 TEST_F(DamagedStartRun, DamagedFacePartsAreToldWhenTheFaceIsToBeEdited) {
+    const fs::path folder = FreshProgramFolder();
     const fs::path captures = dir_ / "captures";
-    fs::create_directories(captures);
-    SetSetting("MovieMode", 1);
-    const fs::path folder = CopyProgramFolderWithout("");
     std::ofstream(folder / "M_FC00.qzr", std::ios::binary | std::ios::trunc) << std::string(100, '\0');
     const fs::path system = dir_ / "home/Documents/VOLN/Orvane Tessaly/SAVEDATA/savedata.qzr";
     fs::create_directories(system.parent_path());

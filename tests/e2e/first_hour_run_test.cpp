@@ -34,24 +34,6 @@ using e2e::Differing;
 std::string FirstHourRunClick(int at, int x, int y) { return e2e::ClickAt(at, x, y); }
 std::string FirstHourRunLine(int at, const std::string& what) { return std::to_string(at) + " " + what + "\n"; }
 
-// A new game to the greeting at home: the opening's narration, its question
-// (yes) and the greeting. `at` becomes the time the first town stands.
-std::string ToTheFirstTown(int& at) {
-    std::string s = e2e::NewGameScript(at, false);
-    const int shift = at - 7500;
-    for (const auto& [t, what] : {std::pair{7500, "ldown 300 300"},
-                                  {7600, "lup 300 300"},
-                                  {9500, "key 13"},
-                                  {11000, "ldown 300 300"},
-                                  {11100, "lup 300 300"},
-                                  {13000, "ldown 300 300"},
-                                  {13100, "lup 300 300"},
-                                  {15500, "ldown 300 300"},
-                                  {15600, "lup 300 300"}})
-        s += FirstHourRunLine(t + shift, what);
-    at = 17000 + shift;
-    return s;
-}
 
 TEST_F(FirstHourRun, ClosedBoxesGoQuestionsStandBesideTheirAnswersAndMenusOpenUnderTheirButtons) {
     e2e::fs::create_directories(Captures());
@@ -148,7 +130,7 @@ TEST_F(FirstHourRun, TheProtagonistsOwnHomeOpensOnHisOwnMenuWithoutAShopkeepersG
     // A new game as 高長政, then "自宅" of his town: his house with its own
     // plate, and no greeting of a keeper before his own question.
     int at = 0;
-    std::string s = ToTheFirstTown(at);
+    std::string s = e2e::ToTheFirstTown(at);
     for (const char* name : {"own-home-town", "own-home", "own-home-after"})
         e2e::ForgetCapture(Captures() + "/" + name + ".png");
     s += FirstHourRunLine(at, "capture own-home-town") + FirstHourRunClick(at + 500, 217, 520) +
@@ -172,7 +154,7 @@ TEST_F(FirstHourRun, TheTavernsCupNamesTheSumItTakes) {
     // question names the price as it is paid (the cheapest cup, 400 文),
     // and the status panel's money falls by it when the cup is drunk.
     int at = 0;
-    std::string s = ToTheFirstTown(at);
+    std::string s = e2e::ToTheFirstTown(at);
     for (const char* name : {"cup-menu", "cup-price", "cup-paid"}) e2e::ForgetCapture(Captures() + "/" + name + ".png");
     s += FirstHourRunClick(at, 530, 540) + FirstHourRunLine(at + 2000, "key 13") +
          FirstHourRunLine(at + 4000, "key 13") + FirstHourRunLine(at + 4400, "key 13");
@@ -197,7 +179,7 @@ TEST_F(FirstHourRun, ATapOnTheInformationButtonOpensItsMenu) {
     // moment, between two looks of the button loop; the menu opens as for a
     // click, under the button.
     int at = 0;
-    std::string s = ToTheFirstTown(at);
+    std::string s = e2e::ToTheFirstTown(at);
     for (const char* name : {"tap-before", "tap-menu"}) e2e::ForgetCapture(Captures() + "/" + name + ".png");
     s += FirstHourRunLine(at, "capture tap-before") + FirstHourRunLine(at + 300, "move 659 44") +
          FirstHourRunLine(at + 500, "ldown 659 44") + FirstHourRunLine(at + 500, "lup 659 44") +

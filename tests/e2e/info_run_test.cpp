@@ -13,16 +13,7 @@ struct PlaceViewScript {
         int at = 0;
         text = e2e::NewGameScript(at, false);
         shift = at - 2500 - 5000;
-        for (const auto& [t, what] : {std::pair{7500, "ldown 300 300"},
-                                      {7600, "lup 300 300"},
-                                      {9500, "key 13"},
-                                      {11000, "ldown 300 300"},
-                                      {11100, "lup 300 300"},
-                                      {13000, "ldown 300 300"},
-                                      {13100, "lup 300 300"},
-                                      {15500, "ldown 300 300"},
-                                      {15600, "lup 300 300"}})
-            Line(t, what);
+        for (const auto& [t, what] : e2e::kOpeningToTheFirstTown) Line(t, what);
     }
     void Line(int t, const std::string& what) { text += std::to_string(t + shift) + " " + what + "\n"; }
     std::string text;

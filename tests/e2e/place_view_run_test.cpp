@@ -15,16 +15,7 @@ TEST_F(HeadlessRun, TheHomeTownShowsItsFacilityButtonsAndAHoveredOneTurns) {
     const int shift = at - 2500 - 5000;
     auto Line = [&](int t, const std::string& what) { script += std::to_string(t + shift) + " " + what + "\n"; };
     // The opening's narration, its question (yes) and the greeting at home.
-    for (const auto& [t, what] : {std::pair{7500, "ldown 300 300"},
-                                  {7600, "lup 300 300"},
-                                  {9500, "key 13"},
-                                  {11000, "ldown 300 300"},
-                                  {11100, "lup 300 300"},
-                                  {13000, "ldown 300 300"},
-                                  {13100, "lup 300 300"},
-                                  {15500, "ldown 300 300"},
-                                  {15600, "lup 300 300"}})
-        Line(t, what);
+    for (const auto& [t, what] : e2e::kOpeningToTheFirstTown) Line(t, what);
     Line(17000, "capture e2e_place_view_home");
     // Over the horse dealer's button (the second from the right).
     Line(17200, "move 640 540");

@@ -62,6 +62,29 @@ inline std::string NewGameScript(int& at, bool shots) {
     return script;
 }
 
+// After the new life's greeting (NewGameScript ends at 7500 when nothing
+// shifts it): the opening's narration, its question (yes) and the greeting
+// at home, each step at its time.
+struct ScriptStep {
+    int t;
+    const char* what;
+};
+inline constexpr ScriptStep kOpeningToTheFirstTown[] = {
+    {7500, "ldown 300 300"},  {7600, "lup 300 300"},    {9500, "key 13"},
+    {11000, "ldown 300 300"}, {11100, "lup 300 300"},   {13000, "ldown 300 300"},
+    {13100, "lup 300 300"},   {15500, "ldown 300 300"}, {15600, "lup 300 300"},
+};
+
+// A new game to the greeting at home. `at` becomes the time the first town
+// stands.
+inline std::string ToTheFirstTown(int& at) {
+    std::string s = NewGameScript(at, false);
+    const int shift = at - 7500;
+    for (const ScriptStep& step : kOpeningToTheFirstTown) s += std::to_string(step.t + shift) + " " + step.what + "\n";
+    at = 17000 + shift;
+    return s;
+}
+
 // Whether this program runs under the sanitizers (see tests/under_sanitizers.h).
 using tessaly_test::kUnderSanitizers;
 

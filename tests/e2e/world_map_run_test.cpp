@@ -43,29 +43,11 @@ bool Paper(uint32_t c) { return (c >> 16 & 0xFF) > 200 && (c >> 8 & 0xFF) > 200 
 std::string WorldMapClick(int at, int x, int y) { return e2e::ClickAt(at, x, y); }
 std::string Line(int at, const std::string& what) { return std::to_string(at) + " " + what + "\n"; }
 
-// A new game to the greeting at home: the opening's narration, its question
-// (yes) and the greeting. `at` becomes the time the first town stands.
-std::string ToTheFirstTown(int& at) {
-    std::string s = e2e::NewGameScript(at, false);
-    const int shift = at - 7500;
-    for (const auto& [t, what] : {std::pair{7500, "ldown 300 300"},
-                                  {7600, "lup 300 300"},
-                                  {9500, "key 13"},
-                                  {11000, "ldown 300 300"},
-                                  {11100, "lup 300 300"},
-                                  {13000, "ldown 300 300"},
-                                  {13100, "lup 300 300"},
-                                  {15500, "ldown 300 300"},
-                                  {15600, "lup 300 300"}})
-        s += Line(t + shift, what);
-    at = 17000 + shift;
-    return s;
-}
 
 TEST_F(WorldMapRun, WalkFromTheTownToTheCastleAndEnterIt) {
     e2e::fs::create_directories(Captures());
     int at = 0;
-    std::string s = ToTheFirstTown(at);
+    std::string s = e2e::ToTheFirstTown(at);
     s += Line(at, "capture town");
     // "出去", yes; the map's own talk advanced by Enter.
     at += 500;
@@ -125,7 +107,7 @@ TEST_F(WorldMapRun, TheWalkWestToTheCastleByTheSeaLanesSailsOnWater) {
     // and the panel names the zone of the lanes.
     e2e::fs::create_directories(Captures());
     int at = 0;
-    std::string s = ToTheFirstTown(at);
+    std::string s = e2e::ToTheFirstTown(at);
     at += 500;
     s += WorldMapClick(at, 756, 402);
     for (int i = 0; i < 5; ++i) s += Line(at + 3500 + 1200 * i, "key 13");

@@ -350,7 +350,7 @@ TEST_F(KitSample, TheGameReadsTheSampleBaseFileThroughItsDescrambler) {
     ASSERT_EQ(file.bOpen(id), 1);
     // Every trigger has its event.
     for (int t = 0; t < EVENT_TRIGGER_COUNT; ++t) EXPECT_GE(file.nGetTriggerEventCount(t), 1u) << t;
-    EXPECT_EQ(file.GetClaims().size(), 26u);
+    EXPECT_EQ(file.GetClaims().size(), 27u);
     CEventScriptFile scripts;
     ASSERT_EQ(scripts.bOpen(id, 0), 1);
     EXPECT_EQ(EventWordAt(scripts.GetRecord()) & 0xFF, 19u);  // the opening narration

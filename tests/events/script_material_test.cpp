@@ -75,12 +75,15 @@ protected:
         EXPECT_TRUE(kit::CompileEventSource("file: ECF00001\nrecord 0\n" + body + "end\n", file, error)) << error;
         return file.records.empty() ? std::vector<uint32_t>{0} : file.records[0];
     }
-    static void Run(const std::string& body) {
-        const std::vector<uint32_t> words = Record(body);
+    // Runs the words as one script block from a clean end flag.
+    static void RunWords(const std::vector<uint32_t>& words) {
         ClearScriptEventEnd();
         ScriptBlockContext block;
         const uint8_t* begin = reinterpret_cast<const uint8_t*>(words.data());
         RunScriptBlock(block, begin, begin + 4 * words.size());
+    }
+    static void Run(const std::string& body) {
+        RunWords(Record(body));
         EXPECT_FALSE(bIsScriptEventEnded());
     }
     static int32_t Var(int n) { return g_EventManager.GetVariable(n); }
@@ -250,10 +253,7 @@ TEST_F(ScriptMaterial, AnArmyFormsWithHalfTheCastlesStockWhereItsFlagSaysSo) {
     words[5] = 128;               // war funds as written
     words[6] = 128;               // provisions: half the castle's
     words[10] = 3000;
-    ClearScriptEventEnd();
-    ScriptBlockContext block;
-    const uint8_t* begin = reinterpret_cast<const uint8_t*>(words.data());
-    RunScriptBlock(block, begin, begin + 4 * words.size());
+    RunWords(words);
     CArmy& army = GetArmyByIndex(5);
     ASSERT_TRUE(army.IsActive());
     EXPECT_EQ(army.GetProvisions(), 4500);
@@ -301,10 +301,7 @@ TEST_F(ScriptMaterial, AnArmyFilledByTheCommandersMenListsThemByClass) {
     words[3] = 1101u | 1101u << 11;
     words[4] = 1101u;
     words[10] = 3000;
-    ClearScriptEventEnd();
-    ScriptBlockContext block;
-    const uint8_t* begin = reinterpret_cast<const uint8_t*>(words.data());
-    RunScriptBlock(block, begin, begin + 4 * words.size());
+    RunWords(words);
     CArmy& army = GetArmyByIndex(5);
     ASSERT_TRUE(army.IsActive());
     EXPECT_EQ(army.GetCommander(), lord);
@@ -406,10 +403,7 @@ TEST_F(ScriptMaterial, TheInnKeeperSpeaksAfterEachOutcomeOfTheBrawl) {
         talk_.said.clear();
         SetFixedPartyFightResult(c.result);
         nTakeFightCount();
-        ClearScriptEventEnd();
-        ScriptBlockContext block;
-        const uint8_t* begin = reinterpret_cast<const uint8_t*>(words.data());
-        RunScriptBlock(block, begin, begin + 4 * words.size());
+        RunWords(words);
         EXPECT_EQ(nTakeFightCount(), c.fights);
         ASSERT_EQ(talk_.said.size(), static_cast<size_t>(c.fights) + 1);
         EXPECT_EQ(talk_.said.back(), Big5(c.last));

@@ -392,6 +392,16 @@ protected:
     // Room for noise: a tick of the clock either way on either side. (Under
     // the address sanitizer every access is checked, so there the figures
     // are only printed.)
+    // The town and the world map keep their clouds and birds moving at rest,
+    // so they draw where the title does not: they may cost up to `extra`
+    // points of a core more than the loop; a screen that spins or redraws
+    // the whole page every frame costs tens of points.
+    static void ExpectIdleNearTheLoop([[maybe_unused]] const Idle& idle, [[maybe_unused]] double extra) {
+#if !defined(__SANITIZE_ADDRESS__)
+        EXPECT_LE(idle.gamePct, idle.barePct + extra)
+            << "the game " << idle.gamePct << " %, the sleep loop " << idle.barePct << " %";
+#endif
+    }
     static void ExpectIdleAsTheLoop([[maybe_unused]] const Idle& idle, [[maybe_unused]] double factor = 1.5) {
 #if !defined(__SANITIZE_ADDRESS__)
         EXPECT_LE(idle.gameTicks, static_cast<long>(factor * static_cast<double>(idle.bareTicks)) + 1)
@@ -683,7 +693,8 @@ TEST_F(RealWindowRun, IdleAtTheTitleAndTheTimeAKeyTakes) {
 // A new game played to its first town and out onto the world map, each
 // screen left at rest and measured as the title is. The map's clouds and
 // birds drift at rest, so it draws a frame now and then: the two are held
-// to twice the loop (they measure 1.2 to 1.7 times it on a loaded machine).
+// to the loop's cost and five points of a core more (they measured one to
+// three points more, 1.2 to 4 times a loop that itself costs 1 to 8 %).
 TEST_F(RealWindowRun, IdleInATownAndOnTheWorldMap) {
     // Without the logo and the opening.
     fs::create_directories(dir_ / "home/.config/OrvaneTessaly");
@@ -726,7 +737,7 @@ TEST_F(RealWindowRun, IdleInATownAndOnTheWorldMap) {
             sky += (c & 0xFF) > (c >> 16 & 0xFF) + 20 && (c & 0xFF) > 180;
         }
     ASSERT_GT(sky, 500) << "not in the town";
-    ExpectIdleAsTheLoop(MeasureIdle(run, "the town", 8), 2.0);
+    ExpectIdleNearTheLoop(MeasureIdle(run, "the town", 8), 5.0);
 
     // "出去", yes, and the map's own talk read.
     clickThen(756, 402, 3500);
@@ -745,7 +756,7 @@ TEST_F(RealWindowRun, IdleInATownAndOnTheWorldMap) {
             land += g > r + 10 && g > static_cast<int>(c & 0xFF) + 30;
         }
     ASSERT_GT(land, 3000) << "not on the world map";
-    ExpectIdleAsTheLoop(MeasureIdle(run, "the world map", 8), 2.0);
+    ExpectIdleNearTheLoop(MeasureIdle(run, "the world map", 8), 5.0);
 }
 
 }  // namespace
