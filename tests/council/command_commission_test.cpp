@@ -235,12 +235,12 @@ TEST_F(CommissionTest, AHeldUpRouteMustPayItsTollToAnotherFaction) {
     const struct {
         int toll;
         bool offered;
-    } cases[] = {{3, true}, {kWaterBand, false}, {FACTION_NONE, false}};
+    } cases[] = {{3, true}, {kCommandCommissionWaterBand, false}, {FACTION_NONE, false}};
     for (const auto& c : cases) {
         route.SetTollFaction(c.toll);
         CTalkRecorder talk;
         talk.answers = {-1};
-        EXPECT_EQ(ChooseCommissionTradeRoute(*Room(), kWaterBand), 210);
+        EXPECT_EQ(ChooseCommissionTradeRoute(*Room(), kCommandCommissionWaterBand), 210);
         std::vector<uint32_t> offered;
         for (const TalkLine& line : talk.lines)
             if (line.what == 'R') offered = line.list;

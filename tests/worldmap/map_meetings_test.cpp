@@ -79,10 +79,10 @@ TEST_F(MapMeetings, SellingTheItemOfJob115BooksThePriceAsItsResult) {
 TEST_F(MapMeetings, TheItemOfJob115IsSoldOnlyWhileTheJobIsUnderWay) {
     const int item = GiveOfKind(0);
     ASSERT_NE(item, ITEM_NONE);
-    CPerson& me = GetPerson(kMe);
+    CPerson& me = GetPerson(kMapMeetingsMe);
     ASSERT_NE(me.GetClass(), 12);
     ASSERT_NE(me.GetClass(), 13);
-    GetPersonTable().JobRows()[kMe].jobType = 115;
+    GetPersonTable().JobRows()[kMapMeetingsMe].jobType = 115;
     me.SetJobTarget(item);
     const struct { int status, sells; } cases[] = {{1, 1}, {2, 1}, {3, 0}, {0, 0}};
     for (const auto& c : cases) {
