@@ -18,7 +18,13 @@ mark() {
 mark "set-up"
 jobs="$(nproc)"
 werror=OFF
-[ "${CI:-}" = "true" ] && werror=ON
+normal_options=()
+if [ "${CI:-}" = "true" ]; then
+  werror=ON
+  # CI reads no debugger's variables: line tables (for a crash's stack) are
+  # all it keeps of the debug information, which costs compile and link time.
+  normal_options=("-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
+fi
 sanitize=1
 [ "${TESSALY_SKIP_SANITIZE:-0}" = "1" ] && sanitize=0
 # The sample data comes from the normal build's kit: the same files, without
@@ -46,7 +52,7 @@ if [ "$sanitize" = 1 ]; then
     _ "$root/build-sanitize" "$jobs" "$normal_built" >"$side_log" 2>&1 &
   side=$!
 fi
-"$root/scripts/build.sh" "$root/build" -DTESSALY_WERROR=$werror
+"$root/scripts/build.sh" "$root/build" -DTESSALY_WERROR=$werror "${normal_options[@]}"
 mark "normal build"
 [ "$sanitize" = 1 ] && touch "$normal_built"
 (cd "$root/build" && ctest --output-on-failure -j "$jobs")
