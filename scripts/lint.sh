@@ -56,7 +56,15 @@ if [ ! -f "$build/compile_commands.json" ]; then
 fi
 lintdb="$build/lint"
 mkdir -p "$lintdb"
-python3 - "$build/compile_commands.json" "$lintdb/compile_commands.json" <<'PY'
+# A unity build's commands compile batches of files, not the files: the
+# commands are then taken from a configuration of the tree file by file (only
+# configured, never built).
+commands="$build/compile_commands.json"
+if grep -q '/Unity/unity_' "$commands"; then
+  cmake -S "$root" -B "$lintdb/by-file" -G Ninja -DTESSALY_UNITY=OFF >/dev/null
+  commands="$lintdb/by-file/compile_commands.json"
+fi
+python3 - "$commands" "$lintdb/compile_commands.json" <<'PY'
 import json, re, shlex, sys
 src, dst = sys.argv[1], sys.argv[2]
 drop_flags = {"-Winvalid-pch", "-Wno-stringop-overflow", "-Werror"}

@@ -16,7 +16,7 @@ namespace kit {
 
 namespace {
 
-void Put32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
+void ArchiveWriterPut32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
@@ -68,9 +68,9 @@ bool BuildArchive(const ArchiveSpec& spec, std::vector<uint8_t>& out, std::strin
     const size_t dataStart = 272 + 24 * n;
     out.assign(dataStart, 0);
     std::memcpy(out.data(), "QZAR", 4);
-    Put32(out, 4, spec.firstId);
-    Put32(out, 8, static_cast<uint32_t>(n));
-    Put32(out, 12, spec.inMemory ? 2u : 0u);
+    ArchiveWriterPut32(out, 4, spec.firstId);
+    ArchiveWriterPut32(out, 8, static_cast<uint32_t>(n));
+    ArchiveWriterPut32(out, 12, spec.inMemory ? 2u : 0u);
     std::memcpy(out.data() + 16, table.data(), 256);
     // Each image packs on its own, so the images are packed side by side.
     std::vector<std::vector<uint8_t>> packed(n);
@@ -97,12 +97,12 @@ bool BuildArchive(const ArchiveSpec& spec, std::vector<uint8_t>& out, std::strin
         const size_t entry = 272 + 24 * i;
         if (!im.stored) continue;
         std::vector<uint8_t>& stored = packed[i];
-        Put32(out, entry + 0, im.width);
-        Put32(out, entry + 4, im.height);
-        Put32(out, entry + 8, static_cast<uint32_t>(unpacked[i].size()));
-        Put32(out, entry + 12, static_cast<uint32_t>(stored.size()));
-        Put32(out, entry + 16, static_cast<uint32_t>(out.size()));
-        Put32(out, entry + 20, im.Flags());
+        ArchiveWriterPut32(out, entry + 0, im.width);
+        ArchiveWriterPut32(out, entry + 4, im.height);
+        ArchiveWriterPut32(out, entry + 8, static_cast<uint32_t>(unpacked[i].size()));
+        ArchiveWriterPut32(out, entry + 12, static_cast<uint32_t>(stored.size()));
+        ArchiveWriterPut32(out, entry + 16, static_cast<uint32_t>(out.size()));
+        ArchiveWriterPut32(out, entry + 20, im.Flags());
         out.insert(out.end(), stored.begin(), stored.end());
     }
     return true;

@@ -120,7 +120,7 @@ namespace {
 
 int RunFacePack(const Args& a) {
     if (a.size() != 1) {
-        std::fprintf(stderr, "usage: facepack OUT (the sample parts pack)\n");
+        std::fprintf(stderr, "usage: facepack OUT (the FacePackWriterSample parts pack)\n");
         return 2;
     }
     const std::vector<uint8_t> bytes = MakeFacePack(SampleFacePack());
@@ -142,9 +142,9 @@ bool SampleFacePackStep(const std::string& outDir, const std::string&) {
     return WriteWholeFile(outDir + "/M_FC00.qzr", std::vector<unsigned char>(bytes.begin(), bytes.end()));
 }
 
-Register packReg("facepack", "write the sample face-part pack: facepack OUT", RunFacePack);
+Register packReg("facepack", "write the FacePackWriterSample face-part pack: facepack OUT", RunFacePack);
 Register qznReg("qzn", "write an officer file of a new officer: qzn OUT FAMILY GIVEN", RunOfficerFile);
-RegisterSample sample("facepack", SampleFacePackStep);
+RegisterSample FacePackWriterSample("facepack", SampleFacePackStep);
 
 }  // namespace
 }  // namespace kit

@@ -8,8 +8,8 @@
 //                            as an alpha plane; lz packs the image.
 // Ids that no line names are gaps. PNG names are relative to the manifest.
 //
-// The sample step "pictures" draws the sample set's pictures from
-// data/sample/pictures.manifest and writes them into archives.
+// The KitArchiveSample step "pictures" draws the KitArchiveSample set's pictures from
+// data/KitArchiveSample/pictures.manifest and writes them into archives.
 #include "platform/platform.h"
 #include "tools/archive_writer.h"
 #include "tools/kit.h"
@@ -130,9 +130,9 @@ int RunArchive(const Args& args) {
     return 0;
 }
 
-Register reg("archive", "write an image archive from PNG pictures: archive OUT.QZG MANIFEST", RunArchive);
+Register KitArchiveReg("archive", "write an image archive from PNG pictures: archive OUT.QZG MANIFEST", RunArchive);
 
-// ------------------------------------------------------------ sample pictures
+// ------------------------------------------------------------ KitArchiveSample pictures
 
 struct SampleArchive {
     std::string path;
@@ -251,7 +251,7 @@ void SampleLine(SampleArchive& a, const std::vector<std::string>& w, const std::
 }  // namespace
 
 std::string& ManifestSourceDir() {
-    static std::string dir = "data/sample";
+    static std::string dir = "data/KitArchiveSample";
     return dir;
 }
 
@@ -262,14 +262,14 @@ bool SamplePictures(const std::string& outDir, const std::string& sourceDir) {
     const std::string manifest = sourceDir + "/pictures.manifest";
     std::ifstream in(manifest);
     if (!in) {
-        std::fprintf(stderr, "tessaly-kit sample: cannot read %s\n", manifest.c_str());
+        std::fprintf(stderr, "tessaly-kit KitArchiveSample: cannot read %s\n", manifest.c_str());
         return false;
     }
     // Drawing takes a moment: archives newer than the kit and the manifest stay.
     const int64_t newest =
         std::max(plat::FileWriteTime(plat::ExecutableDir() + "/tessaly-kit"), plat::FileWriteTime(manifest));
     std::vector<SampleArchive> archives;
-    const bool read = ForEachManifestLine(in, "tessaly-kit sample: " + manifest,
+    const bool read = ForEachManifestLine(in, "tessaly-kit KitArchiveSample: " + manifest,
                                           [&](const std::vector<std::string>& w, const std::string& line) {
                                               if (w[0] == "archive") {
                                                   SampleArchive a;
@@ -298,18 +298,18 @@ bool SamplePictures(const std::string& outDir, const std::string& sourceDir) {
         try {
             for (const auto& [w, text] : a.lines) SampleLine(a, w, text);
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "tessaly-kit sample: %s: %s\n", a.path.c_str(), e.what());
+            std::fprintf(stderr, "tessaly-kit KitArchiveSample: %s: %s\n", a.path.c_str(), e.what());
             return false;
         }
         if (!WriteArchive(out, SpecFrom(a.first, a.memory, a.images), &error)) {
-            std::fprintf(stderr, "tessaly-kit sample: %s\n", error.c_str());
+            std::fprintf(stderr, "tessaly-kit KitArchiveSample: %s\n", error.c_str());
             return false;
         }
     }
     return true;
 }
 
-RegisterSample sample("pictures", SamplePictures);
+RegisterSample KitArchiveSample("pictures", SamplePictures);
 
 }  // namespace
 }  // namespace kit

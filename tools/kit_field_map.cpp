@@ -145,8 +145,8 @@ bool ReadFieldLayoutGrid(const std::string& dir, int layout, FieldMapAttrRecord&
 
 namespace {
 
-Register reg("fieldmap", "battlefields: fieldmap SRCDIR OUT | fieldmap --dump IN [OUTDIR]", RunFieldMap);
-RegisterSample sample("fieldmaps", SampleFieldMaps);
+Register KitFieldMapReg("fieldmap", "battlefields: fieldmap SRCDIR OUT | fieldmap --dump IN [OUTDIR]", RunFieldMap);
+RegisterSample KitFieldMapSample("fieldmaps", SampleFieldMaps);
 
 }  // namespace
 }  // namespace kit

@@ -31,7 +31,7 @@ int RunFont(const Args& args) {
     return WriteFont(args[0], args.size() > 1 ? args[1] : std::string(kDefaultFontSource)) ? 0 : 1;
 }
 
-// The sample set's font. Rendering takes a moment, so a font file newer than
+// The KitFontSample set's font. Rendering takes a moment, so a font file newer than
 // the kit itself is kept.
 bool SampleFont(const std::string& outDir, const std::string&) {
     std::string dir = outDir + "/TW";
@@ -43,8 +43,8 @@ bool SampleFont(const std::string& outDir, const std::string&) {
     return WriteFont(out, kDefaultFontSource);
 }
 
-Register reg("font", "render the bitmap font: font OUT [TTF]", RunFont);
-RegisterSample sample("font", SampleFont);
+Register KitFontReg("font", "render the bitmap font: font OUT [TTF]", RunFont);
+RegisterSample KitFontSample("font", SampleFont);
 
 }  // namespace
 }  // namespace kit

@@ -1,6 +1,6 @@
 // `tessaly-kit messages SRC OUT`: compiles a message source into a stored
 // message file; `tessaly-kit messages --dump IN [OUT]` gives the source back.
-// The sample step compiles every data/sample/messages/QZRMSGnn.txt into
+// The KitMessagesSample step compiles every data/KitMessagesSample/messages/QZRMSGnn.txt into
 // TW\QZRMSGnn.QZR.
 #include "tools/kit.h"
 #include "tools/message_writer.h"
@@ -129,8 +129,9 @@ bool SampleMessages(const std::string& outDir, const std::string& sourceDir) {
     return true;
 }
 
-Register reg("messages", "compile a message source: messages SRC OUT | messages --dump IN [OUT]", RunMessages);
-RegisterSample sample("messages", SampleMessages);
+Register KitMessagesReg("messages", "compile a message source: messages SRC OUT | messages --dump IN [OUT]",
+                        RunMessages);
+RegisterSample KitMessagesSample("messages", SampleMessages);
 
 }  // namespace
 }  // namespace kit

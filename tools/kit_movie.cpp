@@ -1,6 +1,6 @@
 // `tessaly-kit movie OUT SECONDS TITLE [WIDTH HEIGHT] [FONT]`: a movie of the
 // game's kind (MPEG-1 and MP2 in an MPEG program stream), its frames drawn by
-// the kit with the title (UTF-8) in the game's font. The sample set gets the
+// the kit with the title (UTF-8) in the game's font. The KitMovieSample set gets the
 // logo, the opening and the ending movies.
 #include "tools/kit.h"
 #include "tools/movie_writer.h"
@@ -66,8 +66,8 @@ bool SampleMovies(const std::string& outDir, const std::string&) {
     return true;
 }
 
-Register reg("movie", "encode a movie: movie OUT SECONDS TITLE [WIDTH HEIGHT] [FONT]", RunMovie);
-RegisterSample sample("movie", SampleMovies);
+Register KitMovieReg("movie", "encode a movie: movie OUT SECONDS TITLE [WIDTH HEIGHT] [FONT]", RunMovie);
+RegisterSample KitMovieSample("movie", SampleMovies);
 
 }  // namespace
 }  // namespace kit

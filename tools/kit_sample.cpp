@@ -41,7 +41,7 @@ int RunSample(const Args& args) {
     return 0;
 }
 
-Register reg("sample", "write the sample data set: sample OUTDIR [SOURCEDIR]", RunSample);
+Register KitSampleReg("sample", "write the sample data set: sample OUTDIR [SOURCEDIR]", RunSample);
 
 }  // namespace
 }  // namespace kit

@@ -30,8 +30,8 @@ bool SampleScenario(const std::string& outDir, const std::string& sourceDir) {
     return true;
 }
 
-Register reg("scenario", "compile world sources into scenario 1: scenario SRC OUT", RunScenario);
-RegisterSample sample("scenario", SampleScenario);
+Register KitScenarioReg("scenario", "compile world sources into scenario 1: scenario SRC OUT", RunScenario);
+RegisterSample KitScenarioSample("scenario", SampleScenario);
 
 }  // namespace
 }  // namespace kit

@@ -105,8 +105,8 @@ bool SampleMapRoutes(const std::string& outDir, const std::string& sourceDir) {
     return true;
 }
 
-Register reg("maproute", "draw the map routes of world sources: maproute SRC OUT", RunMapRoute);
-RegisterSample sample("maproute", SampleMapRoutes);
+Register MapRouteWriterReg("maproute", "draw the map routes of world sources: maproute SRC OUT", RunMapRoute);
+RegisterSample MapRouteWriterSample("maproute", SampleMapRoutes);
 
 }  // namespace
 }  // namespace kit

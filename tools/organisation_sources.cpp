@@ -42,7 +42,7 @@ std::vector<int> Fields(const std::string& word, char mark) {
 }
 
 // The Big5 form of a text in a field of `room` bytes, NUL-terminated.
-void PutText(char* dst, size_t room, const std::string& utf8) {
+void OrganisationSourcesPutText(char* dst, size_t room, const std::string& utf8) {
     std::string big5 = plat::Utf8ToBig5(utf8);
     std::memset(dst, 0, room);
     big5.copy(dst, room - 1);
@@ -409,17 +409,17 @@ bool BuildOrganisationSections(const std::string& dir, std::vector<ConstantSecti
             std::string kind = cell("kind");
             int i = Num(cell, "index");
             if (kind == "mountain" && i >= 0 && i < BAND_NAME_COUNT) {
-                PutText(mountain[i].name, sizeof mountain[i].name, cell("name"));
-                PutText(mountain[i].second, sizeof mountain[i].second, cell("second"));
+                OrganisationSourcesPutText(mountain[i].name, sizeof mountain[i].name, cell("name"));
+                OrganisationSourcesPutText(mountain[i].second, sizeof mountain[i].second, cell("second"));
             } else if (kind == "water" && i >= 0 && i < BAND_NAME_COUNT) {
-                PutText(water[i].name, sizeof water[i].name, cell("name"));
-                PutText(water[i].second, sizeof water[i].second, cell("second"));
+                OrganisationSourcesPutText(water[i].name, sizeof water[i].name, cell("name"));
+                OrganisationSourcesPutText(water[i].second, sizeof water[i].second, cell("second"));
             } else if (kind == "sect" && i >= 0 && i < SECT_NAME_COUNT) {
-                PutText(sects[i].name, sizeof sects[i].name, cell("name"));
-                PutText(sects[i].second, sizeof sects[i].second, cell("second"));
+                OrganisationSourcesPutText(sects[i].name, sizeof sects[i].name, cell("name"));
+                OrganisationSourcesPutText(sects[i].second, sizeof sects[i].second, cell("second"));
             } else if (kind == "house" && i >= 0 && i < HOUSE_NAME_COUNT) {
-                PutText(houses[i].name, sizeof houses[i].name, cell("name"));
-                PutText(houses[i].reading, sizeof houses[i].reading, cell("second"));
+                OrganisationSourcesPutText(houses[i].name, sizeof houses[i].name, cell("name"));
+                OrganisationSourcesPutText(houses[i].reading, sizeof houses[i].reading, cell("second"));
             } else {
                 why = "a name of a mountain, water, sect or house row in range";
                 return false;
@@ -438,7 +438,7 @@ bool BuildOrganisationSections(const std::string& dir, std::vector<ConstantSecti
                            return false;
                        }
                        WaterwayZoneStaticRecord& z = zones[zone];
-                       PutText(z.name, sizeof z.name, cell("name"));
+                       OrganisationSourcesPutText(z.name, sizeof z.name, cell("name"));
                        for (size_t k = 0; k < next.size(); ++k) z.neighbours[k] = static_cast<uint8_t>(next[k]);
                        z.port = static_cast<uint16_t>(port);
                        z.word26 = static_cast<uint16_t>(province << 2);
@@ -455,8 +455,8 @@ bool BuildOrganisationSections(const std::string& dir, std::vector<ConstantSecti
                            why = "at most 200 names of categories 0..5";
                            return false;
                        }
-                       PutText(r.givenName, sizeof r.givenName, cell("given"));
-                       PutText(r.reading, sizeof r.reading, cell("reading"));
+                       OrganisationSourcesPutText(r.givenName, sizeof r.givenName, cell("given"));
+                       OrganisationSourcesPutText(r.reading, sizeof r.reading, cell("reading"));
                        r.category = static_cast<uint8_t>(category);
                        renewals.push_back(r);
                        return true;
@@ -487,7 +487,7 @@ bool BuildOrganisationSections(const std::string& dir, std::vector<ConstantSecti
                            why = "at most 12 makers";
                            return false;
                        }
-                       PutText(r.name, sizeof r.name, cell("name"));
+                       OrganisationSourcesPutText(r.name, sizeof r.name, cell("name"));
                        makers.push_back(r);
                        return true;
                    },

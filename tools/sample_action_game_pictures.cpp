@@ -29,7 +29,7 @@ namespace {
 
 constexpr Rgba kClear{0, 0, 0, 0};
 constexpr Rgba kInk{40, 30, 24, 255};
-constexpr double kPi = 3.14159265358979;
+constexpr double kSampleActionGamePicturesPi = 3.14159265358979;
 
 void Disc(Canvas& c, double cx, double cy, double r, Rgba colour) {
     for (uint32_t y = 0; y < c.h; ++y)
@@ -200,7 +200,7 @@ void PaintRangeParts(const std::vector<std::string>&, const AddPicture& add) {
             const double y0 = 64 * f;
             for (int k = 0; k <= 40; ++k) {
                 const double a = (k - 20) / 20.0;
-                const double x = 80 - 18 * std::cos(a * kPi / 2) + 18;
+                const double x = 80 - 18 * std::cos(a * kSampleActionGamePicturesPi / 2) + 18;
                 Line(c, x, y0 + 32 + 28 * a, x, y0 + 32 + 28 * a, 3, Rgba{120, 70, 30, 255});
             }
             Line(c, 80, y0 + 4, 80 - pull, y0 + 32, 1, kInk);
@@ -229,7 +229,7 @@ void PaintRangeParts(const std::vector<std::string>&, const AddPicture& add) {
     {
         Canvas c(288, 32);
         for (int f = 0; f < 9; ++f) {
-            const double a = (-90 + 22.5 * f) * kPi / 180;
+            const double a = (-90 + 22.5 * f) * kSampleActionGamePicturesPi / 180;
             const double cx = 32 * f + 16, cy = 16;
             const double dx = std::cos(a), dy = std::sin(a);
             Line(c, cx - 13 * dx, cy - 13 * dy, cx + 11 * dx, cy + 11 * dy, 1.5, Rgba{120, 80, 40, 255});
@@ -254,7 +254,7 @@ void Rider(Canvas& c, int pose) {
             Line(c, x0 + 32 + 10 * side, 96, x0 + 32 + 12 * side, 108 - legs * side, 3, Rgba{70, 40, 20, 255});
         }
         for (int y = 34; y < 104; ++y) {
-            const double half = 12 * std::sin((y - 34) / 70.0 * kPi) + 2;
+            const double half = 12 * std::sin((y - 34) / 70.0 * kSampleActionGamePicturesPi) + 2;
             Line(c, x0 + 32 - half, y, x0 + 32 + half, y, 1, Rgba{130, 80, 40, 255});
         }
         Line(c, x0 + 32, 34, x0 + 32, 10, 8, Rgba{120, 72, 36, 255});

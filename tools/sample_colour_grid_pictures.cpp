@@ -14,7 +14,7 @@
 namespace kit {
 namespace {
 
-constexpr Rgba kClear{0, 0, 0, 0};
+constexpr Rgba kSampleColourGridPicturesClear{0, 0, 0, 0};
 constexpr Rgba kColours[6] = {{208, 40, 36, 255}, {236, 196, 40, 255},  {40, 140, 64, 255},
                               {40, 88, 200, 255}, {236, 236, 228, 255}, {128, 52, 160, 255}};
 
@@ -47,7 +47,7 @@ void Arrow(Canvas& c, int fx, int fy, int w, int h, int dx, int dy, int state) {
             const double len = dx ? cx : cy;
             const double half = dx ? cy : cx;
             const double reach = (len - 3 - a) / (2 * len - 6) * (half - 2);
-            Rgba p = kClear;
+            Rgba p = kSampleColourGridPicturesClear;
             if (a > -len + 3 && a < len - 3 && b < reach) p = b > reach - 1.5 ? Rgba{60, 40, 24, 255} : face;
             c.At(static_cast<uint32_t>(fx + x), static_cast<uint32_t>(fy + y)) = p;
         }
@@ -60,7 +60,8 @@ void Marker(Canvas& c, int fx, int fy, int w, int h, bool lit) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const int edge = std::min({x, y, w - 1 - x, h - 1 - y});
-            c.At(static_cast<uint32_t>(fx + x), static_cast<uint32_t>(fy + y)) = edge < 3 ? rim : kClear;
+            c.At(static_cast<uint32_t>(fx + x), static_cast<uint32_t>(fy + y)) =
+                edge < 3 ? rim : kSampleColourGridPicturesClear;
         }
 }
 

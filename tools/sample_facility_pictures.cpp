@@ -13,7 +13,7 @@ namespace {
 
 constexpr uint32_t kButtonW = 104, kButtonH = 172, kFrames = 9;
 
-Rgba Mix(Rgba a, Rgba b, double t) {
+Rgba SampleFacilityPicturesMix(Rgba a, Rgba b, double t) {
     return Rgba{Clamp8(a.r + (b.r - a.r) * t), Clamp8(a.g + (b.g - a.g) * t), Clamp8(a.b + (b.b - a.b) * t), a.a};
 }
 
@@ -38,8 +38,8 @@ void PaintHouse(Canvas& c, uint32_t x0, uint32_t f, double light, int press) {
     Rgba roof, wall;
     FacilityColours(f, roof, wall);
     const Rgba glow{255, 220, 150, 255};
-    roof = Mix(roof, glow, 0.35 * light);
-    wall = Mix(wall, glow, 0.25 * light);
+    roof = SampleFacilityPicturesMix(roof, glow, 0.35 * light);
+    wall = SampleFacilityPicturesMix(wall, glow, 0.25 * light);
     if (press) {
         roof = Shade(roof, 0.85);
         wall = Shade(wall, 0.85);
@@ -70,7 +70,9 @@ void PaintHouse(Canvas& c, uint32_t x0, uint32_t f, double light, int press) {
         for (int x = 24; x < 46; ++x) put(x, y + dy, Rgba{70, 48, 34, 255});
     for (int y = 96; y < 116; ++y)
         for (int x = 24; x < 58; ++x)
-            put(x, y + dy, (x + y) % 6 < 2 ? Rgba{90, 70, 50, 255} : Mix(Rgba{250, 236, 190, 255}, glow, light));
+            put(x, y + dy,
+                (x + y) % 6 < 2 ? Rgba{90, 70, 50, 255}
+                                : SampleFacilityPicturesMix(Rgba{250, 236, 190, 255}, glow, light));
     // Curved roof over the wall, wider than it.
     for (int y = 30; y < 86; ++y) {
         const double t = (y - 30) / 56.0;

@@ -25,7 +25,7 @@
 namespace kit {
 namespace {
 
-constexpr int kRgb555 = 1;
+constexpr int kSampleFieldBattlePicturesRgb555 = 1;
 constexpr double kPi = 3.14159265358979;
 
 void Disc(Canvas& c, double cx, double cy, double r, Rgba colour) {
@@ -214,18 +214,18 @@ void PaintFieldPictures(const std::vector<std::string>&, const AddPicture& add) 
     for (int row = 0; row < 11; ++row)
         for (int f = 0; f < FIELD_UNIT_FACINGS; ++f)
             PaintUnit(units, f * FIELD_UNIT_CELL_W, row * FIELD_UNIT_CELL_H, row, f);
-    add(FIELD_PIC_UNITS, units, kRgb555, true);
+    add(FIELD_PIC_UNITS, units, kSampleFieldBattlePicturesRgb555, true);
     Canvas plate(28, 14);
     Fill(plate, 0, 0, 28, 14, {30, 26, 22, 255});
     Fill(plate, 1, 1, 26, 12, {60, 52, 40, 255});
-    add(FIELD_PIC_PLATE, plate, kRgb555, false);
+    add(FIELD_PIC_PLATE, plate, kSampleFieldBattlePicturesRgb555, false);
     Canvas badge(12, 12);
     Disc(badge, 5.5, 5.5, 5.5, {220, 180, 40, 255});
     Disc(badge, 5.5, 5.5, 2.5, {160, 40, 30, 255});
-    add(FIELD_PIC_BADGE, badge, kRgb555, true);
+    add(FIELD_PIC_BADGE, badge, kSampleFieldBattlePicturesRgb555, true);
     Canvas spare(4, 4);
     Fill(spare, 0, 0, 4, 4, {0, 0, 0, 255});
-    add(0x20000A14, spare, kRgb555, false);
+    add(0x20000A14, spare, kSampleFieldBattlePicturesRgb555, false);
     const Rgba bars[4] = {{60, 200, 90, 255}, {220, 60, 50, 255}, {40, 110, 60, 255}, {120, 40, 36, 255}};
     for (int i = 0; i < 4; ++i) {
         Canvas bar(27, 4);
@@ -253,15 +253,16 @@ void PaintFieldPictures(const std::vector<std::string>&, const AddPicture& add) 
             HexOutline(c, 0, 0, {250, 240, 120, 255}, 3);
             return c;
         }(),
-        kRgb555, true);
-    add(FIELD_PIC_TARGET_HIGHLIGHT, HexPicture({240, 70, 50, 255}, {255, 200, 190, 255}, 110), kRgb555, true);
+        kSampleFieldBattlePicturesRgb555, true);
+    add(FIELD_PIC_TARGET_HIGHLIGHT, HexPicture({240, 70, 50, 255}, {255, 200, 190, 255}, 110),
+        kSampleFieldBattlePicturesRgb555, true);
     {
         Canvas c(72, 48);
         Disc(c, 36, 24, 14, {70, 50, 30, 255});
         for (int k = 0; k < 6; ++k)
             Line(c, 36, 24, 36 + 16 * std::cos(k * kPi / 3), 24 + 12 * std::sin(k * kPi / 3), 1.5,
                  {200, 200, 210, 255});
-        add(FIELD_PIC_TRAP, c, kRgb555, true);
+        add(FIELD_PIC_TRAP, c, kSampleFieldBattlePicturesRgb555, true);
     }
     // Status icons 18..27.
     const Rgba icons[10] = {{200, 60, 200, 255},  {60, 200, 220, 255}, {80, 80, 220, 255},  {240, 200, 40, 255},
@@ -275,7 +276,7 @@ void PaintFieldPictures(const std::vector<std::string>&, const AddPicture& add) 
         Disc(c, 7.5, 7.5, 6, icons[i - FIELD_STATUS_ICON_FIRST]);
         Line(c, 4, 7.5, 11, 7.5, 2, kWhite);
         if (i % 2) Line(c, 7.5, 4, 7.5, 11, 2, kWhite);
-        add(FieldPictureId(i), c, kRgb555, true);
+        add(FieldPictureId(i), c, kSampleFieldBattlePicturesRgb555, true);
     }
     // The effect strips of kinds 28..165 and the siege's strips up to the
     // burst 0x20000ABD that kind 166 shows.
@@ -298,7 +299,7 @@ void PaintFieldOverlays(const std::vector<std::string>&, const AddPicture& add) 
         Disc(c, 36, 24, 13, {60, 40, 24, 255});
         Line(c, 26, 14, 46, 34, 2, {230, 60, 40, 255});
         Line(c, 46, 14, 26, 34, 2, {230, 60, 40, 255});
-        add(FIELD_PIC_TRAP2, c, kRgb555, true);
+        add(FIELD_PIC_TRAP2, c, kSampleFieldBattlePicturesRgb555, true);
     }
     add(
         FIELD_PIC_EXIT,
@@ -309,8 +310,8 @@ void PaintFieldOverlays(const std::vector<std::string>&, const AddPicture& add) 
             Line(c, 40, 32, 48, 24, 3, {90, 60, 20, 255});
             return c;
         }(),
-        kRgb555, true);
-    add(FIELD_PIC_DIM, HexPicture({0, 0, 0, 255}, {0, 0, 0, 255}, 255), kRgb555, true);
+        kSampleFieldBattlePicturesRgb555, true);
+    add(FIELD_PIC_DIM, HexPicture({0, 0, 0, 255}, {0, 0, 0, 255}, 255), kSampleFieldBattlePicturesRgb555, true);
     for (int snow = 0; snow < 2; ++snow) {
         Canvas c(100, 100);
         uint32_t s = 77u + snow;
@@ -320,7 +321,7 @@ void PaintFieldOverlays(const std::vector<std::string>&, const AddPicture& add) 
             if (snow) Disc(c, x, y, 1.5, kWhite);
             else Line(c, x, y, x - 3, y + 9, 1, {200, 210, 240, 200});
         }
-        add(snow ? FIELD_PIC_SNOW : FIELD_PIC_RAIN, c, kRgb555, true);
+        add(snow ? FIELD_PIC_SNOW : FIELD_PIC_RAIN, c, kSampleFieldBattlePicturesRgb555, true);
     }
     {
         Canvas c(48 * 6, 48);
@@ -331,7 +332,7 @@ void PaintFieldOverlays(const std::vector<std::string>&, const AddPicture& add) 
             Line(c, d * 48 + 23.5 - std::cos(a) * 14, 23.5 - std::sin(a) * 14, d * 48 + 23.5 + std::cos(a) * 16,
                  23.5 + std::sin(a) * 16, 3, {160, 40, 30, 255});
         }
-        add(FIELD_PIC_WIND, c, kRgb555, true);
+        add(FIELD_PIC_WIND, c, kSampleFieldBattlePicturesRgb555, true);
     }
     {
         Canvas c(128, 32);
@@ -340,13 +341,13 @@ void PaintFieldOverlays(const std::vector<std::string>&, const AddPicture& add) 
         Disc(c, 80, 12, 9, {150, 150, 170, 255});
         for (int k = 0; k < 4; ++k) Line(c, 74 + k * 4, 22, 72 + k * 4, 29, 1.5, {80, 120, 230, 255});
         Disc(c, 112, 16, 9, {240, 240, 250, 255});
-        add(FIELD_PIC_WEATHER, c, kRgb555, true);
+        add(FIELD_PIC_WEATHER, c, kSampleFieldBattlePicturesRgb555, true);
     }
     {
         Canvas c(800, 40);
         PaintTexture(c, "wood", {110, 80, 52, 255}, 5, 40);
         Fill(c, 0, 38, 800, 2, {40, 28, 18, 255});
-        add(FIELD_PIC_HEADER, c, kRgb555, false);
+        add(FIELD_PIC_HEADER, c, kSampleFieldBattlePicturesRgb555, false);
     }
     {
         Canvas c(232, 212);
@@ -357,7 +358,7 @@ void PaintFieldOverlays(const std::vector<std::string>&, const AddPicture& add) 
             Fill(c, i, i, 1, 212 - 2 * i, {90, 60, 30, 255});
             Fill(c, 231 - i, i, 1, 212 - 2 * i, {90, 60, 30, 255});
         }
-        add(FIELD_PIC_PANEL, c, kRgb555, false);
+        add(FIELD_PIC_PANEL, c, kSampleFieldBattlePicturesRgb555, false);
     }
     {
         Canvas c(72, 72);
@@ -365,7 +366,7 @@ void PaintFieldOverlays(const std::vector<std::string>&, const AddPicture& add) 
         Fill(c, 26, 40, 20, 28, {60, 40, 24, 255});
         for (int k = 0; k < 4; ++k) Fill(c, 8 + k * 16, 12, 8, 8, {110, 100, 92, 255});
         Fill(c, 4, 4, 64, 6, {140, 60, 40, 255});
-        add(FIELD_PIC_GATE, c, kRgb555, true);
+        add(FIELD_PIC_GATE, c, kSampleFieldBattlePicturesRgb555, true);
     }
     // The hex tiles, index maps over a grey palette (index 255 transparent):
     // the grid, a lighter grid, the selection rim and a dotted rim.
@@ -388,8 +389,9 @@ void PaintFieldOverlays(const std::vector<std::string>&, const AddPicture& add) 
     Fill(empty, 3, 3, 90, 114, {130, 126, 118, 255});
     Disc(empty, 48, 46, 20, {100, 96, 90, 255});
     for (int y = 70; y < 117; ++y) Line(empty, 48 - (y - 62) * 0.7, y, 48 + (y - 62) * 0.7, y, 1, {100, 96, 90, 255});
-    add(FIELD_PIC_PORTRAIT_EMPTY, empty, kRgb555, false);
-    add(FIELD_PIC_MOVE_HIGHLIGHT, HexPicture({80, 160, 250, 255}, {200, 230, 255, 255}, 110), kRgb555, true);
+    add(FIELD_PIC_PORTRAIT_EMPTY, empty, kSampleFieldBattlePicturesRgb555, false);
+    add(FIELD_PIC_MOVE_HIGHLIGHT, HexPicture({80, 160, 250, 255}, {200, 230, 255, 255}, 110),
+        kSampleFieldBattlePicturesRgb555, true);
     {
         Canvas c(72, 48);
         for (int k = 0; k < 5; ++k) {
@@ -397,7 +399,7 @@ void PaintFieldOverlays(const std::vector<std::string>&, const AddPicture& add) 
             Disc(c, 18 + k * 11, 9, 2, {90, 60, 30, 255});
         }
         Line(c, 10, 24, 62, 20, 2, {100, 70, 40, 255});
-        add(FIELD_PIC_OBSTACLE, c, kRgb555, true);
+        add(FIELD_PIC_OBSTACLE, c, kSampleFieldBattlePicturesRgb555, true);
     }
 }
 

@@ -20,7 +20,7 @@ namespace kit {
 namespace {
 
 constexpr Rgba kClear{0, 0, 0, 0};
-constexpr Rgba kInk{48, 36, 28, 255};
+constexpr Rgba kSampleFieldMinePicturesInk{48, 36, 28, 255};
 constexpr Rgba kSoil{150, 112, 64, 255};
 constexpr Rgba kDryBed{110, 78, 44, 255};
 constexpr Rgba kWater{56, 120, 216, 255};
@@ -69,7 +69,7 @@ void Source(Canvas& c, bool wet) {
             Rgba p = kClear;
             if (d < 20) p = Rgba{128, 128, 120, 255};
             if (d < 16) p = wet ? kWater : Rgba{60, 48, 36, 255};
-            if (d >= 19 && d < 20) p = kInk;
+            if (d >= 19 && d < 20) p = kSampleFieldMinePicturesInk;
             if (x >= 18 && x < 30 && y >= 34) p = wet ? kWater : kDryBed;
             c.At(x, y) = p;
         }
@@ -164,7 +164,8 @@ void Miner(Canvas& c) {
             if (std::hypot(hx, hy) < 7) p = Rgba{232, 196, 150, 255};
             if (y < 9 && std::hypot(hx, y + 0.5 - 9) < 9) p = Rgba{200, 160, 40, 255};  // hat
             if (y >= 19 && y < 38 && std::abs(hx) < 9 - (y - 19) / 6.0) p = Rgba{60, 90, 150, 255};
-            if (y >= 38 && y < 47 && (std::abs(hx - 4) < 2.5 || std::abs(hx + 4) < 2.5)) p = kInk;
+            if (y >= 38 && y < 47 && (std::abs(hx - 4) < 2.5 || std::abs(hx + 4) < 2.5))
+                p = kSampleFieldMinePicturesInk;
             if (x >= 32 && x < 35 && y >= 12 && y < 36) p = Rgba{130, 90, 50, 255};    // pick handle
             if (y >= 10 && y < 14 && x >= 26 && x < 44) p = Rgba{150, 150, 160, 255};  // pick head
             c.At(x, y) = p;
@@ -178,7 +179,7 @@ void Arrow(Canvas& c, int dx, int dy) {
             const double along = px * dx + py * dy, across = std::abs(px * dy - py * dx);
             if (along > -14 && along < 14 && across < (14 - along) * 0.45)
                 c.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y)) =
-                    across > (14 - along) * 0.45 - 1.5 ? kInk : Rgba{250, 200, 60, 255};
+                    across > (14 - along) * 0.45 - 1.5 ? kSampleFieldMinePicturesInk : Rgba{250, 200, 60, 255};
         }
 }
 

@@ -15,7 +15,7 @@
 namespace kit {
 namespace {
 
-constexpr Rgba kClear{0, 0, 0, 0};
+constexpr Rgba kSampleFightPicturesClear{0, 0, 0, 0};
 constexpr int kBorder = 20;
 
 struct Obstacle {
@@ -83,7 +83,7 @@ void PaintGrounds(const std::vector<std::string>&, const AddPicture& add) {
         for (uint32_t y = 0; y < 600; ++y)
             for (uint32_t x = 0; x < 800; ++x) {
                 const bool blocked = Blocked(obstacles, int(x), int(y));
-                mask.At(x, y) = blocked ? kClear : Rgba{255, 255, 255, 255};
+                mask.At(x, y) = blocked ? kSampleFightPicturesClear : Rgba{255, 255, 255, 255};
                 if (!blocked) continue;
                 const int edge = std::min({int(x), int(y), 799 - int(x), 599 - int(y)});
                 Rgba p = edge < kBorder ? Tint(look.rim, 0.8 + 0.02 * edge) : Tint(look.rim, 1.1);

@@ -25,7 +25,7 @@
 namespace kit {
 namespace {
 
-constexpr double kPi = 3.14159265358979;
+constexpr double kSampleFightSpritesPi = 3.14159265358979;
 constexpr int kCell = 160;
 
 // ------------------------------------------------------------ drawing kit
@@ -71,19 +71,19 @@ Rgba Level(double r, double g, double b) {
     auto q = [](double v) { return Clamp8(std::round(std::clamp(v, 0.0, 255.0) / 17.0) * 17.0); };
     return Rgba{q(r), q(g), q(b), 255};
 }
-Rgba Mix(Rgba a, Rgba b, double t) {
+Rgba SampleFightSpritesMix(Rgba a, Rgba b, double t) {
     return Level(a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t);
 }
 
 // ----------------------------------------------------------------- figures
 
-struct FigureLook {
+struct SampleFightSpritesFigureLook {
     Rgba robe, trim, hair, skin;
     double scale;  // 1 ordinary; larger for the heavy kinds
 };
 
 // By figure kind 0..14: protagonist, officers, townsfolk, bandits, monks...
-const FigureLook kLooks[15] = {
+const SampleFightSpritesFigureLook kSampleFightSpritesLooks[15] = {
     {{60, 90, 160, 255}, {220, 200, 120, 255}, {30, 24, 20, 255}, {232, 196, 160, 255}, 1.0},
     {{150, 40, 40, 255}, {230, 190, 90, 255}, {30, 24, 20, 255}, {228, 190, 152, 255}, 1.05},
     {{110, 100, 80, 255}, {170, 150, 110, 255}, {40, 30, 24, 255}, {220, 180, 140, 255}, 1.0},
@@ -112,12 +112,12 @@ Swing SwingOf(int pose, int cell, int cells) {
     const double t = cells > 1 ? double(cell) / (cells - 1) : 0.0;
     switch (pose) {
     case POSE_READY: return {-30.0 + 6 * cell, 0.35 + 0.04 * cell, 0.6};
-    case POSE_WALK: return {-30 + 10 * std::sin(cell * 2 * kPi / 5), 0.3, 0.55};
+    case POSE_WALK: return {-30 + 10 * std::sin(cell * 2 * kSampleFightSpritesPi / 5), 0.3, 0.55};
     case POSE_STRIKE: return {-100 + 150 * t, 0.9 - 0.6 * t, 0.6 + 0.4 * t};
     case POSE_HEAVY_STRIKE: return {-140 + 200 * t, 1.1 - 0.9 * t, 0.7 + 0.3 * t};
     case POSE_GUARD: return {-5, 0.7, 0.5};
     case POSE_HURT: return {-90 - 30 * t, 0.2, 0.4};
-    case POSE_SPECIAL: return {-180 + 360 * t, 0.6 + 0.4 * std::sin(t * kPi), 0.9};
+    case POSE_SPECIAL: return {-180 + 360 * t, 0.6 + 0.4 * std::sin(t * kSampleFightSpritesPi), 0.9};
     case POSE_DOWN: return {-60, 0.0, 0.5};
     case POSE_VICTORY: return {-20 + 20 * t, 0.5 + 0.7 * t, 0.6};
     case POSE_CAST: return {0, 0.9 + 0.2 * t, 0.3};
@@ -178,10 +178,10 @@ void DrawWeapon(Pen& p, int kind, double hx, double hy, double dx, double dy, do
 }
 
 // One fighter in one cell: the foot point at the anchor.
-void DrawFighter(Pen& p, const FigureLook& look, int weapon, int pose, int cell, int cells, int direction,
-                 CPoint anchor) {
+void DrawFighter(Pen& p, const SampleFightSpritesFigureLook& look, int weapon, int pose, int cell, int cells,
+                 int direction, CPoint anchor) {
     const double s = look.scale;
-    const double fa = direction * 45.0 * kPi / 180.0;
+    const double fa = direction * 45.0 * kSampleFightSpritesPi / 180.0;
     const double fx = std::cos(fa), fy = std::sin(fa);
     const double ax = anchor.x, ay = anchor.y;
     p.Ellipse(ax, ay, 20 * s, 7 * s, Rgba{34, 34, 34, 255});  // shadow
@@ -202,12 +202,14 @@ void DrawFighter(Pen& p, const FigureLook& look, int weapon, int pose, int cell,
     const double hipX = ax + fx * lean * 0.3, hipY = ay - 36 * s;
     const double shX = ax + fx * lean, shY = ay - 64 * s;
     // Legs: a stride while walking, a stance otherwise.
-    const double stride = pose == POSE_WALK ? 9 * std::sin(cell * 2 * kPi / 5) : pose == POSE_GUARD ? 6 : 3;
+    const double stride = pose == POSE_WALK    ? 9 * std::sin(cell * 2 * kSampleFightSpritesPi / 5)
+                          : pose == POSE_GUARD ? 6
+                                               : 3;
     const double side = 6 * s;
     p.Line(hipX - fy * side * 0.6 - 2, hipY, ax + fx * stride - 6 * s, ay - 2, 7 * s, Shade(look.robe, 0.6));
     p.Line(hipX + fy * side * 0.6 + 2, hipY, ax - fx * stride + 6 * s, ay - 2, 7 * s, Shade(look.robe, 0.6));
     // The far arm stays behind the body when the figure looks away.
-    const double wa = fa + sw.angle * kPi / 180.0;
+    const double wa = fa + sw.angle * kSampleFightSpritesPi / 180.0;
     const double dx = std::cos(wa), dy = std::sin(wa) * 0.5 - sw.raise * 0.8;
     const double norm = std::hypot(dx, dy);
     const double hx = shX + dx / norm * 24 * s * sw.reach + dx * 4, hy = shY + 6 + dy / norm * 24 * s * sw.reach;
@@ -263,7 +265,7 @@ void PaintFigures(const std::vector<std::string>&, const AddPicture& add) {
         }
     for (int f = 0; f < 63; ++f) {
         if (kindOf[f] < 0) continue;
-        const FigureLook& look = kLooks[kindOf[f]];
+        const SampleFightSpritesFigureLook& look = kSampleFightSpritesLooks[kindOf[f]];
         const int weapon = weaponOf[f];
         for (int pose = 0; pose < POSE_COUNT; ++pose) {
             const int cells = SheetCells(pose, weapon);
@@ -287,7 +289,7 @@ struct EffectShape {
     int look;  // what is drawn
 };
 
-enum Look {
+enum SampleFightSpritesLook {
     HIT,
     BIND,
     ICON_POISON,
@@ -382,16 +384,16 @@ void DrawEffect(Pen& p, int anim, const EffectShape& e, int frame, int dir) {
     // Most effects sit on the body, about 45 pixels above the foot point.
     const double by = std::max(8.0, e.ay - 45.0);
     const Rgba tint = TintOf(anim);
-    const double a = dir * 22.5 * kPi / 180.0;
+    const double a = dir * 22.5 * kSampleFightSpritesPi / 180.0;
     const double dx = std::cos(a), dy = std::sin(a) * 0.6;
     switch (e.look) {
     case HIT: {
         const double r = (0.2 + 0.8 * t) * e.w * 0.42;
         const double cy = e.ay - e.h * 0.45;
         for (int i = 0; i < 10; ++i) {
-            const double ra = i * 2 * kPi / 10 + t;
+            const double ra = i * 2 * kSampleFightSpritesPi / 10 + t;
             p.Line(cx, cy, cx + std::cos(ra) * r, cy + std::sin(ra) * r, 4 * (1 - t) + 1,
-                   Mix(tint, {255, 200, 60, 255}, t));
+                   SampleFightSpritesMix(tint, {255, 200, 60, 255}, t));
         }
         p.Disc(cx, cy, r * 0.35 * (1 - t) + 2, Rgba{255, 255, 255, 255});
         break;
@@ -415,17 +417,18 @@ void DrawEffect(Pen& p, int anim, const EffectShape& e, int frame, int dir) {
         break;
     case ICON_STUN:
         for (int i = 0; i < 3; ++i) {
-            const double sa = (frame * 72 + i * 120) * kPi / 180.0;
+            const double sa = (frame * 72 + i * 120) * kSampleFightSpritesPi / 180.0;
             p.Disc(20 + std::cos(sa) * 14, 16 + std::sin(sa) * 6, 3.5, Rgba{250, 230, 80, 255});
         }
         break;
     case GLOW:
     case AURA: {
-        const double r = 30 + 12 * std::sin(t * kPi);
+        const double r = 30 + 12 * std::sin(t * kSampleFightSpritesPi);
         p.Ring(cx, e.ay - 8, r * 1.3, r * 0.45, 4, tint);
         for (int i = 0; i < 6; ++i) {
             const double x = cx + std::cos(i * 1.05 + t * 3) * r;
-            p.Line(x, e.ay - 10, x, e.ay - 10 - 60 * (0.3 + 0.7 * std::sin((t + i * 0.17) * kPi)), 3, tint);
+            p.Line(x, e.ay - 10, x, e.ay - 10 - 60 * (0.3 + 0.7 * std::sin((t + i * 0.17) * kSampleFightSpritesPi)), 3,
+                   tint);
         }
         break;
     }
@@ -448,7 +451,7 @@ void DrawEffect(Pen& p, int anim, const EffectShape& e, int frame, int dir) {
         const double h = e.h * 0.7 * (0.3 + 0.7 * t);
         for (int i = -3; i <= 3; ++i)
             p.Line(cx + i * 9, e.ay - 4, cx + i * 5, e.ay - 4 - h * (1 - std::abs(i) * 0.12), 4, tint);
-        p.Ring(cx, e.ay - 4, 40 + 20 * t, 14 + 6 * t, 4, Mix(tint, {255, 255, 255, 255}, 0.4));
+        p.Ring(cx, e.ay - 4, 40 + 20 * t, 14 + 6 * t, 4, SampleFightSpritesMix(tint, {255, 255, 255, 255}, 0.4));
         break;
     }
     case BLESS:
@@ -458,7 +461,7 @@ void DrawEffect(Pen& p, int anim, const EffectShape& e, int frame, int dir) {
     case EVADE:
         for (int i = 0; i < 4; ++i)
             p.Ellipse(cx - 30 + i * 14 + 20 * t, e.ay - 45, 10, 36,
-                      Mix({120, 160, 255, 255}, {255, 255, 255, 255}, i / 4.0));
+                      SampleFightSpritesMix({120, 160, 255, 255}, {255, 255, 255, 255}, i / 4.0));
         break;
     case STAMPEDE:
         for (int i = 0; i < 5; ++i)
@@ -481,13 +484,13 @@ void DrawEffect(Pen& p, int anim, const EffectShape& e, int frame, int dir) {
         p.Ring(e.w / 2.0, e.h / 2.0, 10 + frame * 3, 6 + frame, 2, Rgba{255, 240, 160, 255});
         break;
     case ORB:
-        p.Disc(cx + dx * 6, by + dy * 6, 13 + (frame % 3) * 2, Mix(tint, {255, 255, 255, 255}, 0.2));
+        p.Disc(cx + dx * 6, by + dy * 6, 13 + (frame % 3) * 2, SampleFightSpritesMix(tint, {255, 255, 255, 255}, 0.2));
         p.Disc(cx + dx * 6, by + dy * 6, 6, Rgba{255, 255, 255, 255});
         for (int i = 1; i <= 3; ++i) p.Disc(cx - dx * 14 * i, by - dy * 14 * i, 8 - 2 * i, tint);
         break;
     case WHIRL:
         for (int i = 0; i < 16; ++i) {
-            const double ra = i * kPi / 8 + t * 4;
+            const double ra = i * kSampleFightSpritesPi / 8 + t * 4;
             const double r = 20 + 70 * t;
             p.Line(cx + std::cos(ra) * r * 0.5, 100 + std::sin(ra) * r * 0.25, cx + std::cos(ra + 0.5) * r,
                    100 + std::sin(ra + 0.5) * r * 0.5, 3, Rgba{200, 230, 255, 255});
@@ -505,13 +508,14 @@ void DrawEffect(Pen& p, int anim, const EffectShape& e, int frame, int dir) {
         break;
     case CONVERT:
         for (int i = 0; i < 12; ++i) {
-            const double ra = i * kPi / 6 + t * 5;
+            const double ra = i * kSampleFightSpritesPi / 6 + t * 5;
             p.Disc(cx + std::cos(ra) * 34, e.ay - 10 - t * 80 + std::sin(ra) * 12, 4, Rgba{250, 200, 90, 255});
         }
         break;
     case LURE:
         for (int i = 0; i < 5; ++i)
-            p.Ellipse(cx - 40 + i * 20, e.ay - 40 - 50 * std::sin(t * kPi + i), 5, 9, Rgba{255, 130, 200, 255});
+            p.Ellipse(cx - 40 + i * 20, e.ay - 40 - 50 * std::sin(t * kSampleFightSpritesPi + i), 5, 9,
+                      Rgba{255, 130, 200, 255});
         break;
     case AFFLICT:
         for (int i = 0; i < 6; ++i)
@@ -519,7 +523,7 @@ void DrawEffect(Pen& p, int anim, const EffectShape& e, int frame, int dir) {
         break;
     case STUN:
         for (int i = 0; i < 5; ++i) {
-            const double sa = (t * 360 + i * 72) * kPi / 180.0;
+            const double sa = (t * 360 + i * 72) * kSampleFightSpritesPi / 180.0;
             p.Disc(cx + std::cos(sa) * 26, e.ay - 96 + std::sin(sa) * 9, 5, Rgba{255, 230, 70, 255});
         }
         break;
@@ -551,7 +555,7 @@ void PaintEffects(const std::vector<std::string>&, const AddPicture& add) {
         PaintTexture(c, "silk", kBackdropColours[n], 0x400306Fu + static_cast<uint32_t>(n), 0);
         Pen p{c, 0, 0, 800, 600};
         for (int i = 0; i < 48; ++i) {
-            const double ra = i * kPi / 24;
+            const double ra = i * kSampleFightSpritesPi / 24;
             p.Line(400 + std::cos(ra) * 120, 300 + std::sin(ra) * 120, 400 + std::cos(ra) * 560,
                    300 + std::sin(ra) * 560, 3, Tint(kBackdropColours[n], 1.6));
         }
@@ -578,7 +582,8 @@ Canvas Plate(uint32_t w, uint32_t h, Rgba base, uint32_t seed) {
 Canvas Bar(uint32_t w, uint32_t h, Rgba top, Rgba bottom) {
     Canvas c(w, h);
     for (uint32_t y = 0; y < h; ++y)
-        for (uint32_t x = 0; x < w; ++x) c.At(x, y) = Mix(top, bottom, h > 1 ? double(y) / (h - 1) : 0);
+        for (uint32_t x = 0; x < w; ++x)
+            c.At(x, y) = SampleFightSpritesMix(top, bottom, h > 1 ? double(y) / (h - 1) : 0);
     return c;
 }
 
@@ -605,7 +610,7 @@ void PaintPanels(const std::vector<std::string>&, const AddPicture& add) {
         Canvas c(200, 40);
         for (int f = 0; f < 5; ++f) {
             Pen p{c, f * 40, 0, 40, 40};
-            const double glow = 0.7 + 0.3 * std::sin(f * kPi / 4);
+            const double glow = 0.7 + 0.3 * std::sin(f * kSampleFightSpritesPi / 4);
             p.Ring(20, 20, 17, 12, 3, Tint(kRings[r], glow));
             p.Ring(20, 20, 13 - f % 2, 9 - f % 2, 1, Tint(kRings[r], 1.3));
         }
@@ -660,7 +665,7 @@ void PaintPanels(const std::vector<std::string>&, const AddPicture& add) {
         Canvas band(744, 56);
         for (uint32_t y = 4; y < 52; ++y)
             for (uint32_t x = 0; x < 744; ++x)
-                band.At(x, y) = Mix({30, 24, 20, 255}, {90, 60, 30, 255}, std::fabs(y - 28.0) / 24);
+                band.At(x, y) = SampleFightSpritesMix({30, 24, 20, 255}, {90, 60, 30, 255}, std::fabs(y - 28.0) / 24);
         add(0x0400002B, band, 2, false);
     }
     {

@@ -23,8 +23,8 @@
 namespace kit {
 namespace {
 
-constexpr Rgba kClear{0, 0, 0, 0};
-constexpr Rgba kInk{40, 28, 20, 255};
+constexpr Rgba kSampleGamblingPicturesClear{0, 0, 0, 0};
+constexpr Rgba kSampleGamblingPicturesInk{40, 28, 20, 255};
 constexpr Rgba kIvory{246, 240, 224, 255};
 constexpr Rgba kRed{196, 40, 36, 255};
 constexpr Rgba kGold{226, 186, 90, 255};
@@ -47,7 +47,7 @@ void RoundBox(Canvas& c, int x0, int y0, int w, int h, Rgba fill, Rgba rim, int 
         }
 }
 
-void Disc(Canvas& c, double cx, double cy, double r, Rgba p) {
+void SampleGamblingPicturesDisc(Canvas& c, double cx, double cy, double r, Rgba p) {
     for (int y = int(cy - r) - 1; y <= int(cy + r) + 1; ++y)
         for (int x = int(cx - r) - 1; x <= int(cx + r) + 1; ++x)
             if (x >= 0 && y >= 0 && x < int(c.w) && y < int(c.h) && std::hypot(x + 0.5 - cx, y + 0.5 - cy) <= r)
@@ -67,12 +67,12 @@ void DiePips(Canvas& c, int x0, int y0, int size, int face) {
     for (int k = 0; k < face; ++k) {
         const double cx = x0 + size / 2.0 + (pips[face - 1][k][0] - 1) * step;
         const double cy = y0 + size / 2.0 + (pips[face - 1][k][1] - 1) * step;
-        Disc(c, cx, cy, r, face == 1 || face == 4 ? kRed : kInk);
+        SampleGamblingPicturesDisc(c, cx, cy, r, face == 1 || face == 4 ? kRed : kSampleGamblingPicturesInk);
     }
 }
 
 void Die(Canvas& c, int size, int face, Rgba body) {
-    RoundBox(c, 0, 0, size, size, body, kInk, size / 6);
+    RoundBox(c, 0, 0, size, size, body, kSampleGamblingPicturesInk, size / 6);
     DiePips(c, 0, 0, size, face);
 }
 
@@ -87,9 +87,10 @@ void TumblingDie(Canvas& c, int frame) {
             const double v = -dx * std::sin(angle) + dy * std::cos(angle);
             const double m = std::max(std::abs(u), std::abs(v));
             if (m > half) continue;
-            c.At(x, y) = m > half - 2 ? kInk : Tint(kIvory, 0.92 - 0.04 * frame);
+            c.At(x, y) = m > half - 2 ? kSampleGamblingPicturesInk : Tint(kIvory, 0.92 - 0.04 * frame);
             const double pu = std::fmod(std::abs(u) + 40, 12.0), pv = std::fmod(std::abs(v) + 40, 12.0);
-            if (std::hypot(pu - 6, pv - 6) < 2.4 && m < half - 4) c.At(x, y) = frame == 1 ? kRed : kInk;
+            if (std::hypot(pu - 6, pv - 6) < 2.4 && m < half - 4)
+                c.At(x, y) = frame == 1 ? kRed : kSampleGamblingPicturesInk;
         }
     // Motion streaks behind it.
     for (int k = 0; k < 3; ++k)
@@ -159,7 +160,8 @@ void PaintTables(const std::vector<std::string>&, const AddPicture& add) {
         RoundBox(c, 0, 0, 88, 40, Rgba{236, 220, 180, 255}, Rgba{120, 70, 30, 255}, 8);
         for (int k = 0; k < 4; ++k) {
             for (int x = 6; x < 30; ++x)
-                for (int y = 0; y < 6; ++y) c.At(x, 26 - 6 * k + y) = y == 0 || y == 5 ? kInk : (k % 2 ? kRed : kGold);
+                for (int y = 0; y < 6; ++y)
+                    c.At(x, 26 - 6 * k + y) = y == 0 || y == 5 ? kSampleGamblingPicturesInk : (k % 2 ? kRed : kGold);
         }
         add(0x890D1, c, 2, false);
     }
@@ -189,7 +191,7 @@ void PaintTables(const std::vector<std::string>&, const AddPicture& add) {
     }
     {
         Canvas c(64, 80);
-        RoundBox(c, 0, 0, 64, 80, Rgba{150, 36, 40, 255}, kInk, 6);
+        RoundBox(c, 0, 0, 64, 80, Rgba{150, 36, 40, 255}, kSampleGamblingPicturesInk, 6);
         for (uint32_t y = 6; y < 74; ++y)
             for (uint32_t x = 6; x < 58; ++x)
                 if ((x + y) % 8 < 2 || (x + 80 - y) % 8 < 2) c.At(x, y) = kGold;
@@ -201,10 +203,10 @@ void PaintTables(const std::vector<std::string>&, const AddPicture& add) {
     for (int v = 1; v <= 10; ++v)
         for (int s = 0; s < 4; ++s) {
             Canvas c(64, 80);
-            RoundBox(c, 0, 0, 64, 80, kIvory, kInk, 6);
+            RoundBox(c, 0, 0, 64, 80, kIvory, kSampleGamblingPicturesInk, 6);
             DrawBrushText(c, numerals[v - 1], 12, 14, 40, suitColours[s], false);
             DrawBrushText(c, suits[s], 4, 56, 18, suitColours[s], false);
-            for (int k = 0; k < v; ++k) Disc(c, 28 + 3.2 * (k % 10), 68, 1.4, suitColours[s]);
+            for (int k = 0; k < v; ++k) SampleGamblingPicturesDisc(c, 28 + 3.2 * (k % 10), 68, 1.4, suitColours[s]);
             add(0x890EF + (v - 1) * 4 + s, c, 2, false);
         }
     {
@@ -217,7 +219,9 @@ void PaintTables(const std::vector<std::string>&, const AddPicture& add) {
         for (uint32_t y = 0; y < 54; ++y)
             for (uint32_t x = 0; x < 112; ++x) {
                 const bool arrow = x >= 96 && std::abs(int(y) - 27) < int(112 - x) + 2;
-                if (x < 96 || arrow) c.At(x, y) = Edge(x, y, 112, 54) < 2 && !arrow ? kInk : Rgba{232, 160, 50, 255};
+                if (x < 96 || arrow)
+                    c.At(x, y) =
+                        Edge(x, y, 112, 54) < 2 && !arrow ? kSampleGamblingPicturesInk : Rgba{232, 160, 50, 255};
             }
         add(0x89119, c, 2, false);
     }
@@ -247,8 +251,8 @@ void Symbol(Canvas& c, int k) {
         for (uint32_t x = 16; x < 64; ++x) c.At(x, 40) = Rgba{180, 170, 150, 255};
         return;
     }
-    Disc(c, 40, 40, 34, kInk);
-    Disc(c, 40, 40, 31, grounds[k]);
+    SampleGamblingPicturesDisc(c, 40, 40, 34, kSampleGamblingPicturesInk);
+    SampleGamblingPicturesDisc(c, 40, 40, 31, grounds[k]);
     DrawBrushText(c, glyphs[k], 16, 14, 48, kIvory, false);
 }
 
@@ -271,7 +275,7 @@ void PaintHaggle(const std::vector<std::string>&, const AddPicture& add) {
             }
         for (int r = 0; r < 3; ++r) {
             Fill(c, 20 + 88 * r, 28, 88, 248, Rgba{60, 20, 16, 255});
-            Fill(c, 24 + 88 * r, 32, 80, 240, kClear);
+            Fill(c, 24 + 88 * r, 32, 80, 240, kSampleGamblingPicturesClear);
         }
         // The line across the reels.
         Fill(c, 14, 150, 276, 3, kGold);

@@ -22,7 +22,7 @@
 namespace kit {
 namespace {
 
-constexpr int kBlockW = 256, kBlockH = 160, kCell = 32;
+constexpr int kBlockW = 256, kBlockH = 160, kSampleMapPicturesCell = 32;
 const Rgba kSea{70, 112, 150, 255}, kShallow{108, 150, 176, 255}, kSand{212, 196, 150, 255};
 const Rgba kPlain{150, 172, 102, 255}, kHill{152, 138, 92, 255}, kPeak{116, 104, 92, 255}, kSnow{236, 236, 230, 255};
 
@@ -96,13 +96,13 @@ void PaintBlock(const MapBlockPicture& p, const BlockNoise& n, Canvas& c) {
             const double window =
                 std::min({1.0, x / 16.0, (kBlockW - 1 - x) / 16.0, y / 16.0, (kBlockH - 1 - y) / 16.0});
             const double sx = x + (n.wx[i] - 0.5) * 28 * window, sy = y + (n.wy[i] - 0.5) * 28 * window;
-            const int col = static_cast<int>(std::floor(sx / kCell)) + 1,
-                      row = static_cast<int>(std::floor(sy / kCell)) + 1;
+            const int col = static_cast<int>(std::floor(sx / kSampleMapPicturesCell)) + 1,
+                      row = static_cast<int>(std::floor(sy / kSampleMapPicturesCell)) + 1;
             const char cls = at(col, row);
             bool nearLand = false, nearSea = false;
             for (int d = -1; d <= 1; d += 2) {
-                const int ncol = static_cast<int>(std::floor((sx + d * 10) / kCell)) + 1;
-                const int nrow = static_cast<int>(std::floor((sy + d * 10) / kCell)) + 1;
+                const int ncol = static_cast<int>(std::floor((sx + d * 10) / kSampleMapPicturesCell)) + 1;
+                const int nrow = static_cast<int>(std::floor((sy + d * 10) / kSampleMapPicturesCell)) + 1;
                 for (char o : {at(ncol, row), at(col, nrow)}) {
                     nearLand = nearLand || o != kMapSea;
                     nearSea = nearSea || o == kMapSea;

@@ -16,7 +16,7 @@ namespace kit {
 namespace {
 
 constexpr Rgba kClear{0, 0, 0, 0};
-constexpr Rgba kInk{48, 36, 28, 255};
+constexpr Rgba kSampleMedicinePicturesInk{48, 36, 28, 255};
 
 void Disc(Canvas& c, double cx, double cy, double r, Rgba colour) {
     for (uint32_t y = 0; y < c.h; ++y)
@@ -74,7 +74,7 @@ void ArrowHead(Canvas& c, int f) {
             const double along = px * ux + py * uy, across = std::abs(-px * uy + py * ux);
             if (along > -8 && along < 10 && across < (10 - along) * 0.5)
                 c.At(static_cast<uint32_t>(24 * f + x), static_cast<uint32_t>(y)) =
-                    across > (10 - along) * 0.5 - 1.2 ? kInk : Rgba{236, 80, 40, 255};
+                    across > (10 - along) * 0.5 - 1.2 ? kSampleMedicinePicturesInk : Rgba{236, 80, 40, 255};
         }
 }
 

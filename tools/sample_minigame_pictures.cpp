@@ -17,8 +17,8 @@
 namespace kit {
 namespace {
 
-constexpr Rgba kClear{0, 0, 0, 0};
-constexpr Rgba kInk{48, 36, 28, 255};
+constexpr Rgba kSampleMinigamePicturesClear{0, 0, 0, 0};
+constexpr Rgba kSampleMinigamePicturesInk{48, 36, 28, 255};
 constexpr Rgba kPaper{248, 240, 220, 255};
 
 // A 24 x 24 tile whose 8 x 8 pieces make a frame: a rim of `band` pixels in
@@ -28,7 +28,7 @@ void PanelTile(Canvas& c, Rgba colour, int band, bool filled) {
         for (uint32_t x = 0; x < 24; ++x) {
             const int edge = std::min({int(x), int(y), 23 - int(x), 23 - int(y)});
             if (edge < band) c.At(x, y) = Tint(colour, edge == 0 ? 0.6 : 1.0 + 0.1 * edge);
-            else c.At(x, y) = filled ? Tint(colour, 1.6) : kClear;
+            else c.At(x, y) = filled ? Tint(colour, 1.6) : kSampleMinigamePicturesClear;
         }
 }
 
@@ -36,8 +36,8 @@ void PanelTile(Canvas& c, Rgba colour, int band, bool filled) {
 // outside at the piece's (0, 0).
 Rgba BalloonCorner(int x, int y) {
     const double d = std::hypot(std::max(0, 12 - x), std::max(0, 12 - y));
-    if (d > 12.5) return kClear;
-    if (d > 10.5) return kInk;
+    if (d > 12.5) return kSampleMinigamePicturesClear;
+    if (d > 10.5) return kSampleMinigamePicturesInk;
     return kPaper;
 }
 
@@ -52,23 +52,23 @@ void PaintBalloonStrip(Canvas& c) {
         }
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 8; ++x) {
-            c.At(24 + x, y) = y < 2 ? kInk : kPaper;    // top edge
-            c.At(112 + x, y) = y > 13 ? kInk : kPaper;  // bottom edge
+            c.At(24 + x, y) = y < 2 ? kSampleMinigamePicturesInk : kPaper;    // top edge
+            c.At(112 + x, y) = y > 13 ? kSampleMinigamePicturesInk : kPaper;  // bottom edge
         }
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 16; ++x) {
-            c.At(64 + x, y) = x > 13 ? kInk : kPaper;  // right edge
-            c.At(80 + x, y) = x < 2 ? kInk : kPaper;   // left edge
+            c.At(64 + x, y) = x > 13 ? kSampleMinigamePicturesInk : kPaper;  // right edge
+            c.At(80 + x, y) = x < 2 ? kSampleMinigamePicturesInk : kPaper;   // left edge
         }
     // The tail: a wedge from its tip at the left into the balloon's left edge.
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) {
             const double half = 1.0 + x * 0.45;
             const double off = std::abs(y - 7.5);
-            Rgba p = kClear;
-            if (off <= half) p = off > half - 1.6 && x < 10 ? kInk : kPaper;
-            if (x >= 8 && x < 10 && off > half) p = kInk;
-            if (x >= 10) p = off <= half ? kPaper : kClear;
+            Rgba p = kSampleMinigamePicturesClear;
+            if (off <= half) p = off > half - 1.6 && x < 10 ? kSampleMinigamePicturesInk : kPaper;
+            if (x >= 8 && x < 10 && off > half) p = kSampleMinigamePicturesInk;
+            if (x >= 10) p = off <= half ? kPaper : kSampleMinigamePicturesClear;
             c.At(48 + x, y) = p;
         }
 }
@@ -123,7 +123,7 @@ void PaintFrame(const std::vector<std::string>&, const AddPicture& add) {
             for (uint32_t x = 0; x < 24; ++x) {
                 const bool inside = x >= 4 && x < 20 && y >= 4 && y < 364;
                 frame.At(x, y) = inside ? Rgba{40, 30, 24, 255} : Rgba{120, 84, 44, 255};
-                if (!inside && (x == 0 || y == 0 || x == 23 || y == 367)) frame.At(x, y) = kInk;
+                if (!inside && (x == 0 || y == 0 || x == 23 || y == 367)) frame.At(x, y) = kSampleMinigamePicturesInk;
             }
         add(0x8900B, frame, 2, false);
     }
@@ -131,7 +131,7 @@ void PaintFrame(const std::vector<std::string>&, const AddPicture& add) {
         Canvas c(16, 16);
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x)
-                if (x + y < 14) c.At(x, y) = x + y > 11 ? kInk : Rgba{250, 210, 80, 255};
+                if (x + y < 14) c.At(x, y) = x + y > 11 ? kSampleMinigamePicturesInk : Rgba{250, 210, 80, 255};
         add(0x890A6, c, 2, false);
     }
 }
@@ -216,7 +216,7 @@ void PaintMemory(const std::vector<std::string>&, const AddPicture& add) {
                     Rgba p = face ? Rgba{244, 236, 214, 255} : Rgba{120, 36, 32, 255};
                     if (!face && (x + y) % 12 < 2) p = Rgba{200, 150, 70, 255};
                     if (edge < 4) p = Rgba{70, 44, 30, 255};
-                    if (edge < 1) p = kClear;
+                    if (edge < 1) p = kSampleMinigamePicturesClear;
                     c.At(88 * face + x, y) = p;
                 }
         DrawBrushText(c, "樂", 20, 20, 48, Rgba{236, 200, 110, 255}, false);

@@ -14,9 +14,9 @@
 namespace kit {
 namespace {
 
-constexpr Rgba kClear{0, 0, 0, 0};
+constexpr Rgba kSampleSearchPicturesClear{0, 0, 0, 0};
 constexpr Rgba kInk{44, 32, 24, 255};
-constexpr Rgba kPaper{226, 204, 150, 255};
+constexpr Rgba kSampleSearchPicturesPaper{226, 204, 150, 255};
 constexpr Rgba kWood{120, 80, 44, 255};
 constexpr Rgba kSeal{196, 40, 32, 255};
 
@@ -44,7 +44,7 @@ void Card(Canvas& c, Rgba face, Rgba rim, Rgba figure) {
     for (uint32_t y = 0; y < 32; ++y)
         for (uint32_t x = 0; x < 40; ++x) {
             const bool inside = x >= 4 && x < 36 && y >= 1 && y < 31;
-            c.At(x, y) = inside ? Shade(face, 0.92 + 0.16 * Noise(x, y, 0x89066, 16, 2)) : kClear;
+            c.At(x, y) = inside ? Shade(face, 0.92 + 0.16 * Noise(x, y, 0x89066, 16, 2)) : kSampleSearchPicturesClear;
         }
     Frame(c, 4, 1, 32, 30, 2, rim);
     Figure(c, 8, 5, figure);
@@ -54,7 +54,8 @@ void PaintSearch(const std::vector<std::string>&, const AddPicture& add) {
     {
         Canvas c(96, 104);
         for (uint32_t y = 0; y < 104; ++y)
-            for (uint32_t x = 0; x < 96; ++x) c.At(x, y) = Shade(kPaper, 0.85 + 0.25 * Noise(x, y, 0x89064, 32, 3));
+            for (uint32_t x = 0; x < 96; ++x)
+                c.At(x, y) = Shade(kSampleSearchPicturesPaper, 0.85 + 0.25 * Noise(x, y, 0x89064, 32, 3));
         Frame(c, 0, 0, 96, 104, 3, kWood);
         Frame(c, 6, 8, 84, 84, 2, kInk);
         for (int k = 0; k < 2; ++k) Fill(c, 30 + 28 * k, 94, 8, 8, kSeal);

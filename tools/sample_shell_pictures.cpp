@@ -39,7 +39,7 @@ void DitherToPalette(Canvas& c) {
 
 namespace {
 
-Rgba Mix(Rgba a, Rgba b, double t) {
+Rgba SampleShellPicturesMix(Rgba a, Rgba b, double t) {
     return Rgba{Clamp8(a.r + (b.r - a.r) * t), Clamp8(a.g + (b.g - a.g) * t), Clamp8(a.b + (b.b - a.b) * t), a.a};
 }
 
@@ -116,7 +116,7 @@ FacilityLook LookOf(uint32_t offset) {
 }
 
 void PaintRoom(Canvas& c, Rgba tone, uint32_t seed) {
-    const Rgba paper{236, 226, 200, 255}, wood = Shade(Mix(tone, Rgba{90, 60, 40, 255}, 0.6), 0.9);
+    const Rgba paper{236, 226, 200, 255}, wood = Shade(SampleShellPicturesMix(tone, Rgba{90, 60, 40, 255}, 0.6), 0.9);
     const int floorY = 400;
     for (uint32_t y = 0; y < c.h; ++y)
         for (uint32_t x = 0; x < c.w; ++x) {
@@ -129,13 +129,14 @@ void PaintRoom(Canvas& c, Rgba tone, uint32_t seed) {
                 const bool lattice = py > 82 && ((px - 14) % 31 < 3 || (py - 82) % 40 < 3);
                 if (post) p = Shade(wood, 0.85 + 0.2 * n);
                 else if (lattice) p = Shade(wood, 1.05 + 0.1 * n);
-                else p = Shade(Mix(paper, tone, 0.18), 0.92 + 0.12 * n);
+                else p = Shade(SampleShellPicturesMix(paper, tone, 0.18), 0.92 + 0.12 * n);
             } else {
                 // Floor boards running into the room.
                 const double depth = (y - floorY) / static_cast<double>(c.h - floorY);
                 const double cx = (static_cast<double>(x) - 400.0) / (0.4 + depth);
                 const bool seam = static_cast<int>(std::fabs(cx)) % 90 < 3;
-                p = Shade(Mix(wood, tone, 0.35), (0.7 + 0.35 * depth) * (seam ? 0.7 : 1.0) * (0.94 + 0.1 * n));
+                p = Shade(SampleShellPicturesMix(wood, tone, 0.35),
+                          (0.7 + 0.35 * depth) * (seam ? 0.7 : 1.0) * (0.94 + 0.1 * n));
             }
             c.At(x, y) = p;
         }
@@ -151,15 +152,17 @@ void PaintYard(Canvas& c, Rgba tone, uint32_t seed, bool castle) {
             const double n = Noise(x / 12.0, y / 12.0, seed, 0, 3);
             Rgba p;
             if (static_cast<int>(y) < horizon)
-                p = Shade(Mix(skyTop, skyLow, y / static_cast<double>(horizon)), 0.97 + 0.06 * n);
-            else p = Shade(Mix(tone, Rgba{170, 150, 110, 255}, 0.5), 0.75 + 0.3 * n + 0.15 * (y - horizon) / 270.0);
+                p = Shade(SampleShellPicturesMix(skyTop, skyLow, y / static_cast<double>(horizon)), 0.97 + 0.06 * n);
+            else
+                p = Shade(SampleShellPicturesMix(tone, Rgba{170, 150, 110, 255}, 0.5),
+                          0.75 + 0.3 * n + 0.15 * (y - horizon) / 270.0);
             c.At(x, y) = p;
         }
     // Far hills in mist.
     for (uint32_t x = 0; x < c.w; ++x) {
         const double ridge = horizon - 90 * Noise(x / 120.0, 1.5, seed + 5, 0, 4);
         for (int y = static_cast<int>(ridge); y < horizon; ++y)
-            c.At(x, y) = Mix(c.At(x, y), Rgba{96, 110, 120, 255}, 0.55);
+            c.At(x, y) = SampleShellPicturesMix(c.At(x, y), Rgba{96, 110, 120, 255}, 0.55);
     }
     if (castle) {
         // A keep of three roofs on a stone base.
@@ -405,7 +408,8 @@ void PaintTitleScene(const std::vector<std::string>& w, const AddPicture& add) {
     for (uint32_t y = 0; y < height; ++y)
         for (uint32_t x = 0; x < width; ++x) {
             const double n = Noise(x / 8.0, y / 8.0, 41, 0, 3);
-            c.At(x, y) = y < shore ? Shade(Mix(skyTop, skyLow, y / static_cast<double>(shore)), 0.96 + 0.06 * n)
+            c.At(x, y) = y < shore ? Shade(SampleShellPicturesMix(skyTop, skyLow, y / static_cast<double>(shore)),
+                                           0.96 + 0.06 * n)
                                    : Shade(sea, 0.85 + 0.25 * n + 0.1 * std::sin(x / 9.0 + y));
         }
     // Three ranges of hills, far and pale to near and dark.
@@ -414,7 +418,7 @@ void PaintTitleScene(const std::vector<std::string>& w, const AddPicture& add) {
             const double ridge =
                 shore - (90 - layer * 22) * Noise(x / 110.0 + layer * 7, layer * 2.0, 60 + layer, 0, 5);
             for (uint32_t y = static_cast<uint32_t>(std::max(0.0, ridge)); y < shore; ++y)
-                c.At(x, y) = Mix(c.At(x, y), Rgba{60, 70, 76, 255}, 0.3 + 0.22 * layer);
+                c.At(x, y) = SampleShellPicturesMix(c.At(x, y), Rgba{60, 70, 76, 255}, 0.3 + 0.22 * layer);
         }
     DitherToPalette(c);
     add(Id(w[1]), c, 2, false);

@@ -22,8 +22,8 @@
 namespace kit {
 namespace {
 
-constexpr Rgba kClear{0, 0, 0, 0};
-constexpr Rgba kInk{48, 36, 28, 255};
+constexpr Rgba kSampleSkillGamePicturesClear{0, 0, 0, 0};
+constexpr Rgba kSampleSkillGamePicturesInk{48, 36, 28, 255};
 
 // The covers of the four subjects: infantry, riding, crossbow, cart-cannon.
 constexpr Rgba kSubjectColour[4] = {{150, 40, 36, 255}, {40, 90, 150, 255}, {40, 120, 60, 255}, {120, 80, 30, 255}};
@@ -39,10 +39,10 @@ void Book(Canvas& c, int subject, int volume) {
             if (x < 10) p = Tint(cover, 0.6);  // the sewn spine
             if (x < 10 && y % 8 == 3) p = Rgba{230, 220, 190, 255};
             if (x >= 16 && x < 44 && y >= 4 && y < 40) p = Rgba{240, 230, 204, 255};  // the title slip
-            if (edge < 2) p = kInk;
+            if (edge < 2) p = kSampleSkillGamePicturesInk;
             c.At(x, y) = p;
         }
-    DrawBrushText(c, kSubjectGlyph[subject], 18, 6, 24, kInk, false);
+    DrawBrushText(c, kSubjectGlyph[subject], 18, 6, 24, kSampleSkillGamePicturesInk, false);
     DrawBrushText(c, kVolumeGlyph[volume], 46, 12, 18, Rgba{250, 236, 170, 255}, false);
 }
 
@@ -83,7 +83,8 @@ void PaintTilePairs(const std::vector<std::string>&, const AddPicture& add) {
                 for (uint32_t x = 0; x < 72; ++x) {
                     const int edge = std::min({int(x), int(y), 71 - int(x), 47 - int(y)});
                     const Rgba rim = face ? Rgba{220, 40, 40, 255} : Rgba{250, 210, 60, 255};
-                    c.At(72 * face + x, y) = edge < 4 ? (edge == 0 ? kInk : rim) : kClear;
+                    c.At(72 * face + x, y) =
+                        edge < 4 ? (edge == 0 ? kSampleSkillGamePicturesInk : rim) : kSampleSkillGamePicturesClear;
                 }
         // The not-linked face crosses its corners.
         for (int k = 0; k < 12; ++k)
@@ -109,7 +110,7 @@ void PaintTilePairs(const std::vector<std::string>&, const AddPicture& add) {
                         const int edge = std::min({int(x), int(y), 23 - int(x), 15 - int(y)});
                         Rgba p = inPlay == 0 ? kSubjectColour[subject] : Rgba{150, 146, 140, 255};
                         if (x < 5) p = Tint(p, 0.6);
-                        if (edge < 1) p = kInk;
+                        if (edge < 1) p = kSampleSkillGamePicturesInk;
                         c.At(24 * inPlay + x, 16 * subject + y) = p;
                     }
         add(0x890B9, c, 2, false);
@@ -123,7 +124,7 @@ void Block(Canvas& c, int x0, int w, int h, Rgba rim, Rgba inside, int band) {
         for (int x = 0; x < w; ++x) {
             const int edge = std::min({x, y, w - 1 - x, h - 1 - y});
             c.At(static_cast<uint32_t>(x0 + x), static_cast<uint32_t>(y)) =
-                edge == 0     ? kInk
+                edge == 0     ? kSampleSkillGamePicturesInk
                 : edge < band ? rim
                               : Tint(inside, 1.0 + 0.004 * (middle - y));
         }
@@ -183,9 +184,10 @@ void PaintRange(const std::vector<std::string>&, const AddPicture& add) {
             for (uint32_t x = 0; x < 16; ++x) {
                 const int edge = std::min(int(x), 15 - int(x));
                 Rgba p = (y / 4) % 2 ? face : ring;
-                if (y < 16) p = std::hypot(x - 7.5, y - 15.5) > 8.5 ? kClear : p;   // rounded top
-                if (y >= 24) p = std::hypot(x - 7.5, y - 24.0) > 8.5 ? kClear : p;  // rounded bottom
-                if (p.a && edge == 0) p = kInk;
+                if (y < 16) p = std::hypot(x - 7.5, y - 15.5) > 8.5 ? kSampleSkillGamePicturesClear : p;  // rounded top
+                if (y >= 24)
+                    p = std::hypot(x - 7.5, y - 24.0) > 8.5 ? kSampleSkillGamePicturesClear : p;  // rounded bottom
+                if (p.a && edge == 0) p = kSampleSkillGamePicturesInk;
                 c.At(x, y) = p;
             }
         for (uint32_t y = 40; y < 48; ++y)

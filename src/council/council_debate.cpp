@@ -35,7 +35,7 @@ namespace {
 
 constexpr int kWar = 0, kArmament = 1, kStratagem = 2, kDomestic = 3;
 
-CInteractionTalk& Talk() { return InteractionTalk(); }
+CInteractionTalk& CouncilDebateTalk() { return InteractionTalk(); }
 
 uint32_t U(int v) { return static_cast<uint32_t>(v); }
 
@@ -120,11 +120,11 @@ void AnnounceWaterBandPolicy(int lord, int policy, int target) {
     switch (policy) {
     case kWar:
         g_MessageText.SetPlaceArg(U(target), 0);
-        Talk().Say(lord, 15202, Me());
+        CouncilDebateTalk().Say(lord, 15202, Me());
         break;
-    case kArmament: Talk().Say(lord, 15203, Me()); break;
-    case kStratagem: Talk().Say(lord, 15204, Me()); break;
-    default: Talk().Say(lord, 15205, Me()); break;
+    case kArmament: CouncilDebateTalk().Say(lord, 15203, Me()); break;
+    case kStratagem: CouncilDebateTalk().Say(lord, 15204, Me()); break;
+    default: CouncilDebateTalk().Say(lord, 15205, Me()); break;
     }
 }
 
@@ -187,12 +187,12 @@ void CCouncilHallScene::AnnounceCouncilDecision() {
         const int status = lord.GetJobStatus();
         if (status == 0 || status == 3) {
             g_MessageText.SetStringArg(GetFactionGoalName(faction.GetGrandPolicy(), m_factionKind), 0);
-            Talk().Say(m_lord, 15194, me);
+            CouncilDebateTalk().Say(m_lord, 15194, me);
         } else {
             g_MessageText.SetJobArg(U(lord.GetJobType()), 0);
             g_MessageText.SetAffiliationArg(U(faction.GetMasterForce()), 1);
             PutAttackOrderTarget(lord.GetJobType(), lord.GetJobTarget());
-            Talk().Say(m_lord, 15192, me);
+            CouncilDebateTalk().Say(m_lord, 15192, me);
         }
     } else if (m_factionKind == FACTION_KIND_WATER_BAND) {
         AnnounceWaterBandPolicy(m_lord, m_policy, m_policyTarget);
@@ -201,27 +201,27 @@ void CCouncilHallScene::AnnounceCouncilDecision() {
     g_MessageText.SetStringArg(GetFactionPolicyName(m_policy, m_factionKind), 0);
     const int target = faction.GetStrategyTarget();
     switch (faction.GetStrategy()) {
-    case 0: Talk().Say(m_lord, 15195, me); break;
+    case 0: CouncilDebateTalk().Say(m_lord, 15195, me); break;
     case 1:
     case 5:
-    case 7: Talk().Say(m_lord, 15196, me); break;
+    case 7: CouncilDebateTalk().Say(m_lord, 15196, me); break;
     case 2:
         g_MessageText.SetPlaceArg(U(target), 0);
-        Talk().Say(m_lord, 15197, me);
+        CouncilDebateTalk().Say(m_lord, 15197, me);
         break;
     case 3:
         g_MessageText.SetAffiliationArg(U(target), 0);
-        Talk().Say(m_lord, 15198, me);
+        CouncilDebateTalk().Say(m_lord, 15198, me);
         break;
     case 4:
         g_MessageText.SetCountryArg(U(target), 0);
-        Talk().Say(m_lord, 15199, me);
+        CouncilDebateTalk().Say(m_lord, 15199, me);
         break;
     case 6:
         g_MessageText.SetStringArg(GetProvinceName(target).c_str(), 1);
-        Talk().Say(m_lord, 15200, me);
+        CouncilDebateTalk().Say(m_lord, 15200, me);
         break;
-    case 8: Talk().Say(m_lord, 15201, me); break;
+    case 8: CouncilDebateTalk().Say(m_lord, 15201, me); break;
     default: break;
     }
 }
@@ -237,9 +237,9 @@ void CCouncilHallScene::RunCastellanDebate() {
     if (hasOrder) {
         g_MessageText.SetJobArg(U(lord.GetJobType()), 0);
         PutAttackOrderTarget(lord.GetJobType(), lord.GetJobTarget());
-        Talk().Say(m_lord, 15303, me);
+        CouncilDebateTalk().Say(m_lord, 15303, me);
     } else {
-        Talk().Say(m_lord, 15308, me);
+        CouncilDebateTalk().Say(m_lord, 15308, me);
     }
     int policy = nChooseCastellanPolicy();
     const int target = hasOrder ? GetAttackJobTarget(m_lord) : FirstReachableEnemyPlace(m_placeId, m_factionKind);
@@ -250,10 +250,10 @@ void CCouncilHallScene::RunCastellanDebate() {
     if (m_factionKind == FACTION_KIND_FORCE) {
         if (m_policy != kWar) {
             g_MessageText.SetStringArg(GetFactionPolicyName(m_policy, m_factionKind), 0);
-            Talk().Say(m_lord, 15309, me);
+            CouncilDebateTalk().Say(m_lord, 15309, me);
         } else {
             g_MessageText.SetPlaceArg(U(m_policyTarget), 0);
-            Talk().Say(m_lord, 15310, me);
+            CouncilDebateTalk().Say(m_lord, 15310, me);
         }
     } else if (m_factionKind == FACTION_KIND_WATER_BAND) {
         AnnounceWaterBandPolicy(m_lord, m_policy, m_policyTarget);
@@ -261,13 +261,13 @@ void CCouncilHallScene::RunCastellanDebate() {
     if (m_factionKind != FACTION_KIND_FORCE) return;
     CPolicyPanel panel(m_lord, m_policy, m_policyTarget);
     g_MessageText.SetNumberArg(U(m_attendeeCount), 0);
-    Talk().Say(m_lord, 15206, me);
+    CouncilDebateTalk().Say(m_lord, 15206, me);
     static const char* const kLabels[2] = {Big5C("發表意見"), Big5C("不發一語")};
     MenuDesc menu;
     InitMenuDesc(&menu, kLabels, 2, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 13);
-    if (Talk().AskMenu(&menu, me, 15209, me) == 1) {
+    if (CouncilDebateTalk().AskMenu(&menu, me, 15209, me) == 1) {
         g_MessageText.SetStringArg(GetFactionPolicyName(m_policy, m_factionKind), 0);
-        Talk().Say(m_lord, 15246, me);
+        CouncilDebateTalk().Say(m_lord, 15246, me);
     } else {
         ProposePolicyToCastellan();
     }

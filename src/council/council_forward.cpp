@@ -39,9 +39,9 @@ constexpr int kBranchSuccessor = 1094;
 constexpr int kStoryFlagIndependence = 14;
 constexpr int kHomeFacility = 33;
 
-CInteractionTalk& Talk() { return InteractionTalk(); }
+CInteractionTalk& CouncilForwardTalk() { return InteractionTalk(); }
 
-uint32_t U(int v) { return static_cast<uint32_t>(v); }
+uint32_t CouncilForwardU(int v) { return static_cast<uint32_t>(v); }
 
 // The name equals the name of one of the twenty houses.
 bool IsHouseNameTaken(const char* name) {
@@ -59,7 +59,7 @@ int OtherTownOfRegion(int town) {
     uint32_t towns[FIRST_MOUNTAIN_FORT - FIRST_TOWN];
     int n = 0;
     for (int t = FIRST_TOWN; t < FIRST_MOUNTAIN_FORT; ++t)
-        if (t != town && GetTownById(t).GetRegion() == region) towns[n++] = U(t);
+        if (t != town && GetTownById(t).GetRegion() == region) towns[n++] = CouncilForwardU(t);
     return n > 0 ? static_cast<int>(towns[RandAlt(n)]) : town;
 }
 
@@ -78,28 +78,28 @@ void CCouncilHallScene::MoveToForwardBase() {
     const int me = Me();
     if (head) {
         g_MessageText.SetStringArg(GetFactionGoalName(Faction().GetGrandPolicy(), m_factionKind), 0);
-        Talk().Say(m_lord, 15194, me);
-        g_MessageText.SetPlaceArg(U(m_placeId), 0);
-        Talk().Say(m_lord, 10180, me);
-        g_MessageText.SetPlaceArg(U(base), 0);
-        Talk().Say(m_lord, 10181, me);
+        CouncilForwardTalk().Say(m_lord, 15194, me);
+        g_MessageText.SetPlaceArg(CouncilForwardU(m_placeId), 0);
+        CouncilForwardTalk().Say(m_lord, 10180, me);
+        g_MessageText.SetPlaceArg(CouncilForwardU(base), 0);
+        CouncilForwardTalk().Say(m_lord, 10181, me);
     } else {
         const int type = lord.GetJobStatus() != 0 ? lord.GetJobType() : JOB_NONE;
         if (type == 29 || type == 30) {
-            if (type == 29) g_MessageText.SetCountryArg(U(lord.GetJobTarget()), 0);
-            else g_MessageText.SetAffiliationArg(U(lord.GetJobTarget()), 0);
-            g_MessageText.SetJobArg(U(type), 0);
-            Talk().Say(m_lord, 15303, me);
+            if (type == 29) g_MessageText.SetCountryArg(CouncilForwardU(lord.GetJobTarget()), 0);
+            else g_MessageText.SetAffiliationArg(CouncilForwardU(lord.GetJobTarget()), 0);
+            g_MessageText.SetJobArg(CouncilForwardU(type), 0);
+            CouncilForwardTalk().Say(m_lord, 15303, me);
         }
-        g_MessageText.SetPlaceArg(U(base), 0);
-        Talk().Say(m_lord, 10192, me);
+        g_MessageText.SetPlaceArg(CouncilForwardU(base), 0);
+        CouncilForwardTalk().Say(m_lord, 10192, me);
     }
-    Talk().Say(m_lord, 10182, me);
-    Talk().Say(m_lord, 15274, me);
+    CouncilForwardTalk().Say(m_lord, 10182, me);
+    CouncilForwardTalk().Say(m_lord, 15274, me);
     GetWorld().CWorldHeader::nRestartCouncilCountdown();
     {
         CUpdateScope batch;
-        Talk().Close();
+        CouncilForwardTalk().Close();
         ShowMarkers(0);
         ShowControls(0);
         g_Navigator.cachedPlace = PLACE_NONE;
@@ -108,11 +108,11 @@ void CCouncilHallScene::MoveToForwardBase() {
     TransIris(1, 0);
     const int spouse = GetProtagonist().GetSpouseId();
     if (spouse >= 0 && spouse < PERSON_BOUND) {
-        Talk().Say(me, 10183, spouse);
-        Talk().Say(spouse, 10184, me);
-        Talk().Say(me, 10185, spouse);
+        CouncilForwardTalk().Say(me, 10183, spouse);
+        CouncilForwardTalk().Say(spouse, 10184, me);
+        CouncilForwardTalk().Say(me, 10185, spouse);
     } else {
-        Talk().Say(me, 10186, me);
+        CouncilForwardTalk().Say(me, 10186, me);
     }
     MoveCastleResidents(m_placeId, base);
     g_Navigator.GoToWorldMap();
@@ -130,42 +130,42 @@ void CCouncilHallScene::RunMerchantIndependence() {
     const int branch = house.nFindBranchOfManager(me);
     CProtagonist& state = GetProtagonistTable();
     g_MessageWindow.Begin(kTalkZ);
-    Talk().Say(me, 10082, master);
-    Talk().Say(master, 10083, me);
-    Talk().Say(me, 10084, master);
+    CouncilForwardTalk().Say(me, 10082, master);
+    CouncilForwardTalk().Say(master, 10083, me);
+    CouncilForwardTalk().Say(me, 10084, master);
     state.SetStoryFlag(kStoryFlagIndependence, 0);
     // With no free house slot there is nothing to found: the talk ends here.
     const int fresh = houses.nFindFreeHouse(0);
     if (!bIsValidMerchantHouseIndex(fresh) || branch >= BRANCH_COUNT) {
-        Talk().Close();
+        CouncilForwardTalk().Close();
         return;
     }
-    if (!Talk().AskYesNo(master, 10085, me)) {
-        g_MessageText.SetAffiliationArg(U(m_factionId), 0);
-        Talk().Say(me, 10086, master);
-        Talk().Say(master, 10087, me);
-        Talk().Say(me, 10088, master);
-        Talk().Close();
+    if (!CouncilForwardTalk().AskYesNo(master, 10085, me)) {
+        g_MessageText.SetAffiliationArg(CouncilForwardU(m_factionId), 0);
+        CouncilForwardTalk().Say(me, 10086, master);
+        CouncilForwardTalk().Say(master, 10087, me);
+        CouncilForwardTalk().Say(me, 10088, master);
+        CouncilForwardTalk().Close();
         house.BarTopMeritNotice();
         return;
     }
-    Talk().Say(me, 10089, master);
-    Talk().Say(master, 10090, me);
-    Talk().Say(me, 10091, master);
-    Talk().Say(master, 10092, me);
+    CouncilForwardTalk().Say(me, 10089, master);
+    CouncilForwardTalk().Say(master, 10090, me);
+    CouncilForwardTalk().Say(me, 10091, master);
+    CouncilForwardTalk().Say(master, 10092, me);
     char name[41] = {}, reading[41] = {};
     bool named = false;
     while (!named && CheckNoShellRequest()) {
-        if (!Talk().AskHouseName(name, reading, sizeof name)) continue;
+        if (!CouncilForwardTalk().AskHouseName(name, reading, sizeof name)) continue;
         if (IsHouseNameTaken(name)) {
-            Talk().Narrate(14613);
+            CouncilForwardTalk().Narrate(14613);
             continue;
         }
         g_MessageText.SetStringArg(name, 0);
-        named = Talk().AskYesNo(master, 10093, me) != 0;
+        named = CouncilForwardTalk().AskYesNo(master, 10093, me) != 0;
     }
     if (!named) {
-        Talk().Close();
+        CouncilForwardTalk().Close();
         return;
     }
     HouseNameRecord& own = *reinterpret_cast<HouseNameRecord*>(state.State().houseName);
@@ -173,9 +173,9 @@ void CCouncilHallScene::RunMerchantIndependence() {
     std::memcpy(own.reading, reading, sizeof own.reading);
     const int home = GetProtagonist().GetHomePlaceId();
     g_MessageText.SetStringArg(name, 0);
-    g_MessageText.SetPlaceArg(U(home), 0);
-    g_MessageText.SetRegionArg(U(bIsTownId(home) ? GetTownById(home).GetRegion() : 0), 0);
-    Talk().Say(master, 10094, me);
+    g_MessageText.SetPlaceArg(CouncilForwardU(home), 0);
+    g_MessageText.SetRegionArg(CouncilForwardU(bIsTownId(home) ? GetTownById(home).GetRegion() : 0), 0);
+    CouncilForwardTalk().Say(master, 10094, me);
 
     CMerchantHouse& mine = houses.GetHouse(fresh);
     mine.InstallHead(me, 0, 0, 0);
@@ -203,7 +203,7 @@ void CCouncilHallScene::RunMerchantIndependence() {
         state.SetFactionSlot(i, FORCE_NONE);
         state.SetPersonListA(i, PERSON_NONE);
     }
-    Talk().Say(me, 10095, master);
-    Talk().Say(me, 10096, master);
-    Talk().Close();
+    CouncilForwardTalk().Say(me, 10095, master);
+    CouncilForwardTalk().Say(me, 10096, master);
+    CouncilForwardTalk().Close();
 }

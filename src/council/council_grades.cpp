@@ -28,7 +28,7 @@ constexpr int kNoOrder = 143;
 constexpr int kLastCouncilOrder = 141;
 constexpr int kResultNone = 65535;
 
-CInteractionTalk& Talk() { return InteractionTalk(); }
+CInteractionTalk& CouncilGradesTalk() { return InteractionTalk(); }
 
 }  // namespace
 
@@ -54,8 +54,8 @@ void CCouncilHallScene::RunGradeReview() {
     if (me.GetJobType() >= kNoOrder) return;
     if (m_factionKind == FACTION_KIND_MOUNTAIN_BAND && me.IsClassInLowerFive()) return;
     g_MessageText.SetNumberArg(static_cast<uint32_t>(m_attendeeCount), 0);
-    Talk().Say(m_lord, 15125, Me());
-    Talk().Close();
+    CouncilGradesTalk().Say(m_lord, 15125, Me());
+    CouncilGradesTalk().Close();
     uint32_t ids[CMeritGradeWindow::kEntries] = {};
     uint32_t scores[CMeritGradeWindow::kEntries] = {};
     int count = 0;
@@ -83,17 +83,17 @@ void CCouncilHallScene::RunGradeReview() {
     if (best >= 0 && best < 840) {
         g_MessageText.SetNumberArg(static_cast<uint32_t>(count), 0);
         if (bestScore >= 12) {
-            Talk().Say(m_lord, 15126, best);
+            CouncilGradesTalk().Say(m_lord, 15126, best);
             if (best == Me()) {
-                Talk().Close();
+                CouncilGradesTalk().Close();
                 uint32_t treasures[1000];
                 const int n = QueryItems(treasures, 0x800000, 0x200000, nullptr, PERSON_NONE);
                 // With no treasure in stock there is nothing to hand over.
                 if (n > 0) ShowItemGained(static_cast<int>(treasures[Rand(n)]));
             }
-            Talk().Say(best, 15129, m_lord);
+            CouncilGradesTalk().Say(best, 15129, m_lord);
         } else {
-            Talk().Say(m_lord, 15130, best);
+            CouncilGradesTalk().Say(m_lord, 15130, best);
         }
     }
     if (m_rivalAttends) CompareWithRival(scores, count, ids);
@@ -120,7 +120,7 @@ void CCouncilHallScene::CompareWithRival(const uint32_t* scores, int count, cons
     g_MessageText.SetNumberArg(static_cast<uint32_t>(rivalScore), 0);
     g_MessageText.SetNumberArg(static_cast<uint32_t>(myScore), 1);
     g_MessageText.SetNumberArg(static_cast<uint32_t>(rank + 1), 2);
-    Talk().Say(rival, 15131, me);
+    CouncilGradesTalk().Say(rival, 15131, me);
 }
 
 // ------------------------------------------------------------ settlement

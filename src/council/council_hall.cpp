@@ -27,9 +27,9 @@
 
 namespace {
 
-constexpr uint32_t kButtonZ = 256;
+constexpr uint32_t kCouncilHallButtonZ = 256;
 constexpr int kStoryFlagSuccession = 1;
-constexpr int kStoryFlagIndependence = 14;
+constexpr int kCouncilHallStoryFlagIndependence = 14;
 
 }  // namespace
 
@@ -219,7 +219,7 @@ CRect CCouncilHallScene::GetAttendeeButtonRect(int i) {
 void CCouncilHallScene::CreatePersonButtons() {
     auto make = [this](int person, const CRect& rect) {
         auto* b = new CPersonButton;
-        b->Create(person, 1, kButtonZ, rect, this, 1, 0, 0);
+        b->Create(person, 1, kCouncilHallButtonZ, rect, this, 1, 0, 0);
         AddChild(b);
         b->Attach();
         SetButtonEnabled(b, 0);
@@ -239,7 +239,7 @@ void CCouncilHallScene::Run(int, uint32_t runMode) {
     SetControlsShown(1);
     const CProtagonist& story = GetProtagonistTable();
     const bool succession = story.IsStoryFlagSet(kStoryFlagSuccession) != 0;
-    const bool independence = story.IsStoryFlagSet(kStoryFlagIndependence) != 0;
+    const bool independence = story.IsStoryFlagSet(kCouncilHallStoryFlagIndependence) != 0;
     if (!succession && !independence) GetWorld().CWorldHeader::nRestartCouncilCountdown();
     if (!bIsActive()) {
         SettleJobs();

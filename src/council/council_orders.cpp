@@ -36,11 +36,11 @@
 
 namespace {
 
-constexpr int kNoOrder = 144;
+constexpr int kCouncilOrdersNoOrder = 144;
 constexpr int kOrderTypes = 142;
 constexpr uint32_t kTargetNone = 65535;
 
-CInteractionTalk& Talk() { return InteractionTalk(); }
+CInteractionTalk& CouncilOrdersTalk() { return InteractionTalk(); }
 
 bool IsTrainingOrder(int type) { return type == 0 || type == 32 || type == 63 || type == 94; }
 
@@ -103,7 +103,8 @@ void CCouncilHallScene::HandOutOrders() {
     SortAttendees();
     InitOrderSlots();
     ProcessAssignedOfficers();
-    if (OfferPatronRequest() == kNoOrder && OfferFriendRequest() == kNoOrder) OfferStrategyOrder();
+    if (OfferPatronRequest() == kCouncilOrdersNoOrder && OfferFriendRequest() == kCouncilOrdersNoOrder)
+        OfferStrategyOrder();
     const int me = Me();
     const int rival = GetProtagonistRival();
     const int heroHad = GetProtagonist().GetJobStatus() != 0 ? 1 : 0;
@@ -113,11 +114,11 @@ void CCouncilHallScene::HandOutOrders() {
         FillOrderSlots();
         SortOrderSlots();
         if (heroHad) {
-            if (m_attendeeCount > 1) Talk().Say(m_lord, 15262, me);
+            if (m_attendeeCount > 1) CouncilOrdersTalk().Say(m_lord, 15262, me);
         } else {
             g_MessageText.SetNumberArg(static_cast<uint32_t>(m_attendeeCount), 0);
-            Talk().Say(m_lord, 15263, me);
-            Talk().Close();
+            CouncilOrdersTalk().Say(m_lord, 15263, me);
+            CouncilOrdersTalk().Close();
             const int chosen = ChooseCouncilOrder(m_slots, kOrderSlots);
             if (chosen >= 0 && chosen < kOrderSlots) {
                 JobOrderSlot& slot = m_slots[chosen];
@@ -131,12 +132,12 @@ void CCouncilHallScene::HandOutOrders() {
     }
     AnnounceOrders(heroHad, rivalHad, friendHad);
     g_MessageText.SetNumberArg(static_cast<uint32_t>(m_attendeeCount), 0);
-    Talk().Say(m_lord, 15273, me);
-    Talk().Say(m_lord, 15274, me);
+    CouncilOrdersTalk().Say(m_lord, 15273, me);
+    CouncilOrdersTalk().Say(m_lord, 15274, me);
     if (m_rivalAttends) {
         g_MessageText.SetJobArg(static_cast<uint32_t>(GetAnyPersonById(rival).GetJobType()), 0);
         g_MessageText.SetJobArg(static_cast<uint32_t>(GetProtagonist().GetJobType()), 1);
-        Talk().Say(rival, 15276, me);
+        CouncilOrdersTalk().Say(rival, 15276, me);
     }
     const int mine = GetProtagonist().GetJobType();
     if (mine == 70 || mine == 71 || mine == 72 || mine == 74) LaunchFleet();
@@ -242,7 +243,7 @@ int ChoosePatronForce() { return PickFaction(FORCE_COUNT, true); }
 int ChooseFriendFaction() { return PickFaction(FACTION_COUNT, false); }
 
 int ChooseRequestOrder(int faction, int person, int count, uint32_t* target, uint32_t* target2) {
-    if (GetProtagonistFactionKind() == FACTION_KIND_FORCE) return kNoOrder;
+    if (GetProtagonistFactionKind() == FACTION_KIND_FORCE) return kCouncilOrdersNoOrder;
     const uint32_t requestBit = 1u << (16 + GetFactionKind(faction));
     std::vector<Candidate> kept;
     for (int type = 0; type < kOrderTypes; ++type) {
@@ -252,7 +253,7 @@ int ChooseRequestOrder(int faction, int person, int count, uint32_t* target, uin
         uint32_t t = 0, t2 = 0;
         if (ChooseCommissionTargets(type, faction, &t, &t2)) kept.push_back({type, t, t2});
     }
-    if (kept.empty()) return kNoOrder;
+    if (kept.empty()) return kCouncilOrdersNoOrder;
     const Candidate& c = kept[RandAlt(static_cast<int32_t>(kept.size()))];
     *target = c.target;
     *target2 = c.target2;
@@ -283,7 +284,7 @@ int CCouncilHallScene::ChooseStrategyOrder(int person, int count, uint32_t* targ
         uint32_t t = 0, t2 = 0;
         if (ChooseOrderTargets(type, m_lord, &t, &t2, m_policyTarget)) kept.push_back({type, t, t2});
     }
-    if (kept.empty()) return kNoOrder;
+    if (kept.empty()) return kCouncilOrdersNoOrder;
     const Candidate& c = kept[RandAlt(static_cast<int32_t>(kept.size()))];
     *target = c.target;
     *target2 = c.target2;
@@ -291,19 +292,19 @@ int CCouncilHallScene::ChooseStrategyOrder(int person, int count, uint32_t* targ
 }
 
 int CCouncilHallScene::OfferRequestOf(int faction) {
-    if (faction == FACTION_NONE) return kNoOrder;
+    if (faction == FACTION_NONE) return kCouncilOrdersNoOrder;
     const int best = BestByBaseClass(m_attendees, m_attendeeCount);
     uint32_t target = 0, target2 = 0;
     const int order = ChooseRequestOrder(faction, best, m_attendeeCount, &target, &target2);
-    if (order == kNoOrder) return kNoOrder;
+    if (order == kCouncilOrdersNoOrder) return kCouncilOrdersNoOrder;
     const int executor = ChooseOrderExecutor(order, 0);
-    if (executor == PERSON_NONE) return kNoOrder;
+    if (executor == PERSON_NONE) return kCouncilOrdersNoOrder;
     g_MessageText.SetAffiliationArg(static_cast<uint32_t>(faction), 1);
     g_MessageText.SetJobArg(static_cast<uint32_t>(order), 0);
     PutJobTargetArgument(order, static_cast<int>(target), static_cast<int>(target2));
-    Talk().Say(m_lord, 15253, executor);
-    Talk().Say(m_lord, 15254, executor);
-    Talk().Say(executor, 15261, m_lord);
+    CouncilOrdersTalk().Say(m_lord, 15253, executor);
+    CouncilOrdersTalk().Say(m_lord, 15254, executor);
+    CouncilOrdersTalk().Say(executor, 15261, m_lord);
     RemoveAttendee(executor);
     ++m_ordersHandedOut;
     AssignOrder(order, executor, faction, 1, static_cast<int>(target), static_cast<int>(target2));
@@ -311,30 +312,30 @@ int CCouncilHallScene::OfferRequestOf(int faction) {
 }
 
 int CCouncilHallScene::OfferPatronRequest() {
-    if (m_factionKind == FACTION_KIND_FORCE || !IsLordOfTopClass(m_lord) || Chance(70)) return kNoOrder;
+    if (m_factionKind == FACTION_KIND_FORCE || !IsLordOfTopClass(m_lord) || Chance(70)) return kCouncilOrdersNoOrder;
     return OfferRequestOf(ChoosePatronForce());
 }
 
 int CCouncilHallScene::OfferFriendRequest() {
-    if (m_factionKind == FACTION_KIND_FORCE || !IsLordOfTopClass(m_lord)) return kNoOrder;
-    if (Chance(m_factionKind == FACTION_KIND_MOUNTAIN_BAND ? 70 : 50)) return kNoOrder;
+    if (m_factionKind == FACTION_KIND_FORCE || !IsLordOfTopClass(m_lord)) return kCouncilOrdersNoOrder;
+    if (Chance(m_factionKind == FACTION_KIND_MOUNTAIN_BAND ? 70 : 50)) return kCouncilOrdersNoOrder;
     return OfferRequestOf(ChooseFriendFaction());
 }
 
 int CCouncilHallScene::OfferStrategyOrder() {
-    if (m_factionKind != FACTION_KIND_MOUNTAIN_BAND && Chance(70)) return kNoOrder;
+    if (m_factionKind != FACTION_KIND_MOUNTAIN_BAND && Chance(70)) return kCouncilOrdersNoOrder;
     const int best = BestByBaseClass(m_attendees, m_attendeeCount);
     uint32_t target = 0, target2 = 0;
     const int order = ChooseStrategyOrder(best, m_attendeeCount, &target, &target2);
-    if (order == kNoOrder) return kNoOrder;
+    if (order == kCouncilOrdersNoOrder) return kCouncilOrdersNoOrder;
     const int executor = ChooseOrderExecutor(order, 0);
-    if (executor == PERSON_NONE) return kNoOrder;
+    if (executor == PERSON_NONE) return kCouncilOrdersNoOrder;
     g_MessageText.SetJobArg(static_cast<uint32_t>(order), 0);
     PutJobTargetArgument(order, static_cast<int>(target), static_cast<int>(target2));
-    Talk().Say(m_lord, 15258, executor);
-    Talk().Say(executor, 15259, m_lord);
-    Talk().Say(m_lord, 15260, executor);
-    Talk().Say(executor, 15261, m_lord);
+    CouncilOrdersTalk().Say(m_lord, 15258, executor);
+    CouncilOrdersTalk().Say(executor, 15259, m_lord);
+    CouncilOrdersTalk().Say(m_lord, 15260, executor);
+    CouncilOrdersTalk().Say(executor, 15261, m_lord);
     RemoveAttendee(executor);
     ++m_ordersHandedOut;
     AssignOrder(order, executor, m_factionId, 1, static_cast<int>(target), static_cast<int>(target2));
@@ -380,10 +381,10 @@ void CCouncilHallScene::AssignOrder(int type, int leader, int faction, int annou
         const int k = GetJobTypeTeamSize(row) - 1;
         if (announce) {
             g_MessageText.SetJobArg(static_cast<uint32_t>(type), 0);
-            Talk().Say(m_lord, 15255, leader);
+            CouncilOrdersTalk().Say(m_lord, 15255, leader);
         }
         if (leader == me) {
-            Talk().Close();
+            CouncilOrdersTalk().Close();
             std::vector<uint32_t> marks(static_cast<size_t>(k) + 1);
             int chosen = 0;
             // A shell request closes every dialog at once: the choice ends
@@ -395,7 +396,7 @@ void CCouncilHallScene::AssignOrder(int type, int leader, int faction, int annou
                     nChoosePersonWithColumns(ids.data(), static_cast<int>(ids.size()), marks.data(),
                                              static_cast<uint32_t>(k), &params, nullptr, nullptr, nullptr, 0, 0, 0);
                 if (chosen == k) break;
-                Talk().Say(m_lord, 15255, leader);
+                CouncilOrdersTalk().Say(m_lord, 15255, leader);
             }
             for (int i = 0; i < k && chosen == k; ++i)
                 members.push_back(static_cast<int>(marks[static_cast<size_t>(i)]));
@@ -421,8 +422,8 @@ void CCouncilHallScene::AssignOrder(int type, int leader, int faction, int annou
         }
         if (announce) {
             g_MessageText.SetStringArg(names.c_str(), 0);
-            Talk().Say(leader, 15256, m_lord);
-            Talk().Say(m_lord, 15257, leader);
+            CouncilOrdersTalk().Say(leader, 15256, m_lord);
+            CouncilOrdersTalk().Say(m_lord, 15257, leader);
         }
     }
     members.insert(members.begin(), leader);
@@ -470,12 +471,12 @@ void CCouncilHallScene::AnnounceOrders(int protagonistHadOrder, int rivalHadOrde
         const int type = hero.GetJobType();
         g_MessageText.SetJobArg(static_cast<uint32_t>(type), 0);
         PutJobTargetArgument(type, hero.GetJobTarget(), hero.GetJobSecondTarget());
-        Talk().Say(m_lord, 15265, me);
+        CouncilOrdersTalk().Say(m_lord, 15265, me);
         if (GetJobTypeConduct(GetJobTypeRecord(type)) == 2 && hero.GetNotoriety() >= 50) {
             g_MessageText.SetNumberArg(static_cast<uint32_t>(hero.GetNotoriety()), 0);
-            Talk().Say(m_lord, 15269, me);
+            CouncilOrdersTalk().Say(m_lord, 15269, me);
         }
-        Talk().Say(me, 15270, m_lord);
+        CouncilOrdersTalk().Say(me, 15270, m_lord);
     }
     auto announce = [&](int person) {
         const CPerson& p = GetAnyPersonById(person);
@@ -484,8 +485,8 @@ void CCouncilHallScene::AnnounceOrders(int protagonistHadOrder, int rivalHadOrde
         if (GetJobTypeTeamSize(GetJobTypeRecord(type)) != 1 && type == hero.GetJobType()) return;
         g_MessageText.SetJobArg(static_cast<uint32_t>(type), 0);
         PutJobTargetArgument(type, p.GetJobTarget(), p.GetJobSecondTarget());
-        Talk().Say(m_lord, 15271, person);
-        Talk().Say(person, 15272, m_lord);
+        CouncilOrdersTalk().Say(m_lord, 15271, person);
+        CouncilOrdersTalk().Say(person, 15272, m_lord);
     };
     if (m_rivalAttends && !rivalHadOrder) announce(GetProtagonistRival());
     if (m_friendAttends && !friendHadOrder) announce(m_friend);

@@ -24,7 +24,7 @@ namespace {
 
 constexpr int kWar = 0;
 
-CInteractionTalk& Talk() { return InteractionTalk(); }
+CInteractionTalk& CouncilReinforcementTalk() { return InteractionTalk(); }
 
 uint32_t U(int v) { return static_cast<uint32_t>(v); }
 
@@ -87,7 +87,7 @@ int CCouncilHallScene::bDebateReinforcements() {
         g_MessageText.SetAffiliationArg(U(owner), 0);
         g_MessageText.SetNumberArg(U(m_attendeeCount), 0);
         g_MessageText.SetPlaceArg(U(m_placeId), 0);
-        Talk().Say(m_lord, 15177, Me());
+        CouncilReinforcementTalk().Say(m_lord, 15177, Me());
         m_ended = 1;
         return 1;
     }
@@ -133,16 +133,16 @@ int CCouncilHallScene::bAskReinforcementOpinion(int target) {
     const CPlace& here = GetPlaceById(m_placeId);
     if (here.GetSoldiers() < 5000 || here.GetProvisions() < 10000 || here.GetWarFunds() < 2000) {
         g_MessageText.SetPlaceArg(U(m_placeId), 1);
-        Talk().Say(m_lord, 15178, me);
+        CouncilReinforcementTalk().Say(m_lord, 15178, me);
         return 0;
     }
-    Talk().Say(m_lord, 15179, me);
+    CouncilReinforcementTalk().Say(m_lord, 15179, me);
     static const char* const kObjection[2] = {Big5C("反對援軍的救援"), Big5C("不發一語")};
     MenuDesc objection;
     InitMenuDesc(&objection, kObjection, 2, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 13);
-    if (Talk().AskMenu(&objection, me, 15180, m_lord) != 0) return 1;
-    Talk().Say(me, 15181, m_lord);
-    Talk().Say(m_lord, 15182, me);
+    if (CouncilReinforcementTalk().AskMenu(&objection, me, 15180, m_lord) != 0) return 1;
+    CouncilReinforcementTalk().Say(me, 15181, m_lord);
+    CouncilReinforcementTalk().Say(m_lord, 15182, me);
     static const char* const kArguments[3] = {Big5C("就算沒援軍也能守住"), Big5C("敵人強大而我方毫無勝算"),
                                               Big5C("有不好的預感")};
     MenuDesc arguments;
@@ -150,22 +150,22 @@ int CCouncilHallScene::bAskReinforcementOpinion(int target) {
     // Each argument ends in the lord's answer: 15187 or 15190 when he gives
     // in (no reinforcement), else his reason to send it.
     int answer = 0;
-    switch (Talk().AskMenu(&arguments, me, 15183, m_lord)) {
+    switch (CouncilReinforcementTalk().AskMenu(&arguments, me, 15183, m_lord)) {
     case 0:
-        Talk().Say(me, 15184, m_lord);
+        CouncilReinforcementTalk().Say(me, 15184, m_lord);
         answer = defenders >= attackers ? 15187 : 15188;
         break;
     case 1:
-        Talk().Say(me, 15185, m_lord);
+        CouncilReinforcementTalk().Say(me, 15185, m_lord);
         answer = 2 * defenders < attackers ? 15187 : 15189;
         break;
     default: {
-        Talk().Say(me, 15186, m_lord);
+        CouncilReinforcementTalk().Say(me, 15186, m_lord);
         const int r = Rand(static_cast<uint16_t>(GetAnyPersonById(m_lord).GetIntimacy()));
         answer = r > GetCompatibility(m_lord, me) ? 15190 : 15191;
         break;
     }
     }
-    Talk().Say(m_lord, static_cast<MessageId>(answer), me);
+    CouncilReinforcementTalk().Say(m_lord, static_cast<MessageId>(answer), me);
     return answer == 15187 || answer == 15190 ? 0 : 1;
 }

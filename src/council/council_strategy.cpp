@@ -27,8 +27,9 @@
 
 namespace {
 
-constexpr int kWar = 0, kArmament = 1, kStratagem = 2, kDomestic = 3;
-constexpr int kNoTarget = 65535;
+constexpr int kCouncilStrategyWar = 0, kCouncilStrategyArmament = 1, kCouncilStrategyStratagem = 2,
+              kCouncilStrategyDomestic = 3;
+constexpr int kCouncilStrategyNoTarget = 65535;
 constexpr uint32_t kCastles = 1u << 25, kSeaForts = 1u << 23, kNotOwned = 1u << 4;
 
 void SetStrategy(CFaction& f, int strategy, int target) {
@@ -201,18 +202,20 @@ void CCouncilHallScene::ReviewForceStrategy() {
     switch (f.GetStrategy()) {
     case 0: {
         const HeldAverages a = AveragesOfHead(m_lord);
-        if (a.count > 0 && a.control >= 80 && a.scale >= 17 && a.farming >= 130) SetStrategy(f, 1, kNoTarget);
+        if (a.count > 0 && a.control >= 80 && a.scale >= 17 && a.farming >= 130)
+            SetStrategy(f, 1, kCouncilStrategyNoTarget);
         break;
     }
     case 1:
     case 5:
     case 7: AdvanceForceStrategy(); break;
     case 2:
-        if (bIsValidPlaceId(t) && GetPlaceById(t).GetOwnerFactionId() == m_factionId) SetStrategy(f, 1, kNoTarget);
+        if (bIsValidPlaceId(t) && GetPlaceById(t).GetOwnerFactionId() == m_factionId)
+            SetStrategy(f, 1, kCouncilStrategyNoTarget);
         break;
     case 3:
         if (!(bIsValidFactionId(t) && GetFactionById(t).IsActive() && bCanReachFactionPlace(m_placeId, t)))
-            SetStrategy(f, 1, kNoTarget);
+            SetStrategy(f, 1, kCouncilStrategyNoTarget);
         break;
     case 4:
         if (bAllCountryPlacesFriendly(m_factionId, t, 0)) f.SetStrategy(5);
@@ -249,7 +252,7 @@ void CCouncilHallScene::AdvanceForceStrategy() {
             ChooseProvinceStrategy(HomeProvince(f));
         return;
     default:
-        if (f.GetGrandPolicy() == 2 && ambition >= 60) return SetStrategy(f, 8, kNoTarget);
+        if (f.GetGrandPolicy() == 2 && ambition >= 60) return SetStrategy(f, 8, kCouncilStrategyNoTarget);
         if (m_factionKind == FACTION_KIND_FORCE) bFollowCapitalMarchRoute(GetProtagonistLordForce());
         return;
     }
@@ -292,7 +295,7 @@ void ReviewBandStrategy(CCouncilHallScene& scene, CFaction& f, int head, void (C
     if (h.GetJobType() < 142) {
         const int giver = h.GetJobClientFaction();
         if (bIsForceFactionId(giver)) SetStrategy(f, 3, giver);
-        else SetStrategy(f, 1, kNoTarget);
+        else SetStrategy(f, 1, kCouncilStrategyNoTarget);
         return;
     }
     const int t = f.GetStrategyTarget();
@@ -300,17 +303,17 @@ void ReviewBandStrategy(CCouncilHallScene& scene, CFaction& f, int head, void (C
     switch (f.GetStrategy()) {
     case 0: {
         const HeldAverages a = AveragesOfHead(head);
-        if (a.count > 0 && a.strength >= 6 && a.training >= 80) SetStrategy(f, 1, kNoTarget);
+        if (a.count > 0 && a.strength >= 6 && a.training >= 80) SetStrategy(f, 1, kCouncilStrategyNoTarget);
         break;
     }
     case 1: (scene.*advance)(); break;
     case 2:
-        if (!live) SetStrategy(f, 0, kNoTarget);
+        if (!live) SetStrategy(f, 0, kCouncilStrategyNoTarget);
         break;
     case 3:
-        if (!live) SetStrategy(f, 0, kNoTarget);
+        if (!live) SetStrategy(f, 0, kCouncilStrategyNoTarget);
         else if (f.GetMasterForce() != t) f.SetStrategyTarget(f.GetMasterForce());
-        else if (Chance(static_cast<uint32_t>((4 - h.GetDuty()) * 10))) SetStrategy(f, 1, kNoTarget);
+        else if (Chance(static_cast<uint32_t>((4 - h.GetDuty()) * 10))) SetStrategy(f, 1, kCouncilStrategyNoTarget);
         break;
     default: break;
     }
@@ -322,7 +325,7 @@ void AdvanceBandByStrength(CFaction& f, int head, int place) {
     const HeldAverages a = AveragesOfHead(head);
     if (a.count == 0 || a.scale <= 18 || GetPlaceById(place).GetSoldiers() < 15000 || a.soldiers < 5000) return;
     if (bIsValidFactionId(f.GetMasterForce())) SetStrategy(f, 3, f.GetMasterForce());
-    else SetStrategy(f, 0, kNoTarget);
+    else SetStrategy(f, 0, kCouncilStrategyNoTarget);
 }
 
 }  // namespace
@@ -383,7 +386,7 @@ void CCouncilHallScene::ReviewMerchantHouseStrategy() {
     if (h.GetJobType() < 142) {
         const int giver = h.GetJobClientFaction();
         if (bIsForceFactionId(giver)) SetStrategy(f, 3, giver);
-        else SetStrategy(f, 0, kNoTarget);
+        else SetStrategy(f, 0, kCouncilStrategyNoTarget);
         return;
     }
     if (!bIsValidMerchantHouseIndex(m_houseIndex)) return;
@@ -415,13 +418,13 @@ void CCouncilHallScene::ReviewMerchantHouseStrategy() {
         }
     }
     switch (f.GetGrandPolicy()) {
-    case 0: SetStrategy(f, 0, kNoTarget); break;
+    case 0: SetStrategy(f, 0, kCouncilStrategyNoTarget); break;
     case 1:
     case 2:
-        if (f.GetGrandPolicy() == 1 && held > 2)
-            SetStrategy(f, 0, kNoTarget);  // NOLINT(bugprone-branch-clone) the cases follow the original's order
+        // NOLINTNEXTLINE(bugprone-branch-clone) the cases follow the original's order
+        if (f.GetGrandPolicy() == 1 && held > 2) SetStrategy(f, 0, kCouncilStrategyNoTarget);
         else if (bestRegion < 15) SetStrategy(f, 1, bestRegion);
-        else SetStrategy(f, 0, kNoTarget);
+        else SetStrategy(f, 0, kCouncilStrategyNoTarget);
         break;
     default: break;
     }
@@ -443,8 +446,8 @@ void CCouncilHallScene::ChooseCouncilPolicy() {
     if (m_factionKind != FACTION_KIND_MERCHANT_HOUSE) {
         const CPlace& place = GetPlaceById(m_placeId);
         const int margin = m_factionKind == FACTION_KIND_FORCE ? 12000 : 5000;
-        if (place.GetWarFunds() < place.nGetUpkeep() + margin) return f.SetPolicy(kDomestic);
-        if (place.GetSoldiers() < 6000 || place.GetProvisions() < 10000) return f.SetPolicy(kArmament);
+        if (place.GetWarFunds() < place.nGetUpkeep() + margin) return f.SetPolicy(kCouncilStrategyDomestic);
+        if (place.GetSoldiers() < 6000 || place.GetProvisions() < 10000) return f.SetPolicy(kCouncilStrategyArmament);
     }
     switch (m_factionKind) {
     case FACTION_KIND_FORCE: ChooseForcePolicy(); break;
@@ -459,17 +462,28 @@ void CCouncilHallScene::ChooseForcePolicy() {
     CFaction& f = Faction();
     const int r = Rand(100);
     switch (f.GetStrategy()) {
-    case 0: f.SetPolicy(r < 10 ? kArmament : r < 20 ? kStratagem : kDomestic); break;
+    case 0:
+        f.SetPolicy(r < 10 ? kCouncilStrategyArmament : r < 20 ? kCouncilStrategyStratagem : kCouncilStrategyDomestic);
+        break;
     case 1:
     case 5:
-    case 7: f.SetPolicy(r < 30 ? kArmament : r < 60 ? kStratagem : kDomestic); break;
+    case 7:
+        f.SetPolicy(r < 30 ? kCouncilStrategyArmament : r < 60 ? kCouncilStrategyStratagem : kCouncilStrategyDomestic);
+        break;
     case 2:
     case 3:
     case 4:
     case 6:
     case 8:
-        if (bIsWarPossible()) f.SetPolicy(r < 60 ? kWar : r < 80 ? kStratagem : r < 90 ? kArmament : kDomestic);
-        else f.SetPolicy(r < 25 ? kStratagem : r < 85 ? kArmament : kDomestic);
+        if (bIsWarPossible())
+            f.SetPolicy(r < 60   ? kCouncilStrategyWar
+                        : r < 80 ? kCouncilStrategyStratagem
+                        : r < 90 ? kCouncilStrategyArmament
+                                 : kCouncilStrategyDomestic);
+        else
+            f.SetPolicy(r < 25   ? kCouncilStrategyStratagem
+                        : r < 85 ? kCouncilStrategyArmament
+                                 : kCouncilStrategyDomestic);
         break;
     default: break;
     }
@@ -479,13 +493,26 @@ void CCouncilHallScene::ChooseMountainBandPolicy() {
     CFaction& f = Faction();
     const int r = Rand(100);
     switch (f.GetStrategy()) {
-    case 0: f.SetPolicy(r < 60 ? kArmament : r < 80 ? kDomestic : kStratagem); break;
-    case 1: f.SetPolicy(r < 50 ? kArmament : r < 90 ? kDomestic : kStratagem); break;
-    case 2:
-        if (bIsWarPossible()) f.SetPolicy(r < 45 ? kWar : r < 60 ? kArmament : r < 70 ? kDomestic : kStratagem);
-        else f.SetPolicy(r < 50 ? kArmament : r < 60 ? kDomestic : kStratagem);
+    case 0:
+        f.SetPolicy(r < 60 ? kCouncilStrategyArmament : r < 80 ? kCouncilStrategyDomestic : kCouncilStrategyStratagem);
         break;
-    case 3: f.SetPolicy(r < 15 ? kArmament : r < 45 ? kDomestic : kStratagem); break;
+    case 1:
+        f.SetPolicy(r < 50 ? kCouncilStrategyArmament : r < 90 ? kCouncilStrategyDomestic : kCouncilStrategyStratagem);
+        break;
+    case 2:
+        if (bIsWarPossible())
+            f.SetPolicy(r < 45   ? kCouncilStrategyWar
+                        : r < 60 ? kCouncilStrategyArmament
+                        : r < 70 ? kCouncilStrategyDomestic
+                                 : kCouncilStrategyStratagem);
+        else
+            f.SetPolicy(r < 50   ? kCouncilStrategyArmament
+                        : r < 60 ? kCouncilStrategyDomestic
+                                 : kCouncilStrategyStratagem);
+        break;
+    case 3:
+        f.SetPolicy(r < 15 ? kCouncilStrategyArmament : r < 45 ? kCouncilStrategyDomestic : kCouncilStrategyStratagem);
+        break;
     default: break;
     }
 }
@@ -496,13 +523,19 @@ void CCouncilHallScene::ChooseWaterBandPolicy() {
     switch (f.GetStrategy()) {
     case 2:
         if (bIsWarPossible() && r < 45) {
-            f.SetPolicy(kWar);
+            f.SetPolicy(kCouncilStrategyWar);
             break;
         }
         [[fallthrough]];
-    case 0: f.SetPolicy(r < 60 ? kArmament : r < 90 ? kDomestic : kStratagem); break;
-    case 1: f.SetPolicy(r < 40 ? kArmament : r < 90 ? kDomestic : kStratagem); break;
-    case 3: f.SetPolicy(r < 15 ? kArmament : r < 55 ? kDomestic : kStratagem); break;
+    case 0:
+        f.SetPolicy(r < 60 ? kCouncilStrategyArmament : r < 90 ? kCouncilStrategyDomestic : kCouncilStrategyStratagem);
+        break;
+    case 1:
+        f.SetPolicy(r < 40 ? kCouncilStrategyArmament : r < 90 ? kCouncilStrategyDomestic : kCouncilStrategyStratagem);
+        break;
+    case 3:
+        f.SetPolicy(r < 15 ? kCouncilStrategyArmament : r < 55 ? kCouncilStrategyDomestic : kCouncilStrategyStratagem);
+        break;
     default: break;
     }
 }
@@ -552,10 +585,10 @@ int CCouncilHallScene::bChoosePolicyTarget() {
     default: return 0;
     }
     CFaction& f = Faction();
-    if (found && (f.GetPolicy() == kWar || f.GetPolicy() == kStratagem)) {
+    if (found && (f.GetPolicy() == kCouncilStrategyWar || f.GetPolicy() == kCouncilStrategyStratagem)) {
         const int owner = GetPlaceById(f.GetPolicyTarget()).GetOwnerFactionId();
         if (bIsValidFactionId(owner) && f.GetRelationStatus(owner) != RELATION_NONE)
-            f.SetPolicy(Chance(50) ? kDomestic : kArmament);
+            f.SetPolicy(Chance(50) ? kCouncilStrategyDomestic : kCouncilStrategyArmament);
     }
     return found;
 }
@@ -608,7 +641,7 @@ int CCouncilHallScene::bChooseMerchantPolicyTarget() {
         f.SetPolicyTarget(f.GetStrategyTarget());
     } else {
         const int home = f.GetHomePlaceId();
-        f.SetPolicyTarget(bIsTownId(home) ? GetTownById(home).GetRegion() : kNoTarget);
+        f.SetPolicyTarget(bIsTownId(home) ? GetTownById(home).GetRegion() : kCouncilStrategyNoTarget);
     }
     return 1;
 }

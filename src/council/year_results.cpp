@@ -38,8 +38,8 @@
 
 namespace {
 
-constexpr uint16_t kKey = 0x8000;
-constexpr uint16_t kTextColour = 0x1084;
+constexpr uint16_t kYearResultsKey = 0x8000;
+constexpr uint16_t kYearResultsTextColour = 0x1084;
 constexpr uint32_t kBackdrop = 0x1001501d;
 constexpr uint32_t kButtonZ = 256;
 constexpr int kStoryFlagResults = 3;
@@ -74,7 +74,7 @@ void CYearResultsWindow::Show() {
     CContainer::Create(0, kZ, CRect{98, 128, 604, 346}, nullptr, 1);
     m_surface = new CSurface;
     m_surface->bCreate(kFormat555, CSize{604, 346}, nullptr, nullptr, 0, nullptr, 0);
-    m_surface->SetColourKey16(kKey);
+    m_surface->SetColourKey16(kYearResultsKey);
     m_surface->Clear(nullptr);
     DrawDecoration(m_surface, 2, nullptr, 0);
     SetSurface(m_surface, nullptr);
@@ -106,7 +106,7 @@ void CYearResultsWindow::DrawEntry(int i) {
     }
     CTextPrinter printer(m_surface);
     printer.SetGlyphSize(CSize{8, 16});
-    printer.SetColour(kTextColour);
+    printer.SetColour(kYearResultsTextColour);
     char text[64];
     const CRect name{at.x + 98, at.y + 4, 144, 24};
     DrawDecoration(m_surface, 15, &name, 0);

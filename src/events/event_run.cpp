@@ -31,12 +31,12 @@ namespace {
 constexpr uint32_t kEventLayerZ = 256;
 constexpr int kAmbientChannel = 7;
 constexpr int kEventLoopChannel = 5;
-constexpr int kFade = 1000;
+constexpr int kEventRunFade = 1000;
 constexpr int kPlaceView = static_cast<int>(DEST_PLACE_VIEW);
 constexpr int kWorldMap = static_cast<int>(DEST_WORLD_MAP_CODE);
 constexpr int kNoScene = static_cast<int>(DEST_NONE);
 
-bool RequestPending() { return g_Shell.nGetRequestCode() != 0; }
+bool EventRunRequestPending() { return g_Shell.nGetRequestCode() != 0; }
 bool IsFacility(int code) { return code >= 0 && code <= 38; }
 
 // A ruler of class 6..8 in his home place keeps his own hall as facility 33.
@@ -81,7 +81,7 @@ int EventManager::RunEvent(EventFileId id, uint32_t record) {
         g_GameSound.StopSE(kAmbientChannel, 0);
     }
     if (!(code.size() >= 1 && code[0] == 33) && run.currentCode == run.startCode && run.musicToRestore != -1)
-        g_GameSound.SwitchBGM(run.musicToRestore, 1, kFade);
+        g_GameSound.SwitchBGM(run.musicToRestore, 1, kEventRunFade);
     ClearCandidates();
     ClearScriptEventEnd();
     if (code.size() >= 4) {
@@ -89,7 +89,7 @@ int EventManager::RunEvent(EventFileId id, uint32_t record) {
         RunScriptBlock(block, code.data(), code.data() + code.size());
     }
     ClearScriptEventEnd();
-    if (RequestPending()) {
+    if (EventRunRequestPending()) {
         g_Navigator.CopyScreenToBackdrop(0);
     } else {
         ReleaseWindows();
@@ -114,7 +114,7 @@ void EventScriptPlayer::BeginRun(int code, int music, int ambient) {
 
 void EventScriptPlayer::SetScene(int code, int restore) {
     if (restore) {
-        if (m_run.musicToRestore != -1) g_GameSound.SwitchBGM(m_run.musicToRestore, 1, kFade);
+        if (m_run.musicToRestore != -1) g_GameSound.SwitchBGM(m_run.musicToRestore, 1, kEventRunFade);
         if (m_run.contextAmbient != -1) {
             g_GameSound.PlaySE(m_run.contextAmbient, 0, kAmbientChannel, 1);
         } else if (m_run.pausedChannel7Sound != -1) {
@@ -226,8 +226,8 @@ void EventScriptPlayer::EndRun(int ran) {
     }
     if (m_run.channel5Sound != -1) g_GameSound.StopSE(kEventLoopChannel, 0);
     ReleaseWindows();
-    if (RequestPending()) {
-        g_GameSound.StopBGM(kFade);
+    if (EventRunRequestPending()) {
+        g_GameSound.StopBGM(kEventRunFade);
         if (g_Shell.nGetRequestCode() != REQUEST_SCENE_JUMP) g_Navigator.SetNextKind(SCENE_NONE);
         return;
     }

@@ -36,13 +36,13 @@
 
 namespace {
 
-constexpr int kNoticeSpeaker = 1073;
+constexpr int kPersonDeathNoticeSpeaker = 1073;
 constexpr uint32_t kStoryLordDying = 1;
 
 int Me() { return GetProtagonistId(); }
 CEventTalk& Talk() { return GetEventTalk(); }
 
-void Notice(uint32_t id) { Talk().ShowMessage(kNoticeSpeaker, id, Me()); }
+void Notice(uint32_t id) { Talk().ShowMessage(kPersonDeathNoticeSpeaker, id, Me()); }
 void ProtagonistSays(uint32_t id, int listener) { Talk().ShowMessage(Me(), id, listener); }
 void Says(int speaker, uint32_t id, int listener) { Talk().ShowMessage(speaker, id, listener); }
 
@@ -77,7 +77,7 @@ void AnnounceLordDying(int lord) {
     g_MessageText.SetPersonArg(static_cast<uint32_t>(lord), 2);
     g_MessageText.SetPlaceArg(static_cast<uint32_t>(place), 2);
     Notice(10055);
-    ProtagonistSays(10056, kNoticeSpeaker);
+    ProtagonistSays(10056, kPersonDeathNoticeSpeaker);
     for (int a = 1; a < ARMY_COUNT; ++a)
         if (GetArmyByIndex(a).IsActive()) GetArmyByIndex(a).Disband();
     std::vector<uint32_t> subordinates(STATUS_PERSON_COUNT);
@@ -108,7 +108,7 @@ void ProtagonistLosesSuperior(int deceased) {
         p.SetStanding(1, PERSON_NONE);
         g_MessageText.SetPersonArg(static_cast<uint32_t>(deceased), 2);
         g_MessageText.SetAffiliationArg(static_cast<uint32_t>(faction), 0);
-        ProtagonistSays(10044, kNoticeSpeaker);
+        ProtagonistSays(10044, kPersonDeathNoticeSpeaker);
         Talk().ShowTextMessage(10045);
         const int head = HeadOf(faction);
         if (p.GetHomePlaceId() != HomeOf(deceased)) {
@@ -122,7 +122,7 @@ void ProtagonistLosesSuperior(int deceased) {
         RedrawStatusPanel();
         return;
     }
-    ProtagonistSays(10047, kNoticeSpeaker);
+    ProtagonistSays(10047, kPersonDeathNoticeSpeaker);
     const int town = CountryToTownId(GetPlaceById(p.GetHomePlaceId()).GetCountryId());
     g_MessageText.SetPlaceArg(static_cast<uint32_t>(town), 0);
     Talk().ShowTextMessage(10048);
@@ -157,7 +157,7 @@ int AnnouncePersonDeath(int person) {
         ProtagonistLosesSuperior(person);
         return 1;
     }
-    ProtagonistSays(close ? 10042 : 10040, kNoticeSpeaker);
+    ProtagonistSays(close ? 10042 : 10040, kPersonDeathNoticeSpeaker);
     return 1;
 }
 
@@ -182,7 +182,7 @@ void HandlePersonDeath(int person) {
             g_MessageText.SetPersonArg(static_cast<uint32_t>(person), 2);
             g_MessageText.SetAffiliationArg(static_cast<uint32_t>(p.GetFactionId()), 0);
             Notice(10051);
-            ProtagonistSays(IsCloseToProtagonist(person) ? 10041 : 10040, kNoticeSpeaker);
+            ProtagonistSays(IsCloseToProtagonist(person) ? 10041 : 10040, kPersonDeathNoticeSpeaker);
         } else {
             successor = PERSON_NONE;
         }
@@ -194,8 +194,8 @@ void HandlePersonDeath(int person) {
     if (successor != PERSON_NONE) {
         g_MessageText.SetPersonArg(static_cast<uint32_t>(successor), 2);
         Notice(10052);
-        if (IsCloseToProtagonist(successor)) ProtagonistSays(10053, kNoticeSpeaker);
-        else if (GetPerson(successor).GetIntimacy() >= 80) ProtagonistSays(10054, kNoticeSpeaker);
+        if (IsCloseToProtagonist(successor)) ProtagonistSays(10053, kPersonDeathNoticeSpeaker);
+        else if (GetPerson(successor).GetIntimacy() >= 80) ProtagonistSays(10054, kPersonDeathNoticeSpeaker);
     }
 }
 
@@ -425,7 +425,7 @@ void LordSuccession::Run(int allowSplit, int showScene) {
     if (show) ShowFuneral();
     if (bIsPersonId(static_cast<int>(heir))) InstallFactionHead(static_cast<int>(heir), 0, 0);
     g_MessageText.SetPersonArg(heir, 2);
-    ProtagonistSays(10067, kNoticeSpeaker);
+    ProtagonistSays(10067, kPersonDeathNoticeSpeaker);
     // A merchant's contacts may have served the dead lord.
     if (GetPerson(Me()).GetClass() == 13) ProcessAssignedOfficers();
     if (allowSplit && bRunnerUpBreaksAway()) {

@@ -25,7 +25,7 @@ namespace {
 // Kind, value, price and count beside an item's name.
 constexpr uint32_t kScriptItemColumns = 0x1e;
 
-uint32_t Word(const uint8_t* p) { return EventWordAt(p); }
+uint32_t ScriptIdListsWord(const uint8_t* p) { return EventWordAt(p); }
 
 void Restart(CScriptIdList& list) { list.cursor = list.ids.empty() ? -1 : 0; }
 
@@ -84,7 +84,7 @@ bool ValueAndAttribute(const uint8_t* c, const uint8_t* end, int32_t& value, con
     if (v.bOverrun || c + 8 + n + 4 > end) return false;
     value = v.value;
     attribute = c + 8 + n;
-    return IsAttributeOperandKind(OperandKindOf(Word(attribute))) != 0;
+    return IsAttributeOperandKind(OperandKindOf(ScriptIdListsWord(attribute))) != 0;
 }
 
 int32_t AttributeOf(const uint8_t* attribute, const uint8_t* end, uint32_t id) {
@@ -97,15 +97,15 @@ int32_t AttributeOf(const uint8_t* attribute, const uint8_t* end, uint32_t id) {
 
 void FillIdListByKind(CScriptIdList& list, const uint8_t* c, const uint8_t* end) {
     list.Clear();
-    const int kind = static_cast<int>((Word(c) >> 8) & 0x7F);
+    const int kind = static_cast<int>((ScriptIdListsWord(c) >> 8) & 0x7F);
     const auto [first, last] = KindRange(kind);
     for (int id = first; id <= last; ++id) list.ids.push_back(static_cast<uint32_t>(id));
     Restart(list);
-    if (((Word(c) >> 15) & 0xF) != 7) FilterIdList(list, c, end, false);
+    if (((ScriptIdListsWord(c) >> 15) & 0xF) != 7) FilterIdList(list, c, end, false);
 }
 
 void FilterIdList(CScriptIdList& list, const uint8_t* c, const uint8_t* end, bool invert) {
-    const int comparison = static_cast<int>((Word(c) >> 15) & 0xF);
+    const int comparison = static_cast<int>((ScriptIdListsWord(c) >> 15) & 0xF);
     if (comparison == 7) return;
     int32_t v = 0;
     const uint8_t* attribute = nullptr;
@@ -119,7 +119,7 @@ void FilterIdList(CScriptIdList& list, const uint8_t* c, const uint8_t* end, boo
 
 void FindFirstInIdList(CScriptIdList& list, const uint8_t* c, const uint8_t* end) {
     list.cursor = -1;
-    if (((Word(c) >> 15) & 0xF) == 7) return;
+    if (((ScriptIdListsWord(c) >> 15) & 0xF) == 7) return;
     int32_t v = 0;
     const uint8_t* attribute = nullptr;
     if (!ValueAndAttribute(c, end, v, attribute)) return;
@@ -173,12 +173,12 @@ void SelectInIdList(CScriptIdList& list, int mode, int p) {
 }
 
 void ArrangeIdList(CScriptIdList& list, const uint8_t* c, const uint8_t* end) {
-    const uint32_t w = Word(c);
+    const uint32_t w = ScriptIdListsWord(c);
     const size_t count = list.ids.size();
     if (count < 2) return;
     switch ((w >> 8) & 3) {
     case 0: {
-        if (end - c < 8 || !IsAttributeOperandKind(OperandKindOf(Word(c + 4)))) return;
+        if (end - c < 8 || !IsAttributeOperandKind(OperandKindOf(ScriptIdListsWord(c + 4)))) return;
         std::vector<std::pair<int32_t, uint32_t>> keyed;
         for (uint32_t e : list.ids) keyed.push_back({AttributeOf(c + 4, end, e), e});
         const bool smallestFirst = (w >> 10) & 1;
@@ -242,11 +242,11 @@ int32_t PickFromIdList(CScriptIdList& list, int mode) {
 uint32_t RunIdListCommand(ScriptBlockContext& context, const uint8_t* c, const uint8_t* end) {
     EventScriptPlayer& player = *GetEventScriptPlayer();
     CScriptIdList& list = player.GetMainList();
-    const uint32_t w = Word(c);
+    const uint32_t w = ScriptIdListsWord(c);
     const int op = static_cast<int>(w & 0xFF);
     if (op >= 22 && op <= 25) {
         if (end - c < 8) return 0;
-        const uint32_t words = Word(c + 4) & 0xFFFF;
+        const uint32_t words = ScriptIdListsWord(c + 4) & 0xFFFF;
         if (words < 2 || uint64_t{words} * 4 > static_cast<uint64_t>(end - c)) return 0;
         const uint8_t* last = c + size_t{words} * 4;
         if (op == 22) FillIdListByKind(list, c, last);

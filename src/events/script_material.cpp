@@ -36,7 +36,7 @@
 
 namespace {
 
-uint32_t Word(const uint8_t* p) { return EventWordAt(p); }
+uint32_t ScriptMaterialWord(const uint8_t* p) { return EventWordAt(p); }
 int Person(uint32_t bits) { return ResolvePersonRef(static_cast<int>(bits & 0x7FF)); }
 EventScriptPlayer& Player() { return GetReferencePlayer(); }
 
@@ -51,7 +51,7 @@ void SetSelector(ScriptBlockContext& context, int result) {
 
 // 69: a fight of up to five named fighters.
 void ScriptedFight(ScriptBlockContext& context, const uint8_t* c) {
-    const uint32_t w0 = Word(c), w1 = Word(c + 4), w2 = Word(c + 8);
+    const uint32_t w0 = ScriptMaterialWord(c), w1 = ScriptMaterialWord(c + 4), w2 = ScriptMaterialWord(c + 8);
     CloseTalk();
     const int leader = Person(w0 >> 10);
     const int fighters[5] = {Person(w0 >> 21), Person(w1), Person(w1 >> 11), Person(w2), Person(w2 >> 11)};
@@ -160,7 +160,7 @@ int PlaceStock(CPlace& place, int word) {
 
 void FormArmy(int op, const uint8_t* c) {
     uint32_t w[12];
-    for (int i = 0; i < 12; ++i) w[i] = Word(c + static_cast<ptrdiff_t>(4) * i);
+    for (int i = 0; i < 12; ++i) w[i] = ScriptMaterialWord(c + static_cast<ptrdiff_t>(4) * i);
     const int army = ResolveArmyRef(static_cast<int>((w[0] >> 9) & 0x7F));
     const int place = ResolvePlaceRef(static_cast<int>((w[0] >> 16) & 0x1FF));
     int kind = static_cast<int>((w[0] >> 25) & 0xF);
@@ -242,13 +242,13 @@ void Gold(uint32_t w) {
 // 72: a number asked of the player.
 uint32_t AskForNumber(ScriptBlockContext& context, const uint8_t* c, const uint8_t* end) {
     if (end - c < 16) return 0;
-    const uint32_t w = Word(c);
+    const uint32_t w = ScriptMaterialWord(c);
     const char* texts[2] = {};
     const uint32_t n = ReadScriptTexts(c + 16, end, 2, texts);
     if (n == 0) return 0;
     int32_t values[3];
     for (int i = 0; i < 3; ++i) {
-        const int32_t field = static_cast<int32_t>(Word(c + 4 + static_cast<ptrdiff_t>(4) * i));
+        const int32_t field = static_cast<int32_t>(ScriptMaterialWord(c + 4 + static_cast<ptrdiff_t>(4) * i));
         values[i] = w & 1u << (15 + i) ? Player().GetVariable(field) : field;
     }
     // Variables may hold the bounds the wrong way round; the entry counts
@@ -295,7 +295,7 @@ void GiveWeapon(int kind) {
 
 // 65: an open job from a client.
 void OpenJob(const uint8_t* c) {
-    const uint32_t w = Word(c), w1 = Word(c + 4), w2 = Word(c + 8);
+    const uint32_t w = ScriptMaterialWord(c), w1 = ScriptMaterialWord(c + 4), w2 = ScriptMaterialWord(c + 8);
     const int client = Person(w >> 8);
     const int person = Person(w >> 19);
     const int type = ResolveJobTypeRef(static_cast<int>(w1 & 0xFF));
@@ -316,7 +316,7 @@ void OpenJob(const uint8_t* c) {
 // 66: the event job defined and given.
 uint32_t DefineAndGiveEventJob(const uint8_t* c, const uint8_t* end) {
     if (end - c < 12) return 0;
-    const uint32_t w = Word(c), w1 = Word(c + 4), w2 = Word(c + 8);
+    const uint32_t w = ScriptMaterialWord(c), w1 = ScriptMaterialWord(c + 4), w2 = ScriptMaterialWord(c + 8);
     const char* name = nullptr;
     const uint32_t n = ReadScriptTexts(c + 12, end, 1, &name);
     if (n == 0) return 0;
@@ -335,7 +335,7 @@ uint32_t EventJobText(const uint8_t* c, const uint8_t* end) {
     const char* text = nullptr;
     const uint32_t n = ReadScriptTexts(c + 4, end, 1, &text);
     if (n == 0) return 0;
-    const int i = static_cast<int>((Word(c) >> 8) & 3);
+    const int i = static_cast<int>((ScriptMaterialWord(c) >> 8) & 3);
     if (i <= 2) GetEventDatabase()->SetEventJobText(i, Player().PrepareText(text, PERSON_NONE, PERSON_NONE));
     return 4 + n;
 }
@@ -374,7 +374,7 @@ void SetCatalogueEntryOwned(int entry, int flag) {
 }
 
 bool bRunMaterialCommand(ScriptBlockContext& context, const uint8_t* c, const uint8_t* end, uint32_t& length) {
-    const uint32_t w = Word(c);
+    const uint32_t w = ScriptMaterialWord(c);
     const int op = static_cast<int>(w & 0xFF);
     uint32_t fixed;
     switch (op) {
@@ -420,7 +420,7 @@ bool bRunMaterialCommand(ScriptBlockContext& context, const uint8_t* c, const ui
     case 70: MiniGame(w); break;
     case 71: Gold(w); break;
     case 72: length = AskForNumber(context, c, end); break;
-    case 73: OrderArmy(w, Word(c + 4)); break;
+    case 73: OrderArmy(w, ScriptMaterialWord(c + 4)); break;
     case 74: length = EventJobText(c, end); break;
     case 75: GetEventDatabase()->SetEventJobParams((w >> 8) & 0xF, (w >> 12) & 0xFFFF); break;
     case 76: {

@@ -32,8 +32,8 @@
 
 namespace {
 
-uint32_t Word(const uint8_t* p) { return EventWordAt(p); }
-int Person(uint32_t bits) { return ResolvePersonRef(static_cast<int>(bits & 0x7FF)); }
+uint32_t ScriptPlacesWord(const uint8_t* p) { return EventWordAt(p); }
+int ScriptPlacesPerson(uint32_t bits) { return ResolvePersonRef(static_cast<int>(bits & 0x7FF)); }
 int Place(uint32_t bits) { return ResolvePlaceRef(static_cast<int>(bits & 0x1FF)); }
 bool IsHoldable(int place) { return bIsCastleId(place) || bIsMountainFortId(place) || bIsSeaFortId(place); }
 
@@ -317,7 +317,7 @@ void AddClientHouse(int house, int force) {
 
 bool bRunHoldingCommand(ScriptBlockContext& context, const uint8_t* c, const uint8_t* end, uint32_t& length) {
     (void)context;
-    const uint32_t w = Word(c);
+    const uint32_t w = ScriptPlacesWord(c);
     const int op = static_cast<int>(w & 0xFF);
     switch (op) {
     case 49:
@@ -342,16 +342,17 @@ bool bRunHoldingCommand(ScriptBlockContext& context, const uint8_t* c, const uin
         TakeOverForce(ResolveForceRef(static_cast<int>((w >> 8) & 0x7FF)),
                       ResolveForceRef(static_cast<int>((w >> 19) & 0x7FF)));
         break;
-    case 53: MakePlaceHolder(Person(w >> 8), Place(w >> 19), static_cast<int>(w >> 28) + 1); break;
+    case 53: MakePlaceHolder(ScriptPlacesPerson(w >> 8), Place(w >> 19), static_cast<int>(w >> 28) + 1); break;
     case 56:
-        MakeGovernor(Person(w >> 8), ResolveCountryRef(static_cast<int>((w >> 19) & 0x7F)), Place(Word(c + 4)));
+        MakeGovernor(ScriptPlacesPerson(w >> 8), ResolveCountryRef(static_cast<int>((w >> 19) & 0x7F)),
+                     Place(ScriptPlacesWord(c + 4)));
         break;
-    case 57: DemoteCastleLord(Person(w >> 8)); break;
-    case 58: MakeCastleLord(Person(w >> 8), Place(w >> 19)); break;
+    case 57: DemoteCastleLord(ScriptPlacesPerson(w >> 8)); break;
+    case 58: MakeCastleLord(ScriptPlacesPerson(w >> 8), Place(w >> 19)); break;
     case 59: RemoveHolder(Place(w >> 8)); break;
     case 61: SetPlaceEventValue(Place(w >> 8), static_cast<int>((w >> 17) & 0xFF)); break;
     case 63: MoveForceSeat(ResolveForceRef(static_cast<int>((w >> 8) & 0x7FF)), Place(w >> 19)); break;
-    case 86: FoundSect(static_cast<int>((w >> 8) & 0x7F), Person(w >> 15)); break;
+    case 86: FoundSect(static_cast<int>((w >> 8) & 0x7F), ScriptPlacesPerson(w >> 15)); break;
     case 88:
         AddClientHouse(ResolveMerchantHouseRef(static_cast<int>((w >> 8) & 0x7FF)),
                        ResolveForceRef(static_cast<int>((w >> 19) & 0x7FF)));

@@ -27,20 +27,20 @@ constexpr int kLoopChannel = 5;
 constexpr int kAmbient = 7;
 constexpr int kResumeAmbient = 511;
 
-EventScriptPlayer& Player() { return *GetEventScriptPlayer(); }
+EventScriptPlayer& ScriptStagingPlayer() { return *GetEventScriptPlayer(); }
 
 // The ambient loop that the walk paused plays again.
 void ResumeAmbient() {
-    EventScriptPlayer::RunState run = Player().GetRunState();
+    EventScriptPlayer::RunState run = ScriptStagingPlayer().GetRunState();
     if (run.pausedChannel7Sound == -1) return;
     g_GameSound.PlaySE(run.pausedChannel7Sound, 0, kAmbient, 1);
     run.pausedChannel7Sound = -1;
-    Player().SetRunState(run);
+    ScriptStagingPlayer().SetRunState(run);
 }
 
 void Music(int n) {
     if (n < 33) g_GameSound.SwitchBGM(n, 1, kFade);
-    else if (n == 62) g_GameSound.SwitchBGM(Player().GetSceneMusic(), 1, kFade);
+    else if (n == 62) g_GameSound.SwitchBGM(ScriptStagingPlayer().GetSceneMusic(), 1, kFade);
     else if (n == 63) g_GameSound.StopBGM(kFade);
 }
 
@@ -81,9 +81,9 @@ bool bRunStagingCommand(ScriptBlockContext& context, const uint8_t* c, const uin
             g_GameSound.PlaySE(n, 0, kEffectChannel, 0);
         } else {
             g_GameSound.PlaySE(n, 0, kLoopChannel, 1);
-            EventScriptPlayer::RunState run = Player().GetRunState();
+            EventScriptPlayer::RunState run = ScriptStagingPlayer().GetRunState();
             run.channel5Sound = n;  // stopped when the walk ends
-            Player().SetRunState(run);
+            ScriptStagingPlayer().SetRunState(run);
         }
         break;
     }

@@ -71,8 +71,8 @@ namespace {
 CEventTalk g_defaultTalk;
 CEventTalk* g_talk = nullptr;
 
-EventScriptPlayer& Player() { return *GetEventScriptPlayer(); }
-uint32_t Word(const uint8_t* p) { return EventWordAt(p); }
+EventScriptPlayer& ScriptTalkPlayer() { return *GetEventScriptPlayer(); }
+uint32_t ScriptTalkWord(const uint8_t* p) { return EventWordAt(p); }
 
 void SetAnswer(ScriptBlockContext& context, int32_t answer) {
     context.selector = answer;
@@ -91,10 +91,10 @@ void SpeakLine(ScriptBlockContext& context, int mode, int speaker, int listener,
     CEventTalk& talk = GetEventTalk();
     g_Navigator.ShowSceneControls(0);
     talk.Begin();
-    const std::string line = Player().PrepareText(text, speaker, listener);
+    const std::string line = ScriptTalkPlayer().PrepareText(text, speaker, listener);
     // A framed picture of the event hides the portrait part; otherwise the
     // talk window shows its speaker as it always does.
-    if (Player().bIsPictureShown()) talk.ShowPortraitPart(0);
+    if (ScriptTalkPlayer().bIsPictureShown()) talk.ShowPortraitPart(0);
     if (mode == 2) SetAnswer(context, talk.AskYesNo(speaker, line.c_str()) ? 1 : 0);
     else talk.Say(speaker, line.c_str(), mode != 1);
     if (meet) Meet(speaker, listener);
@@ -106,7 +106,7 @@ uint32_t Texts(const uint8_t* c, const uint8_t* end, int count, const char** out
 }
 
 uint32_t Say(ScriptBlockContext& context, const uint8_t* c, const uint8_t* end) {
-    const uint32_t w = Word(c);
+    const uint32_t w = ScriptTalkWord(c);
     const char* text = nullptr;
     const uint32_t length = Texts(c, end, 1, &text);
     if (!length) return 0;
@@ -120,7 +120,7 @@ uint32_t Say(ScriptBlockContext& context, const uint8_t* c, const uint8_t* end) 
         SpeakLine(context, mode, me, me, text, false);
     } else {
         CEventTalk& talk = GetEventTalk();
-        const std::string line = Player().PrepareText(text, PERSON_NONE, PERSON_NONE);
+        const std::string line = ScriptTalkPlayer().PrepareText(text, PERSON_NONE, PERSON_NONE);
         if (mode == 2) SetAnswer(context, talk.AskYesNoNarrated(line.c_str()) ? 1 : 0);
         else talk.Narrate(line.c_str(), mode != 1);
     }
@@ -129,7 +129,7 @@ uint32_t Say(ScriptBlockContext& context, const uint8_t* c, const uint8_t* end) 
 
 // 90: a person speaks under another name, which he gives back afterwards.
 uint32_t SayUnderName(ScriptBlockContext& context, const uint8_t* c, const uint8_t* end) {
-    const uint32_t w = Word(c);
+    const uint32_t w = ScriptTalkWord(c);
     const char* texts[3] = {};
     const uint32_t length = Texts(c, end, 3, texts);
     if (!length) return 0;
@@ -140,8 +140,8 @@ uint32_t SayUnderName(ScriptBlockContext& context, const uint8_t* c, const uint8
         return length;
     }
     CPerson& p = GetAnyPersonById(speaker);
-    const std::string family = Player().PrepareText(texts[0], speaker, listener);
-    const std::string given = Player().PrepareText(texts[1], speaker, listener);
+    const std::string family = ScriptTalkPlayer().PrepareText(texts[0], speaker, listener);
+    const std::string given = ScriptTalkPlayer().PrepareText(texts[1], speaker, listener);
     p.SaveNamesToScratch();
     p.SetNames(family.c_str(), given.c_str());
     SpeakLine(context, static_cast<int>((w >> 8) & 3), speaker, listener, texts[2], false);
@@ -150,13 +150,13 @@ uint32_t SayUnderName(ScriptBlockContext& context, const uint8_t* c, const uint8
 }
 
 uint32_t Menu(ScriptBlockContext& context, const uint8_t* c, const uint8_t* end) {
-    const int n = static_cast<int>((Word(c) >> 8) & 0xFF);
+    const int n = static_cast<int>((ScriptTalkWord(c) >> 8) & 0xFF);
     std::vector<const char*> raw(static_cast<size_t>(n));
     const uint32_t length = n ? Texts(c, end, n, raw.data()) : 4;
     if (!length || n == 0) return length;
     std::vector<std::string> prepared;
     prepared.reserve(raw.size());
-    for (const char* t : raw) prepared.push_back(Player().PrepareText(t, PERSON_NONE, PERSON_NONE));
+    for (const char* t : raw) prepared.push_back(ScriptTalkPlayer().PrepareText(t, PERSON_NONE, PERSON_NONE));
     std::vector<const char*> texts;
     texts.reserve(prepared.size());
     for (const std::string& s : prepared) texts.push_back(s.c_str());
@@ -165,7 +165,7 @@ uint32_t Menu(ScriptBlockContext& context, const uint8_t* c, const uint8_t* end)
 }
 
 uint32_t EndOfGame(const uint8_t* c) {
-    if (!(Word(c) & 0x100)) {
+    if (!(ScriptTalkWord(c) & 0x100)) {
         g_Shell.RequestLeave(2);
     } else if (g_Shell.nGetRequestKind() == 4 || g_Shell.nGetRequestKind() == 7) {
         g_Shell.SetRequestKind(8);
@@ -181,7 +181,7 @@ CEventTalk& GetEventTalk() { return g_talk ? *g_talk : g_defaultTalk; }
 void SetEventTalk(CEventTalk* talk) { g_talk = talk; }
 
 bool bRunTalkCommand(ScriptBlockContext& context, const uint8_t* c, const uint8_t* end, uint32_t& length) {
-    const uint32_t w = Word(c);
+    const uint32_t w = ScriptTalkWord(c);
     switch (w & 0xFF) {
     case 17:
     case 18:
@@ -208,7 +208,8 @@ bool bRunTalkCommand(ScriptBlockContext& context, const uint8_t* c, const uint8_
         const char* text = nullptr;
         length = Texts(c, end, 1, &text);
         const int reg = static_cast<int>((w >> 8) & 0xFF);
-        if (length && reg <= 5) Player().SetStringRegister(reg, Player().PrepareText(text, PERSON_NONE, PERSON_NONE));
+        if (length && reg <= 5)
+            ScriptTalkPlayer().SetStringRegister(reg, ScriptTalkPlayer().PrepareText(text, PERSON_NONE, PERSON_NONE));
         return true;
     }
     case 31: length = EndOfGame(c); return true;
@@ -217,9 +218,9 @@ bool bRunTalkCommand(ScriptBlockContext& context, const uint8_t* c, const uint8_
             length = 0;
             return true;
         }
-        Player().PublishVariablesToMessage();
+        ScriptTalkPlayer().PublishVariablesToMessage();
         GetEventTalk().Begin();
-        GetEventTalk().ShowMessage(ResolvePersonRef(2032), Word(c + 4), ResolvePersonRef(2033));
+        GetEventTalk().ShowMessage(ResolvePersonRef(2032), ScriptTalkWord(c + 4), ResolvePersonRef(2033));
         length = 8;
         return true;
     }
@@ -229,7 +230,7 @@ bool bRunTalkCommand(ScriptBlockContext& context, const uint8_t* c, const uint8_
             length = 0;
             return true;
         }
-        SetCurrentEventNumber(static_cast<int32_t>(Word(c + 4)));
+        SetCurrentEventNumber(static_cast<int32_t>(ScriptTalkWord(c + 4)));
         length = 8;
         return true;
     default: return false;

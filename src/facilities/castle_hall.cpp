@@ -50,7 +50,7 @@ constexpr uint32_t kMenuFlags = 91;
 constexpr uint32_t kCouncilHall = 31;
 
 CPerson& Person(int id) { return GetAnyPersonById(id); }
-CPerson& Hero() { return GetProtagonist(); }
+CPerson& CastleHallHero() { return GetProtagonist(); }
 CProtagonist& State() { return GetProtagonistTable(); }
 CInteractionTalk& Talk() { return InteractionTalk(); }
 uint16_t& Visited() { return GetWorld().CWorldHeader::Record().chosenPerson; }
@@ -83,7 +83,7 @@ bool UpperNotTop(const CPerson& p) { return p.IsClassInUpperSet() && !p.IsClassI
 // The keeper's gift flags: neither a gift accepted today nor a tea party.
 bool TakesGifts(const CPerson& k) { return !k.bReceivedGiftToday() && !k.bHasTeaParty(); }
 
-bool OnOrder(int type) { return Hero().HasJob(type) != 0; }
+bool OnOrder(int type) { return CastleHallHero().HasJob(type) != 0; }
 
 int HasSubordinates() {
     uint32_t ids[STATUS_PERSON_COUNT];
@@ -106,7 +106,7 @@ bool TradesWithMyHouse(int faction) {
     if (GetFactionKind(faction) != FACTION_KIND_FORCE) return false;
     CForce& force = GetForceByIndex(faction);
     for (int s = 0; s < 3; ++s)
-        if (force.GetMerchantSlotFaction(s) == Hero().GetFactionId()) return true;
+        if (force.GetMerchantSlotFaction(s) == CastleHallHero().GetFactionId()) return true;
     return false;
 }
 
@@ -125,7 +125,7 @@ void CCastleHallScene::Enter() {
     m_keeper = castle.GetHolderId();
     m_mode = 2;
     if (!IsProtagonistUnaffiliated() && castle.GetOwnerFactionId() == GetProtagonistFactionId())
-        m_mode = Hero().GetSuperiorId() == m_keeper ? 0 : 1;
+        m_mode = CastleHallHero().GetSuperiorId() == m_keeper ? 0 : 1;
     GetWorld().AddPresentPerson(m_keeper);
     Visited() = static_cast<uint16_t>(m_keeper);
     Open(kFacility, 1);
@@ -142,7 +142,7 @@ void CCastleHallScene::LeaveTo(uint32_t destination, int closeModal) {
 void CCastleHallScene::Run(int, uint32_t runMode) {
     if (!bIsValidPlaceId(m_place) || m_place >= FIRST_TOWN) return;
     BeginScene(this, runMode, 2);
-    CPerson& me = Hero();
+    CPerson& me = CastleHallHero();
     if (me.HasJob(60)) {
         const int target = me.GetJobTarget();
         if (bIsValidFactionId(target) && GetFactionById(target).GetHomePlaceId() == m_place) {
@@ -199,7 +199,7 @@ void CCastleHallScene::TalkTo(CPerson& person) {
 
 int CCastleHallScene::bCheckArrival() {
     if (!m_greeting) return 1;
-    CPerson& me = Hero();
+    CPerson& me = CastleHallHero();
     if (Person(m_keeper).GetFactionId() != me.GetFactionId()) return GreetVisitedPerson(m_keeper, 0);
     if (me.GetHomePlaceId() != m_place || !me.IsClassInLowerFive()) {
         if (m_mode != 0) return GreetVisitedPerson(m_keeper, 0);
@@ -221,7 +221,7 @@ int CCastleHallScene::bCheckArrival() {
 }
 
 int ReportOrderInHall(CScene& scene, int keeper, int place) {
-    CPerson& me = Hero();
+    CPerson& me = CastleHallHero();
     CPerson& k = Person(keeper);
     if (me.GetJobResult() == JOB_RESULT_TARGET_GONE) {
         Talk().Say(keeper, 6172, Me());
@@ -273,7 +273,7 @@ void CCastleHallScene::ReportOrderProgress() {
 }
 
 void CCastleHallScene::FillVassalMenuFlags(uint32_t shown[kVassalEntries]) {
-    CPerson& me = Hero();
+    CPerson& me = CastleHallHero();
     CPerson& k = Person(m_keeper);
     const int kf = k.GetFactionId();
     const bool superior = me.GetSuperiorId() == m_keeper;
@@ -304,7 +304,7 @@ void CCastleHallScene::FillVassalMenuFlags(uint32_t shown[kVassalEntries]) {
 }
 
 void CCastleHallScene::FillVisitorMenuFlags(uint32_t shown[kVisitorEntries]) {
-    CPerson& me = Hero();
+    CPerson& me = CastleHallHero();
     CPerson& k = Person(m_keeper);
     const int kf = k.GetFactionId();
     const int mf = me.GetFactionId();
@@ -458,7 +458,7 @@ void CCastleHallScene::RunVisitorMenu() {
 }
 
 void CCastleHallScene::RunDiplomacy() {
-    CPerson& me = Hero();
+    CPerson& me = CastleHallHero();
     const int f = Person(m_keeper).GetFactionId();
     int result = 0;
     if (me.bIsInService() && IsDiplomacyJobType(me.GetJobType()) && me.GetJobTarget() == f)
@@ -487,7 +487,7 @@ constexpr int kDiplomacyOrders[8] = {20, 107, 19, 23, 24, 21, 25, 25};
 void CCastleHallScene::FillDiplomacyMenuFlags(int faction, uint32_t shown[kDiplomacyEntries],
                                               uint32_t enabled[kDiplomacyEntries]) {
     for (int i = 0; i < kDiplomacyEntries; ++i) shown[i] = 0, enabled[i] = 1;
-    const int pf = Hero().GetFactionId();
+    const int pf = CastleHallHero().GetFactionId();
     if (!bIsValidFactionId(pf) || !bIsValidFactionId(faction)) return;
     CFaction& mine = GetFactionById(pf);
     const int s = mine.GetRelationStatus(faction);
@@ -508,7 +508,7 @@ void CCastleHallScene::FillDiplomacyMenuFlags(int faction, uint32_t shown[kDiplo
     shown[6] = (force && level > 0 && level < 6) || band;
     shown[7] = house;
     shown[8] = force && s == RELATION_MASTER_OF && level == 6;
-    shown[9] = (force || band) && !serves && Hero().IsClassInTopSet();
+    shown[9] = (force || band) && !serves && CastleHallHero().IsClassInTopSet();
     if (serves) enabled[2] = enabled[5] = enabled[8] = 0;
 }
 
@@ -526,7 +526,7 @@ int CCastleHallScene::RunDiplomacyMenu(int faction) {
 }
 
 void CCastleHallScene::RecruitKeeper() {
-    CPerson& me = Hero();
+    CPerson& me = CastleHallHero();
     const int type = me.GetJobType();
     const int onOrder = me.bIsInService() && IsRecruitJobType(type) && me.GetJobTarget() == m_keeper ? 1 : 0;
     int recruiter = Me();

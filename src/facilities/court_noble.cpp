@@ -37,10 +37,10 @@ constexpr int kContributionCap = 255;
 constexpr int kResultCap = 60000;
 constexpr uint32_t kForceDialogStyle = 0x550;
 
-COfficer& Hero() { return GetProtagonist(); }
+COfficer& CourtNobleHero() { return GetProtagonist(); }
 CPerson& Noble() { return GetAnyPersonById(CCourtNobleScene::kNoble); }
-int MyFaction() { return Hero().GetFactionId(); }
-bool IsLordsMan() { return GetFactionKind(MyFaction()) == FACTION_KIND_FORCE && Hero().IsClassInUpperSet(); }
+int MyFaction() { return CourtNobleHero().GetFactionId(); }
+bool IsLordsMan() { return GetFactionKind(MyFaction()) == FACTION_KIND_FORCE && CourtNobleHero().IsClassInUpperSet(); }
 
 std::vector<uint32_t> PeaceOrderCandidates() {
     std::vector<uint32_t> out;
@@ -72,8 +72,8 @@ std::vector<uint32_t> EdictCandidates() {
 // What the noble weighs for an order or edict against the force's standing.
 int OrderWeight() {
     const int cardBonus = ShowOwnedCatalogueCard(1086) ? 30 : 0;
-    const int x = (Noble().GetIntimacy() + Hero().GetBaseAbility(3)) / 3;
-    const int s = Hero().GetSkillLevel(13) + Hero().GetSkillLevel(12);
+    const int x = (Noble().GetIntimacy() + CourtNobleHero().GetBaseAbility(3)) / 3;
+    const int s = CourtNobleHero().GetSkillLevel(13) + CourtNobleHero().GetSkillLevel(12);
     return x + 10 * s + cardBonus;
 }
 
@@ -123,10 +123,10 @@ void CCourtNobleScene::FillMenuFlags(uint32_t* shown) {
     shown[0] = 1;
     shown[1] = 1;
     shown[2] = 1;
-    shown[3] = Hero().GetClass() == 8 || Hero().HasJob(26);
-    shown[4] = (Hero().HasJob(24) || IsLordsMan()) && HasPeaceOrderCandidates() && i >= 40;
+    shown[3] = CourtNobleHero().GetClass() == 8 || CourtNobleHero().HasJob(26);
+    shown[4] = (CourtNobleHero().HasJob(24) || IsLordsMan()) && HasPeaceOrderCandidates() && i >= 40;
     shown[5] = IsLordsMan() && i >= 60 && HasEdictCandidates();
-    shown[6] = bCanInviteToHouse(kNoble, 1, 5) && Hero().GetJobType() == 137;
+    shown[6] = bCanInviteToHouse(kNoble, 1, 5) && CourtNobleHero().GetJobType() == 137;
 }
 
 void CCourtNobleScene::RunMenu() {
@@ -184,11 +184,12 @@ void CCourtNobleScene::Donate() {
             return;
         }
         const int card = ShowOwnedCatalogueCard(1086);
-        if (Hero().HasJob(26)) {
+        if (CourtNobleHero().HasJob(26)) {
             if (n < 3000 && !card) RejectDonation(n);
             else HoldDonationCeremony(n);
-        } else if (Hero().GetClass() == 8) {
-            if (bLordDonationTooSmall(n, Noble().GetIntimacy(), Hero().GetNotoriety(), card)) RejectDonation(n);
+        } else if (CourtNobleHero().GetClass() == 8) {
+            if (bLordDonationTooSmall(n, Noble().GetIntimacy(), CourtNobleHero().GetNotoriety(), card))
+                RejectDonation(n);
             else HoldDonationCeremony(n);
         }
         return;
@@ -226,7 +227,7 @@ void CCourtNobleScene::HoldDonationCeremony(int n) {
     InteractionTalk().Sound(121);
     PayGold(10 * n);
 
-    const int v = nCourtDonationValue(n, Hero().GetNotoriety(), GetProtagonistTable().IsFlag54Set(22));
+    const int v = nCourtDonationValue(n, CourtNobleHero().GetNotoriety(), GetProtagonistTable().IsFlag54Set(22));
     const int forceIndex = GetProtagonistLordForce();
     CForce& force = GetForceByIndex(forceIndex);
     force.SetCourtContribution(std::min(force.GetCourtContribution() + v, kContributionCap));
@@ -246,14 +247,14 @@ void CCourtNobleScene::HoldDonationCeremony(int n) {
         const int grade = GetPostRecord(post).rank;
         GetAnyPersonById(lord).nAddFame(2 * grade);
         force.SetCourtContribution(std::max(force.GetCourtContribution() - (grade + 1) * (grade + 1), 0));
-        if (Hero().HasJob(26)) Hero().SetJobSecondTarget(post);
-        else if (Hero().GetClass() >= 6) AddProtagonistCounter(1, 4);
+        if (CourtNobleHero().HasJob(26)) CourtNobleHero().SetJobSecondTarget(post);
+        else if (CourtNobleHero().GetClass() >= 6) AddProtagonistCounter(1, 4);
         CheckCourtEnding(forceIndex);
     }
-    if (Hero().HasJob(26)) {
-        Hero().SetJobResult(std::min(v, kResultCap));
-        Hero().nSubJobFunds(n);
-        Hero().SetJobStatus(3);
+    if (CourtNobleHero().HasJob(26)) {
+        CourtNobleHero().SetJobResult(std::min(v, kResultCap));
+        CourtNobleHero().nSubJobFunds(n);
+        CourtNobleHero().SetJobStatus(3);
     }
     AddProtagonistSkillExperience(12, 5, 1);
     g_MessageText.SetPersonArg(static_cast<uint32_t>(kNoble), 2);
@@ -350,8 +351,16 @@ void CCourtNobleScene::GrantPunitiveEdict(int target) {
 }
 
 void CCourtNobleScene::HoldGrandMusicGathering(int noble) {
-    RunHouseInvitation(
-        noble,
-        HouseInvitation{
-            5067, 5068, 5069, 5070, 5071, InvitationDivisor(Hero().GetSkillLevel(14)), 25, 0, 250, {14, -1}, 1, 5});
+    RunHouseInvitation(noble, HouseInvitation{5067,
+                                              5068,
+                                              5069,
+                                              5070,
+                                              5071,
+                                              InvitationDivisor(CourtNobleHero().GetSkillLevel(14)),
+                                              25,
+                                              0,
+                                              250,
+                                              {14, -1},
+                                              1,
+                                              5});
 }

@@ -40,8 +40,8 @@ constexpr int kWorkCap = 60000;
 constexpr int kSaltpetre = 69;
 
 int HeroId() { return GetProtagonistId(); }
-CPerson& Hero() { return GetProtagonist(); }
-CProtagonist& Me() { return GetProtagonistTable(); }
+CPerson& ForeignGoodsHero() { return GetProtagonist(); }
+CProtagonist& ForeignGoodsMe() { return GetProtagonistTable(); }
 
 std::string Prompt(const char* format, int most) {
     char text[128];
@@ -50,7 +50,8 @@ std::string Prompt(const char* format, int most) {
 }
 
 bool UpperLordRetainer() {
-    return GetFactionKind(Hero().GetFactionId()) == FACTION_KIND_FORCE && Hero().IsClassInUpperSet();
+    return GetFactionKind(ForeignGoodsHero().GetFactionId()) == FACTION_KIND_FORCE &&
+           ForeignGoodsHero().IsClassInUpperSet();
 }
 
 }  // namespace
@@ -117,7 +118,8 @@ void CForeignGoodsScene::TalkTo(CPerson& person) {
 }
 
 void CForeignGoodsScene::GreetOnArrival() {
-    if (Chance(15) && (Hero().HasJob(9) || Hero().HasJob(100) || Hero().HasJob(2))) {
+    if (Chance(15) &&
+        (ForeignGoodsHero().HasJob(9) || ForeignGoodsHero().HasJob(100) || ForeignGoodsHero().HasJob(2))) {
         const int rival = GetProtagonistRival();
         if (rival >= 0 && rival < 1000) g_MessageWindow.ShowMessage(rival, 9041, HeroId(), 1);
     }
@@ -127,10 +129,12 @@ void CForeignGoodsScene::GreetOnArrival() {
 void CForeignGoodsScene::FillMenuFlags(uint32_t shown[7]) const {
     shown[0] = m_keeper >= 0 && m_keeper < 1060 ? 1 : 0;
     shown[1] = shown[2] = shown[3] = shown[4] = 1;
-    const bool art = (m_place == 235 && Me().IsFlag54Set(40)) || (m_place == 215 && Me().IsFlag54Set(41));
-    shown[5] = art && (Hero().HasJob(9) || Hero().HasJob(100) || UpperLordRetainer()) ? 1 : 0;
-    shown[6] = Me().HasOwnFaction() && m_keeper < 1060 && ((Me().GetHouseFlags() >> 1) & 3) < 2 &&
-                       !Me().IsHouseMember(m_keeper) && Me().nCountHouseMembers() < 4 && Hero().GetJobType() == 125
+    const bool art =
+        (m_place == 235 && ForeignGoodsMe().IsFlag54Set(40)) || (m_place == 215 && ForeignGoodsMe().IsFlag54Set(41));
+    shown[5] = art && (ForeignGoodsHero().HasJob(9) || ForeignGoodsHero().HasJob(100) || UpperLordRetainer()) ? 1 : 0;
+    shown[6] = ForeignGoodsMe().HasOwnFaction() && m_keeper < 1060 &&
+                       ((ForeignGoodsMe().GetHouseFlags() >> 1) & 3) < 2 && !ForeignGoodsMe().IsHouseMember(m_keeper) &&
+                       ForeignGoodsMe().nCountHouseMembers() < 4 && ForeignGoodsHero().GetJobType() == 125
                    ? 1
                    : 0;
 }
@@ -361,21 +365,22 @@ void CForeignGoodsScene::BuySaltpetre() {
     const int u = SaltpetreUnitPrice(town.nGetGoodsPrice(kSaltpetre), Intimacy());
     const int unit = GoodsUnitWeight(kSaltpetre);
     g_MessageText.SetGoodsArg(kSaltpetre, 0);
-    if (Me().GetGoodsCount(kSaltpetre) >= 600) return Say(2247);
-    if (Me().nGetCarriedWeight() + unit > Me().nGetMaxCarriedWeight()) return Say(2216);
+    if (ForeignGoodsMe().GetGoodsCount(kSaltpetre) >= 600) return Say(2247);
+    if (ForeignGoodsMe().nGetCarriedWeight() + unit > ForeignGoodsMe().nGetMaxCarriedWeight()) return Say(2216);
     const int gold = GetProtagonistGold();
     if (gold < u) {
         g_MessageText.SetNumberArg(static_cast<uint32_t>(u), 0);
         return Say(2210);
     }
     const int slot = SaltpetreSlot(m_place);
-    const int stock = slot < 0 ? 0 : Me().GetMonthlyValue(slot);
+    const int stock = slot < 0 ? 0 : ForeignGoodsMe().GetMonthlyValue(slot);
     if (stock == 0) return Say(2217);
     g_MessageText.SetNumberArg(static_cast<uint32_t>(u), 0);
     Say(2224);
     g_MessageWindow.End();
-    int most = std::min(600 - Me().GetGoodsCount(kSaltpetre), gold / std::max(u, 1));
-    most = std::min(most, std::max(Me().nGetMaxCarriedWeight() - Me().nGetCarriedWeight(), 0) / unit);
+    int most = std::min(600 - ForeignGoodsMe().GetGoodsCount(kSaltpetre), gold / std::max(u, 1));
+    most = std::min(most,
+                    std::max(ForeignGoodsMe().nGetMaxCarriedWeight() - ForeignGoodsMe().nGetCarriedWeight(), 0) / unit);
     most = std::min(most, stock);
     const std::string prompt = Prompt(Big5C("要買幾個？\n(1～%d)"), most);
     const int32_t n =
@@ -389,12 +394,12 @@ void CForeignGoodsScene::BuySaltpetre() {
     if (!bHaggleSaltpetre(total)) return;
     Say(2243);
     PayGold(static_cast<int>(total));
-    Me().AddGoodsCount(kSaltpetre, n);
+    ForeignGoodsMe().AddGoodsCount(kSaltpetre, n);
     GetPersonOrTownspersonById(m_keeper).AddIntimacy(static_cast<int>(ISqrt(total / 100)) + 1);
-    Me().nSubMonthlyValue(slot, n);
-    ProtagonistRecord& w = Me().State();
-    if (Me().IsDoingWork(12) || (Me().IsDoingWork(0) && w.workTarget == kSaltpetre)) {
-        Me().nAddJobResult(n);
+    ForeignGoodsMe().nSubMonthlyValue(slot, n);
+    ProtagonistRecord& w = ForeignGoodsMe().State();
+    if (ForeignGoodsMe().IsDoingWork(12) || (ForeignGoodsMe().IsDoingWork(0) && w.workTarget == kSaltpetre)) {
+        ForeignGoodsMe().nAddJobResult(n);
         w.workBudget = static_cast<uint16_t>(std::max(0, w.workBudget - static_cast<int>((total + 9) / 10)));
     }
 }
@@ -456,12 +461,12 @@ void CForeignGoodsScene::AppraiseWesternGoods() {
         g_MessageWindow.End();
         GetItemById(item).PutInPlayForProtagonist();
         ShowItemWindow(item, 0, 1280);
-        Me().RemoveItem(item);
+        ForeignGoodsMe().RemoveItem(item);
         g_MessageWindow.Begin(1792);
         PayGold(std::max(fee, 0));
         GetPersonOrTownspersonById(m_keeper).AddIntimacy(10);
-        ProtagonistRecord& w = Me().State();
-        if (Me().IsDoingWork(1) && w.workTarget == item)
+        ProtagonistRecord& w = ForeignGoodsMe().State();
+        if (ForeignGoodsMe().IsDoingWork(1) && w.workTarget == item)
             w.workResult = static_cast<uint16_t>(std::min<int>(w.workGoal, kWorkCap));
         n = QueryCarriedItems(ids, 0x1000000, 0, nullptr);
         if (n == 0 || GetProtagonistGold() < fee) return;
@@ -476,7 +481,7 @@ void CForeignGoodsScene::BuySiegeEngines() {
     const int stock = town.GetSiegeEngines();
     if (stock <= 50 - intimacy / 2) return Say(9324);
     const bool lord = UpperLordRetainer();
-    CPlace& castle = GetPlaceById(Hero().GetHomePlaceId());
+    CPlace& castle = GetPlaceById(ForeignGoodsHero().GetHomePlaceId());
     if (lord && castle.GetSiegeEngines() >= 6000) return Say(9325);
     const int offer = SiegeEnginesOnOffer(stock, intimacy);
     int u = SiegeEngineUnitPrice(intimacy);
@@ -536,12 +541,12 @@ void CForeignGoodsScene::CompleteSiegeEnginePurchase(int u, int n) {
     Say(9311);
     PayGold(u * n * 10);
     if (UpperLordRetainer()) {
-        GetPlaceById(Hero().GetHomePlaceId()).AddSiegeEngines(n);
+        GetPlaceById(ForeignGoodsHero().GetHomePlaceId()).AddSiegeEngines(n);
         if (Chance(50)) AddProtagonistCounter(0, 1);
     } else {
-        Hero().nSubJobFunds(u * n);
-        Hero().SetJobResult(std::min(Hero().GetJobResult() + n, kWorkCap));
-        Hero().SetJobStatus(2);
+        ForeignGoodsHero().nSubJobFunds(u * n);
+        ForeignGoodsHero().SetJobResult(std::min(ForeignGoodsHero().GetJobResult() + n, kWorkCap));
+        ForeignGoodsHero().SetJobStatus(2);
     }
     GetPlaceById(m_place).SubSiegeEngines(n);
     GetPersonOrTownspersonById(m_keeper).AddIntimacy(10);
@@ -551,25 +556,26 @@ void CForeignGoodsScene::CompleteSiegeEnginePurchase(int u, int n) {
 
 void CForeignGoodsScene::AskMissionaryIntroduction() {
     CPerson& k = GetPersonOrTownspersonById(m_keeper);
-    g_MessageText.SetAffiliationArg(static_cast<uint32_t>(Me().GetProjectFaction(0)), 0);
-    g_MessageText.SetPlaceArg(static_cast<uint32_t>(Me().GetProjectPlace(0)), 0);
+    g_MessageText.SetAffiliationArg(static_cast<uint32_t>(ForeignGoodsMe().GetProjectFaction(0)), 0);
+    g_MessageText.SetPlaceArg(static_cast<uint32_t>(ForeignGoodsMe().GetProjectPlace(0)), 0);
     HeroSays(5170);
-    const int d = std::max(7 - (Hero().GetSkillLevel(13) + Hero().GetSkillLevel(11) + 1) / 2, 1);
+    const int d =
+        std::max(7 - (ForeignGoodsHero().GetSkillLevel(13) + ForeignGoodsHero().GetSkillLevel(11) + 1) / 2, 1);
     const int c = (k.GetIntimacy() - 25) / d;
-    if (c >= 1 && Chance(static_cast<uint32_t>(c)) && Me().GetHouseDaysLeft() >= 8) {
+    if (c >= 1 && Chance(static_cast<uint32_t>(c)) && ForeignGoodsMe().GetHouseDaysLeft() >= 8) {
         g_GameSound.PlaySE(121, 0, 1, 0);
         Say(5172);
         HeroSays(5173);
         g_MessageText.SetPersonArg(static_cast<uint32_t>(HeroId()), 1);
         g_MessageWindow.ShowText(g_MessageText.GetText(5066), nullptr, 1);
-        Me().nAddAgentValue(0, 250);
-        Me().AddHouseMember(m_keeper);
-        Me().SetHouseFlags12(1);
-        Hero().SetJobResult(std::min(Hero().GetJobResult() + 1, kWorkCap));
+        ForeignGoodsMe().nAddAgentValue(0, 250);
+        ForeignGoodsMe().AddHouseMember(m_keeper);
+        ForeignGoodsMe().SetHouseFlags12(1);
+        ForeignGoodsHero().SetJobResult(std::min(ForeignGoodsHero().GetJobResult() + 1, kWorkCap));
         k.SetAbsent(1);
         AddProtagonistSkillExperience(13, 1, 1);
         AddProtagonistSkillExperience(11, 1, 1);
-        if (Me().nCountHouseMembers() >= 4) HeroSays(5174);
+        if (ForeignGoodsMe().nCountHouseMembers() >= 4) HeroSays(5174);
     } else {
         g_GameSound.PlaySE(122, 0, 1, 0);
         Say(5171);

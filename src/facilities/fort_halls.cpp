@@ -43,17 +43,17 @@
 
 namespace {
 
-constexpr uint32_t kTalkZ = 1792;
+constexpr uint32_t kFortHallsTalkZ = 1792;
 constexpr int kSkillStratagem = 7, kSkillEloquence = 13;
 constexpr int kObstructionPrice = 50000;
 
-COfficer& Hero() { return GetProtagonist(); }
+COfficer& FortHallsHero() { return GetProtagonist(); }
 CProtagonist& State() { return GetProtagonistTable(); }
 CPerson& Person(int id) { return GetAnyPersonById(id); }
 bool ShellRequestPending() { return g_Shell.nGetRequestCode() != REQUEST_NONE; }
 
 bool GiftsOpen(CPerson& k) { return !k.bReceivedGiftToday() && !k.bHasTeaParty(); }
-bool IsSwordMaster(int k) { return Hero().GetSwordMaster() == k; }
+bool IsSwordMaster(int k) { return FortHallsHero().GetSwordMaster() == k; }
 
 const char* const* MartialLabels() {
     static const char* const kLabels[5] = {Big5C("拜師"), Big5C("給與印可狀"), Big5C("召為武術家"), Big5C("解雇武術家"),
@@ -78,7 +78,7 @@ std::vector<const char*> Labels(std::initializer_list<const char*> own) {
 
 bool OnOrderOfTypes(std::initializer_list<int> types) {
     for (int t : types)
-        if (Hero().HasJob(t)) return true;
+        if (FortHallsHero().HasJob(t)) return true;
     return false;
 }
 
@@ -105,7 +105,7 @@ void CFortHallScene::Enter() {
     const int mine = GetProtagonistFactionId();
     m_mode = 2;
     if (!IsProtagonistUnaffiliated() && bIsValidFactionId(mine) && place.GetOwnerFactionId() == mine)
-        m_mode = Hero().GetSuperiorId() == m_keeper ? 0 : 1;
+        m_mode = FortHallsHero().GetSuperiorId() == m_keeper ? 0 : 1;
     GetWorld().AddPresentPerson(m_keeper);
     GetWorld().CWorldHeader::Record().chosenPerson = static_cast<uint16_t>(m_keeper);
     Open(m_sea ? 26u : 22u, 1);
@@ -135,7 +135,7 @@ void CFortHallScene::Run(int, uint32_t runMode) {
     BeginScene(this, runMode, 2);
     if (m_sea && bIsActive() && static_cast<CPirateMansionScene*>(this)->bCheckVoyageReturn()) Leave(0);
     if (bIsActive()) {
-        g_MessageWindow.Begin(kTalkZ);
+        g_MessageWindow.Begin(kFortHallsTalkZ);
         if (runMode != RUN_AFTER_LOAD && !bCheckArrival()) {
             SetLeaveFlag();
             if (g_Navigator.destination != 31) g_Navigator.GoTo(DEST_PLACE_VIEW);
@@ -155,7 +155,7 @@ void CFortHallScene::Run(int, uint32_t runMode) {
 
 void CFortHallScene::TalkTo(CPerson& person) {
     if (person.GetId() != m_keeper) return;
-    g_MessageWindow.Begin(kTalkZ);
+    g_MessageWindow.Begin(kFortHallsTalkZ);
     RunModeMenu();
     InteractionTalk().Close();
 }
@@ -171,7 +171,7 @@ void CFortHallScene::RunModeMenu() {
 int CFortHallScene::bCheckArrival() {
     const int k = m_keeper;
     if (!bIsPersonId(k)) return 0;
-    COfficer& me = Hero();
+    COfficer& me = FortHallsHero();
     if (Person(k).GetFactionId() != GetProtagonistFactionId()) return GreetAndTryCommission(k);
     if (me.GetHomePlaceId() != m_place || !me.IsClassInLowerFive()) return GreetAndTryCommission(k);
     if (me.GetJobType() == 142) return 1;
@@ -221,7 +221,7 @@ bool CFortHallScene::RunMartialRow(int index) {
 void CFortHallScene::FillVassalMenuFlags(uint32_t* shown) {
     const int k = m_keeper;
     CPerson& keeper = Person(k);
-    COfficer& me = Hero();
+    COfficer& me = FortHallsHero();
     shown[0] = 1;
     shown[1] = me.IsClassInUpperSet() && me.GetVassalStatus() == 1;
     shown[2] = GiftsOpen(keeper);
@@ -246,7 +246,7 @@ void CFortHallScene::FillColleagueMenuFlags(uint32_t* shown) {
 void CFortHallScene::FillVisitorMenuFlags(uint32_t* shown) {
     const int k = m_keeper;
     CPerson& keeper = Person(k);
-    COfficer& me = Hero();
+    COfficer& me = FortHallsHero();
     const int mine = GetProtagonistFactionId(), theirs = keeper.GetFactionId();
     const bool open = GiftsOpen(keeper);
     const bool onRecruit = OnOrderOfTypes({27, 59, 91, 113}) && me.GetJobTarget() == k;
@@ -356,7 +356,7 @@ bool CFortHallScene::RunVisitorRow(int row) {
         if (RunDiplomacyWithLord(k)) Leave(1);
         return true;
     case 2:
-        RecruitPersonAction(k, Me(), OnOrderOfTypes({27, 59, 91, 113}) && Hero().GetJobTarget() == k ? 1 : 0);
+        RecruitPersonAction(k, Me(), OnOrderOfTypes({27, 59, 91, 113}) && FortHallsHero().GetJobTarget() == k ? 1 : 0);
         return true;
     case 4:
     case 5:
@@ -420,7 +420,7 @@ void FillWorkMenuFlags(uint32_t* shown) {
 
 void CommissionWorkAction(int keeper) {
     CInteractionTalk& talk = InteractionTalk();
-    COfficer& me = Hero();
+    COfficer& me = FortHallsHero();
     CPerson& k = Person(keeper);
     const bool lord = GetProtagonistFactionKind() == FACTION_KIND_FORCE;
     int type = -1;
@@ -580,7 +580,7 @@ void RequestObstructionAction(int keeper) {
     const int band = k.GetFactionId();
     const int f = bIsValidFactionId(band) ? GetFactionById(band).GetFriendship(GetProtagonistFactionId()) : 0;
     const int g = bIsValidFactionId(band) ? GetFactionById(band).GetFriendship(rival) : 0;
-    const int r = Rand(static_cast<uint16_t>(Hero().GetSkillLevel(kSkillEloquence)));
+    const int r = Rand(static_cast<uint16_t>(FortHallsHero().GetSkillLevel(kSkillEloquence)));
     if (r + f <= g) {
         g_MessageText.SetAffiliationArg(static_cast<uint32_t>(s.GetProjectFaction(0)), 0);
         g_MessageText.SetAffiliationArg(static_cast<uint32_t>(rival), 1);

@@ -31,16 +31,16 @@
 
 namespace {
 
-constexpr uint32_t kTalkZ = 1792;
-constexpr int kSkillStratagem = 7, kSkillEloquence = 13;
+constexpr uint32_t kGarrisonsTalkZ = 1792;
+constexpr int kGarrisonsSkillStratagem = 7, kGarrisonsSkillEloquence = 13;
 constexpr int kSoldierCap = 50000;
 
 int g_fixedDrillScore = -1;
 
-COfficer& Hero() { return GetProtagonist(); }
-CProtagonist& State() { return GetProtagonistTable(); }
-CPerson& Person(int id) { return GetAnyPersonById(id); }
-int Stratagem() { return Hero().GetSkillLevel(kSkillStratagem); }
+COfficer& GarrisonsHero() { return GetProtagonist(); }
+CProtagonist& GarrisonsState() { return GetProtagonistTable(); }
+CPerson& GarrisonsPerson(int id) { return GetAnyPersonById(id); }
+int Stratagem() { return GarrisonsHero().GetSkillLevel(kGarrisonsSkillStratagem); }
 
 int KeeperOf(CGarrisonScene::Kind kind) {
     return kind == CGarrisonScene::kCastle ? 1084 : kind == CGarrisonScene::kMountainFort ? 1073 : 1098;
@@ -79,7 +79,7 @@ int PersuasionSpeaker() {
     return kList[Rand(3)];
 }
 
-bool ShellRequestPending() { return g_Shell.nGetRequestCode() != REQUEST_NONE; }
+bool GarrisonsShellRequestPending() { return g_Shell.nGetRequestCode() != REQUEST_NONE; }
 
 void PassTwentyDays() {
     g_Navigator.EnableSceneControls(0);
@@ -120,7 +120,7 @@ void CGarrisonScene::Run(int, uint32_t runMode) {
     if (!bIsValidPlaceId(m_place)) return;
     BeginScene(this, runMode, 2);
     if (bIsActive()) {
-        g_MessageWindow.Begin(kTalkZ);
+        g_MessageWindow.Begin(kGarrisonsTalkZ);
         if (m_kind == kCastle) {
             if (m_greeting) RunArrival();
         } else {
@@ -142,13 +142,15 @@ void CGarrisonScene::Run(int, uint32_t runMode) {
 
 void CGarrisonScene::TalkTo(CPerson& person) {
     if (person.GetId() != m_keeper) return;
-    g_MessageWindow.Begin(kTalkZ);
+    g_MessageWindow.Begin(kGarrisonsTalkZ);
     if (bIsOwnFactionVisit()) RunMenu();
     else RunSpying();
     InteractionTalk().Close();
 }
 
-bool CGarrisonScene::OnJobHere(int type) const { return Hero().HasJob(type) && Hero().GetJobTarget() == m_place; }
+bool CGarrisonScene::OnJobHere(int type) const {
+    return GarrisonsHero().HasJob(type) && GarrisonsHero().GetJobTarget() == m_place;
+}
 
 // ------------------------------------------------------------------ arrival
 
@@ -195,10 +197,10 @@ void CGarrisonScene::RunArrival() {
 }
 
 int CGarrisonScene::bTryHouseCampaignVisit(int castle) {
-    CProtagonist& s = State();
+    CProtagonist& s = GarrisonsState();
     if (!s.HasOwnFaction()) return 0;
     if (((s.GetHouseFlags() >> 1) & 3) > 1) return 0;
-    if (Hero().GetJobType() != 130) return 0;
+    if (GarrisonsHero().GetJobType() != 130) return 0;
     if (s.HasHouseMemberKey(castle) || s.nCountHouseMemberKeys() >= 5) return 0;
     CPlace& here = GetPlaceById(castle);
     if (GetPlaceById(s.GetProjectPlace(0)).GetProvince() != here.GetProvince()) return 0;
@@ -211,7 +213,8 @@ int CGarrisonScene::bTryHouseCampaignVisit(int castle) {
     g_MessageText.SetPlaceArg(static_cast<uint32_t>(s.GetProjectPlace(0)), 0);
     talk.Say(Me(), 5080, 1084);
     const int bonus = ShowOwnedCatalogueCard(1060) ? 5 : 0;
-    const int x = Rand(static_cast<uint16_t>((Hero().GetSkillLevel(kSkillEloquence) + 1) * 5)) + 5 + bonus;
+    const int x =
+        Rand(static_cast<uint16_t>((GarrisonsHero().GetSkillLevel(kGarrisonsSkillEloquence) + 1) * 5)) + 5 + bonus;
     const int scale = here.GetScale();
     if (x >= scale / 2 && s.GetHouseDaysLeft() > 4) {
         talk.Sound(121);
@@ -222,7 +225,7 @@ int CGarrisonScene::bTryHouseCampaignVisit(int castle) {
         g_MessageText.SetNumberArg(static_cast<uint32_t>(v / 10), 0);
         g_MessageText.SetPersonArg(static_cast<uint32_t>(Me()), 1);
         talk.Narrate(5083);
-        AddProtagonistSkillExperience(kSkillEloquence, 1, 1);
+        AddProtagonistSkillExperience(kGarrisonsSkillEloquence, 1, 1);
     } else {
         talk.Sound(122);
         talk.Say(1084, 5084, Me());
@@ -244,7 +247,7 @@ void CGarrisonScene::RunVisitorChoice() {
     }
     static const char* const kMountain[2] = {Big5C("調查寨"), Big5C("成為山賊")};
     static const char* const kSea[2] = {Big5C("調查砦"), Big5C("成為水手")};
-    uint32_t shown[2] = {1, Hero().HasNoClass() ? 1u : 0u};
+    uint32_t shown[2] = {1, GarrisonsHero().HasNoClass() ? 1u : 0u};
     MenuDesc menu;
     InitMenuDesc(&menu, m_kind == kMountainFort ? kMountain : kSea, 2, 0x5B, nullptr, shown, shown, nullptr, nullptr,
                  nullptr, nullptr, 13);
@@ -279,11 +282,12 @@ int CGarrisonScene::bJoinBand() {
     const int h = fort.GetHolderId();
     g_MessageText.SetPersonArg(static_cast<uint32_t>(h), 2);
     if (!fort.IsHolderResident() || !bIsPersonId(h)) {
-        g_MessageText.SetPlaceArg(static_cast<uint32_t>(bIsPersonId(h) ? Person(h).GetHomePlaceId() : PLACE_NONE), 0);
+        g_MessageText.SetPlaceArg(
+            static_cast<uint32_t>(bIsPersonId(h) ? GarrisonsPerson(h).GetHomePlaceId() : PLACE_NONE), 0);
         talk.Say(m_keeper, sea ? 9022 : 6163, Me());
         return 0;
     }
-    CPerson& holder = Person(h);
+    CPerson& holder = GarrisonsPerson(h);
     if (holder.IsAbsent() || holder.bIsInArmy()) {
         talk.Say(m_keeper, sea ? 9023 : 6164, Me());
         return 0;
@@ -308,7 +312,8 @@ void CGarrisonScene::FillMenuFlags(uint32_t* shown) {
     int row = 0;
     shown[row++] = OnJobHere(TrainingJobOf(m_kind)) || holder;
     if (m_kind == kCastle)
-        shown[row++] = (Hero().HasJob(11) && Hero().GetFactionId() == place.GetOwnerFactionId()) || holder;
+        shown[row++] =
+            (GarrisonsHero().HasJob(11) && GarrisonsHero().GetFactionId() == place.GetOwnerFactionId()) || holder;
     shown[row++] = 1;
     shown[row] = 1;
 }
@@ -327,7 +332,7 @@ void CGarrisonScene::RunMenu() {
         switch (choice) {
         case 0:
             Train();
-            if (ShellRequestPending()) return;
+            if (GarrisonsShellRequestPending()) return;
             break;
         case 1: Conscript(); break;
         case 2: Bestow(); break;
@@ -360,7 +365,7 @@ void CGarrisonScene::Train() {
     const int s = nRunFacilityDrill(drill, m_keeper, m_place);
     const int g = s * s / 700;
     const int shownGain = std::min(g, 100 - place.GetTraining());
-    if (ShellRequestPending()) return;
+    if (GarrisonsShellRequestPending()) return;
     g_MessageText.SetPlaceArg(static_cast<uint32_t>(m_place), 0);
     g_MessageText.SetNumberArg(static_cast<uint32_t>(std::max(shownGain, 0)), 0);
     if (m_kind == kSeaFort) {
@@ -374,10 +379,10 @@ void CGarrisonScene::Train() {
     PayGold(cost);
     // Only a training job aimed at this place is booked; anybody else's
     // training counts as his own work.
-    if (Hero().GetJobType() == job && Hero().GetJobTarget() == m_place) {
-        if (m_kind == kMountainFort) State().nAddJobBalance(GetJobTypeRecord(job).funds);
-        Hero().nAddJobResult(g);
-        Hero().SetJobStatus(3);
+    if (GarrisonsHero().GetJobType() == job && GarrisonsHero().GetJobTarget() == m_place) {
+        if (m_kind == kMountainFort) GarrisonsState().nAddJobBalance(GetJobTypeRecord(job).funds);
+        GarrisonsHero().nAddJobResult(g);
+        GarrisonsHero().SetJobStatus(3);
     } else {
         AddProtagonistCounter(2, 2);
     }
@@ -415,7 +420,7 @@ void CGarrisonScene::Conscript() {
     int paid = low;
     int r = nRecruit(paid);
     if (r < 0) return;
-    COfficer& me = Hero();
+    COfficer& me = GarrisonsHero();
     const bool onJob = me.GetJobType() == 11;
     CCastle& target = onJob ? GetCastleById(me.GetJobTarget()) : here;
     if (ShowOwnedCatalogueCard(1087)) r += 500;
@@ -461,7 +466,7 @@ int CGarrisonScene::nRecruit(int& paid) {
     MenuDesc menu;
     InitMenuDesc(&menu, kWays, 3, 0x58, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 13);
     const int way = talk.RunMenu(&menu);
-    const int fame = Hero().GetFame();
+    const int fame = GarrisonsHero().GetFame();
     int recruits = 0;
     if (way == 0) {
         const int high = GetProtagonistGold() / 10;
@@ -484,26 +489,26 @@ int CGarrisonScene::nRecruit(int& paid) {
         const int q = Rand(static_cast<uint16_t>(fame)) + here.GetPopulation();
         recruits = std::min((paid / 7 + 100 + 2 * q) * (here.GetControl() + 150) / 200, 2000);
     } else if (way == 1) {
-        g_MessageWindow.Begin(kTalkZ);
+        g_MessageWindow.Begin(kGarrisonsTalkZ);
         talk.Say(Me(), 7060, Me());
         talk.Say(PersuasionSpeaker(), 7061, Me());
         talk.Close();
-        const int score = PlayDebateGame(PersuasionSpeaker(), 0, PERSON_NONE, Hero().GetJobType());
+        const int score = PlayDebateGame(PersuasionSpeaker(), 0, PERSON_NONE, GarrisonsHero().GetJobType());
         recruits = (2 * score * score + 5) / 10;
-        AddProtagonistSkillExperience(kSkillEloquence, score / 10, 1);
+        AddProtagonistSkillExperience(kGarrisonsSkillEloquence, score / 10, 1);
         g_MessageText.SetNumberArg(static_cast<uint32_t>(score), 0);
-        g_MessageWindow.Begin(kTalkZ);
+        g_MessageWindow.Begin(kGarrisonsTalkZ);
         talk.Say(Me(), 7062, Me());
         talk.Say(PersuasionSpeaker(), 7063, Me());
         talk.Close();
     } else if (way == 2) {
-        g_MessageWindow.Begin(kTalkZ);
+        g_MessageWindow.Begin(kGarrisonsTalkZ);
         talk.Say(Me(), 7066, PERSON_NONE);
         talk.Say(1074, 7067, Me());
         talk.Say(1074, 7068, Me());
         talk.Close();
         const int won = bRunFight(65, PERSON_NONE, nullptr);
-        if (ShellRequestPending()) return -1;
+        if (GarrisonsShellRequestPending()) return -1;
         talk.Say(1074, won ? 7069 : 7070, Me());
         const int q = Rand(static_cast<uint16_t>(fame)) + here.GetPopulation();
         recruits = std::min(((won ? 200 : 0) + q + 50) * (here.GetControl() + 150) / 100, 2000);
@@ -531,7 +536,7 @@ int CGarrisonScene::bTestSpying(int item) {
 void CGarrisonScene::RunSpying() {
     CInteractionTalk& talk = InteractionTalk();
     CPlace& place = GetPlaceById(m_place);
-    COfficer& me = Hero();
+    COfficer& me = GarrisonsHero();
     const int first = m_kind == kCastle ? 1 : 0;
     const int complete = m_kind == kCastle ? 4 : 6;
     uint32_t shown[3] = {0, 0, 0};
@@ -571,8 +576,8 @@ void CGarrisonScene::RunSpying() {
             if (place.GetIntelLevel() == 0) place.SetIntelLevel(1);
             talk.Close();
             ShowPlaceWindow(m_place, 1793, 0, 1);
-            g_MessageWindow.Begin(kTalkZ);
-            AddProtagonistSkillExperience(kSkillStratagem, 1, 1);
+            g_MessageWindow.Begin(kGarrisonsTalkZ);
+            AddProtagonistSkillExperience(kGarrisonsSkillStratagem, 1, 1);
             if (onSpyingJob()) me.nAddJobResult(1);
             ++known;
         }

@@ -32,13 +32,16 @@ namespace {
 constexpr int kPriceCap = 250;
 constexpr int kHorseCap = 60000;
 constexpr int kOrderCap = 60000;
-constexpr uint32_t kMenuFlags = 0x59;
+constexpr uint32_t kHorseDealerMenuFlags = 0x59;
 
-int HeroId() { return GetProtagonistId(); }
-CPerson& Hero() { return GetProtagonist(); }
-CPlace& HomeCastle() { return GetPlaceById(Hero().GetHomePlaceId()); }
-bool OnHorseOrder() { return Hero().HasJob(7) || Hero().HasJob(97); }
-bool InTraining() { return Hero().HasJob(0) || Hero().HasJob(32) || Hero().HasJob(63) || Hero().HasJob(94); }
+int HorseDealerHeroId() { return GetProtagonistId(); }
+CPerson& HorseDealerHero() { return GetProtagonist(); }
+CPlace& HomeCastle() { return GetPlaceById(HorseDealerHero().GetHomePlaceId()); }
+bool OnHorseOrder() { return HorseDealerHero().HasJob(7) || HorseDealerHero().HasJob(97); }
+bool InTraining() {
+    return HorseDealerHero().HasJob(0) || HorseDealerHero().HasJob(32) || HorseDealerHero().HasJob(63) ||
+           HorseDealerHero().HasJob(94);
+}
 
 }  // namespace
 
@@ -71,7 +74,7 @@ int CHorseDealerScene::bRivalBuysFirst(int rival) {
     CPerson& r = GetAnyPersonById(rival);
     if (!r.HasJob(7) && !r.HasJob(97)) return 0;
     if (Chance(30)) return 0;
-    if (Hero().GetJobResult() > 10 || Hero().GetJobDaysLeft() < 20) return 0;
+    if (HorseDealerHero().GetJobResult() > 10 || HorseDealerHero().GetJobDaysLeft() < 20) return 0;
     if (m_place % 3 != GetMonth() % 3) return 0;
     if (Town().GetWarHorses() == 0) return 0;
     const int a = nAverageHorsePrice();
@@ -85,16 +88,16 @@ void CHorseDealerScene::Greet() {
     if (rival < 0 || rival >= 1000) return Say(9073);
     if (OnHorseOrder()) {
         if (bRivalBuysFirst(rival)) {
-            g_MessageWindow.ShowMessage(rival, 8004, HeroId(), 1);
+            g_MessageWindow.ShowMessage(rival, 8004, HorseDealerHeroId(), 1);
             Town().SetHorseStock(0);
             Town().SetHorsePrice(std::min(Town().GetHorsePrice() * 105 / 100, kPriceCap));
             m_rival = 1;
         }
-        if (!m_rival && Chance(30)) g_MessageWindow.ShowMessage(rival, 9041, HeroId(), 1);
+        if (!m_rival && Chance(30)) g_MessageWindow.ShowMessage(rival, 9041, HorseDealerHeroId(), 1);
     }
-    if ((Hero().bIsInService() || GetAnyPersonById(rival).bIsInService()) && !InTraining()) return Say(9073);
-    if (Chance(20) && Hero().GetSkillLevel(1) <= GetAnyPersonById(rival).GetSkillLevel(1))
-        g_MessageWindow.ShowMessage(rival, 8005, HeroId(), 1);
+    if ((HorseDealerHero().bIsInService() || GetAnyPersonById(rival).bIsInService()) && !InTraining()) return Say(9073);
+    if (Chance(20) && HorseDealerHero().GetSkillLevel(1) <= GetAnyPersonById(rival).GetSkillLevel(1))
+        g_MessageWindow.ShowMessage(rival, 8005, HorseDealerHeroId(), 1);
     Say(9073);
 }
 
@@ -104,7 +107,8 @@ void CHorseDealerScene::RunMenu() {
         const uint32_t enabled[3] = {1, GetProtagonistTable().HasOwnFaction() ? 0u : 1u,
                                      OnHorseOrder() || IsUpperLordRetainer() ? 1u : 0u};
         MenuDesc menu;
-        InitMenuDesc(&menu, kLabels, 3, kMenuFlags, nullptr, nullptr, enabled, nullptr, nullptr, nullptr, nullptr, 13);
+        InitMenuDesc(&menu, kLabels, 3, kHorseDealerMenuFlags, nullptr, nullptr, enabled, nullptr, nullptr, nullptr,
+                     nullptr, 13);
         const int32_t chosen = g_MessageWindow.AskMenuToPlayer(&menu, m_keeper, 9074);
         if (chosen == 0) SurveyPrices();
         else if (chosen == 1) LearnSkill(1, kKeeper);
@@ -172,9 +176,9 @@ void CHorseDealerScene::CompleteBuy(int n, int u) {
         HomeCastle().AddWarHorses(10 * n);
         if (Chance(50)) AddProtagonistCounter(0, 1);
     } else {
-        Hero().nSubJobFunds(n * u);
-        Hero().SetJobResult(std::min(Hero().GetJobResult() + 10 * n, kOrderCap));
-        Hero().SetJobStatus(2);
+        HorseDealerHero().nSubJobFunds(n * u);
+        HorseDealerHero().SetJobResult(std::min(HorseDealerHero().GetJobResult() + 10 * n, kOrderCap));
+        HorseDealerHero().SetJobStatus(2);
     }
     Town().SubWarHorses(n);
     Town().SetHorsePrice(HorsePriceAfterBuy(Town().GetHorsePrice()));
@@ -197,7 +201,7 @@ void CHorseDealerScene::RefreshPresent() {
 
 int CHorseDealerScene::bTryFineHorseOffer() {
     if (!m_offer || GetProtagonistGold() < 10000) return 0;
-    if (!Chance((Hero().GetLuck() + 1) * 5)) return 0;
+    if (!Chance((HorseDealerHero().GetLuck() + 1) * 5)) return 0;
     if (!RunFineHorseOffer()) return 0;
     m_offer = 0;
     return 1;
@@ -234,16 +238,16 @@ int CHorseDealerScene::RunFineHorseOffer() {
     PayGold(10000);
     const bool order = OnHorseOrder();
     if (order) {
-        Hero().nSubJobFunds(1000);
-        Hero().SetJobStatus(2);
+        HorseDealerHero().nSubJobFunds(1000);
+        HorseDealerHero().SetJobStatus(2);
     }
     Say(9098);
     g_MessageWindow.ShowText(g_MessageText.GetText(9099), nullptr, 1);
-    if (Chance((7 - Hero().GetLuck()) * 10)) {
+    if (Chance((7 - HorseDealerHero().GetLuck()) * 10)) {
         g_MessageWindow.ShowText(g_MessageText.GetText(9100), nullptr, 1);
         Say(9101);
         if (!order) HomeCastle().AddWarHorses(100);
-        else Hero().SetJobResult(std::min(Hero().GetJobResult() + 100, kOrderCap));
+        else HorseDealerHero().SetJobResult(std::min(HorseDealerHero().GetJobResult() + 100, kOrderCap));
     } else {
         g_MessageWindow.ShowText(g_MessageText.GetText(9102), nullptr, 1);
         Say(9103);

@@ -43,14 +43,14 @@
 
 namespace {
 
-constexpr uint32_t kTalkZ = 1792;
+constexpr uint32_t kInnTalkZ = 1792;
 constexpr uint32_t kWeddingPicture = 98350;
 constexpr int kWeddingMusic = 27;
 
-COfficer& Hero() { return GetProtagonist(); }
-CProtagonist& State() { return GetProtagonistTable(); }
-CPerson& Person(int id) { return GetAnyPersonById(id); }
-int Health() { return State().GetHealth(); }
+COfficer& InnHero() { return GetProtagonist(); }
+CProtagonist& InnState() { return GetProtagonistTable(); }
+CPerson& InnPerson(int id) { return GetAnyPersonById(id); }
+int Health() { return InnState().GetHealth(); }
 
 }  // namespace
 
@@ -59,7 +59,7 @@ int nNightsToMonthEnd(int day) { return 30 - day; }
 
 CPoint WeddingPictureOrigin(int w, int h) { return CPoint{(800 - w) / 2, (600 - h) * 9 / 20}; }
 
-int IsProtagonistWoman() { return Hero().GetBaseBit6() ? 1 : 0; }
+int IsProtagonistWoman() { return InnHero().GetBaseBit6() ? 1 : 0; }
 
 std::vector<uint32_t> ListGiftItems() {
     uint32_t all[ITEM_COUNT];
@@ -69,7 +69,7 @@ std::vector<uint32_t> ListGiftItems() {
     for (int i = 0; i < total; ++i) {
         const int id = static_cast<int>(all[i]);
         CItem& it = GetItemById(id);
-        if (id == State().GetEquippedWeapon() || id == State().GetEquippedArmour() || it.GetKind() == 25 ||
+        if (id == InnState().GetEquippedWeapon() || id == InnState().GetEquippedArmour() || it.GetKind() == 25 ||
             it.GetCategory() == 7 || (it.GetOwner() != me && it.GetCount() == 0))
             continue;
         out.push_back(all[i]);
@@ -139,7 +139,7 @@ void CInnScene::Enter() {
         if (m_informantSubject != kNone) GetWorld().AddPresentPerson(kInformant);
         const int spouse = GetOfficerById(Me()).GetSpouseId();
         for (int id = 1047; id <= 1056 && m_townswoman == 1101; ++id)
-            if (Person(id).GetHomePlaceId() == m_place && id != spouse) m_townswoman = id;
+            if (InnPerson(id).GetHomePlaceId() == m_place && id != spouse) m_townswoman = id;
         if (m_townswoman != 1101) {
             GetWorld().AddPresentPerson(m_townswoman);
             m_townTopicPerson = 1101;
@@ -158,13 +158,13 @@ void CInnScene::Run(int, uint32_t runMode) {
     if (m_place < FIRST_TOWN || m_place >= FIRST_MOUNTAIN_FORT) return;
     BeginScene(this, runMode, 2);
     if (bIsActive()) {
-        g_MessageWindow.Begin(kTalkZ);
+        g_MessageWindow.Begin(kInnTalkZ);
         if (m_greeting) {
             Says(kKeeper, 9115);
             if (CheckTownJobs()) {
                 Leave(1);
             } else {
-                if (Hero().GetFame() >= 40) {
+                if (InnHero().GetFame() >= 40) {
                     m_discount = 1;
                     if (GetProtagonistGold() < 2) m_discount = 0;
                     else Says(kKeeper, 8197);
@@ -183,7 +183,7 @@ void CInnScene::Run(int, uint32_t runMode) {
 
 void CInnScene::TalkTo(CPerson& person) {
     const int id = person.GetId();
-    g_MessageWindow.Begin(kTalkZ);
+    g_MessageWindow.Begin(kInnTalkZ);
     if (id == kKeeper) OfferStay();
     else if (id == 1067 || id == 1068) TellTownTopic(id);
     else if (id == kInformant) TellInformantTopic();
@@ -272,7 +272,7 @@ int CInnScene::ChooseStayLength() {
 void CInnScene::Stay(int n, int recover) {
     const int p = nNightPrice();
     m_nightsPaid = 0;
-    if (Hero().bIsIll()) {
+    if (InnHero().bIsIll()) {
         TakeMedicine();
         if (recover) n = std::min(n, nNightsToRecover(Health()));
     }
@@ -313,12 +313,12 @@ void CInnScene::Stay(int n, int recover) {
     GetProtagonistTable().SetRestingMark(0);
     g_GameSound.StopSE(7, 0);
     g_MessageWindow.stopTimerFlags &= static_cast<uint8_t>(~1u);
-    g_MessageWindow.Begin(kTalkZ);
+    g_MessageWindow.Begin(kInnTalkZ);
     if (bIsActive()) InviteAfterStay();
 }
 
 void CInnScene::InviteAfterStay() {
-    if (m_townswoman != 1101 && Person(m_townswoman).GetIntimacy() > 0) {
+    if (m_townswoman != 1101 && InnPerson(m_townswoman).GetIntimacy() > 0) {
         Says(m_townswoman, 9123);
         if (Court()) Says(m_townswoman, 9126);
         return;
@@ -346,17 +346,17 @@ int CInnScene::Court() {
     const int c = it.GetCategory();
     if (c == 4 || c == 5) {
         Says(w, 9124);
-        Person(w).AddIntimacy(it.GetGrade() * 10);
+        InnPerson(w).AddIntimacy(it.GetGrade() * 10);
     } else {
         Says(w, 9125);
-        Person(w).AddIntimacy(it.GetGrade() / 2);
+        InnPerson(w).AddIntimacy(it.GetGrade() / 2);
     }
     ConsumeGiftItem(item);
     return 0;
 }
 
 void CInnScene::TalkToTownswoman() {
-    CPerson& w = Person(m_townswoman);
+    CPerson& w = InnPerson(m_townswoman);
     if (!w.bIsAcquainted()) {
         Says(m_townswoman, 9132);
         w.MeetProtagonist();
@@ -394,7 +394,7 @@ int CInnScene::Propose() {
     InteractionTalk().Close();
     // The proposal's gift is chosen seeing kind, grade, price and count.
     const int item = InteractionTalk().ChooseItemShowing(gifts.data(), static_cast<int>(gifts.size()), 30);
-    g_MessageWindow.Begin(kTalkZ);
+    g_MessageWindow.Begin(kInnTalkZ);
     if (item < 0 || item >= ITEM_COUNT) {
         RestoreMusic(previous);
         return 1;
@@ -417,7 +417,7 @@ int CInnScene::Propose() {
     InteractionTalk().Close();
     it.ClearOwner();
     ShowWeddingPicture(w);
-    Person(w).SetHomePlace(Hero().GetHomePlaceId());
+    InnPerson(w).SetHomePlace(InnHero().GetHomePlaceId());
     GetOfficerById(Me()).SetSpouse(w);
     GetWorld().RemovePresentPerson(w);
     RemovePerson(w);
@@ -452,7 +452,7 @@ int CInnScene::CheckTownJobs() {
                                               0,
                                               5125,
                                               kKeeper};
-    const int job = Hero().GetJobType();
+    const int job = InnHero().GetJobType();
     if (job == 139 && InteractionTalk().AskYesNo(Me(), 5108, Me())) {
         RunTownJob(m_place, kPeddlers);
         return 1;
@@ -482,16 +482,16 @@ void CInnScene::PickInformantTopic() {
         switch (topic) {
         case 0:
             for (int id = 0; id < 1000; ++id) {
-                CPerson& p = Person(id);
+                CPerson& p = InnPerson(id);
                 if (id != me && p.bExists() && p.bHasAttackExperience() && !p.IsClassInUpperSet()) list.push_back(id);
             }
             break;
         case 1:
-            if (!State().IsFlag54Set(50) && GetMonth() <= 2 && RandAlt(5) == 2) list.push_back(me);
+            if (!InnState().IsFlag54Set(50) && GetMonth() <= 2 && RandAlt(5) == 2) list.push_back(me);
             break;
         case 2: {
             const int country = (GetMonth() * 30 + (GetYearIndex() & 3) + GetDay()) % 62;
-            const int mine = Hero().GetFactionId();
+            const int mine = InnHero().GetFactionId();
             for (int c = 0; c < FIRST_TOWN; ++c) {
                 CPlace& castle = GetPlaceById(c);
                 if (castle.GetCountryId() != country) continue;
@@ -502,7 +502,7 @@ void CInnScene::PickInformantTopic() {
         }
         case 3:
             for (int id = 0; id < 1000; ++id) {
-                CPerson& p = Person(id);
+                CPerson& p = InnPerson(id);
                 const int home = p.GetHomePlaceId();
                 if (id != me && p.bExists() && p.HasNoClass() && bIsValidPlaceId(home) && home != m_place &&
                     GetPlaceById(home).GetProvince() == province)
@@ -536,7 +536,7 @@ void CInnScene::PickInformantTopic() {
 void CInnScene::PickRumouredPerson() {
     std::vector<int> list;
     for (int id = 0; id < 1000; ++id) {
-        CPerson& p = Person(id);
+        CPerson& p = InnPerson(id);
         if (id != Me() && p.bExists() && p.HasNoClass() && p.GetHomePlaceId() == m_place) list.push_back(id);
     }
     m_townTopicPerson = list.empty() ? 1101 : list[static_cast<size_t>(DailyRand(static_cast<int>(list.size())))];
@@ -562,14 +562,15 @@ void CInnScene::PickTownTopic(int flag) {
     }
     if (topic == 3) {
         const int owner = town.GetFacilityOwner(14);
-        CProtagonist& s = State();
-        const bool free = Hero().GetJobStatus() == 0 && s.GetWorkStatus() == 0 && s.GetKinshipMode() == 0 &&
-                          !Hero().IsClassInUpperSet() && !IsProtagonistSectMaster() && GetProtagonistCalling() == 0 &&
-                          !s.HasOwnFaction() && s.GetEncounterCounter(3) == CTavernScene::kNoBodyguard;
+        CProtagonist& s = InnState();
+        const bool free = InnHero().GetJobStatus() == 0 && s.GetWorkStatus() == 0 && s.GetKinshipMode() == 0 &&
+                          !InnHero().IsClassInUpperSet() && !IsProtagonistSectMaster() &&
+                          GetProtagonistCalling() == 0 && !s.HasOwnFaction() &&
+                          s.GetEncounterCounter(3) == CTavernScene::kNoBodyguard;
         if (owner < 1100 && free) m_townTopicPerson = owner;
         else topic = 4;
     }
-    if (topic == 4 && !((Hero().HasJob(36) || Hero().HasJob(117)) && !Hero().bIsJobDone())) topic = 5;
+    if (topic == 4 && !((InnHero().HasJob(36) || InnHero().HasJob(117)) && !InnHero().bIsJobDone())) topic = 5;
     if (topic == 5 && !(m_townTopicPerson >= 0 && m_townTopicPerson < 1000)) topic = kNone;
     m_townTopic = topic;
 }
@@ -601,7 +602,7 @@ void CInnScene::TellInformantTopic() {
         break;
     }
     case 3:
-        g_MessageText.SetPlaceArg(static_cast<uint32_t>(Person(s).GetHomePlaceId()), 0);
+        g_MessageText.SetPlaceArg(static_cast<uint32_t>(InnPerson(s).GetHomePlaceId()), 0);
         g_MessageText.SetPersonArg(static_cast<uint32_t>(s), 2);
         Says(kInformant, 9129);
         break;
@@ -634,7 +635,7 @@ void CInnScene::TellTownTopic(int speaker) {
         }
         break;
     case 1: {
-        const int sect = Person(p).GetSchool();
+        const int sect = InnPerson(p).GetSchool();
         const std::string name = bIsValidSectIndex(sect) ? GetMartialSectTable().GetSect(sect).GetNameText() : "";
         g_MessageText.SetStringArg(name.c_str(), 0);
         g_MessageText.SetPersonArg(static_cast<uint32_t>(p), 2);

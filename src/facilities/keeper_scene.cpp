@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr uint32_t kTalkZ = 1792;
+constexpr uint32_t kKeeperSceneTalkZ = 1792;
 constexpr int kProgressCap = 60000;
 
 }  // namespace
@@ -36,7 +36,7 @@ void CKeeperScene::Leave(int modalClose) {
 
 void CKeeperScene::TalkToKeeper(CPerson& person) {
     if (person.GetId() != m_keeper) return;
-    g_MessageWindow.Begin(kTalkZ);
+    g_MessageWindow.Begin(kKeeperSceneTalkZ);
     RunMenu();
     InteractionTalk().Close();
 }
@@ -45,7 +45,7 @@ void CKeeperScene::RunKeeperVisit(uint32_t runMode) {
     if (!bIsValidPlaceId(m_place)) return;
     BeginScene(this, runMode, 2);
     if (bIsActive()) {
-        g_MessageWindow.Begin(kTalkZ);
+        g_MessageWindow.Begin(kKeeperSceneTalkZ);
         Arrive();
         if (GetLeaveFlag()) g_Navigator.GoTo(DEST_PLACE_VIEW);
         if (bIsActive()) {

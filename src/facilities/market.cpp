@@ -37,7 +37,7 @@ constexpr int kWorkCap = 60000;
 
 int HeroId() { return GetProtagonistId(); }
 CPerson& Hero() { return GetProtagonist(); }
-CProtagonist& Me() { return GetProtagonistTable(); }
+CProtagonist& MarketMe() { return GetProtagonistTable(); }
 
 const CTradeCounterScene::Words kMarketWords = {
     2059, 2060, 2061,              // all full, overweight, sold out
@@ -56,7 +56,7 @@ const CTradeCounterScene::Words kTradingHouseWords = {
 
 // The own organisation's house jobs that wait for goods bought here.
 bool OwnHouseJobOpen(int type) {
-    return Me().HasOwnFaction() && (Me().GetHouseFlags() & 6) == 0 && Hero().GetJobType() == type;
+    return MarketMe().HasOwnFaction() && (MarketMe().GetHouseFlags() & 6) == 0 && Hero().GetJobType() == type;
 }
 
 }  // namespace
@@ -103,7 +103,7 @@ void CMarketScene::SetMenuShown(uint32_t shown[7]) const {
     shown[0] = shown[2] = shown[3] = shown[4] = shown[5] = 1;
     shown[1] = Hero().IsClassInUpperSet() ? 0 : 1;
     const int cls = Hero().GetClass();
-    if ((cls == 12 || cls == 13) && !Me().HasOwnFaction()) {
+    if ((cls == 12 || cls == 13) && !MarketMe().HasOwnFaction()) {
         const int house = Hero().GetMerchantHouseIndex();
         if (bIsValidMerchantHouseIndex(house) && GetMerchantHouseTable().GetHouse(house).HasBranchInRegionOf(m_place))
             shown[6] = 1;
@@ -149,21 +149,21 @@ void CMarketScene::SurveyPrices() {
 // -------------------------------------------------------------- the arrival
 
 int CMarketScene::bCheckOwnProjectHere() {
-    if (!Me().HasOwnFaction()) return 0;
+    if (!MarketMe().HasOwnFaction()) return 0;
     int match = -1;
-    for (int i = 0; i < Me().nCountProjects(); ++i)
-        if (Me().GetProjectPlace(i) == m_place) match = i;
+    for (int i = 0; i < MarketMe().nCountProjects(); ++i)
+        if (MarketMe().GetProjectPlace(i) == m_place) match = i;
     if (match < 0) return 0;
-    g_MessageText.SetAffiliationArg(static_cast<uint32_t>(Me().GetProjectFaction(0)), 0);
+    g_MessageText.SetAffiliationArg(static_cast<uint32_t>(MarketMe().GetProjectFaction(0)), 0);
     if (match == 0) {
-        g_MessageText.SetNumberArg(static_cast<uint32_t>(Me().GetAgentJob(0)), 0);
+        g_MessageText.SetNumberArg(static_cast<uint32_t>(MarketMe().GetAgentJob(0)), 0);
         Say(5176);
-        const bool due = (Me().GetHouseFlags() & 6) == 0 && Hero().GetJobType() == 140 &&
-                         Hero().GetJobResult() <= 5 - Me().GetHouseDaysLeft() / 6;
+        const bool due = (MarketMe().GetHouseFlags() & 6) == 0 && Hero().GetJobType() == 140 &&
+                         Hero().GetJobResult() <= 5 - MarketMe().GetHouseDaysLeft() / 6;
         if (due) RunProjectIncident();
         return 1;
     }
-    g_MessageText.SetAffiliationArg(static_cast<uint32_t>(Me().GetProjectFaction(match)), 1);
+    g_MessageText.SetAffiliationArg(static_cast<uint32_t>(MarketMe().GetProjectFaction(match)), 1);
     Say(5177);
     return 1;
 }
@@ -177,7 +177,7 @@ void CMarketScene::RunProjectIncident() {
         g_GameSound.PlaySE(122, 0, 1, 0);
         g_MessageText.SetPersonArg(static_cast<uint32_t>(HeroId()), 1);
         g_MessageWindow.ShowText(g_MessageText.GetText(5184), nullptr, 1);
-        Me().nSubAgentValue(0, 50);
+        MarketMe().nSubAgentValue(0, 50);
     } else {
         g_MessageWindow.ShowMessage(HeroId(), 5185, rogue, 1);
         g_MessageWindow.ShowMessage(rogue, 5186, HeroId(), 1);
@@ -190,30 +190,30 @@ void CMarketScene::RunProjectIncident() {
             g_MessageWindow.ShowMessage(HeroId(), 5191, rogue, 1);
             g_MessageText.SetPersonArg(static_cast<uint32_t>(HeroId()), 1);
             g_MessageWindow.ShowText(g_MessageText.GetText(5192), nullptr, 1);
-            Me().nAddAgentValue(0, 50 + Rand(30));
+            MarketMe().nAddAgentValue(0, 50 + Rand(30));
         } else {
             g_MessageWindow.ShowMessage(HeroId(), 5187, rogue, 1);
             g_MessageWindow.ShowMessage(rogue, 5188, HeroId(), 1);
             g_MessageWindow.ShowMessage(1067, 5189, HeroId(), 1);
             g_MessageText.SetPersonArg(static_cast<uint32_t>(HeroId()), 1);
             g_MessageWindow.ShowText(g_MessageText.GetText(5184), nullptr, 1);
-            Me().nSubAgentValue(0, 10);
+            MarketMe().nSubAgentValue(0, 10);
         }
     }
     Hero().SetJobResult(std::min(Hero().GetJobResult() + 1, kWorkCap));
 }
 
 int CMarketScene::CheckArrival() {
-    ProtagonistRecord& s = Me().State();
+    ProtagonistRecord& s = MarketMe().State();
     // A delivery for this town.
-    if (Me().IsDoingWork(2) && s.workResult < s.workGoal && s.workTarget == m_place) {
+    if (MarketMe().IsDoingWork(2) && s.workResult < s.workGoal && s.workTarget == m_place) {
         const int goods = s.workBudget;
         Say(2040);
         g_MessageText.SetPlaceArg(s.workPlace, 0);
         g_MessageText.SetGoodsArg(static_cast<uint32_t>(goods), 0);
         HeroSays(2041);
         Say(2042);
-        const int shortBy = s.workGoal - Me().GetGoodsCount(goods);
+        const int shortBy = s.workGoal - MarketMe().GetGoodsCount(goods);
         if (shortBy > 0) {
             g_MessageText.SetNumberArg(static_cast<uint32_t>(shortBy), 0);
             Say(2043);
@@ -224,8 +224,8 @@ int CMarketScene::CheckArrival() {
         g_MessageText.SetPlaceArg(s.workPlace, 0);
         g_MessageText.SetNumberArg(s.workGoal, 0);
         Say(2000);
-        Me().SubGoodsCount(goods, s.workGoal);
-        Me().SetJobResult(std::min<int>(s.workGoal, kWorkCap));
+        MarketMe().SubGoodsCount(goods, s.workGoal);
+        MarketMe().SetJobResult(std::min<int>(s.workGoal, kWorkCap));
         return 1;
     }
     // The fashion order's report.
@@ -243,14 +243,14 @@ int CMarketScene::CheckArrival() {
         g_MessageText.SetGoodsArg(static_cast<uint32_t>(goods), 0);
         HeroSays(2208);
         Say(2042);
-        const int carried = Me().GetGoodsCount(goods);
+        const int carried = MarketMe().GetGoodsCount(goods);
         if (carried < needed) {
             g_MessageText.SetNumberArg(static_cast<uint32_t>(needed - carried), 0);
             Say(2043);
         } else {
             g_MessageText.SetNumberArg(static_cast<uint32_t>(needed), 0);
             Say(2209);
-            Me().SubGoodsCount(goods, needed);
+            MarketMe().SubGoodsCount(goods, needed);
             Hero().SetJobResult(1);
             Hero().SetJobStatus(3);
         }
@@ -334,7 +334,7 @@ void CMarketScene::RecommendGoods() {
 void CMarketScene::AfterPurchase(int g, int n, uint32_t total) {
     if ((OwnHouseJobOpen(129) && g == 72) || (OwnHouseJobOpen(121) && g == 72) || (OwnHouseJobOpen(138) && g == 89)) {
         Hero().SetJobResult(std::min(Hero().GetJobResult() + n, kWorkCap));
-        Me().SetHouseFlags12(1);
+        MarketMe().SetHouseFlags12(1);
     }
     UpdateProcureProgress(g, 1, total, n);
 }
@@ -422,7 +422,7 @@ void CTradingHouseScene::RunMenu() {
                                            Big5C("舖設銷售通路")};
     while (bIsActive()) {
         const int cls = Hero().GetClass();
-        uint32_t shown[5] = {1, 1, 1, 1, (cls == 12 || cls == 13) && !Me().HasOwnFaction() ? 1u : 0u};
+        uint32_t shown[5] = {1, 1, 1, 1, (cls == 12 || cls == 13) && !MarketMe().HasOwnFaction() ? 1u : 0u};
         MenuDesc menu;
         InitMenuDesc(&menu, kLabels, 5, kMenuFlags, nullptr, shown, nullptr, nullptr, nullptr, nullptr, nullptr, 13);
         const int32_t chosen = g_MessageWindow.AskMenuToPlayer(&menu, m_keeper, 2212);

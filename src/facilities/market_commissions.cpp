@@ -33,12 +33,12 @@
 
 namespace {
 
-constexpr int kWorkCap = 60000;
+constexpr int kMarketCommissionsWorkCap = 60000;
 constexpr uint8_t kEmpty = 19;
 
-int HeroId() { return GetProtagonistId(); }
-CPerson& Hero() { return GetProtagonist(); }
-CProtagonist& Me() { return GetProtagonistTable(); }
+int MarketCommissionsHeroId() { return GetProtagonistId(); }
+CPerson& MarketCommissionsHero() { return GetProtagonist(); }
+CProtagonist& MarketCommissionsMe() { return GetProtagonistTable(); }
 ProtagonistRecord& Work() { return GetProtagonistTable().State(); }
 CTown& TownOf(int id) { return static_cast<CTown&>(GetPlaceById(id)); }
 
@@ -87,7 +87,7 @@ std::vector<int> CommissionPersons(int maxBaseClass) {
     const int rival = GetProtagonistRival();
     const int jobPerson = nMarketOfferJobTarget(4, -1);
     for (int id = 0; id < 840; ++id) {
-        if (id == HeroId() || id == rival || id == jobPerson) continue;
+        if (id == MarketCommissionsHeroId() || id == rival || id == jobPerson) continue;
         CPerson& p = GetAnyPersonById(id);
         if (!p.bHasDebuted() || p.bIsDead() || p.bIsMissing()) continue;
         const int cls = p.GetClass();
@@ -104,13 +104,13 @@ std::vector<int> CommissionPersons(int maxBaseClass) {
 }  // namespace
 
 int nMarketOfferJobTarget(int kindA, int kindB) {
-    const int t = Hero().GetJobType();
+    const int t = MarketCommissionsHero().GetJobType();
     // Only a job under way (status 1 or 2) holds its target back; a done one
     // waits for its report and wants nothing more.
-    if (t >= 142 || !Hero().bIsInService()) return -1;
+    if (t >= 142 || !MarketCommissionsHero().bIsInService()) return -1;
     const int k = GetJobTypeTargetKind(GetJobTypeRecord(t));
-    if (k == kindA) return Hero().GetJobTarget();
-    if (kindB >= 0 && k == kindB) return Hero().GetJobSecondTarget();
+    if (k == kindA) return MarketCommissionsHero().GetJobTarget();
+    if (kindB >= 0 && k == kindB) return MarketCommissionsHero().GetJobSecondTarget();
     return -1;
 }
 
@@ -145,7 +145,7 @@ JobOfferRecord* MarketOffers(int town) {
 // One try at an offer for the slot; 1 when it wrote one.
 int DrawOffer(JobOfferRecord& o, int town) {
     CTown& here = TownOf(town);
-    const int t = Hero().GetJobType();
+    const int t = MarketCommissionsHero().GetJobType();
     const int k = t < 142 ? GetJobTypeTargetKind(GetJobTypeRecord(t)) : -1;
     const int c = here.GetScaleClass();
     const int r = Rand(100);
@@ -168,14 +168,14 @@ int DrawOffer(JobOfferRecord& o, int town) {
         const int b = here.nGetGoodsBasePrice(g);
         const GoodsRecord* row = GetGoodsRecord(g);
         const int q = 5000 / b;
-        o = JobOfferRecord{
-            0,
-            0,
-            static_cast<uint16_t>(g),
-            static_cast<uint16_t>(BuyUpOfferCount(b, Hero().GetSkillLevel(11), row ? row->weight : 1,
-                                                  Me().nGetMaxCarriedWeight(), Rand(static_cast<uint16_t>(q / 10)))),
-            500,
-            1000};
+        o = JobOfferRecord{0,
+                           0,
+                           static_cast<uint16_t>(g),
+                           static_cast<uint16_t>(BuyUpOfferCount(
+                               b, MarketCommissionsHero().GetSkillLevel(11), row ? row->weight : 1,
+                               MarketCommissionsMe().nGetMaxCarriedWeight(), Rand(static_cast<uint16_t>(q / 10)))),
+                           500,
+                           1000};
         return 1;
     }
     if (r < 20) {
@@ -302,21 +302,22 @@ int RecordSurveyProgress(int town) {
     const int region = RegionOf(town);
     int applied = 0;
     ProtagonistRecord& w = Work();
-    if (Me().IsDoingWork(5) && w.workTarget == region) {
-        w.workResult = static_cast<uint16_t>(std::min(w.workResult + 1, kWorkCap));
+    if (MarketCommissionsMe().IsDoingWork(5) && w.workTarget == region) {
+        w.workResult = static_cast<uint16_t>(std::min(w.workResult + 1, kMarketCommissionsWorkCap));
         w.workBudget = static_cast<uint16_t>(town);
         applied = 1;
     }
-    if (Hero().HasJob(110) && Hero().GetJobTarget() == region) {
-        Hero().SetJobResult(std::min(Hero().GetJobResult() + 1, kWorkCap));
+    if (MarketCommissionsHero().HasJob(110) && MarketCommissionsHero().GetJobTarget() == region) {
+        MarketCommissionsHero().SetJobResult(
+            std::min(MarketCommissionsHero().GetJobResult() + 1, kMarketCommissionsWorkCap));
         int towns = 0;
         for (int t = 180; t <= 241; ++t)
             if (RegionOf(t) == region) ++towns;
-        if (Hero().GetJobResult() == towns) {
-            Hero().SetJobResult(6);
-            Hero().SetJobStatus(3);
+        if (MarketCommissionsHero().GetJobResult() == towns) {
+            MarketCommissionsHero().SetJobResult(6);
+            MarketCommissionsHero().SetJobStatus(3);
         } else {
-            Hero().SetJobStatus(2);
+            MarketCommissionsHero().SetJobStatus(2);
         }
         applied = 1;
     }
@@ -341,7 +342,7 @@ void UpdateProcureProgress(int g, int buying, uint32_t total, int n) {
     static const int kGoods[4] = {-1, 69, 66, 73};
     for (int i = 0; i < 4; ++i) {
         const int target = i == 0 ? w.workTarget : kGoods[i];
-        if (!Me().IsDoingWork(kKinds[i]) || target != g) continue;
+        if (!MarketCommissionsMe().IsDoingWork(kKinds[i]) || target != g) continue;
         int progress = w.workResult;
         int budget = w.workBudget;
         const int count = w.workGoal;
@@ -356,7 +357,7 @@ void UpdateProcureProgress(int g, int buying, uint32_t total, int n) {
                 budget -= static_cast<int>((total + 9) / 10);
             }
         } else {
-            const int carried = Me().GetGoodsCount(g);
+            const int carried = MarketCommissionsMe().GetGoodsCount(g);
             if (carried >= count) continue;
             if (progress + n > count) {
                 const int r = count - carried;
@@ -367,14 +368,14 @@ void UpdateProcureProgress(int g, int buying, uint32_t total, int n) {
                 budget += static_cast<int>(total / 10);
             }
         }
-        w.workResult = static_cast<uint16_t>(std::clamp(progress, 0, kWorkCap));
-        w.workBudget = static_cast<uint16_t>(std::clamp(budget, 0, kWorkCap));
+        w.workResult = static_cast<uint16_t>(std::clamp(progress, 0, kMarketCommissionsWorkCap));
+        w.workBudget = static_cast<uint16_t>(std::clamp(budget, 0, kMarketCommissionsWorkCap));
     }
 }
 
 int CMarketScene::bHasMarketCommissionHere() const {
     const ProtagonistRecord& w = GetProtagonistTable().State();
-    return Me().GetWorkStatus() != 0 && w.workPlace == m_place && w.workKind <= 5 ? 1 : 0;
+    return MarketCommissionsMe().GetWorkStatus() != 0 && w.workPlace == m_place && w.workKind <= 5 ? 1 : 0;
 }
 
 // ------------------------------------------------------------------- taking
@@ -400,7 +401,7 @@ int CMarketScene::nPrepareOffers() {
 }
 
 void CMarketScene::TakeCommission() {
-    if (Me().GetWorkKind() < 18) return Say(2044);
+    if (MarketCommissionsMe().GetWorkKind() < 18) return Say(2044);
     const int n = nPrepareOffers();
     if (n == 0) return Say(2058);
     JobOfferRecord* offers = MarketOffers(m_place);
@@ -421,7 +422,8 @@ void CMarketScene::TakeCommission() {
     JobOfferRecord& o = offers[chosen];
     const int gold = GetProtagonistGold();
     if ((o.kind == 0 || o.kind == 1) && 1000000 - gold < o.value * 10) return Say(2047);
-    if (o.kind == 2 && Me().nGetCarriedWeight() + o.count * GoodsUnitWeight(o.value) > Me().nGetMaxCarriedWeight())
+    if (o.kind == 2 && MarketCommissionsMe().nGetCarriedWeight() + o.count * GoodsUnitWeight(o.value) >
+                           MarketCommissionsMe().nGetMaxCarriedWeight())
         return Say(2048);
     if (o.kind == 3 && GetItemById(o.value).GetCount() >= 99) return Say(2049);
     switch (o.kind) {
@@ -461,11 +463,11 @@ void CMarketScene::TakeCommission() {
     const CommissionKindRecord* kind = GetCommissionKindRecord(o.kind);
     g_MessageText.SetStringArg(kind ? kind->name : "", 0);
     if (!g_MessageWindow.AskYesNoToPlayer(m_keeper, 2057)) return Say(2046);
-    Me().SetWorkFromRecord(o, m_place);
+    MarketCommissionsMe().SetWorkFromRecord(o, m_place);
     ProtagonistRecord& w = Work();
     switch (o.kind) {
     case 0: {
-        const int have = std::min<int>(o.count, Me().GetGoodsCount(o.target));
+        const int have = std::min<int>(o.count, MarketCommissionsMe().GetGoodsCount(o.target));
         w.workResult = static_cast<uint16_t>(have);
         w.workBudget =
             static_cast<uint16_t>(std::max(0, w.workBudget - (Town().nGetGoodsPrice(o.target) * have + 9) / 10));
@@ -473,15 +475,15 @@ void CMarketScene::TakeCommission() {
         break;
     }
     case 1: {
-        const int have = GetItemById(o.target).GetOwner() == HeroId() ? 1 : 0;
+        const int have = GetItemById(o.target).GetOwner() == MarketCommissionsHeroId() ? 1 : 0;
         w.workResult = static_cast<uint16_t>(have);
         w.workBudget =
             static_cast<uint16_t>(std::max(0, w.workBudget - (have * GetItemById(o.target).GetValue() + 9) / 10));
         ReceiveGold(w.workBudget * 10);
         break;
     }
-    case 2: Me().AddGoodsCount(o.value, o.count); break;
-    case 3: GiveItemToPerson(o.value, HeroId(), 1); break;
+    case 2: MarketCommissionsMe().AddGoodsCount(o.value, o.count); break;
+    case 3: GiveItemToPerson(o.value, MarketCommissionsHeroId(), 1); break;
     case 5: {
         int surveyed = 0;
         for (int t = 180; t <= 241; ++t) {
@@ -520,7 +522,7 @@ void CMarketScene::TellWhereGoodsSold(int g) {
 
 int CMarketScene::bTalkAboutCommission() {
     const ProtagonistRecord& w = Work();
-    if (Me().GetWorkStatus() == 0 || w.workResult == w.workGoal) return 0;
+    if (MarketCommissionsMe().GetWorkStatus() == 0 || w.workResult == w.workGoal) return 0;
     switch (w.workKind) {
     case 0: TellWhereGoodsSold(w.workTarget); return 1;
     case 13: TellWhereGoodsSold(66); return 1;
@@ -560,7 +562,8 @@ int CMarketScene::bTalkAboutCommission() {
     }
     case 12:
         if (m_place == 215 || m_place == 235) {
-            g_MessageText.SetNumberArg(static_cast<uint32_t>(Me().GetMonthlyValue(m_place == 215 ? 0 : 1)), 0);
+            g_MessageText.SetNumberArg(
+                static_cast<uint32_t>(MarketCommissionsMe().GetMonthlyValue(m_place == 215 ? 0 : 1)), 0);
             Say(2204);
         } else {
             Say(2205);
@@ -574,7 +577,7 @@ int CMarketScene::bTalkAboutCommission() {
 
 void CMarketScene::EndInDebt(int debt) {
     CollectDebt(debt);
-    Me().ClearWork();
+    MarketCommissionsMe().ClearWork();
     LeaveNow();
 }
 
@@ -588,7 +591,7 @@ void CMarketScene::ReportCommission() {
         g_MessageText.SetGoodsArg(w.workTarget, 0);
         g_MessageText.SetNumberArg(static_cast<uint32_t>(done), 0);
         HeroSays(done < count ? 2021 : 2022);
-        Me().SubGoodsCount(w.workTarget, done);
+        MarketCommissionsMe().SubGoodsCount(w.workTarget, done);
         if (w.workBudget > 0) {
             const int owed = w.workBudget * 10;
             g_MessageText.SetNumberArg(static_cast<uint32_t>(owed), 0);
@@ -643,7 +646,7 @@ void CMarketScene::ReportCommission() {
     const int pay = CommissionPay(w.workReward, done, count, w.workDaysLeft == 0);
     g_MessageText.SetNumberArg(static_cast<uint32_t>(pay), 0);
     Say(2034);
-    Me().ClearWork();
+    MarketCommissionsMe().ClearWork();
     ReceiveGold(pay);
     g_GameSound.PlaySE(136, 0, 1, 0);
 }
@@ -680,12 +683,12 @@ void CMarketScene::SettleAbandoned(int& debt) {
     }
     case 2: {
         const int goods = w.workBudget;
-        const int carried = Me().GetGoodsCount(goods);
+        const int carried = MarketCommissionsMe().GetGoodsCount(goods);
         if (carried >= w.workGoal) {
-            Me().SubGoodsCount(goods, w.workGoal);
+            MarketCommissionsMe().SubGoodsCount(goods, w.workGoal);
             break;
         }
-        Me().SetGoodsCount(goods, 0);
+        MarketCommissionsMe().SetGoodsCount(goods, 0);
         g_MessageText.SetGoodsArg(static_cast<uint32_t>(goods), 0);
         g_MessageText.SetNumberArg(w.workGoal, 0);
         Say(2004);
@@ -700,7 +703,7 @@ void CMarketScene::SettleAbandoned(int& debt) {
         Say(2203);
         if (it.GetGrade() >= 5) break;
         if (it.GetCount() > 0) {
-            const int taken = TakeItemFromPerson(item, HeroId(), 1, 1);
+            const int taken = TakeItemFromPerson(item, MarketCommissionsHeroId(), 1, 1);
             g_MessageWindow.ShowText(g_MessageText.GetText(8272), nullptr, 1);
             if (taken < 600) {
                 Say(8274);
@@ -722,20 +725,20 @@ int CMarketScene::bAbandonCommission() {
     int debt = 0;
     SettleAbandoned(debt);
     if (debt > 0) CollectDebt(debt);
-    Me().ClearWork();
+    MarketCommissionsMe().ClearWork();
     return debt > 0 ? 1 : 0;
 }
 
 void CMarketScene::ConfiscateItems(int& debt) {
     g_MessageText.SetNumberArg(static_cast<uint32_t>(debt), 0);
     Say(2008);
-    const int weapon = Me().State().weapon, armour = Me().State().armour;
+    const int weapon = MarketCommissionsMe().State().weapon, armour = MarketCommissionsMe().State().armour;
     uint32_t ids[600];
     int n = 0;
     for (int id = 0; id < 600; ++id) {
         CItem& it = GetItemById(id);
         if (!it.IsUsed() || id == weapon || id == armour || it.GetKind() == 25 || it.GetCategory() == 7) continue;
-        const bool held = it.IsUnique() ? it.GetOwner() == HeroId() : it.GetCount() > 0;
+        const bool held = it.IsUnique() ? it.GetOwner() == MarketCommissionsHeroId() : it.GetCount() > 0;
         if (held) ids[n++] = static_cast<uint32_t>(id);
     }
     if (n == 0) return;
@@ -748,7 +751,7 @@ void CMarketScene::ConfiscateItems(int& debt) {
         g_MessageText.SetNumberArg(static_cast<uint32_t>(count), 0);
         g_MessageWindow.ShowText(g_MessageText.GetText(8272), nullptr, 1);
         const int worth = count * it.GetValue() / 2;
-        const int reported = TakeItemFromPerson(id, HeroId(), count, 1);
+        const int reported = TakeItemFromPerson(id, MarketCommissionsHeroId(), count, 1);
         if (debt <= worth) {
             debt = 0;
             Say(2011);
@@ -797,22 +800,22 @@ void CMarketScene::CollectDebt(int debt) {
     TakeFromDeposit(debt);
     if (debt > 0) {
         Say(2015);
-        g_MessageWindow.ShowMessage(kCollector, 2016, HeroId(), 1);
+        g_MessageWindow.ShowMessage(kCollector, 2016, MarketCommissionsHeroId(), 1);
         for (int i = 0; i < 5; ++i) {
             g_GameSound.PlaySE(9, 0, 1, 0);
             g_GameSound.WaitSE(1, 0);
             const ProtagonistRecord& s = Work();
             SetProtagonistHealth(std::max(static_cast<int>(s.health) - 20, 1));
-            g_MessageWindow.ShowMessage(HeroId(), 8166, kCollector, 1);
+            g_MessageWindow.ShowMessage(MarketCommissionsHeroId(), 8166, kCollector, 1);
             if (Work().health < 2) break;
-            g_MessageWindow.ShowMessage(kCollector, 8165, HeroId(), 1);
+            g_MessageWindow.ShowMessage(kCollector, 8165, MarketCommissionsHeroId(), 1);
         }
-        Hero().SetIll(1);
+        MarketCommissionsHero().SetIll(1);
         Say(2017);
-        Hero().nAddNotoriety(1);
+        MarketCommissionsHero().nAddNotoriety(1);
     }
-    Hero().nAddNotoriety(1);
-    Hero().nSubFame(5);
+    MarketCommissionsHero().nAddNotoriety(1);
+    MarketCommissionsHero().nSubFame(5);
     ReduceProtagonistCounter(4, 5);
     RedrawStatusPanel();
 }

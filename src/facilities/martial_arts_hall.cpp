@@ -46,7 +46,7 @@ constexpr int kProgressCap = 60000;
 // Arms are the item kinds 0..7: bits 47..40 of the query's kind mask.
 constexpr uint32_t kArmsKindsHigh = 0xFF00u;
 
-COfficer& Hero() { return GetProtagonist(); }
+COfficer& MartialArtsHallHero() { return GetProtagonist(); }
 CProtagonist& State() { return GetProtagonistTable(); }
 CPerson& Person(int id) { return GetAnyPersonById(id); }
 uint16_t& Visited() { return GetWorld().CWorldHeader::Record().chosenPerson; }
@@ -56,7 +56,8 @@ bool Earned(int sect) { return bIsValidSectIndex(sect) && GetMartialSectTable().
 // teach mark 16); the hall then praises him for it.
 bool KnowsEveryTeachableTechnique() {
     for (int t = 0; t < TECHNIQUE_COUNT; ++t)
-        if (GetCatalogueEntrySubKind(TechniqueIndexToCatalogueId(t)) == 16 && !Hero().KnowsTechnique(t)) return false;
+        if (GetCatalogueEntrySubKind(TechniqueIndexToCatalogueId(t)) == 16 && !MartialArtsHallHero().KnowsTechnique(t))
+            return false;
     return true;
 }
 
@@ -199,34 +200,34 @@ int CMartialArtsHallScene::bRunSupportCommission() {
         Says(kClerk, 7300);
         InteractionTalk().Close();
         for (int i = 0; i < 5; ++i) {
-            const int h = Hero().nGetHealth();
+            const int h = MartialArtsHallHero().nGetHealth();
             const int won = bRunFight(35, PERSON_NONE, nullptr);
             if (!CheckNoShellRequest()) return 1;
-            AddProtagonistHealth(std::max(h - Hero().nGetHealth(), 0) * 3 / 4);
+            AddProtagonistHealth(std::max(h - MartialArtsHallHero().nGetHealth(), 0) * 3 / 4);
             if (!won) {
                 Says(kClerk, 7306 + i);
                 break;
             }
             AddWorkProgress(1);
             Says(kClerk, 7301 + i);
-            if (i == 4) Hero().nAddFame(1);
+            if (i == 4) MartialArtsHallHero().nAddFame(1);
             InteractionTalk().Close();
         }
     } else {
         ISay(7311, kClerk);
         Says(kClerk, 7312);
         InteractionTalk().Close();
-        const int h = Hero().nGetHealth();
+        const int h = MartialArtsHallHero().nGetHealth();
         const int won = bRunFight(36, PERSON_NONE, nullptr);
         if (!CheckNoShellRequest()) return 1;
-        AddProtagonistHealth(std::max(h - Hero().nGetHealth(), 0) / 2);
+        AddProtagonistHealth(std::max(h - MartialArtsHallHero().nGetHealth(), 0) / 2);
         if (won) {
             Says(kClerk, 7314);
-            Hero().nAddFame(1);
+            MartialArtsHallHero().nAddFame(1);
             State().State().workResult = 6;
         } else {
             Says(kClerk, 7313);
-            Hero().nSubFame(1);
+            MartialArtsHallHero().nSubFame(1);
         }
         InteractionTalk().Close();
     }
@@ -241,7 +242,7 @@ int CMartialArtsHallScene::bCheckArrival() {
     const int k = m_keeper;
     CPerson& K = Person(k);
     const int sk = KeeperIsOfficer() ? K.GetSchool() : SECT_NONE;
-    const int sp = Hero().GetSchool();
+    const int sp = MartialArtsHallHero().GetSchool();
     if (SearchValuableOnVisit(k)) return 0;
     if (KeeperIsOfficer() && K.IsAbsent()) {
         g_MessageText.SetPersonArg(static_cast<uint32_t>(k), 2);
@@ -281,7 +282,7 @@ int CMartialArtsHallScene::bCheckArrival() {
                 g_MessageText.SetFaceArg(static_cast<uint32_t>(title), 0);
                 Says(k, IsNotorietyTitle(title) ? 13056 : 13030);
             } else {
-                g_MessageText.SetAffiliationArg(static_cast<uint32_t>(Hero().GetFactionId()), 0);
+                g_MessageText.SetAffiliationArg(static_cast<uint32_t>(MartialArtsHallHero().GetFactionId()), 0);
                 Says(k, 7003);
             }
         }
@@ -318,8 +319,8 @@ void CMartialArtsHallScene::FillHallMenuFlags(uint32_t* shown) {
     const bool officer = KeeperIsOfficer();
     const bool present = officer && !Person(k).IsAbsent();
     const int sk = officer ? Person(k).GetSchool() : SECT_NONE;
-    const int sp = Hero().GetSchool();
-    const bool isMaster = Hero().GetSwordMaster() == k;
+    const int sp = MartialArtsHallHero().GetSchool();
+    const bool isMaster = MartialArtsHallHero().GetSwordMaster() == k;
     shown[0] = officer;
     shown[1] = k != Me() && !State().HasOwnFaction();
     shown[2] = officer && k != Me();
@@ -347,7 +348,7 @@ void CMartialArtsHallScene::RunHallMenu() {
     while (bIsActive()) {
         FillHallMenuFlags(shown);
         g_MessageText.SetPersonArg(static_cast<uint32_t>(Me()), 1);
-        const int question = KeeperIsOfficer() && Hero().GetSwordMaster() == k ? 7091 : 7007;
+        const int question = KeeperIsOfficer() && MartialArtsHallHero().GetSwordMaster() == k ? 7091 : 7007;
         switch (InteractionTalk().AskMenu(&menu, k, static_cast<MessageId>(question), Me())) {
         case 0:
             InteractionTalk().Close();
@@ -407,7 +408,7 @@ void CMartialArtsHallScene::RunAssistantMenu(int a) {
 }
 
 void CMartialArtsHallScene::LearnMartialSkill() {
-    if (Hero().nGetHealth() < 20) return Says(m_keeper, 7008);
+    if (MartialArtsHallHero().nGetHealth() < 20) return Says(m_keeper, 7008);
     LearnSkill(5, m_keeper);
     TryRegisterPerson(m_keeper, 6);
 }
@@ -457,9 +458,9 @@ void CMartialArtsHallScene::TellMartialRumour() {
         for (int t : {34, 35, 37, 38}) topics.push_back(t);
         if (calling != 1) topics.push_back(36);
     }
-    if (!bIsValidSectIndex(Hero().GetSchool())) topics.push_back(41);
+    if (!bIsValidSectIndex(MartialArtsHallHero().GetSchool())) topics.push_back(41);
     else if (!IsProtagonistSectLeader() && CountProtagonistTechniques() >= 10) topics.push_back(39);
-    const int master = Hero().GetSwordMaster();
+    const int master = MartialArtsHallHero().GetSwordMaster();
     if (master >= 0 && master < FIRST_EVENT_PERSON && Person(master).bIsDead()) topics.push_back(40);
     if (KnowsEveryTeachableTechnique()) topics.push_back(42);
     const int registered = PickRandomRegisteredOfficer();
@@ -509,7 +510,7 @@ void CMartialArtsHallScene::TellMartialRumour() {
         g_MessageText.SetNumberArg(static_cast<uint32_t>(pupils), 0);
         return Says(k, 7163);
     }
-    case 39: SetSectName(Hero().GetSchool(), 0); return Says(k, 7168);
+    case 39: SetSectName(MartialArtsHallHero().GetSchool(), 0); return Says(k, 7168);
     case 40: g_MessageText.SetPersonArg(static_cast<uint32_t>(master), 2); return Says(k, 7171);
     case 41: return Says(k, 7174);
     case 42: return Says(k, 7177);
@@ -550,14 +551,14 @@ int CMartialArtsHallScene::AppraiseArms(int a) {
 
 void CMartialArtsHallScene::RunMartialInstruction() {
     const int k = m_keeper;
-    if (Hero().bIsIll() || Hero().nGetHealth() < 30) return Says(k, 7250);
+    if (MartialArtsHallHero().bIsIll() || MartialArtsHallHero().nGetHealth() < 30) return Says(k, 7250);
     const int countdown = GetWorld().CWorldHeader::Record().councilCountdown;
     // NOLINTNEXTLINE(misc-redundant-expression) 255 marks no council; the test names it
     if (countdown != 255 && countdown < 16) {
         g_MessageText.SetNumberArg(10, 0);
         return Says(k, 7323);
     }
-    const int school = Hero().GetSchool();
+    const int school = MartialArtsHallHero().GetSchool();
     if (bIsValidSectIndex(school)) {
         g_MessageText.SetPersonArg(static_cast<uint32_t>(Sect(school).GetMasterId()), 2);
         SetSectName(school, 0);
@@ -581,7 +582,7 @@ void CMartialArtsHallScene::RunMartialInstruction() {
         g_MessageText.SetNumberArg(200, 0);
         ReceiveGold(200);
         Says(k, 7270);
-        State().nAddDisciples(Hero().GetBaseAbility(4) * Hero().GetSkillLevel(5) / 10);
+        State().nAddDisciples(MartialArtsHallHero().GetBaseAbility(4) * MartialArtsHallHero().GetSkillLevel(5) / 10);
     } else {
         Says(k, 7264);
         State().nSubDisciples(10);
@@ -595,20 +596,20 @@ void CMartialArtsHallScene::RunMartialInstruction() {
 void CMartialArtsHallScene::ChallengeHall() {
     const int k = m_keeper;
     CPerson& K = Person(k);
-    const int h = Hero().nGetHealth();
+    const int h = MartialArtsHallHero().nGetHealth();
     const int sk = K.GetSchool();
     SetSectName(sk, 0);
     ISay(7183, k);
     if (K.bIsIll()) return InteractionTalk().Say(k, 7186, Me());
-    if (Hero().bIsIll() || h < 30) return InteractionTalk().Say(k, 7189, Me());
-    const int master = Hero().GetSwordMaster();
+    if (MartialArtsHallHero().bIsIll() || h < 30) return InteractionTalk().Say(k, 7189, Me());
+    const int master = MartialArtsHallHero().GetSwordMaster();
     int next = 7198;
     if (master >= 0 && master < FIRST_EVENT_PERSON && Person(master).GetSchool() == sk) {
         // Against his own master's school: he leaves his master first.
         SetSectName(sk, 0);
         if (!Asks(k, 7317)) return Says(k, 7195);
-        Hero().SetSwordMaster(PERSON_NONE);
-        Hero().nAddNotoriety(10);
+        MartialArtsHallHero().SetSwordMaster(PERSON_NONE);
+        MartialArtsHallHero().nAddNotoriety(10);
         if (K.GetIntimacy() > 5) K.SetIntimacy(5);
         next = 7320;
     } else if (!Asks(k, 7192)) {
@@ -618,12 +619,12 @@ void CMartialArtsHallScene::ChallengeHall() {
     MenuDesc names;
     InitMenuDesc(&names, kNameLabels, 2, 88, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 13);
     if (InteractionTalk().AskMenu(&names, k, static_cast<MessageId>(next), Me()) == 0) {
-        SetSectName(Hero().GetSchool(), 0);
+        SetSectName(MartialArtsHallHero().GetSchool(), 0);
         ISay(7201, k);
         SetSectName(sk, 0);
         Says(k, 7204);
     } else {
-        Hero().nAddNotoriety(1);
+        MartialArtsHallHero().nAddNotoriety(1);
         ISay(7207, k);
         Says(k, 7210);
     }
@@ -632,7 +633,7 @@ void CMartialArtsHallScene::ChallengeHall() {
     bRunFight(86, k, &party);
     if (!CheckNoShellRequest()) return;
     if (Won(party)) {
-        SetSectName(Hero().GetSchool(), 0);
+        SetSectName(MartialArtsHallHero().GetSchool(), 0);
         g_MessageText.SetPersonArg(static_cast<uint32_t>(k), 0);
         g_MessageText.SetPersonArg(static_cast<uint32_t>(Me()), 1);
         Says(k, 7216);
@@ -652,7 +653,7 @@ void CMartialArtsHallScene::ChallengeHall() {
             g_MessageText.SetNumberArg(100, 0);
             InteractionTalk().Narrate(7238);
             ReceiveGold(1000);
-            Hero().nAddNotoriety(1);
+            MartialArtsHallHero().nAddNotoriety(1);
             if (K.GetIntimacy() > 5) K.SetIntimacy(5);
         } else {
             // A cancelled menu smashes the signboard too.
@@ -660,24 +661,24 @@ void CMartialArtsHallScene::ChallengeHall() {
             SetSectName(sk, 0);
             InteractionTalk().Narrate(7242);
             Says(k, 7243);
-            Hero().nAddNotoriety(2);
+            MartialArtsHallHero().nAddNotoriety(2);
             if (K.GetIntimacy() > 5) K.SetIntimacy(5);
         }
         SetSectName(sk, 0);
         InteractionTalk().Narrate(7246);
         Says(k, 7247);
-        AddProtagonistHealth(std::max(h - Hero().nGetHealth(), 0) / 4);
+        AddProtagonistHealth(std::max(h - MartialArtsHallHero().nGetHealth(), 0) / 4);
         PassDays(1);
-        State().nAddDisciples(Hero().GetBaseAbility(1) + K.GetFame());
-        Hero().nAddFame(1);
+        State().nAddDisciples(MartialArtsHallHero().GetBaseAbility(1) + K.GetFame());
+        MartialArtsHallHero().nAddFame(1);
         if (bIsValidSectIndex(sk)) Sect(sk).SetChallengeClosedMonths(6);
     } else {
         SetSectName(sk, 0);
         Says(k, 7213);
-        AddProtagonistHealth(std::max(h - Hero().nGetHealth(), 0) / 4);
+        AddProtagonistHealth(std::max(h - MartialArtsHallHero().nGetHealth(), 0) / 4);
         PassDays(1);
         State().nSubDisciples(10);
-        Hero().nSubFame(1);
+        MartialArtsHallHero().nSubFame(1);
         if (bIsValidSectIndex(sk)) Sect(sk).SetChallengeClosedMonths(0);
         if (K.GetIntimacy() > 14) K.ReduceIntimacy(10);
     }

@@ -50,15 +50,15 @@
 
 namespace {
 
-constexpr uint32_t kTalkZ = 1792;
+constexpr uint32_t kMerchantHouseTalkZ = 1792;
 
-COfficer& Hero() { return GetProtagonist(); }
-CProtagonist& State() { return GetProtagonistTable(); }
-CPerson& Person(int id) { return GetAnyPersonById(id); }
-uint16_t& Visited() { return GetWorld().CWorldHeader::Record().chosenPerson; }
+COfficer& MerchantHouseHero() { return GetProtagonist(); }
+CProtagonist& MerchantHouseState() { return GetProtagonistTable(); }
+CPerson& MerchantHousePerson(int id) { return GetAnyPersonById(id); }
+uint16_t& MerchantHouseVisited() { return GetWorld().CWorldHeader::Record().chosenPerson; }
 bool IsPerson(int id) { return id >= 0 && id < 1000; }
-int MyFaction() { return Hero().GetFactionId(); }
-int HouseFlags12() { return (State().GetHouseFlags() >> 1) & 3; }
+int MyFaction() { return MerchantHouseHero().GetFactionId(); }
+int HouseFlags12() { return (MerchantHouseState().GetHouseFlags() >> 1) & 3; }
 
 // The items every house sells, then the lists of the nine sales tendencies.
 constexpr int kFixedGoods[15] = {26, 39, 75, 83, 112, 142, 157, 158, 159, 169, 176, 196, 202, 245, 246};
@@ -98,7 +98,7 @@ const char* const* MenuLabels() {
     return kLabels;
 }
 
-bool OnOrder(int type) { return Hero().HasJob(type) != 0; }
+bool OnOrder(int type) { return MerchantHouseHero().HasJob(type) != 0; }
 
 }  // namespace
 
@@ -106,23 +106,23 @@ bool OnOrder(int type) { return Hero().HasJob(type) != 0; }
 
 int bHasSupplyJob(int person) {
     if (!IsPerson(person)) return 0;
-    CPerson& p = Person(person);
+    CPerson& p = MerchantHousePerson(person);
     return p.HasJob(8) || p.HasJob(98) || p.HasJob(2) ? 1 : 0;
 }
 
 int bHasTrainingJob(int person) {
     if (!IsPerson(person)) return 0;
-    CPerson& p = Person(person);
+    CPerson& p = MerchantHousePerson(person);
     return p.HasJob(0) || p.HasJob(32) || p.HasJob(63) || p.HasJob(94) ? 1 : 0;
 }
 
 int bIsRivalContestDue(int keeperFaction) {
     if (Chance(90) || keeperFaction == MyFaction()) return 0;
     const int rival = GetProtagonistRival();
-    if (!IsPerson(rival) || Person(rival).bHasJobStatus()) return 0;
-    if (Hero().bHasJobStatus() && !bHasTrainingJob(GetProtagonistId())) return 0;
-    if (State().GetCounter(17) != 0) return 0;
-    return Person(rival).GetSkillLevel(11) >= Hero().GetSkillLevel(11) ? 1 : 0;
+    if (!IsPerson(rival) || MerchantHousePerson(rival).bHasJobStatus()) return 0;
+    if (MerchantHouseHero().bHasJobStatus() && !bHasTrainingJob(GetProtagonistId())) return 0;
+    if (MerchantHouseState().GetCounter(17) != 0) return 0;
+    return MerchantHousePerson(rival).GetSkillLevel(11) >= MerchantHouseHero().GetSkillLevel(11) ? 1 : 0;
 }
 
 int MerchantDiplomacyAction(int keeper, int keeperFaction) {
@@ -146,21 +146,23 @@ CMerchantHouse* CMerchantHouseScene::House() const {
     return m_house >= 0 ? &GetMerchantHouseTable().GetHouse(m_house) : nullptr;
 }
 
-int CMerchantHouseScene::nListIntimacy() const { return IsPerson(m_keeper) ? Person(m_keeper).GetIntimacy() : 0; }
+int CMerchantHouseScene::nListIntimacy() const {
+    return IsPerson(m_keeper) ? MerchantHousePerson(m_keeper).GetIntimacy() : 0;
+}
 
 int CMerchantHouseScene::nIntimacy() const {
-    return m_keeper >= 0 && m_keeper < 1060 ? Person(m_keeper).GetIntimacy() : 0;
+    return m_keeper >= 0 && m_keeper < 1060 ? MerchantHousePerson(m_keeper).GetIntimacy() : 0;
 }
 
 void CMerchantHouseScene::Enter() {
-    const int t = Visited();
+    const int t = MerchantHouseVisited();
     if (IsPerson(t)) {
-        CPerson& p = Person(t);
+        CPerson& p = MerchantHousePerson(t);
         const int index = p.GetMerchantHouseIndex();
         // A person of no house keeps the visit without one.
         m_house = bIsValidMerchantHouseIndex(index) ? index : -1;
         m_keeperFaction = p.GetFactionId();
-        m_keeper = p.IsAbsent() || State().IsCompanion(t) ? kClerk : t;
+        m_keeper = p.IsAbsent() || MerchantHouseState().IsCompanion(t) ? kClerk : t;
     } else {
         m_keeperFaction = GetProtagonistFactionId();
         m_house = GetProtagonistFactionKind() == FACTION_KIND_MERCHANT_HOUSE ? GetProtagonistMerchantHouse() : -1;
@@ -183,13 +185,13 @@ void CMerchantHouseScene::Run(int, uint32_t runMode) {
     BeginScene(this, runMode, 2);
     if (SettleOverseasVoyage()) Leave(0);
     if (bIsActive()) {
-        g_MessageWindow.Begin(kTalkZ);
+        g_MessageWindow.Begin(kMerchantHouseTalkZ);
         if (m_greeting && !bCheckArrival()) {
             SetLeaveFlag();
             if (g_Navigator.destination != DEST_COUNCIL_HALL) g_Navigator.GoTo(DEST_PLACE_VIEW);
         }
         if (bIsActive()) {
-            Person(m_keeper).MeetProtagonist();
+            MerchantHousePerson(m_keeper).MeetProtagonist();
             RefreshPersons();
             RunMenu();
         }
@@ -206,7 +208,7 @@ void CMerchantHouseScene::Run(int, uint32_t runMode) {
 
 int CMerchantHouseScene::bCheckArrival() {
     const int k = m_keeper, kf = m_keeperFaction, me = GetProtagonistId();
-    CProtagonist& state = State();
+    CProtagonist& state = MerchantHouseState();
     if (state.HasOwnFaction()) {
         const int n = state.nCountProjects();
         if (kf == MyFaction()) {
@@ -244,7 +246,7 @@ int CMerchantHouseScene::bCheckArrival() {
         }
     }
     if (k >= 0 && k < 1060) {
-        CPerson& keeper = Person(k);
+        CPerson& keeper = MerchantHousePerson(k);
         const int houseFaction = m_house >= 0 ? MerchantHouseIndexToFactionId(m_house) : FACTION_NONE;
         if (MyFaction() != houseFaction || houseFaction == FACTION_NONE) {
             if (keeper.bIsAcquainted()) {
@@ -262,11 +264,11 @@ int CMerchantHouseScene::bCheckArrival() {
                 }
                 keeper.MeetProtagonist();
             }
-        } else if (Hero().GetHomePlaceId() == m_place && Hero().IsClassInLowerFive()) {
-            if (Hero().GetJobType() == 142) return 1;
+        } else if (MerchantHouseHero().GetHomePlaceId() == m_place && MerchantHouseHero().IsClassInLowerFive()) {
+            if (MerchantHouseHero().GetJobType() == 142) return 1;
             const int council = GetWorld().CWorldHeader::Record().councilCountdown;
-            if ((Hero().GetJobDaysLeft() != 0 || !Hero().bHasJobStatus()) && council != 0) {
-                if (Hero().bHasJobStatus()) ReportOrderProgress();
+            if ((MerchantHouseHero().GetJobDaysLeft() != 0 || !MerchantHouseHero().bHasJobStatus()) && council != 0) {
+                if (MerchantHouseHero().bHasJobStatus()) ReportOrderProgress();
                 else Says(k, 6408);
             } else if (nReportDueOrder(k, m_place) == 3) {
                 g_Navigator.GoTo(DEST_COUNCIL_HALL);
@@ -279,8 +281,8 @@ int CMerchantHouseScene::bCheckArrival() {
         Says(k, 9186);
     }
     if (state.HasOwnFaction() && HouseFlags12() == 0) {
-        if (Hero().GetJobType() == 123) ISay(5134, k);
-        else if (Hero().GetJobType() == 136) ISay(5141, k);
+        if (MerchantHouseHero().GetJobType() == 123) ISay(5134, k);
+        else if (MerchantHouseHero().GetJobType() == 136) ISay(5141, k);
     }
     TryCommissionWithPerson(k);
     return 1;
@@ -298,9 +300,9 @@ void CMerchantHouseScene::ReportOrderProgress() {
 void CMerchantHouseScene::FillMenuFlags(uint32_t* shown) {
     const int k = m_keeper, mine = MyFaction(), me = GetProtagonistId();
     const bool person = IsPerson(k);
-    CPerson& keeper = Person(person ? k : me);
-    CPerson& hero = Hero();
-    CProtagonist& state = State();
+    CPerson& keeper = MerchantHousePerson(person ? k : me);
+    CPerson& hero = MerchantHouseHero();
+    CProtagonist& state = MerchantHouseState();
     const bool own = state.HasOwnFaction() != 0;
     const int houseFaction = m_house >= 0 ? MerchantHouseIndexToFactionId(m_house) : FACTION_NONE;
     const bool notKf = mine != m_keeperFaction;
@@ -364,7 +366,7 @@ void CMerchantHouseScene::RunMenu() {
     InitMenuDesc(&menu, MenuLabels(), kRows, 91, nullptr, shown, shown, nullptr, nullptr, nullptr, nullptr, 13);
     const int me = GetProtagonistId();
     int question = 9187;
-    if (Hero().GetSuperiorId() == m_keeper) question = 6409;
+    if (MerchantHouseHero().GetSuperiorId() == m_keeper) question = 6409;
     else if (GetProtagonistFactionKind() == FACTION_KIND_MERCHANT_HOUSE && MyFaction() != m_keeperFaction)
         question = 13116;
     while (bIsActive()) {
@@ -508,7 +510,7 @@ void CMerchantHouseScene::SellItems() {
         first = false;
         const int item = InteractionTalk().ChooseItemPriced(items.data(), prices.data(), n);
         if (item < 0 || item >= ITEM_COUNT) return;
-        CProtagonist& state = State();
+        CProtagonist& state = MerchantHouseState();
         g_MessageText.SetItemArg(static_cast<uint32_t>(item), 0);
         if (state.GetWorkKind() == 1 && state.bHasJob() && state.GetWorkTarget() == item) {
             ISay(10453, k);
@@ -570,7 +572,7 @@ int CMerchantHouseScene::bHaggle(int& price, int buying) {
     g_MessageWindow.ShowMessageToPlayer(k, 9194, 0);
     if (AskAcceptOrCancel() != 0) {
         Says(k, buying ? 8223 : 8224);
-        if (k >= 0 && k < 1060) Person(k).ReduceIntimacy(10);
+        if (k >= 0 && k < 1060) MerchantHousePerson(k).ReduceIntimacy(10);
         PassDays(1);
         Leave(1);
         return 0;
@@ -584,7 +586,7 @@ int CMerchantHouseScene::bHaggle(int& price, int buying) {
 
 void CMerchantHouseScene::DismissAfterFailedHaggle() {
     Says(m_keeper, 9197);
-    if (m_keeper >= 0 && m_keeper < 1060) Person(m_keeper).ReduceIntimacy(5);
+    if (m_keeper >= 0 && m_keeper < 1060) MerchantHousePerson(m_keeper).ReduceIntimacy(5);
     Leave(1);
 }
 
@@ -593,11 +595,12 @@ void CMerchantHouseScene::CompletePurchase(int item, int count, int total) {
     Says(k, 9198);
     PayGold(total);
     GiveItemToPerson(item, me, count);
-    if (k >= 0 && k < 1060) Person(k).AddIntimacy(static_cast<int>(ISqrt(static_cast<uint32_t>(total / 10))) + 1);
-    CProtagonist& state = State();
+    if (k >= 0 && k < 1060)
+        MerchantHousePerson(k).AddIntimacy(static_cast<int>(ISqrt(static_cast<uint32_t>(total / 10))) + 1);
+    CProtagonist& state = MerchantHouseState();
     if (state.bHasJob() && state.GetWorkKind() == 1 && state.GetWorkTarget() == item)
         state.SetJobResult(std::min<int>(state.GetWorkGoal(), 60000));
-    CPerson& hero = Hero();
+    CPerson& hero = MerchantHouseHero();
     if (hero.HasJob(117) && hero.GetJobTarget() == item) {
         hero.nSubJobFunds(total / 10);
         hero.nAddJobResult(count);
@@ -630,8 +633,9 @@ void CMerchantHouseScene::CompleteSale(int item, int count, int total) {
     Says(k, 9198);
     ReceiveGold(total);
     TakeItemFromPerson(item, GetProtagonistId(), count, 1);
-    if (k >= 0 && k < 1060) Person(k).AddIntimacy(static_cast<int>(ISqrt(static_cast<uint32_t>(total / 10))) / 2 + 1);
-    CPerson& hero = Hero();
+    if (k >= 0 && k < 1060)
+        MerchantHousePerson(k).AddIntimacy(static_cast<int>(ISqrt(static_cast<uint32_t>(total / 10))) / 2 + 1);
+    CPerson& hero = MerchantHouseHero();
     if (hero.HasJob(115) && hero.GetJobTarget() == item) {
         // The count times the total, as the trading order has always booked it.
         hero.nAddJobResult(std::min(count * total, 60000));
@@ -645,7 +649,7 @@ void CMerchantHouseScene::CompleteSale(int item, int count, int total) {
 }
 
 void CMerchantHouseScene::ShowBranches() {
-    if (IsPerson(m_keeper) && Person(m_keeper).IsClassInTopSet()) Says(m_keeper, 8227);
+    if (IsPerson(m_keeper) && MerchantHousePerson(m_keeper).IsClassInTopSet()) Says(m_keeper, 8227);
     InteractionTalk().Close();
     if (m_house >= 0) ShowMerchantBranchList(m_house, 1360, 0);
 }

@@ -40,17 +40,19 @@
 
 namespace {
 
-COfficer& Hero() { return GetProtagonist(); }
-CPerson& Person(int id) { return GetAnyPersonById(id); }
-bool IsPerson(int id) { return id >= 0 && id < 1000; }
-int MyFaction() { return Hero().GetFactionId(); }
+COfficer& MerchantHouseDealingsHero() { return GetProtagonist(); }
+CPerson& MerchantHouseDealingsPerson(int id) { return GetAnyPersonById(id); }
+bool MerchantHouseDealingsIsPerson(int id) { return id >= 0 && id < 1000; }
+int MerchantHouseDealingsMyFaction() { return MerchantHouseDealingsHero().GetFactionId(); }
 CForce* LordForce() {
     const int f = GetProtagonistLordForce();
     return bIsForceIdInRange(f) ? &GetForceTable().GetForce(f) : nullptr;
 }
-CPlace& HomeCastle() { return GetCastleById(Hero().GetHomePlaceId()); }
-CSeaFort& HomeSeaFort() { return GetSeaFortById(Hero().GetHomePlaceId()); }
-bool IsUpperLordRetainer() { return GetProtagonistFactionKind() == FACTION_KIND_FORCE && Hero().IsClassInUpperSet(); }
+CPlace& HomeCastle() { return GetCastleById(MerchantHouseDealingsHero().GetHomePlaceId()); }
+CSeaFort& HomeSeaFort() { return GetSeaFortById(MerchantHouseDealingsHero().GetHomePlaceId()); }
+bool IsUpperLordRetainer() {
+    return GetProtagonistFactionKind() == FACTION_KIND_FORCE && MerchantHouseDealingsHero().IsClassInUpperSet();
+}
 void Args(int affiliation0, int affiliation1) {
     g_MessageText.SetAffiliationArg(static_cast<uint32_t>(affiliation0), 0);
     g_MessageText.SetAffiliationArg(static_cast<uint32_t>(affiliation1), 1);
@@ -63,7 +65,7 @@ void Towns(const CTradeRoute& r) {
 // that is another faction 0..119.
 int RulerFriendship(int town) {
     const int ruler = GetRegionTable().GetRulerFactionId(GetTownById(town).GetRegion());
-    const int mine = MyFaction();
+    const int mine = MerchantHouseDealingsMyFaction();
     if (ruler < 0 || ruler > 119 || ruler == mine || !bIsValidFactionId(mine)) return 0;
     return GetFactionById(mine).GetFriendship(ruler);
 }
@@ -97,10 +99,11 @@ void CMerchantHouseScene::AppointPurveyor() {
         return;
     }
     CFaction& h = GetFactionById(m_keeperFaction);
-    const int left = Rand(5) + (100 - Person(k).GetIntimacy()) / 10 + (h.GetStateMode() >= 2 ? 3 : 0) +
-                     GetCompatibility(GetProtagonistId(), k) / 10;
-    const int right = (ProtagonistOwnsCatalogueEntry(1069) ? 3 : 0) + Hero().GetSkillLevel(12) / 2 +
-                      Hero().GetSkillLevel(13) * 2 + h.GetFriendship(MyFaction()) / 4;
+    const int left = Rand(5) + (100 - MerchantHouseDealingsPerson(k).GetIntimacy()) / 10 +
+                     (h.GetStateMode() >= 2 ? 3 : 0) + GetCompatibility(GetProtagonistId(), k) / 10;
+    const int right =
+        (ProtagonistOwnsCatalogueEntry(1069) ? 3 : 0) + MerchantHouseDealingsHero().GetSkillLevel(12) / 2 +
+        MerchantHouseDealingsHero().GetSkillLevel(13) * 2 + h.GetFriendship(MerchantHouseDealingsMyFaction()) / 4;
     if (right <= left) {
         Says(k, h.GetStateMode() == 2 ? 8204 : 8205);
         ISay(8203, k);
@@ -108,10 +111,10 @@ void CMerchantHouseScene::AppointPurveyor() {
     }
     Says(k, 8206);
     ISay(8207, k);
-    Args(m_keeperFaction, MyFaction());
+    Args(m_keeperFaction, MerchantHouseDealingsMyFaction());
     InteractionTalk().Narrate(8208);
     Says(k, 8209);
-    h.ChangeRelation(MyFaction(), RELATION_SERVES);
+    h.ChangeRelation(MerchantHouseDealingsMyFaction(), RELATION_SERVES);
     force->AddMerchantHouse(m_house);
     Leave(0);
 }
@@ -125,9 +128,9 @@ void CMerchantHouseScene::StrikeOffPurveyor() {
     std::vector<int> working;
     for (int i = 0; i < n; ++i) {
         const int id = static_cast<int>(members[static_cast<size_t>(i)]);
-        if (!IsPerson(id)) continue;
-        CPerson& p = Person(id);
-        if (p.bHasJobStatus() && p.GetJobClientFaction() == MyFaction()) working.push_back(id);
+        if (!MerchantHouseDealingsIsPerson(id)) continue;
+        CPerson& p = MerchantHouseDealingsPerson(id);
+        if (p.bHasJobStatus() && p.GetJobClientFaction() == MerchantHouseDealingsMyFaction()) working.push_back(id);
     }
     int yes;
     if (!working.empty()) {
@@ -142,15 +145,15 @@ void CMerchantHouseScene::StrikeOffPurveyor() {
     }
     ISay(8213, k);
     Says(k, 8214);
-    Args(m_keeperFaction, MyFaction());
+    Args(m_keeperFaction, MerchantHouseDealingsMyFaction());
     InteractionTalk().Narrate(8215);
     Says(k, 8216);
     force->DropMerchantHouse(m_house);
-    Hero().nAddNotoriety(5);
-    CPerson& keeper = Person(k);
+    MerchantHouseDealingsHero().nAddNotoriety(5);
+    CPerson& keeper = MerchantHouseDealingsPerson(k);
     keeper.SetIntimacy(1);
     if (keeper.GetJobClient() == GetProtagonistId()) keeper.ClearJob();
-    for (int id : working) Person(id).ClearJob();
+    for (int id : working) MerchantHouseDealingsPerson(id).ClearJob();
     Leave(0);
 }
 
@@ -167,7 +170,9 @@ void CMerchantHouseScene::RequestPassageRestriction() {
     for (int r = 0; r < TRADE_ROUTE_COUNT; ++r) {
         CTradeRoute& route = table.GetRoute(r);
         const int trader = route.GetTrader();
-        if (!route.LinksTwoTowns() || !IsPerson(trader) || Person(trader).GetFactionId() != m_keeperFaction) continue;
+        if (!route.LinksTwoTowns() || !MerchantHouseDealingsIsPerson(trader) ||
+            MerchantHouseDealingsPerson(trader).GetFactionId() != m_keeperFaction)
+            continue;
         if (route.GetCountdown() != 0) continue;
         routes.push_back(static_cast<uint32_t>(r));
     }
@@ -188,11 +193,11 @@ void CMerchantHouseScene::RequestPassageRestriction() {
     if (ProtagonistOwnsCatalogueEntry(1089)) ShowOwnedCatalogueCard(1089);
     CForce* force = LordForce();
     const bool has = force && force->bTradesWithHouse(m_house);
-    CPerson& keeper = Person(k);
-    const int mine = MyFaction();
+    CPerson& keeper = MerchantHouseDealingsPerson(k);
+    const int mine = MerchantHouseDealingsMyFaction();
     long long s = a;
     if (has) s += 2000;
-    s += 10LL * (keeper.GetIntimacy() + Hero().GetSkillLevel(13) * 20);
+    s += 10LL * (keeper.GetIntimacy() + MerchantHouseDealingsHero().GetSkillLevel(13) * 20);
     if (bIsValidFactionId(mine)) s += GetFactionById(mine).GetFriendship(m_keeperFaction);
     s += 50 - (RulerFriendship(route.GetTownA()) + RulerFriendship(route.GetTownB())) / 2;
     const int duty = keeper.GetDuty();
@@ -207,7 +212,7 @@ void CMerchantHouseScene::RequestPassageRestriction() {
     route.SetCountdown(6);
     PayGold(a * 10);
     if (bIsValidFactionId(mine)) GetFactionById(mine).ReduceFriendship(m_keeperFaction, 5);
-    Hero().nAddNotoriety(1);
+    MerchantHouseDealingsHero().nAddNotoriety(1);
     keeper.nAddNotoriety(1);
     if (has) force->ShiftHouseStanding(m_house, 1);
     g_MessageText.SetNumberArg(6, 0);
@@ -227,7 +232,7 @@ void CMerchantHouseScene::BuyCrossbows() {
         return;
     }
     if (kind == FACTION_KIND_FORCE && !partner) {
-        const int mine = MyFaction();
+        const int mine = MerchantHouseDealingsMyFaction();
         for (int f = 0; f < FORCE_COUNT; ++f) {
             if (f == mine) continue;
             CForce& other = GetForceTable().GetForce(f);
@@ -281,12 +286,12 @@ void CMerchantHouseScene::BuyCrossbows() {
         HomeCastle().AddCrossbows(count);
         if (Chance(50)) AddProtagonistCounter(0, 1);
     } else {
-        Hero().nSubJobFunds(total);
-        Hero().nAddJobResult(count);
-        Hero().SetJobStatus(2);
+        MerchantHouseDealingsHero().nSubJobFunds(total);
+        MerchantHouseDealingsHero().nAddJobResult(count);
+        MerchantHouseDealingsHero().SetJobStatus(2);
     }
     house->SubBranchAmount2(m_branch, count);
-    if (k >= 0 && k < 1060) Person(k).AddIntimacy(10);
+    if (k >= 0 && k < 1060) MerchantHouseDealingsPerson(k).AddIntimacy(10);
 }
 
 int CMerchantHouseScene::bHaggleCrossbows(int count, int& u) {
@@ -320,7 +325,7 @@ int CMerchantHouseScene::bHaggleCrossbows(int count, int& u) {
 
 void CMerchantHouseScene::EscortSalesRoutes() {
     const int k = GetKeeper();
-    const int band = MyFaction();
+    const int band = MerchantHouseDealingsMyFaction();
     if (!bIsValidFactionId(band) || !bIsValidFactionId(m_keeperFaction)) return;
     CFaction& b = GetFactionById(band);
     const bool water = b.IsWaterBand() != 0;
@@ -395,10 +400,10 @@ void CMerchantHouseScene::EscortSalesRoutes() {
 
 int CMerchantHouseScene::StartOverseasVoyage() {
     const int k = GetKeeper();
-    const int mine = MyFaction();
+    const int mine = MerchantHouseDealingsMyFaction();
     if (!bIsValidFactionId(mine) || !bIsValidFactionId(m_keeperFaction)) return 0;
     CFaction& h = GetFactionById(m_keeperFaction);
-    CWaterBand& band = GetWaterBandTable().GetBand(Hero().GetWaterBandIndex());
+    CWaterBand& band = GetWaterBandTable().GetBand(MerchantHouseDealingsHero().GetWaterBandIndex());
     if (h.GetFriendshipLevel(mine) != 6) {
         Says(k, 6628);
         return 0;
@@ -407,7 +412,7 @@ int CMerchantHouseScene::StartOverseasVoyage() {
         Says(k, 6630);
         return 0;
     }
-    if (Hero().bIsIll()) {
+    if (MerchantHouseDealingsHero().bIsIll()) {
         Says(k, 6612);
         return 0;
     }
@@ -452,7 +457,7 @@ int CMerchantHouseScene::StartOverseasVoyage() {
         Says(k, 6636);
     } else {
         g_MessageText.SetPersonArg(static_cast<uint32_t>(holder), 2);
-        Says(k, Person(holder).GetFactionId() == band.GetMasterForce() ? 6635 : 6633);
+        Says(k, MerchantHouseDealingsPerson(holder).GetFactionId() == band.GetMasterForce() ? 6635 : 6633);
         InteractionTalk().Close();
         FadeOutToColour(0);
         FadeInFromColour(0);
@@ -480,7 +485,7 @@ int CMerchantHouseScene::SettleOverseasVoyage() {
     CProtagonist& state = GetProtagonistTable();
     const int k = GetKeeper();
     const int sponsor = state.GetCarrierPerson();
-    if (!IsPerson(sponsor) || sponsor != k) return 0;
+    if (!MerchantHouseDealingsIsPerson(sponsor) || sponsor != k) return 0;
     g_MessageWindow.Begin(1792);
     Says(k, 6642);
     CSeaFort& home = HomeSeaFort();
@@ -495,7 +500,7 @@ int CMerchantHouseScene::SettleOverseasVoyage() {
         v = std::min<uint64_t>(v, 4294967295u);
         Says(k, 6644);
         home.AddWarFunds(static_cast<int>(std::min<uint64_t>(v / 10, 9999999)));
-        g_MessageText.SetPlaceArg(static_cast<uint32_t>(Hero().GetHomePlaceId()), 0);
+        g_MessageText.SetPlaceArg(static_cast<uint32_t>(MerchantHouseDealingsHero().GetHomePlaceId()), 0);
         g_MessageText.SetNumberArg(static_cast<uint32_t>((v / 10) * 10), 0);
         InteractionTalk().Narrate(6645);
         state.ClearGoods();

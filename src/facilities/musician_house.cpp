@@ -34,8 +34,8 @@ namespace {
 constexpr uint32_t kInstrumentKindsLow = 0x80000000u, kInstrumentKindsHigh = 0x3Fu;
 constexpr int kMostOfAKind = 99;
 
-COfficer& Hero() { return GetProtagonist(); }
-uint16_t& Visited() { return GetWorld().CWorldHeader::Record().chosenPerson; }
+COfficer& MusicianHouseHero() { return GetProtagonist(); }
+uint16_t& MusicianHouseVisited() { return GetWorld().CWorldHeader::Record().chosenPerson; }
 
 uint32_t InstrumentScore(CItem& item) { return static_cast<uint32_t>(IsInstrumentItem(&item)); }
 
@@ -65,7 +65,7 @@ CMusicianHouseScene::CMusicianHouseScene(CPlace& place) : CKeeperScene(place) {}
 void CMusicianHouseScene::Enter() {
     m_keeper = GetMusicianKeeper(m_place);
     GetWorld().AddPresentPerson(m_keeper);
-    Visited() = static_cast<uint16_t>(m_keeper);
+    MusicianHouseVisited() = static_cast<uint16_t>(m_keeper);
     Open(10, 1);
     CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is
                          // meant
@@ -84,7 +84,7 @@ void CMusicianHouseScene::CheckArrival() {
     if (m_keeper >= FIRST_GENERIC_OPPONENT || k.bIsAcquainted()) Says(m_keeper, 9230);
     else GreetStranger(m_keeper, 9365, 9366, 9367);
     const CProtagonist& state = GetProtagonistTable();
-    if (state.HasOwnFaction() && ((state.GetHouseFlags() >> 1) & 3) == 0 && Hero().GetJobType() == 136)
+    if (state.HasOwnFaction() && ((state.GetHouseFlags() >> 1) & 3) == 0 && MusicianHouseHero().GetJobType() == 136)
         ISay(5141, m_keeper);
 }
 
@@ -94,8 +94,8 @@ void CMusicianHouseScene::FillMusicianMenuFlags(uint32_t* shown) {
     shown[1] = 1;
     shown[2] = !GetProtagonistTable().HasOwnFaction();
     shown[3] = Me() != 426;
-    shown[4] = invite && Hero().GetJobType() == 135;
-    shown[5] = invite && Hero().GetJobType() == 137;
+    shown[4] = invite && MusicianHouseHero().GetJobType() == 135;
+    shown[5] = invite && MusicianHouseHero().GetJobType() == 137;
 }
 
 void CMusicianHouseScene::RunMenu() {
@@ -239,9 +239,9 @@ void CMusicianHouseScene::CompletePurchase(int item, int n, int total) {
     TryRegisterPerson(m_keeper, 4);
     CProtagonist& state = GetProtagonistTable();
     CItem& it = GetItemById(item);
-    if (state.HasOwnFaction() && ((state.GetHouseFlags() >> 1) & 3) == 0 && Hero().GetJobType() == 136 &&
+    if (state.HasOwnFaction() && ((state.GetHouseFlags() >> 1) & 3) == 0 && MusicianHouseHero().GetJobType() == 136 &&
         !it.IsUnique() && IsInstrumentItem(&it)) {
-        Hero().nAddJobResult(n);
+        MusicianHouseHero().nAddJobResult(n);
         state.SetHouseFlags12(1);
     }
 }
@@ -267,10 +267,18 @@ void CMusicianHouseScene::AppraiseInstruments() {
 }
 
 void CMusicianHouseScene::InviteToTeaGathering(int keeper) {
-    RunHouseInvitation(
-        keeper,
-        HouseInvitation{
-            5067, 5068, 5069, 5070, 5071, InvitationDivisor(Hero().GetSkillLevel(14)), 25, 0, 250, {14, -1}, 1, 4});
+    RunHouseInvitation(keeper, HouseInvitation{5067,
+                                               5068,
+                                               5069,
+                                               5070,
+                                               5071,
+                                               InvitationDivisor(MusicianHouseHero().GetSkillLevel(14)),
+                                               25,
+                                               0,
+                                               250,
+                                               {14, -1},
+                                               1,
+                                               4});
 }
 
 void CMusicianHouseScene::InviteToTeaAppraisal(int keeper) { RunTeaAppraisalInvitation(keeper); }

@@ -31,12 +31,12 @@
 
 namespace {
 
-constexpr uint32_t kTalkZ = 1792;
+constexpr uint32_t kPalaceTalkZ = 1792;
 constexpr uint32_t kContestantMask = 0x4000F020;
 constexpr int kSortByAbility1 = 49, kSortByMartialLevel = 37;
 constexpr uint32_t kArenaPicture = 0x10015032, kCourtPicture = 0x10015011;
 
-COfficer& Hero() { return GetProtagonist(); }
+COfficer& PalaceHero() { return GetProtagonist(); }
 
 void Remove(std::vector<int>& list, int person) {
     list.erase(std::remove(list.begin(), list.end(), person), list.end());
@@ -108,7 +108,7 @@ void CPalaceScene::Run(int, uint32_t runMode) {
     if (!bIsValidPlaceId(m_place)) return;
     BeginScene(this, runMode, 2);
     if (bIsActive()) {
-        g_MessageWindow.Begin(kTalkZ);
+        g_MessageWindow.Begin(kPalaceTalkZ);
         if (GetMonth() == kContestMonth) {
             RunContest();
             m_greeting = 0;
@@ -160,8 +160,8 @@ void CPalaceScene::RunContest() {
         else if (o < FIRST_TOWNSPERSON && bIsValidSectIndex(SectOf(o))) intro = 9660;
         InteractionTalk().Say(kAnnouncer, intro, o);
         int mine = 9664;
-        if (bIsValidFactionId(Hero().GetFactionId())) mine = 9662;
-        else if (bIsValidSectIndex(Hero().GetSchool())) mine = 9663;
+        if (bIsValidFactionId(PalaceHero().GetFactionId())) mine = 9662;
+        else if (bIsValidSectIndex(PalaceHero().GetSchool())) mine = 9663;
         InteractionTalk().Say(kAnnouncer, mine, o);
         Says(o, 9665);
         ISay(9666, o);
@@ -179,7 +179,7 @@ void CPalaceScene::RunContest() {
             state.SetPalaceContestStage(2);
             return;
         }
-        g_MessageText.SetNumberArg(static_cast<uint32_t>(Hero().nGetHealth()), 0);
+        g_MessageText.SetNumberArg(static_cast<uint32_t>(PalaceHero().nGetHealth()), 0);
         Says(o, 9669);
         if (r == 6) ShowContestPicture(17, kCourtPicture);
     }
@@ -208,11 +208,11 @@ void CPalaceScene::CrownChampion(int kind) {
     CProtagonist& state = GetProtagonistTable();
     state.SetPalaceContestStage(3);
     state.nAddDisciples(2000 + static_cast<int>(RandAlt(500)));
-    Hero().nAddFame(50);
+    PalaceHero().nAddFame(50);
 }
 
 void CPalaceScene::GrantCourtPost() {
-    if (Hero().GetClass() != 8) return Says(kOfficial, 9362);
+    if (PalaceHero().GetClass() != 8) return Says(kOfficial, 9362);
     const int post = PickNextPostFor(Me());
     if (!bIsValidPostId(post)) return Says(kOfficial, 9362);
     Says(kOfficial, 9356);
@@ -224,11 +224,11 @@ void CPalaceScene::GrantCourtPost() {
     ISay(9359, kOfficial);
     Says(kOfficial, 9360);
     ISay(9361, kOfficial);
-    const int forceIndex = Hero().GetFactionId();
+    const int forceIndex = PalaceHero().GetFactionId();
     CForce& force = GetForceByIndex(forceIndex);
     force.GrantPost(post);
     const int grade = GetPostRecord(post).rank;
-    Hero().nAddFame(2 * grade);
+    PalaceHero().nAddFame(2 * grade);
     force.SetCourtContribution(std::max(force.GetCourtContribution() - grade * grade, 0));
     CheckCourtEnding(forceIndex);
 }

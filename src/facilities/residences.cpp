@@ -45,19 +45,21 @@ constexpr uint32_t kTalkZ = 1792;
 constexpr MessageId kMenuQuestion = 13116;
 
 int Me_() { return GetProtagonistId(); }
-COfficer& Hero() { return GetProtagonist(); }
+COfficer& ResidencesHero() { return GetProtagonist(); }
 CProtagonist& State() { return GetProtagonistTable(); }
-CPerson& Person(int id) { return GetAnyPersonById(id); }
+CPerson& ResidencesPerson(int id) { return GetAnyPersonById(id); }
 uint16_t& Visited() { return GetWorld().CWorldHeader::Record().chosenPerson; }
 
-bool OnOrderAt(int type, int target) { return Hero().HasJob(type) && Hero().GetJobTarget() == target; }
+bool OnOrderAt(int type, int target) {
+    return ResidencesHero().HasJob(type) && ResidencesHero().GetJobTarget() == target;
+}
 bool OnRecruitOrderAt(int target) {
     for (int type : {27, 59, 91, 113})
         if (OnOrderAt(type, target)) return true;
     return false;
 }
 bool HasOwnOrganisation() { return State().HasOwnFaction() != 0; }
-int MyFaction() { return Hero().GetFactionId(); }
+int MyFaction() { return ResidencesHero().GetFactionId(); }
 
 // The skills each house teaches, in menu order; -1 ends the list.
 const int* HouseSkills(CResidenceScene::House house) {
@@ -108,7 +110,7 @@ void CResidenceScene::Enter() {
 
 void CBanditHouseScene::Enter() {
     CResidenceScene::Enter();
-    m_keeperHandle = bIsAnyPersonId(m_keeper) ? &Person(m_keeper) : nullptr;
+    m_keeperHandle = bIsAnyPersonId(m_keeper) ? &ResidencesPerson(m_keeper) : nullptr;
 }
 
 void CResidenceScene::Leave(int withModalClose) {
@@ -132,7 +134,7 @@ void CResidenceScene::Run(int, uint32_t runMode) {
             if (bIsActive() && TryCommissionWithPerson(p)) Leave(0);
         }
         if (bIsActive()) {
-            Person(p).MeetProtagonist();
+            ResidencesPerson(p).MeetProtagonist();
             RefreshPersons();
             RunPersonMenu();
         }
@@ -155,8 +157,8 @@ void CResidenceScene::TalkTo(CPerson& person) {
 
 void CResidenceScene::FillPersonMenuFlags(uint32_t* shown) {
     const int p = m_keeper;
-    CPerson& k = Person(p);
-    CPerson& me = Hero();
+    CPerson& k = ResidencesPerson(p);
+    CPerson& me = ResidencesHero();
     const int mine = MyFaction(), theirs = k.GetFactionId();
     const int instructed = State().GetInstructedFaction();
     const bool own = HasOwnOrganisation();
@@ -207,8 +209,8 @@ void CResidenceScene::FillPersonMenuFlags(uint32_t* shown) {
         shown[15] = bIsValidFactionId(theirs) && theirs == instructed;
         for (int i = 0; i < 5; ++i) shown[16 + i] = martial[i];
         shown[21] = expel;
-        shown[22] = houseInvite && Hero().GetJobType() == 137 && k.GetSkillLevel(14) >= 3;
-        shown[23] = houseInvite && Hero().GetJobType() == 119 && k.GetSkillLevel(5) >= 3 &&
+        shown[22] = houseInvite && ResidencesHero().GetJobType() == 137 && k.GetSkillLevel(14) >= 3;
+        shown[23] = houseInvite && ResidencesHero().GetJobType() == 119 && k.GetSkillLevel(5) >= 3 &&
                     theirs == State().GetOwnFactionId() && !k.GetBaseBit6();
         return;
     }
@@ -324,7 +326,7 @@ void CResidenceScene::RecruitPerson() {
 
 void CResidenceScene::TellPersonRumours() {
     const int p = m_keeper;
-    CPerson& k = Person(p);
+    CPerson& k = ResidencesPerson(p);
     const int home = k.GetHomePlaceId();
     uint32_t ids[STATUS_PERSON_COUNT];
     k.SetHomePlace(PLACE_NONE);
@@ -339,7 +341,7 @@ void CResidenceScene::TellPersonRumours() {
     if (n == 1) {
         g_MessageText.SetPersonArg(ids[0], 2);
         Says(p, 13122);
-        if (close) Person(static_cast<int>(ids[0])).SetPreferenceKnown(1);
+        if (close) ResidencesPerson(static_cast<int>(ids[0])).SetPreferenceKnown(1);
         return;
     }
     CPersonListParams params(12, 0, 0, m_house == kOfficer || m_house == kTownsfolk ? 4u : 0u, PERSON_NONE);
@@ -359,19 +361,19 @@ void CResidenceScene::TellPersonRumours() {
         if (pick < 0 || pick >= STATUS_PERSON_COUNT) return;
         g_MessageText.SetPersonArg(static_cast<uint32_t>(pick), 2);
         Says(p, 13122);
-        if (close) Person(pick).SetPreferenceKnown(1);
+        if (close) ResidencesPerson(pick).SetPreferenceKnown(1);
     }
 }
 
 int CResidenceScene::nListTeachableSkills(int teacher, int* skills, uint32_t* shown) {
     const int* list = HouseSkills(m_house);
-    CPerson& t = Person(teacher);
+    CPerson& t = ResidencesPerson(teacher);
     int n = 0, i = 0;
     for (; list[i] >= 0; ++i) {
         const int s = list[i];
         skills[i] = s;
         const int level = t.GetRawSkillLevel(s);
-        shown[i] = level >= 4 || level > Hero().GetRawSkillLevel(s) ? 1u : 0u;
+        shown[i] = level >= 4 || level > ResidencesHero().GetRawSkillLevel(s) ? 1u : 0u;
         n += static_cast<int>(shown[i]);
     }
     return n;
@@ -379,8 +381,8 @@ int CResidenceScene::nListTeachableSkills(int teacher, int* skills, uint32_t* sh
 
 void CResidenceScene::RunResidenceLesson() {
     const int p = m_keeper;
-    CPerson& k = Person(p);
-    const int f = Hero().GetFame() / 10, i = k.GetIntimacy();
+    CPerson& k = ResidencesPerson(p);
+    const int f = ResidencesHero().GetFame() / 10, i = k.GetIntimacy();
     const int instructed = State().GetInstructedFaction(), mine = MyFaction(), theirs = k.GetFactionId();
     const bool ofInstructed = bIsValidFactionId(instructed) && theirs == instructed;
     bool accepts;
@@ -391,7 +393,7 @@ void CResidenceScene::RunResidenceLesson() {
                       (ofInstructed && i >= 40 - f);
     } else if (m_house == kTownsfolk) {
         accepts = (bIsValidFactionId(mine) && theirs == mine && i > 24) ||
-                  ((k.HasNoClass() || Hero().HasNoClass()) && i > 59);
+                  ((k.HasNoClass() || ResidencesHero().HasNoClass()) && i > 59);
     } else {
         accepts = i >= 25;
     }
@@ -406,7 +408,7 @@ void CResidenceScene::RunResidenceLesson() {
         Says(p, 13281);
         return;
     }
-    if (Hero().bIsIll()) Says(p, m_house == kOfficer || m_house == kTownsfolk ? 13301 : 13278);
+    if (ResidencesHero().bIsIll()) Says(p, m_house == kOfficer || m_house == kTownsfolk ? 13301 : 13278);
     int count = 0;
     const char* labels[8];
     for (; HouseSkills(m_house)[count] >= 0; ++count) labels[count] = GetSkillLabel(skills[count]);
@@ -417,7 +419,7 @@ void CResidenceScene::RunResidenceLesson() {
         const int choice = InteractionTalk().AskMenu(&menu, p, 13284, Me_());
         if (choice < 0 || choice >= count) return;
         const int s = skills[choice];
-        const int w = GetSkillLessonWait(Hero().GetRawSkillLevel(s));
+        const int w = GetSkillLessonWait(ResidencesHero().GetRawSkillLevel(s));
         const int c = GetWorld().CWorldHeader::Record().councilCountdown;
         if (c == 255 || (c > 5 && c - 5 > w)) {
             LearnSkill(s, p);
@@ -441,10 +443,10 @@ void InviteToHouseEvent(int p, bool music) {
                       first + 2,
                       first + 3,
                       first + 4,
-                      InvitationDivisor(Hero().GetSkillLevel(music ? 14 : 13)),
+                      InvitationDivisor(ResidencesHero().GetSkillLevel(music ? 14 : 13)),
                       25,
                       0,
-                      Person(p).GetSkillLevel(music ? 14 : 5) * 50,
+                      ResidencesPerson(p).GetSkillLevel(music ? 14 : 5) * 50,
                       {music ? 14 : 13, -1},
                       1,
                       5};

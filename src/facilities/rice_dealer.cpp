@@ -35,9 +35,9 @@ constexpr int kOrderCap = 60000;
 constexpr int kGoldCap = 1000000;
 constexpr uint32_t kMenuFlags = 0x59;
 
-int HeroId() { return GetProtagonistId(); }
-CPerson& Hero() { return GetProtagonist(); }
-CPlace& HomeCastle() { return GetPlaceById(Hero().GetHomePlaceId()); }
+int RiceDealerHeroId() { return GetProtagonistId(); }
+CPerson& RiceDealerHero() { return GetProtagonist(); }
+CPlace& HomeCastle() { return GetPlaceById(RiceDealerHero().GetHomePlaceId()); }
 bool IsSellJob(int type) { return type == 1 || type == 95; }
 
 std::string Prompt(const char* format, int unit, int most) {
@@ -64,7 +64,9 @@ int IsOnRiceJob(int person) {
 }
 
 int IsUpperLordRetainer() {
-    return GetFactionKind(Hero().GetFactionId()) == FACTION_KIND_FORCE && Hero().IsClassInUpperSet() ? 1 : 0;
+    return GetFactionKind(RiceDealerHero().GetFactionId()) == FACTION_KIND_FORCE && RiceDealerHero().IsClassInUpperSet()
+               ? 1
+               : 0;
 }
 
 int RicePriceAfterBuy(int p, int t) { return p < t ? std::min(p + (t - p) / 10 + 1, kPriceCap) : p; }
@@ -98,9 +100,9 @@ void CRiceDealerScene::Run(int, uint32_t runMode) {
 
 int CRiceDealerScene::bRivalBuysFirst(int rival) {
     CPerson& r = GetAnyPersonById(rival);
-    if (!IsRiceBuyJob(Hero().GetJobType()) || !IsRiceBuyJob(r.GetJobType())) return 0;
+    if (!IsRiceBuyJob(RiceDealerHero().GetJobType()) || !IsRiceBuyJob(r.GetJobType())) return 0;
     if (Chance(30)) return 0;
-    if (Hero().GetJobResult() != 0 || Hero().GetJobDaysLeft() < 20) return 0;
+    if (RiceDealerHero().GetJobResult() != 0 || RiceDealerHero().GetJobDaysLeft() < 20) return 0;
     if (m_place % 3 != GetMonth() % 3) return 0;
     if (Town().GetRiceStock() == 0) return 0;
     const int a = nAverageRicePrice();
@@ -111,9 +113,9 @@ int CRiceDealerScene::bRivalBuysFirst(int rival) {
 
 int CRiceDealerScene::bRivalSellsFirst(int rival) {
     CPerson& r = GetAnyPersonById(rival);
-    if (!IsSellJob(Hero().GetJobType()) || !IsSellJob(r.GetJobType())) return 0;
+    if (!IsSellJob(RiceDealerHero().GetJobType()) || !IsSellJob(r.GetJobType())) return 0;
     if (Chance(30)) return 0;
-    if (Hero().GetJobResult() != 0 || Hero().GetJobDaysLeft() < 20) return 0;
+    if (RiceDealerHero().GetJobResult() != 0 || RiceDealerHero().GetJobDaysLeft() < 20) return 0;
     if (m_place % 3 != GetMonth() % 3) return 0;
     const int a = nAverageRicePrice();
     const int level = r.GetSkillLevel(11);
@@ -127,15 +129,15 @@ void CRiceDealerScene::Greet() {
         return;
     }
     const int rival = GetProtagonistRival();
-    if (rival >= 0 && rival < 1000 && IsOnRiceJob(HeroId()) && IsOnRiceJob(rival)) {
+    if (rival >= 0 && rival < 1000 && IsOnRiceJob(RiceDealerHeroId()) && IsOnRiceJob(rival)) {
         if (bRivalBuysFirst(rival)) {
-            g_MessageWindow.ShowMessage(rival, 8000, HeroId(), 1);
+            g_MessageWindow.ShowMessage(rival, 8000, RiceDealerHeroId(), 1);
             Town().SetRicePrice(std::min(Town().GetRicePrice() * 105 / 100, kPriceCap));
         } else if (bRivalSellsFirst(rival)) {
-            g_MessageWindow.ShowMessage(rival, 8001, HeroId(), 1);
+            g_MessageWindow.ShowMessage(rival, 8001, RiceDealerHeroId(), 1);
             Town().SetRicePrice(nAverageRicePrice());
         } else if (Chance(15)) {
-            g_MessageWindow.ShowMessage(rival, 9041, HeroId(), 1);
+            g_MessageWindow.ShowMessage(rival, 9041, RiceDealerHeroId(), 1);
         }
     }
     Say(9044);
@@ -146,7 +148,7 @@ void CRiceDealerScene::Greet() {
 void CRiceDealerScene::RunMenu() {
     static const char* const kLabels[3] = {Big5C("調查市價"), Big5C("買進兵糧"), Big5C("賣出兵糧")};
     while (bIsActive()) {
-        const uint32_t trade = IsOnRiceJob(HeroId()) || IsUpperLordRetainer() ? 1u : 0u;
+        const uint32_t trade = IsOnRiceJob(RiceDealerHeroId()) || IsUpperLordRetainer() ? 1u : 0u;
         const uint32_t enabled[3] = {1, trade, trade};
         MenuDesc menu;
         InitMenuDesc(&menu, kLabels, 3, kMenuFlags, nullptr, nullptr, enabled, nullptr, nullptr, nullptr, nullptr, 13);
@@ -226,13 +228,13 @@ void CRiceDealerScene::CompleteBuy(int n, int u) {
         HomeCastle().AddProvisions(n * 1000);
         if (Chance(50)) AddProtagonistCounter(0, 1);
     } else {
-        if (IsSellJob(Hero().GetJobType())) {
-            Hero().nAddJobFunds(n);
+        if (IsSellJob(RiceDealerHero().GetJobType())) {
+            RiceDealerHero().nAddJobFunds(n);
         } else {
-            Hero().nSubJobFunds(n * u);
-            Hero().SetJobResult(std::min(Hero().GetJobResult() + n, kOrderCap));
+            RiceDealerHero().nSubJobFunds(n * u);
+            RiceDealerHero().SetJobResult(std::min(RiceDealerHero().GetJobResult() + n, kOrderCap));
         }
-        Hero().SetJobStatus(2);
+        RiceDealerHero().SetJobStatus(2);
     }
     Town().SetRiceStock(std::max(Town().GetRiceStock() - n, 0));
     DriftPrice(1);
@@ -244,7 +246,8 @@ void CRiceDealerScene::SellRice() {
     const int p = Town().GetRicePrice();
     const int u = 7 * p;
     const bool castle = IsUpperLordRetainer() != 0;
-    const int held = IsSellJob(Hero().GetJobType()) ? Hero().GetJobFundsLeft() : Hero().GetJobResult();
+    const int held =
+        IsSellJob(RiceDealerHero().GetJobType()) ? RiceDealerHero().GetJobFundsLeft() : RiceDealerHero().GetJobResult();
     if (castle && HomeCastle().GetProvisions() < 1000) return Say(9066);
     if (!castle && held == 0) return Say(9064);
     g_MessageText.SetNumberArg(static_cast<uint32_t>(u), 0);
@@ -280,9 +283,9 @@ void CRiceDealerScene::CompleteSell(int n, int u) {
         if (Chance(50)) AddProtagonistCounter(0, 1);
     } else {
         ReceiveGold(n * u * 10);
-        if (IsSellJob(Hero().GetJobType())) Hero().nSubJobFunds(n);
-        else Hero().nSubJobResult(n);
-        Hero().SetJobStatus(2);
+        if (IsSellJob(RiceDealerHero().GetJobType())) RiceDealerHero().nSubJobFunds(n);
+        else RiceDealerHero().nSubJobResult(n);
+        RiceDealerHero().SetJobStatus(2);
     }
     Town().SetRiceStock(std::min(Town().GetRiceStock() + n, kPriceCap));
     DriftPrice(0);
@@ -309,9 +312,9 @@ int CRiceDealerScene::bHaggle(int n, int& u, int buying) {
 // -------------------------------------------------------------------- raid
 
 int CRiceDealerScene::RunRiceRaid() {
-    if (!Hero().HasJob(38)) return 0;
+    if (!RiceDealerHero().HasJob(38)) return 0;
     const int keeper = m_keeper;
-    auto heroSays = [keeper](int m) { g_MessageWindow.ShowMessage(HeroId(), m, keeper, 1); };
+    auto heroSays = [keeper](int m) { g_MessageWindow.ShowMessage(RiceDealerHeroId(), m, keeper, 1); };
     g_MessageWindow.Begin(1792);
     const int stock = Town().GetRiceStock();
     if (stock < 5) {
@@ -341,7 +344,7 @@ int CRiceDealerScene::RunRiceRaid() {
         g_MessageText.SetNumberArg(static_cast<uint32_t>(1000 * k), 0);
         heroSays(9398);
         heroSays(9399);
-        int c = std::max(0, 30 * Hero().GetSkillLevel(7) - (2 * k + Rand(scale)));
+        int c = std::max(0, 30 * RiceDealerHero().GetSkillLevel(7) - (2 * k + Rand(scale)));
         if (ShowOwnedCatalogueCard(1077)) c += 10;
         if (Chance(c)) {
             heroSays(9400);
@@ -352,7 +355,7 @@ int CRiceDealerScene::RunRiceRaid() {
             heroSays(9403);
             int won = bRunFight(51, keeper, nullptr);
             if (!CheckNoShellRequest()) {
-                Hero().SetJobStatus(3);
+                RiceDealerHero().SetJobStatus(3);
                 return 1;
             }
             if (won) {
@@ -365,7 +368,7 @@ int CRiceDealerScene::RunRiceRaid() {
                     heroSays(9408);
                     won = bRunFight(51, keeper, nullptr);
                     if (!CheckNoShellRequest()) {
-                        Hero().SetJobStatus(3);
+                        RiceDealerHero().SetJobStatus(3);
                         return 1;
                     }
                     if (won) {
@@ -375,34 +378,34 @@ int CRiceDealerScene::RunRiceRaid() {
                 }
             }
             if (!won) {
-                g_MessageWindow.ShowMessage(1082, 9409, HeroId(), 1);
-                g_MessageWindow.ShowMessage(HeroId(), 9410, 1082, 1);
+                g_MessageWindow.ShowMessage(1082, 9409, RiceDealerHeroId(), 1);
+                g_MessageWindow.ShowMessage(RiceDealerHeroId(), 9410, 1082, 1);
                 g_Shell.RequestGameOver(0, 1082, 2);
             }
         }
     }
     g_MessageWindow.End();
     if (taken > 0) {
-        Hero().SetJobResult(std::min(taken / 1000, kOrderCap));
+        RiceDealerHero().SetJobResult(std::min(taken / 1000, kOrderCap));
         Town().SetRiceStock(std::max(Town().GetRiceStock() - taken / 1000, 0));
-        const int giver = Hero().GetJobClient();
+        const int giver = RiceDealerHero().GetJobClient();
         const int giverPlace = bIsPersonId(giver) ? GetAnyPersonById(giver).GetHomePlaceId() : PLACE_NONE;
         if (giverPlace >= 0 && giverPlace < PLACE_COUNT) GetPlaceById(giverPlace).AddProvisions(taken);
         AddProtagonistSkillExperience(7, 7, 0);
         g_MessageText.SetPersonArg(static_cast<uint32_t>(giver), 0);
-        g_MessageText.SetPersonArg(static_cast<uint32_t>(HeroId()), 1);
+        g_MessageText.SetPersonArg(static_cast<uint32_t>(RiceDealerHeroId()), 1);
         TalkText(g_MessageText.GetText(9411), nullptr);
-        Hero().nAddNotoriety(5);
+        RiceDealerHero().nAddNotoriety(5);
         if (bIsPersonId(giver)) GetAnyPersonById(giver).nAddNotoriety(5);
-        g_MessageText.SetPlaceArg(static_cast<uint32_t>(Hero().GetHomePlaceId()), 0);
+        g_MessageText.SetPlaceArg(static_cast<uint32_t>(RiceDealerHero().GetHomePlaceId()), 0);
         g_MessageText.SetNumberArg(static_cast<uint32_t>(taken / 1200), 0);
         TalkText(g_MessageText.GetText(9412), nullptr);
-        CPlace& home = GetPlaceById(Hero().GetHomePlaceId());
+        CPlace& home = GetPlaceById(RiceDealerHero().GetHomePlaceId());
         if (home.GetPlaceKind() == PLACE_KIND_MOUNTAIN_FORT) {
             home.SetMorale(std::max(home.GetMorale() - taken / 1200, 0));
             home.SetTraining(std::max(home.GetTraining() - taken / 1200, 0));
         }
     }
-    Hero().SetJobStatus(3);
+    RiceDealerHero().SetJobStatus(3);
     return 1;
 }

@@ -23,11 +23,11 @@
 
 namespace {
 
-constexpr uint32_t kTalkZ = 1792;
+constexpr uint32_t kShipyardTalkZ = 1792;
 constexpr int kShipCap = 50000;
 constexpr int kSkillBuilding = 8;
 
-COfficer& Hero() { return GetProtagonist(); }
+COfficer& ShipyardHero() { return GetProtagonist(); }
 
 const char* const* ShipLabels() {
     static const char* const kLabels[3] = {Big5C("走舸"), Big5C("樓船"), Big5C("鬥艦")};
@@ -72,7 +72,7 @@ void CShipyardScene::Run(int, uint32_t runMode) {
     if (!bIsSeaFortId(m_place)) return;
     BeginScene(this, runMode, 2);
     if (bIsActive()) {
-        g_MessageWindow.Begin(kTalkZ);
+        g_MessageWindow.Begin(kShipyardTalkZ);
         if (!CheckArrival()) RunMenu();
         InteractionTalk().Close();
     }
@@ -81,14 +81,14 @@ void CShipyardScene::Run(int, uint32_t runMode) {
 
 void CShipyardScene::TalkTo(CPerson& person) {
     if (person.GetId() != m_keeper) return;
-    g_MessageWindow.Begin(kTalkZ);
+    g_MessageWindow.Begin(kShipyardTalkZ);
     RunMenu();
     InteractionTalk().Close();
 }
 
 int CShipyardScene::CheckArrival() {
     CInteractionTalk& talk = InteractionTalk();
-    COfficer& me = Hero();
+    COfficer& me = ShipyardHero();
     if (me.GetJobStatus() != 3 && me.HasJob(69) && me.GetJobTarget() == m_place) {
         SeizeShipsAtShipyard(m_place);
         return 1;
@@ -125,7 +125,7 @@ void CShipyardScene::SetMenuShown(uint32_t* shown) {
 }
 
 void CShipyardScene::RunMenu() {
-    COfficer& me = Hero();
+    COfficer& me = ShipyardHero();
     if (me.IsClassInLowerFive()) {
         const int type = me.GetJobType();
         const int kind = type >= 76 && type <= 78 ? type - 76 : 0;
@@ -168,7 +168,7 @@ void CShipyardScene::BuildShips(int kind) {
     if (!talk.AskYesNo(m_keeper, 9037, Me())) return;
     PayGold(cost);
     talk.Close();
-    COfficer& me = Hero();
+    COfficer& me = ShipyardHero();
     const int s = PlayBoardGame(m_keeper, 0, PERSON_NONE, me.GetJobType());
     if (g_Shell.nGetRequestCode() != REQUEST_NONE) return;
     const int bonus = ShowOwnedCatalogueCard(1085) ? 1 : 0;
@@ -178,7 +178,7 @@ void CShipyardScene::BuildShips(int kind) {
     else fort.nAddIronclads(n);
     g_MessageText.SetStringArg(ShipLabels()[kind], 0);
     g_MessageText.SetNumberArg(static_cast<uint32_t>(n), 0);
-    g_MessageWindow.Begin(kTalkZ);
+    g_MessageWindow.Begin(kShipyardTalkZ);
     talk.Say(m_keeper, 9038, Me());
     AddProtagonistSkillExperience(kSkillBuilding, kind == 0 ? cost / 10 : kind == 1 ? cost / 9 : cost / 8, 1);
     if (HasShipBuildingJob(Me())) {

@@ -43,10 +43,10 @@ namespace {
 
 constexpr int kSaltpetre = 69, kSulphur = 66, kCharcoal = 73, kIron = 64, kWood = 72, kGunpowder = 95;
 
-COfficer& Hero() { return GetProtagonist(); }
-CProtagonist& State() { return GetProtagonistTable(); }
-CPerson& Person(int id) { return GetAnyPersonById(id); }
-bool IsPerson(int id) { return id >= 0 && id < 1000; }
+COfficer& SmithyWorkHero() { return GetProtagonist(); }
+CProtagonist& SmithyWorkState() { return GetProtagonistTable(); }
+CPerson& SmithyWorkPerson(int id) { return GetAnyPersonById(id); }
+bool SmithyWorkIsPerson(int id) { return id >= 0 && id < 1000; }
 bool IsTownsfolkOrPerson(int id) { return id >= 0 && id < 1060; }
 
 // The lower saltpetre price of the two saltpetre towns.
@@ -59,14 +59,14 @@ int SaltpetrePrice() {
 // acquaintance, his fame is above `fame`.
 bool RefusedForName(int keeper, int notoriety, bool above, int intimacy, int fame) {
     if (GetProtagonistFactionKind() != FACTION_KIND_MERCHANT_HOUSE || GetProtagonistCalling() == 2) return false;
-    const int n = Hero().GetNotoriety();
+    const int n = SmithyWorkHero().GetNotoriety();
     if (above ? n <= notoriety : n < notoriety) return false;
-    if (IsTownsfolkOrPerson(keeper)) return Person(keeper).GetIntimacy() <= intimacy;
-    return Hero().GetFame() <= fame;
+    if (IsTownsfolkOrPerson(keeper)) return SmithyWorkPerson(keeper).GetIntimacy() <= intimacy;
+    return SmithyWorkHero().GetFame() <= fame;
 }
 
 void MarkGoodsSeen(std::initializer_list<int> goods) {
-    for (int g : goods) State().SetGoodsSeen(g, 1);
+    for (int g : goods) SmithyWorkState().SetGoodsSeen(g, 1);
 }
 
 }  // namespace
@@ -100,7 +100,7 @@ int nSmithyWorkWage(int d, int goal) {
 
 void CSmithyScene::RunOddJobsMenu() {
     const int k = GetKeeper();
-    CProtagonist& state = State();
+    CProtagonist& state = SmithyWorkState();
     if (state.bHasJob()) {
         if (IsSmithyWorkKind(state.GetWorkKind()) && state.GetWorkPlace() == GetPlaceId()) ReportSmithyWork();
         else Says(k, 8253);
@@ -109,7 +109,7 @@ void CSmithyScene::RunOddJobsMenu() {
     static const char* const kLabels[6] = {Big5C("買進硝石"),     Big5C("買進硫黃"), Big5C("買進炭薪"),
                                            Big5C("幫忙制造強弩"), Big5C("採集鐵砂"), Big5C("幫忙鑄造刀")};
     uint32_t shown[6];
-    const bool person = IsPerson(k);
+    const bool person = SmithyWorkIsPerson(k);
     for (int i = 0; i < 6; ++i) shown[i] = person ? (i <= 3 ? 1u : 0u) : (i == 2 || i == 4 || i == 5 ? 1u : 0u);
     MenuDesc menu;
     InitMenuDesc(&menu, kLabels, 6, 91, nullptr, shown, shown, nullptr, nullptr, nullptr, nullptr, 13);
@@ -142,7 +142,7 @@ void CSmithyScene::StartSmithyWork(int kind) {
     case 14: {
         const int goods = kind == 13 ? kSulphur : kCharcoal;
         const int q = 2000 / std::max(1, town.nGetGoodsPrice(goods));
-        const int a = Hero().GetRawSkillLevel(11);
+        const int a = SmithyWorkHero().GetRawSkillLevel(11);
         const int goal = Rand(static_cast<uint16_t>(q / 10)) + q - (5 - a) + 1;
         offer.target = static_cast<uint16_t>(goods);
         offer.count = static_cast<uint16_t>(std::clamp(goal, 1, 275));
@@ -156,8 +156,8 @@ void CSmithyScene::StartSmithyWork(int kind) {
         offer.value = 0;
         break;
     }
-    State().SetWorkFromRecord(offer, GetPlaceId());
-    if (kind >= 12 && kind <= 14) State().SetGoodsSeen(offer.target, 1);
+    SmithyWorkState().SetWorkFromRecord(offer, GetPlaceId());
+    if (kind >= 12 && kind <= 14) SmithyWorkState().SetGoodsSeen(offer.target, 1);
 }
 
 void CSmithyScene::TakeMaterialJob(int g, int kind) {
@@ -172,7 +172,7 @@ void CSmithyScene::TakeMaterialJob(int g, int kind) {
         return;
     }
     StartSmithyWork(kind);
-    CProtagonist& state = State();
+    CProtagonist& state = SmithyWorkState();
     g_MessageText.SetGoodsArg(static_cast<uint32_t>(g), 0);
     g_MessageText.SetNumberArg(static_cast<uint32_t>(state.GetWorkGoal()), 0);
     Says(k, g == kSaltpetre ? 8295 : 8294);
@@ -198,7 +198,7 @@ void CSmithyScene::TakeMaterialJob(int g, int kind) {
 void CSmithyScene::TakeIronSandJob() {
     const int k = GetKeeper();
     StartSmithyWork(15);
-    CProtagonist& state = State();
+    CProtagonist& state = SmithyWorkState();
     g_MessageText.SetNumberArg(static_cast<uint32_t>(state.GetWorkGoal()), 0);
     Says(k, 8301);
     g_MessageText.SetStringArg(GetCommissionKindName(15), 0);
@@ -217,7 +217,7 @@ void CSmithyScene::TakeIronSandJob() {
 
 void CSmithyScene::HelpAtForge(int kind) {
     const int k = GetKeeper();
-    CPerson& hero = Hero();
+    CPerson& hero = SmithyWorkHero();
     if (hero.bIsIll() || hero.nGetHealth() < 30) {
         Says(k, 8304);
         return;
@@ -269,7 +269,7 @@ void CSmithyScene::HelpAtForge(int kind) {
     if (stopped || !CheckNoShellRequest()) return;
     g_MessageText.SetNumberArg(static_cast<uint32_t>(worked), 0);
     Says(k, 8310);
-    if (IsPerson(k)) Person(k).AddIntimacy(worked / 3);
+    if (SmithyWorkIsPerson(k)) SmithyWorkPerson(k).AddIntimacy(worked / 3);
     ReceiveGold(worked);
     GrantWorkRewards(kind, worked, worked, 1);
     CTown& town = Town();
@@ -287,7 +287,7 @@ void CSmithyScene::HelpAtForge(int kind) {
 
 void CSmithyScene::ReportSmithyWork() {
     const int k = GetKeeper();
-    CProtagonist& state = State();
+    CProtagonist& state = SmithyWorkState();
     const int kind = state.GetWorkKind();
     const int goods = state.GetWorkTarget();
     const bool sand = kind == 15;
@@ -304,8 +304,8 @@ void CSmithyScene::ReportSmithyWork() {
     if (d == 0) {
         ISay(8258, k);
         Says(k, 8259);
-        Hero().nSubFame(1);
-        if (IsTownsfolkOrPerson(k)) Person(k).ReduceIntimacy(5);
+        SmithyWorkHero().nSubFame(1);
+        if (IsTownsfolkOrPerson(k)) SmithyWorkPerson(k).ReduceIntimacy(5);
     } else if (d < goal) {
         g_MessageText.SetNumberArg(static_cast<uint32_t>(d), 0);
         if (sand) {
@@ -348,7 +348,7 @@ void CSmithyScene::ReportSmithyWork() {
 
 void CSmithyScene::SettleWorkAdvance() {
     const int k = GetKeeper();
-    CProtagonist& state = State();
+    CProtagonist& state = SmithyWorkState();
     const int a = state.GetWorkBudget() * 10;
     if (a == 0) return;
     g_MessageText.SetNumberArg(static_cast<uint32_t>(a), 0);
@@ -360,17 +360,17 @@ void CSmithyScene::SettleWorkAdvance() {
     }
     int debt = a - gold;
     SetProtagonistGold(0);
-    CPerson& hero = Hero();
+    CPerson& hero = SmithyWorkHero();
     hero.nSubFame(5);
     hero.nAddNotoriety(1);
     SeizeItemsForDebt(debt);
     TakeDebtFromDeposit(debt);
     if (debt == 0) return;
     Says(k, 8282);
-    g_GameSound.PlaySE(IsPerson(k) ? 96 : 87, 0, 1, 0);
+    g_GameSound.PlaySE(SmithyWorkIsPerson(k) ? 96 : 87, 0, 1, 0);
     g_GameSound.WaitSE(1, 1);
     const int n = hero.GetNotoriety(), t = hero.GetLuck();
-    const int intimacy = IsTownsfolkOrPerson(k) ? Person(k).GetIntimacy() : n;
+    const int intimacy = IsTownsfolkOrPerson(k) ? SmithyWorkPerson(k).GetIntimacy() : n;
     const int p1 = t < n ? n - t : 1;
     const int p2 = IsTownsfolkOrPerson(k) && intimacy < n ? n - intimacy : 1;
     if (Chance(static_cast<uint32_t>(p1)) || Chance(static_cast<uint32_t>(p2))) {
@@ -380,7 +380,7 @@ void CSmithyScene::SettleWorkAdvance() {
     SetProtagonistHealth(0);
     hero.SetIll(1);
     hero.nAddNotoriety(1);
-    if (IsTownsfolkOrPerson(k)) Person(k).ReduceIntimacy(10);
+    if (IsTownsfolkOrPerson(k)) SmithyWorkPerson(k).ReduceIntimacy(10);
 }
 
 void CSmithyScene::SeizeItemsForDebt(int& debt) {
@@ -434,9 +434,9 @@ void CSmithyScene::TakeDebtFromDeposit(int& debt) {
 }
 
 void CSmithyScene::GrantWorkRewards(int kind, int a, int b, int teach) {
-    CProtagonist& state = State();
+    CProtagonist& state = SmithyWorkState();
     const int m = std::min(a, b);
-    const int level = Hero().GetRawSkillLevel(2);
+    const int level = SmithyWorkHero().GetRawSkillLevel(2);
     const int crossbowX = 20 / (level + 1) * (m + 1) / (b + 1);
     switch (kind) {
     case 12:
@@ -480,7 +480,7 @@ void CSmithyScene::GrantWorkRewards(int kind, int a, int b, int teach) {
 }
 
 int CSmithyScene::ChooseSmithingSecret() {
-    CProtagonist& state = State();
+    CProtagonist& state = SmithyWorkState();
     auto fresh = [](int entry) { return !ProtagonistOwnsCatalogueEntry(entry); };
     const int town = GetPlaceId();
     if (state.GetCraftExperience(0) >= 100 && fresh(1094)) return 1094;
@@ -490,7 +490,7 @@ int CSmithyScene::ChooseSmithingSecret() {
         if (town == 224 && fresh(1098)) return 1098;
         if (town == 206 && fresh(1097)) return 1097;
     }
-    if (state.GetCraftExperience(3) >= 100 && IsPerson(GetKeeper()) && fresh(1102)) return 1102;
+    if (state.GetCraftExperience(3) >= 100 && SmithyWorkIsPerson(GetKeeper()) && fresh(1102)) return 1102;
     if (state.GetCraftExperience(2) < 30) return 1118;
     return fresh(1101) ? 1101 : 1118;
 }

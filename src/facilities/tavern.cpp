@@ -46,11 +46,11 @@
 
 namespace {
 
-constexpr uint32_t kTalkZ = 1792;
+constexpr uint32_t kTavernTalkZ = 1792;
 
-COfficer& Hero() { return GetProtagonist(); }
-CProtagonist& State() { return GetProtagonistTable(); }
-CPerson& Person(int id) { return GetAnyPersonById(id); }
+COfficer& TavernHero() { return GetProtagonist(); }
+CProtagonist& TavernState() { return GetProtagonistTable(); }
+CPerson& TavernPerson(int id) { return GetAnyPersonById(id); }
 int Country(int place) { return bIsValidPlaceId(place) ? GetPlaceById(place).GetCountryId() : -1; }
 
 }  // namespace
@@ -122,7 +122,7 @@ void CTavernScene::PickRumouredPerson() {
     std::vector<int> list;
     for (int id = 0; id < 1000; ++id) {
         if (id == Me()) continue;
-        CPerson& p = Person(id);
+        CPerson& p = TavernPerson(id);
         if (p.bExists() && p.HasNoClass() && p.GetHomePlaceId() == m_place) list.push_back(id);
     }
     if (!list.empty()) m_rumoured = list[static_cast<size_t>(DailyRand(static_cast<int>(list.size())))];
@@ -132,7 +132,7 @@ void CTavernScene::PickDrinkers(int n) {
     std::vector<int> heavy, drinkers;
     const int country = Country(m_place);
     for (int id = 0; id < 1000; ++id) {
-        CPerson& p = Person(id);
+        CPerson& p = TavernPerson(id);
         const int status = p.GetJobStatus();
         if (status == 1 || status == 2 || IsTavernExcludedPerson(id)) continue;
         if (GetFactionKind(p.GetFactionId()) == FACTION_KIND_MOUNTAIN_BAND) continue;
@@ -162,7 +162,7 @@ void CTavernScene::Enter() {
     GetWorld().ClearPresentPersons();
     GetWorld().AddPresentPerson(kKeeper);
     int n = 2;
-    if ((Rand(2) == 0 && m_rumoured >= 0 && m_rumoured < 840) || Hero().HasJob(36) || Hero().HasJob(117)) {
+    if ((Rand(2) == 0 && m_rumoured >= 0 && m_rumoured < 840) || TavernHero().HasJob(36) || TavernHero().HasJob(117)) {
         GetWorld().AddPresentPerson(Rand(2) == 0 ? kInformantA : kInformantB);
         n = 1;
     }
@@ -174,7 +174,7 @@ void CTavernScene::Enter() {
 }
 
 int CTavernScene::bHasTavernCommissionHere() const {
-    const CProtagonist& s = State();
+    const CProtagonist& s = TavernState();
     const int k = s.GetWorkKind();
     return s.GetWorkStatus() != 0 && k >= 6 && k <= 11 && s.State().workPlace == m_place ? 1 : 0;
 }
@@ -183,13 +183,13 @@ void CTavernScene::Run(int, uint32_t runMode) {
     if (m_place < FIRST_TOWN || m_place >= FIRST_MOUNTAIN_FORT) return;
     BeginScene(this, runMode, 2);
     if (bIsActive()) {
-        g_MessageWindow.Begin(kTalkZ);
+        g_MessageWindow.Begin(kTavernTalkZ);
         if (bHasTavernCommissionHere()) {
             ReportCommission();
         } else if (m_greeting) {
             GreetOnEntry();
             KeeperSays(8010);
-            if (Hero().GetFame() >= 40) {
+            if (TavernHero().GetFame() >= 40) {
                 m_discount = 1;
                 KeeperSays(8181);
             }
@@ -205,35 +205,36 @@ void CTavernScene::Run(int, uint32_t runMode) {
 }
 
 void CTavernScene::GreetOnEntry() {
-    if (Hero().GetJobStatus() == 3 && Chance(15)) {
+    if (TavernHero().GetJobStatus() == 3 && Chance(15)) {
         const int rival = GetProtagonistRival();
         if (rival >= 0 && rival < 840) {
             Says(rival, 8065);
             return;
         }
     }
-    const int fame = Hero().GetFame();
-    if (GetProtagonistCounter(17) != 0 || !bIsValidFactionId(Hero().GetFactionId()) || Hero().GetJobStatus() != 0 ||
-        State().GetWorkStatus() != 0 || Hero().GetNotoriety() >= 50 || fame < 50)
+    const int fame = TavernHero().GetFame();
+    if (GetProtagonistCounter(17) != 0 || !bIsValidFactionId(TavernHero().GetFactionId()) ||
+        TavernHero().GetJobStatus() != 0 || TavernState().GetWorkStatus() != 0 || TavernHero().GetNotoriety() >= 50 ||
+        fame < 50)
         return;
     if (RandAlt(15 - fame / 10) != 0) return;
     const int admirer = PickAdmirer();
     if (admirer < 0 || admirer >= 1000) return;
     Says(admirer, 8179);
     Says(admirer, 8180);
-    Person(admirer).MeetProtagonist();
+    TavernPerson(admirer).MeetProtagonist();
     AddProtagonistCounter(17, 10);
     Says(admirer, 8052);
-    Person(admirer).AddIntimacy(3);
+    TavernPerson(admirer).AddIntimacy(3);
     ChatOverDrinks(admirer, 1);
 }
 
 int CTavernScene::PickAdmirer() {
-    const int mine = Hero().GetFactionId();
+    const int mine = TavernHero().GetFactionId();
     const int country = Country(m_place);
     std::vector<int> list;
     for (int id = 0; id < 1000; ++id) {
-        CPerson& p = Person(id);
+        CPerson& p = TavernPerson(id);
         if (!p.bExists() || p.bIsIll() || p.IsAbsent() || p.bIsConfined() || p.bIsAcquainted() || p.bIsInArmy())
             continue;
         const int f = p.GetFactionId();
@@ -242,7 +243,7 @@ int CTavernScene::PickAdmirer() {
         if (bIsValidFactionId(mine) && GetFactionById(f).IsUnfriendlyTowards(mine)) continue;
         if (p.bHasAttackExperience() || p.GetFormerRelationFlag() != 0) continue;
         if (p.GetSkillLevel(12) < 2 && p.GetSkillLevel(13) < 2 && p.GetSkillLevel(14) < 2) continue;
-        if (id == GetProtagonistRival() || State().IsCompanion(id) || IsGuest(id)) continue;
+        if (id == GetProtagonistRival() || TavernState().IsCompanion(id) || IsGuest(id)) continue;
         if (p.GetDrinking() != 2 || p.IsClassInTopSet() || IsTavernExcludedPerson(id)) continue;
         list.push_back(id);
     }
@@ -253,17 +254,17 @@ int CTavernScene::PickAdmirer() {
 // ------------------------------------------------------------ keeper menu
 
 void CTavernScene::FillKeeperMenuShown(uint32_t* shown) {
-    CProtagonist& s = State();
+    CProtagonist& s = TavernState();
     const int guard = s.GetEncounterCounter(3);
     const bool own = s.HasOwnFaction() != 0;
     const bool townJobs = IsTownJobPlace(m_place) != 0;
     shown[0] = guard == kNoBodyguard;
     shown[1] = guard < kNoBodyguard;
-    shown[2] = (!Hero().IsClassInUpperSet() && !own) || bHasTavernCommissionHere();
+    shown[2] = (!TavernHero().IsClassInUpperSet() && !own) || bHasTavernCommissionHere();
     shown[3] = 1;
     shown[4] = 1;
-    shown[5] = townJobs && Hero().GetJobType() == 141;
-    shown[6] = townJobs && Hero().GetJobType() == 127;
+    shown[5] = townJobs && TavernHero().GetJobType() == 141;
+    shown[6] = townJobs && TavernHero().GetJobType() == 127;
 }
 
 void CTavernScene::RunKeeperMenu() {
@@ -300,7 +301,7 @@ void CTavernScene::RunKeeperMenu() {
 }
 
 void CTavernScene::HireBodyguard() {
-    CProtagonist& s = State();
+    CProtagonist& s = TavernState();
     if (s.GetWorkStatus() != 0) {
         static const int kRefusal[6] = {8070, 8066, 8069, 0, 8067, 8068};
         const int k = s.GetWorkKind();
@@ -357,7 +358,7 @@ void CTavernScene::HireBodyguard() {
 }
 
 void CTavernScene::DismissBodyguard() {
-    CProtagonist& s = State();
+    CProtagonist& s = TavernState();
     g_MessageText.SetNumberArg(static_cast<uint32_t>(s.GetEncounterCounter(3)), 0);
     if (!Asks(kKeeper, 8098)) {
         KeeperSays(8099);
@@ -435,7 +436,7 @@ void CTavernScene::Gamble() {
     KeeperSays(8022);
     InteractionTalk().Close();
     static const char* const kLabels[3] = {Big5C("擲骰子"), Big5C("卡牌"), Big5C("賭雙壹")};
-    uint32_t shown[3] = {1, 1, Hero().HoldsTitle(55) ? 1u : 0u};
+    uint32_t shown[3] = {1, 1, TavernHero().HoldsTitle(55) ? 1u : 0u};
     MenuDesc menu;
     InitMenuDesc(&menu, kLabels, 3, 91, nullptr, shown, shown, nullptr, nullptr, nullptr, nullptr, 13);
     switch (InteractionTalk().RunMenu(&menu)) {
@@ -447,7 +448,7 @@ void CTavernScene::Gamble() {
     if (!CheckNoShellRequest()) return;
     g_Shell.SetDestinationCode(5);
     ShowStatusPanel(0x707, 2);
-    g_MessageWindow.Begin(kTalkZ);
+    g_MessageWindow.Begin(kTavernTalkZ);
 }
 
 void CTavernScene::DoTownJob(int recruit) {
@@ -492,7 +493,7 @@ void SpeakLines(const TownJobScript::Line* lines, int n) {
 }  // namespace
 
 void RunTownJob(int place, const TownJobScript& job) {
-    CProtagonist& s = State();
+    CProtagonist& s = TavernState();
     g_MessageText.SetAffiliationArg(static_cast<uint32_t>(s.GetProjectFaction(0)), 0);
     g_MessageText.SetPlaceArg(static_cast<uint32_t>(s.GetProjectPlace(0)), 0);
     ISay(static_cast<MessageId>(job.opening), job.openingListener);
@@ -501,7 +502,7 @@ void RunTownJob(int place, const TownJobScript& job) {
     for (int i = 1; i < 3 && other < 0; ++i)
         if (s.GetProjectPlace(i) == place) other = i;
     const int scale = GetPlaceById(place).GetScale();
-    const int r = Rand(static_cast<uint16_t>((Hero().GetSkillLevel(13) + 1) * 5));
+    const int r = Rand(static_cast<uint16_t>((TavernHero().GetSkillLevel(13) + 1) * 5));
     const bool success = r + bonus + 5 >= scale / 2 && s.GetHouseDaysLeft() > 4;
     if (other >= 0) {
         InteractionTalk().Sound(122);
@@ -530,7 +531,7 @@ void RunTownJob(int place, const TownJobScript& job) {
 }
 
 int IsTownJobPlace(int place) {
-    CProtagonist& s = State();
+    CProtagonist& s = TavernState();
     const int project = s.GetProjectPlace(0);
     return s.HasOwnFaction() && ((s.GetHouseFlags() >> 1) & 3) <= 1 && !s.HasHouseMemberKey(place) &&
                    s.nCountHouseMemberKeys() < 5 && bIsValidPlaceId(project) &&
@@ -543,7 +544,7 @@ int IsTownJobPlace(int place) {
 
 void CTavernScene::TalkTo(CPerson& person) {
     const int id = person.GetId();
-    g_MessageWindow.Begin(kTalkZ);
+    g_MessageWindow.Begin(kTavernTalkZ);
     if (id == kKeeper) {
         RunKeeperMenu();
     } else if (id >= 0 && id < 1000 && IsGuest(id)) {
@@ -562,14 +563,14 @@ void CTavernScene::TalkTo(CPerson& person) {
 }
 
 int CTavernScene::CheckDrinkingPartner(int guest) {
-    CPerson& g = Person(guest);
+    CPerson& g = TavernPerson(guest);
     const bool first = !g.bIsAcquainted();
     if (first) {
         Says(guest, 8023);
         ISay(8024, guest);
         g.MeetProtagonist();
     }
-    if (IsFactionHostile(g.GetFactionId(), Hero().GetFactionId())) {
+    if (IsFactionHostile(g.GetFactionId(), TavernHero().GetFactionId())) {
         if ((g.GetTemperament() == 0 || g.GetSpirit() == 2) && g.nGetAbility(1) >= 70) {
             Says(guest, first ? 8026 : 8030);
             StartTavernBrawl(guest);
@@ -600,18 +601,18 @@ void CTavernScene::StartTavernBrawl(int guest) {
 }
 
 void CTavernScene::DrinkWithPerson(int guest) {
-    CPerson& g = Person(guest);
+    CPerson& g = TavernPerson(guest);
     const int c = GetPlaceById(m_place).GetScaleClass() + 1;
-    const int gf = g.GetForceIndex(), mf = Hero().GetForceIndex();
+    const int gf = g.GetForceIndex(), mf = TavernHero().GetForceIndex();
     if (gf >= 0 && gf < 70 && mf >= 0 && mf < 70) {
         const int differ = gf != mf ? 1 : 0;
-        if (IsFactionHostile(g.GetFactionId(), Hero().GetFactionId())) {
+        if (IsFactionHostile(g.GetFactionId(), TavernHero().GetFactionId())) {
             Says(guest, 8033);
             g_MessageText.SetPersonArg(static_cast<uint32_t>(guest), 2);
             KeeperSays(8035);
             return;
         }
-        if (g.GetBaseClass() <= Hero().GetBaseClass()) TreatGuest(guest, 2 * c);
+        if (g.GetBaseClass() <= TavernHero().GetBaseClass()) TreatGuest(guest, 2 * c);
         else ShowRespectToSuperior(guest);
         ChatOverDrinks(guest, differ);
         return;
@@ -628,7 +629,7 @@ void CTavernScene::DrinkWithPerson(int guest) {
 }
 
 int CTavernScene::TreatGuest(int guest, int price) {
-    CPerson& g = Person(guest);
+    CPerson& g = TavernPerson(guest);
     if (!InteractionTalk().AskYesNo(Me(), g.HasNoClass() ? 8036 : 8053, guest)) {
         g.AddIntimacy(1);
         return 0;
@@ -646,7 +647,7 @@ int CTavernScene::TreatGuest(int guest, int price) {
 }
 
 void CTavernScene::ShowRespectToSuperior(int guest) {
-    CPerson& g = Person(guest);
+    CPerson& g = TavernPerson(guest);
     if (Rand(80) < g.GetIntimacy() && Rand(50) > GetCompatibility(Me(), guest)) {
         Says(guest, 8052);
         g.AddIntimacy(3);
@@ -656,12 +657,12 @@ void CTavernScene::ShowRespectToSuperior(int guest) {
 }
 
 int CTavernScene::bCanRecruitGuest(int guest) {
-    CPerson& g = Person(guest);
-    if (Hero().GetVassalStatus() == 2) return 0;
+    CPerson& g = TavernPerson(guest);
+    if (TavernHero().GetVassalStatus() == 2) return 0;
     if (!g.HasNoClass() || g.bHasAttackExperience() || g.GetFormerRelationFlag() != 0) return 0;
-    if (Hero().HasNoClass()) return 0;
+    if (TavernHero().HasNoClass()) return 0;
     const int s = g.GetServiceInclination();
-    if (GetFactionKind(Hero().GetFactionId()) != FACTION_KIND_FORCE) {
+    if (GetFactionKind(TavernHero().GetFactionId()) != FACTION_KIND_FORCE) {
         if (s == 0 || s == 3) return 0;
     } else if (s == 2 || s == 3) {
         return 0;
@@ -672,7 +673,7 @@ int CTavernScene::bCanRecruitGuest(int guest) {
 
 void CTavernScene::TryRecruitGuest(int guest) {
     Says(guest, 8040);
-    if (!Hero().IsClassPastFirstStep()) {
+    if (!TavernHero().IsClassPastFirstStep()) {
         ISay(8042, guest);
         Says(guest, 8043);
         return;
@@ -681,7 +682,7 @@ void CTavernScene::TryRecruitGuest(int guest) {
     if (InteractionTalk().AskYesNo(Me(), 8044, guest)) {
         ISay(8045, guest);
         Says(guest, 8046);
-        HireWithOfferedClass(guest, Hero().IsClassInTopSet() ? 1 : 2, Me());
+        HireWithOfferedClass(guest, TavernHero().IsClassInTopSet() ? 1 : 2, Me());
     } else {
         ISay(8047, guest);
         Says(guest, 8048);
@@ -689,7 +690,7 @@ void CTavernScene::TryRecruitGuest(int guest) {
 }
 
 void CTavernScene::ChatOverDrinks(int person, int differentForces) {
-    CPerson& p = Person(person);
+    CPerson& p = TavernPerson(person);
     bool told = false;
     if (static_cast<int>(Rand(100)) < p.GetIntimacy()) {
         switch (GetDay() % (differentForces ? 4 : 3)) {
@@ -715,7 +716,7 @@ void CTavernScene::ChatOverDrinks(int person, int differentForces) {
             break;
         default: {
             const int home = p.GetHomePlaceId();
-            if (bIsCastleId(home) && home != Hero().GetHomePlaceId()) {
+            if (bIsCastleId(home) && home != TavernHero().GetHomePlaceId()) {
                 ISay(8058, person);
                 Says(person, 8059);
                 ISay(8060, person);
@@ -735,11 +736,11 @@ void CTavernScene::ChatOverDrinks(int person, int differentForces) {
 }
 
 int TellJobInformation(int speaker) {
-    if (Hero().HasJob(36) && !Hero().bIsJobDone()) {
-        const int site = CatalogueIdToSiteIndex(Hero().GetJobTarget());
+    if (TavernHero().HasJob(36) && !TavernHero().bIsJobDone()) {
+        const int site = CatalogueIdToSiteIndex(TavernHero().GetJobTarget());
         const ScenicSiteRecord& r = GetScenicSiteRecord(site);
-        g_MessageText.SetJobArg(static_cast<uint32_t>(Hero().GetJobType()), 0);
-        g_MessageText.SetItemArg(static_cast<uint32_t>(Hero().GetJobSecondTarget()), 0);
+        g_MessageText.SetJobArg(static_cast<uint32_t>(TavernHero().GetJobType()), 0);
+        g_MessageText.SetItemArg(static_cast<uint32_t>(TavernHero().GetJobSecondTarget()), 0);
         g_MessageText.SetNumberArg(static_cast<uint32_t>(site), 0);
         g_MessageText.SetPlaceArg(r.place, 0);
         g_MessageText.SetCountryArg(r.country, 0);
@@ -747,12 +748,13 @@ int TellJobInformation(int speaker) {
         Says(speaker, 9141);
         return 1;
     }
-    if (Hero().HasJob(117) && !Hero().bIsJobDone()) {
-        const int item = Hero().GetJobTarget();
+    if (TavernHero().HasJob(117) && !TavernHero().bIsJobDone()) {
+        const int item = TavernHero().GetJobTarget();
         const int owner = bIsValidItemId(item) ? GetItemById(item).GetOwner() : PERSON_NONE;
         g_MessageText.SetPersonArg(static_cast<uint32_t>(owner), 2);
         g_MessageText.SetItemArg(static_cast<uint32_t>(item), 0);
-        if (bIsAnyPersonId(owner)) g_MessageText.SetPlaceArg(static_cast<uint32_t>(Person(owner).GetHomePlaceId()), 0);
+        if (bIsAnyPersonId(owner))
+            g_MessageText.SetPlaceArg(static_cast<uint32_t>(TavernPerson(owner).GetHomePlaceId()), 0);
         Says(speaker, 9144);
         return 1;
     }

@@ -48,9 +48,9 @@ constexpr int kIdlePasses = 3;
 constexpr uint16_t kWhite = 32767, kText = 0x1084;
 constexpr int kRowX = 16, kRowTop = 42, kRowW = 424, kRowH = 24;
 
-CProtagonist& State() { return GetProtagonistTable(); }
-COfficer& Hero() { return GetProtagonist(); }
-CPerson& Person(int id) { return GetAnyPersonById(id); }
+CProtagonist& TavernCommissionsState() { return GetProtagonistTable(); }
+COfficer& TavernCommissionsHero() { return GetProtagonist(); }
+CPerson& TavernCommissionsPerson(int id) { return GetAnyPersonById(id); }
 
 std::string KindName(int kind) {
     const CommissionKindRecord* row = GetCommissionKindRecord(kind);
@@ -104,7 +104,7 @@ std::string TavernOfferContent(const JobOfferRecord& o) {
     std::string target;
     switch (o.kind) {
     case 9: target = GetCountryNameText(GetCountryRecord(o.target)); break;
-    case 11: target = bIsAnyPersonId(o.target) ? Person(o.target).GetFullName() : std::string(); break;
+    case 11: target = bIsAnyPersonId(o.target) ? TavernCommissionsPerson(o.target).GetFullName() : std::string(); break;
     default: target = bIsValidPlaceId(o.target) ? GetPlaceById(o.target).GetName() : std::string(); break;
     }
     char text[96];
@@ -193,17 +193,17 @@ int CTavernScene::MakeBanditSweepOffer(JobOfferRecord& o) {
 }
 
 int CTavernScene::MakeRevengeOffer(JobOfferRecord& o) {
-    if (Hero().GetJobStatus() != 0) {
-        const int type = Hero().GetJobType();
+    if (TavernCommissionsHero().GetJobStatus() != 0) {
+        const int type = TavernCommissionsHero().GetJobType();
         if (type < 142) {
             const int k = GetJobTypeTargetKind(GetJobTypeRecord(type));
             if (k == 6 || k == 11 || k == 12) return 0;
         }
     }
-    const int mine = Hero().GetFactionId();
+    const int mine = TavernCommissionsHero().GetFactionId();
     std::vector<int> list;
     for (int id = 840; id < 1000; ++id) {
-        CPerson& p = Person(id);
+        CPerson& p = TavernCommissionsPerson(id);
         if (!p.bExists()) continue;
         const int force = p.GetForceIndex();
         if (force >= 0 && force < 70) continue;
@@ -258,7 +258,7 @@ int CTavernScene::RefillCommissionOffers() {
 }
 
 void CTavernScene::CommissionCommand() {
-    if (State().GetWorkStatus() != 0 && !bHasTavernCommissionHere()) {
+    if (TavernCommissionsState().GetWorkStatus() != 0 && !bHasTavernCommissionHere()) {
         Says(kKeeper, 8106);
     } else if (!bHasTavernCommissionHere()) {
         OfferCommissions();
@@ -279,7 +279,7 @@ void CTavernScene::OfferCommissions() {
     const int k = offer.kind;
     const std::string name = KindName(k);
     g_MessageText.SetStringArg(name.c_str(), 0);
-    if (State().GetEncounterCounter(3) < kNoBodyguard && (k == 6 || k == 7 || k == 10 || k == 11)) {
+    if (TavernCommissionsState().GetEncounterCounter(3) < kNoBodyguard && (k == 6 || k == 7 || k == 10 || k == 11)) {
         Says(kKeeper, 8129);
         return;
     }
@@ -334,11 +334,11 @@ void CTavernScene::OfferCommissions() {
         Says(1068, 8132);
         if (!ask()) return;
         Says(1068, 8133);
-        Person(offer.target).SetConfined(1);
+        TavernCommissionsPerson(offer.target).SetConfined(1);
         break;
     default: return;
     }
-    State().SetWorkFromOrder(offer, m_place);
+    TavernCommissionsState().SetWorkFromOrder(offer, m_place);
     slots[i] = JobOfferRecord{kEmpty, 0, 0, 0, 0, 0};
     RefreshStatusPanelOrders();
     if (k == 9) {
@@ -353,7 +353,7 @@ void CTavernScene::OfferCommissions() {
 }
 
 void CTavernScene::ReportCommission() {
-    CProtagonist& s = State();
+    CProtagonist& s = TavernCommissionsState();
     ProtagonistRecord& w = s.State();
     const int days = s.GetWorkDaysLeft();
     if (days == 0) {
@@ -364,7 +364,7 @@ void CTavernScene::ReportCommission() {
     }
     Says(kKeeper, 8110);
     const int kind = s.GetWorkKind();
-    if (kind == 11 && bIsAnyPersonId(w.workTarget)) Person(w.workTarget).SetConfined(0);
+    if (kind == 11 && bIsAnyPersonId(w.workTarget)) TavernCommissionsPerson(w.workTarget).SetConfined(0);
     const int p = nCommissionPercent(kind, w.workResult, w.workGoal);
     const int pay = nCommissionPay(w.workReward, p, days);
     if (p < 0) {
@@ -373,7 +373,7 @@ void CTavernScene::ReportCommission() {
     } else if (p == 0) {
         ISay(8111, kKeeper);
         Says(kKeeper, 8112);
-        Hero().nSubFame(1);
+        TavernCommissionsHero().nSubFame(1);
     } else {
         ISay(p < 100 ? 8115 : 8117, kKeeper);
         InteractionTalk().Sound(136);
@@ -425,8 +425,8 @@ void CTavernScene::RunBodyguardCommission() {
         InteractionTalk().Say(kInformantB, 8148, kInformantA);
         InteractionTalk().Say(kInformantA, 8149, kInformantB);
         Says(kKeeper, 8150);
-        const bool feared = Hero().GetNotoriety() >= 80 && Chance(80);
-        if (feared || (Hero().GetFame() >= 80 && Chance(80))) {
+        const bool feared = TavernCommissionsHero().GetNotoriety() >= 80 && Chance(80);
+        if (feared || (TavernCommissionsHero().GetFame() >= 80 && Chance(80))) {
             Says(kRobber, feared ? 8151 : 8152);
             InteractionTalk().Narrate(8154);
             InteractionTalk().Close();
@@ -486,7 +486,7 @@ void CTavernScene::RunBodyguardCommission() {
         }
     }
     if (!CheckNoShellRequest()) return;
-    CProtagonist& s = State();
+    CProtagonist& s = TavernCommissionsState();
     if (killed) {
         g_Shell.RequestGameOver(0, kRobber, 3);
         return;
@@ -502,7 +502,7 @@ void CTavernScene::RunBodyguardCommission() {
             Says(kKeeper, 8174);
             ReceiveGold(pay);
         }
-        Hero().nSubFame(1);
+        TavernCommissionsHero().nSubFame(1);
         s.ClearWork();
         RefreshStatusPanelOrders();
         Leave(1);

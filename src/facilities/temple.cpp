@@ -28,9 +28,9 @@ namespace {
 // Books and treasures at the first listing, books alone after an appraisal.
 constexpr uint32_t kFirstBookKinds = 0x7E400000, kBookKinds = 0x7E000000;
 
-COfficer& Hero() { return GetProtagonist(); }
-CProtagonist& State() { return GetProtagonistTable(); }
-bool OnPeaceOrder() { return Hero().HasJob(24) || Hero().HasJob(57) || Hero().HasJob(89); }
+COfficer& TempleHero() { return GetProtagonist(); }
+CProtagonist& TempleState() { return GetProtagonistTable(); }
+bool OnPeaceOrder() { return TempleHero().HasJob(24) || TempleHero().HasJob(57) || TempleHero().HasJob(89); }
 bool AnyLetterWritten() {
     for (int f = 0; f < FORCE_COUNT; ++f)
         if (GetForceByIndex(f).IsFlag128Set()) return true;
@@ -102,15 +102,15 @@ void CTempleScene::GreetKeeper() {
 
 void CTempleScene::FillMenuFlags(uint32_t* shown) {
     const bool person = m_keeper >= 0 && m_keeper < FIRST_GENERIC_OPPONENT;
-    const bool own = State().HasOwnFaction() != 0;
+    const bool own = TempleState().HasOwnFaction() != 0;
     const bool invite = person && bCanInviteToHouse(m_keeper, 1, 4);
     shown[0] = person;
     shown[1] = !own;
     shown[2] = Me() != 54;
     shown[3] = 1;
     shown[4] = OnPeaceOrder() && !IsUpperLordRetainer() && person && !AnyLetterWritten();
-    shown[5] = invite && Hero().HasJob(120);
-    shown[6] = invite && Hero().HasJob(124);
+    shown[5] = invite && TempleHero().HasJob(120);
+    shown[6] = invite && TempleHero().HasJob(124);
 }
 
 void CTempleScene::RunMenu() {
@@ -163,7 +163,7 @@ void CTempleScene::Donate() {
     if (k > 0) {
         InteractionTalk().Sound(123);
         Says(m_keeper, 8234);
-        Hero().nSubNotoriety(k);
+        TempleHero().nSubNotoriety(k);
     } else {
         Says(m_keeper, 8235);
     }
@@ -190,7 +190,7 @@ void CTempleScene::AppraiseBooks() {
 }
 
 void CTempleScene::AskIntroduction() {
-    CPlace& target = GetPlaceById(Hero().GetJobTarget());
+    CPlace& target = GetPlaceById(TempleHero().GetJobTarget());
     const int holder = target.GetHolderId();
     const int faction = bIsAnyPersonId(holder) ? GetAnyPersonById(holder).GetFactionId() : FACTION_NONE;
     if (GetFactionKind(faction) != FACTION_KIND_FORCE) return;
@@ -207,7 +207,7 @@ void CTempleScene::AskIntroduction() {
 namespace {
 
 HouseInvitation MonkInvitation(int first) {
-    const int level = (Hero().GetSkillLevel(13) + Hero().GetSkillLevel(12) + 1) / 2;
+    const int level = (TempleHero().GetSkillLevel(13) + TempleHero().GetSkillLevel(12) + 1) / 2;
     return HouseInvitation{first, first + 1, first + 2, first + 3, first + 4, InvitationDivisor(level),
                            25,    0,         250,       {13, 12},  1,         4};
 }

@@ -34,18 +34,18 @@
 
 namespace {
 
-constexpr uint32_t kTalkZ = 1792;
+constexpr uint32_t kTownsfolkTalkZ = 1792;
 constexpr int kKabukiDancer = 1046;
 
-COfficer& Hero() { return GetProtagonist(); }
-CProtagonist& State() { return GetProtagonistTable(); }
-CPerson& Person(int id) { return GetAnyPersonById(id); }
+COfficer& TownsfolkHero() { return GetProtagonist(); }
+CProtagonist& TownsfolkState() { return GetProtagonistTable(); }
+CPerson& TownsfolkPerson(int id) { return GetAnyPersonById(id); }
 uint16_t& Visited() { return GetWorld().CWorldHeader::Record().chosenPerson; }
 
 bool OnRecruitOrderAt(int target) {
     for (int type : {27, 59, 91, 113})
-        if (Hero().HasJob(type) && Hero().GetJobTarget() == target && Hero().GetJobStatus() >= 1 &&
-            Hero().GetJobStatus() <= 2)
+        if (TownsfolkHero().HasJob(type) && TownsfolkHero().GetJobTarget() == target &&
+            TownsfolkHero().GetJobStatus() >= 1 && TownsfolkHero().GetJobStatus() <= 2)
             return true;
     return false;
 }
@@ -57,8 +57,8 @@ constexpr int kVisitToResidenceRow[CTownsfolkScene::kVisitRows] = {0,  3,  4,  5
 }  // namespace
 
 int nLargestCollection(int* count) {
-    CProtagonist& s = State();
-    COfficer& me = Hero();
+    CProtagonist& s = TownsfolkState();
+    COfficer& me = TownsfolkHero();
     int counts[5] = {};
     for (int i = 0; i < 70; ++i) counts[0] += s.IsFlag70Set(i) ? 1 : 0;
     for (int i = 0; i <= 60; ++i) counts[1] += me.HasTactic(i) ? 1 : 0;
@@ -81,19 +81,19 @@ void CTownsfolkScene::Run(int, uint32_t runMode) {
     const int p = m_keeper;
     if (bIsActive()) {
         const int t = IsTalentSearchCandidate(p);
-        g_MessageWindow.Begin(kTalkZ);
+        g_MessageWindow.Begin(kTownsfolkTalkZ);
         if (p < 1000) {
             if (m_greeting && !GreetVisitedPerson(p, 1)) Leave(0);
             if (bIsActive() && TryCommissionWithPerson(p)) Leave(0);
             if (bIsActive()) {
-                Person(p).MeetProtagonist();
+                TownsfolkPerson(p).MeetProtagonist();
                 RefreshPersons();
                 RunVisitMenu();
             }
         } else {
             if (m_greeting) GreetTownsperson();
             if (bIsActive()) {
-                Person(p).MeetProtagonist();
+                TownsfolkPerson(p).MeetProtagonist();
                 RefreshPersons();
                 RunTownspersonMenu();
             }
@@ -111,7 +111,7 @@ void CTownsfolkScene::Run(int, uint32_t runMode) {
 
 void CTownsfolkScene::TalkTo(CPerson& person) {
     if (person.GetId() != m_keeper) return;
-    g_MessageWindow.Begin(kTalkZ);
+    g_MessageWindow.Begin(kTownsfolkTalkZ);
     if (m_keeper < 1000) RunVisitMenu();
     else RunTownspersonMenu();
     InteractionTalk().Close();
@@ -119,12 +119,12 @@ void CTownsfolkScene::TalkTo(CPerson& person) {
 
 void CTownsfolkScene::GreetTownsperson() {
     const int p = m_keeper;
-    if (!Person(p).bIsAcquainted()) {
+    if (!TownsfolkPerson(p).bIsAcquainted()) {
         Says(p, 9173);
         ISay(9174, p);
         g_MessageText.SetPersonArg(517, 2);
         Says(p, 9175);
-        Person(p).MeetProtagonist();
+        TownsfolkPerson(p).MeetProtagonist();
         return;
     }
     g_MessageText.SetPersonArg(517, 2);
@@ -135,10 +135,10 @@ void CTownsfolkScene::GreetTownsperson() {
 
 void CTownsfolkScene::FillVisitMenuShown(uint32_t* shown) {
     const int p = m_keeper;
-    CPerson& k = Person(p);
-    COfficer& me = Hero();
+    CPerson& k = TownsfolkPerson(p);
+    COfficer& me = TownsfolkHero();
     const int mine = me.GetFactionId(), theirs = k.GetFactionId();
-    const bool own = State().HasOwnFaction() != 0;
+    const bool own = TownsfolkState().HasOwnFaction() != 0;
     const bool sameFaction = bIsValidFactionId(mine) && theirs == mine;
     const bool giftsOpen = !k.bReceivedGiftToday() && !k.bHasTeaParty();
     const bool superiorOrMaster = me.GetSuperiorId() == p || me.GetSwordMaster() == p;
@@ -164,8 +164,8 @@ void CTownsfolkScene::FillVisitMenuShown(uint32_t* shown) {
     shown[8] = giftsOpen && !superiorOrMaster;
     shown[9] = giftsOpen;
     shown[10] = GetProtagonistCalling() == 4 && kind != FACTION_KIND_MOUNTAIN_BAND && kind != FACTION_KIND_WATER_BAND &&
-                State().nCountCompanions() < 2 && !State().IsCompanion(p) && p != State().GetRivalPerson() &&
-                !k.bHasAttackExperience() && (former == 0 || former == 3);
+                TownsfolkState().nCountCompanions() < 2 && !TownsfolkState().IsCompanion(p) &&
+                p != TownsfolkState().GetRivalPerson() && !k.bHasAttackExperience() && (former == 0 || former == 3);
     shown[11] = k.HasNoClass();
     shown[12] = bIsValidFactionId(theirs);
     shown[13] = !own && (sameFaction || k.HasNoClass() || me.HasNoClass());
@@ -214,13 +214,13 @@ bool CTownsfolkScene::RunVisitRow(int row) {
 // ----------------------------------------------------------- townsperson menu
 
 void CTownsfolkScene::FillTownspersonMenuShown(uint32_t* shown) {
-    CProtagonist& s = State();
+    CProtagonist& s = TownsfolkState();
     const int p = m_keeper;
     shown[0] = 1;
     shown[1] = p != 1018;
     shown[2] = 1;
     shown[3] = s.HasOwnFaction() && ((s.GetHouseFlags() >> 1) & 3) <= 1 && !s.IsHouseMember(p) &&
-               s.nCountHouseMembers() < 5 && Hero().GetJobType() == 131 && p == kKabukiDancer;
+               s.nCountHouseMembers() < 5 && TownsfolkHero().GetJobType() == 131 && p == kKabukiDancer;
 }
 
 void CTownsfolkScene::RunTownspersonMenu() {
@@ -252,13 +252,13 @@ void CTownsfolkScene::RunTownspersonMenu() {
 }
 
 void CTownsfolkScene::RequestKabukiDance() {
-    CProtagonist& s = State();
+    CProtagonist& s = TownsfolkState();
     const int p = m_keeper;
     g_MessageText.SetAffiliationArg(static_cast<uint32_t>(s.GetProjectFaction(0)), 0);
     g_MessageText.SetPlaceArg(static_cast<uint32_t>(s.GetProjectPlace(0)), 0);
     ISay(5127, p);
-    const int d = std::max(7 - (Hero().GetBaseAbility(4) / 20 + Hero().GetSkillLevel(13) + 1) / 2, 1);
-    const int k = (Person(p).GetIntimacy() - 25) / d;
+    const int d = std::max(7 - (TownsfolkHero().GetBaseAbility(4) / 20 + TownsfolkHero().GetSkillLevel(13) + 1) / 2, 1);
+    const int k = (TownsfolkPerson(p).GetIntimacy() - 25) / d;
     if (k >= 1 && Chance(static_cast<uint32_t>(k)) && s.GetHouseDaysLeft() >= 8) {
         InteractionTalk().Sound(121);
         Says(p, 5129);
@@ -268,8 +268,8 @@ void CTownsfolkScene::RequestKabukiDance() {
         s.nAddAgentValue(0, 500);
         s.AddHouseMember(p);
         s.SetHouseFlags12(1);
-        Hero().nAddJobResult(1);
-        Person(p).SetAbsent(1);
+        TownsfolkHero().nAddJobResult(1);
+        TownsfolkPerson(p).SetAbsent(1);
         AddProtagonistSkillExperience(13, 1, 1);
         return;
     }
@@ -281,7 +281,7 @@ void CTownsfolkScene::RequestKabukiDance() {
 
 int CTownsfolkScene::ProposeToOfficer() {
     const int p = m_keeper;
-    CPerson& k = Person(p);
+    CPerson& k = TownsfolkPerson(p);
     ISay(9626, p);
     auto refuse = [p](MessageId m) {
         Says(p, m);
@@ -294,7 +294,7 @@ int CTownsfolkScene::ProposeToOfficer() {
     if (bAreRelatives(p, Me())) return refuse(9628);
     if (k.GetIntimacy() < 100) return refuse(9629);
     for (int id = 0; id < 1000; ++id) {
-        CPerson& o = Person(id);
+        CPerson& o = TownsfolkPerson(id);
         if (!o.bExists() || o.GetJobStatus() == 0) continue;
         const int type = o.GetJobType();
         if (type == 142) continue;
@@ -320,8 +320,8 @@ int CTownsfolkScene::ProposeToOfficer() {
     }
     case 1:
         Says(p, 9638);
-        if (Hero().IsClassInUpperSet()) {
-            g_MessageText.SetPlaceArg(static_cast<uint32_t>(Hero().GetHomePlaceId()), 0);
+        if (TownsfolkHero().IsClassInUpperSet()) {
+            g_MessageText.SetPlaceArg(static_cast<uint32_t>(TownsfolkHero().GetHomePlaceId()), 0);
             ISay(9639, p);
             Says(p, 9640);
             won = true;
@@ -366,9 +366,9 @@ int CTownsfolkScene::ProposeToOfficer() {
 
 void CTownsfolkScene::HoldWedding() {
     const int p = m_keeper;
-    CPerson& bride = Person(p);
+    CPerson& bride = TownsfolkPerson(p);
     ShowWeddingPicture(p);
-    bride.SetHomePlace(Hero().GetHomePlaceId());
+    bride.SetHomePlace(TownsfolkHero().GetHomePlaceId());
     GetOfficerById(Me()).SetSpouse(p);
     bride.SetMissing(1);
     bride.SetClassBits(45);

@@ -22,11 +22,11 @@
 
 namespace {
 
-constexpr uint32_t kTalkZ = 1792;
+constexpr uint32_t kTrainingGroundsTalkZ = 1792;
 constexpr int kNone = 1118;
 constexpr int kSkillNavy = 3, kSkillStratagem = 7;
 
-COfficer& Hero() { return GetProtagonist(); }
+COfficer& TrainingGroundsHero() { return GetProtagonist(); }
 bool ShellRequestPending() { return g_Shell.nGetRequestCode() != REQUEST_NONE; }
 int CouncilCountdown() { return GetWorld().CWorldHeader::Record().councilCountdown; }
 bool OwnsFort(int place) {
@@ -35,7 +35,7 @@ bool OwnsFort(int place) {
 }
 bool OnTrainingJob() {
     for (int type : {0, 32, 63, 94})
-        if (Hero().HasJob(type)) return true;
+        if (TrainingGroundsHero().HasJob(type)) return true;
     return false;
 }
 // The days of the lesson pass with the scene's controls disabled.
@@ -48,7 +48,7 @@ void PassLessonDays(int days) {
 void NoteTrainingJob(int skill, int rose) {
     if (!OnTrainingJob()) return;
     if (rose) NoteProtagonistSkillWork(skill);
-    Hero().SetJobStatus(2);
+    TrainingGroundsHero().SetJobStatus(2);
 }
 
 // The first art of the list that the protagonist does not own, 1118 for none.
@@ -88,7 +88,7 @@ void CMountainFortTrainingGroundScene::Enter() {
 void CMountainFortTrainingGroundScene::Run(int, uint32_t runMode) {
     if (!bIsMountainFortId(m_place)) return;
     BeginScene(this, runMode, 2);
-    g_MessageWindow.Begin(kTalkZ);
+    g_MessageWindow.Begin(kTrainingGroundsTalkZ);
     if (bIsActive()) {
         Admit();
         if (bIsActive()) {
@@ -131,7 +131,7 @@ bool CMountainFortTrainingGroundScene::bCouncilDue(int days) const {
 
 void CMountainFortTrainingGroundScene::Admit() {
     CInteractionTalk& talk = InteractionTalk();
-    COfficer& me = Hero();
+    COfficer& me = TrainingGroundsHero();
     const int mine = GetProtagonistFactionId();
     const bool ailing = me.bIsIll() || me.nGetHealth() <= 30;
     if (GetProtagonistFactionKind() == FACTION_KIND_MOUNTAIN_BAND &&
@@ -180,7 +180,7 @@ void CMountainFortTrainingGroundScene::Admit() {
 
 void CMountainFortTrainingGroundScene::Teach() {
     CInteractionTalk& talk = InteractionTalk();
-    int level = Hero().GetRawSkillLevel(kSkillStratagem);
+    int level = TrainingGroundsHero().GetRawSkillLevel(kSkillStratagem);
     const int fee = OwnsFort(m_place) ? 0 : GetFortLessonFee(level, 0);
     const int days = GetFortLessonDays(level);
     if (GetProtagonistGold() < fee) {
@@ -200,9 +200,9 @@ void CMountainFortTrainingGroundScene::Teach() {
     if (ShellRequestPending()) return;
     if (score == 0) score = 1;
     const int rose = AddProtagonistSkillExperience(kSkillStratagem, score, 0);
-    level = Hero().GetRawSkillLevel(kSkillStratagem);
+    level = TrainingGroundsHero().GetRawSkillLevel(kSkillStratagem);
     const int art = GetNextArt(level);
-    g_MessageWindow.Begin(kTalkZ);
+    g_MessageWindow.Begin(kTrainingGroundsTalkZ);
     if (level < 4) {
         if (art < kNone) GrantCatalogueEntry(art, 1);
         if (rose) {
@@ -232,13 +232,13 @@ void CMountainFortTrainingGroundScene::Teach() {
 void CMountainFortTrainingGroundScene::StealArt() {
     CInteractionTalk& talk = InteractionTalk();
     talk.Say(Me(), 6150, m_keeper);
-    if (Hero().GetRawSkillLevel(kSkillStratagem) < 3) return talk.Say(Me(), 6155, m_keeper);
+    if (TrainingGroundsHero().GetRawSkillLevel(kSkillStratagem) < 3) return talk.Say(Me(), 6155, m_keeper);
     const int art = GetNextArt(0, 1);
     if (art >= kNone) return talk.Say(Me(), 6151, m_keeper);
     talk.Close();
     const int score = PlaySearchGame(m_keeper, 2, 144);
     if (ShellRequestPending()) return;
-    g_MessageWindow.Begin(kTalkZ);
+    g_MessageWindow.Begin(kTrainingGroundsTalkZ);
     if (score < 80) {
         talk.Say(Me(), 6155, m_keeper);
     } else {
@@ -266,7 +266,7 @@ void CSeaFortTrainingGroundScene::Run(int, uint32_t runMode) {
     if (!bIsSeaFortId(m_place)) return;
     BeginScene(this, runMode, 2);
     if (bIsActive()) {
-        g_MessageWindow.Begin(kTalkZ);
+        g_MessageWindow.Begin(kTrainingGroundsTalkZ);
         Teach();
         InteractionTalk().Close();
     }
@@ -291,7 +291,7 @@ void CSeaFortTrainingGroundScene::Teach() {
     CInteractionTalk& talk = InteractionTalk();
     const int keeper = m_keeper ? m_keeper->GetId() : 1098;
     const int kind = GetProtagonistFactionKind();
-    int level = Hero().GetRawSkillLevel(kSkillNavy);
+    int level = TrainingGroundsHero().GetRawSkillLevel(kSkillNavy);
     if (level > 3 && GetNextArt(level, 1) >= kNone)
         return talk.Say(keeper, kind == FACTION_KIND_WATER_BAND && !OwnsFort(m_place) ? 9001 : 9000, Me());
     talk.Say(keeper, 9004, Me());
@@ -314,9 +314,9 @@ void CSeaFortTrainingGroundScene::Teach() {
     const int score = nRunFacilityDrill(3, keeper, PLACE_NONE);
     if (ShellRequestPending()) return;
     const int rose = AddProtagonistSkillExperience(kSkillNavy, score, 0);
-    level = Hero().GetRawSkillLevel(kSkillNavy);
+    level = TrainingGroundsHero().GetRawSkillLevel(kSkillNavy);
     const int art = GetNextArt(level);
-    g_MessageWindow.Begin(kTalkZ);
+    g_MessageWindow.Begin(kTrainingGroundsTalkZ);
     if (level < 4) {
         if (art < kNone) GrantCatalogueEntry(art, 1);
         if (rose) {

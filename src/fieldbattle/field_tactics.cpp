@@ -36,12 +36,12 @@ constexpr int MSG_NO_TARGET = 12194, MSG_PICK_FIRE_LINE = 12196, MSG_PICK_TARGET
               MSG_WRONG_KIND = 12329, MSG_TOO_SMALL = 12330, MSG_PICK_SWAP = 12340, MSG_PICK_SUBSTITUTE = 12342,
               MSG_USE_TACTIC = 12745;
 
-FieldBattleUnitRecord* Unit(int side, int unit) { return GetFieldBattleUnit(side, unit); }
+FieldBattleUnitRecord* FieldTacticsUnit(int side, int unit) { return GetFieldBattleUnit(side, unit); }
 CFieldBattle* Battle() { return GetCurrentFieldBattle(); }
-int IsPerson(uint32_t officer) { return officer < 1000 ? 1 : 0; }
+int FieldTacticsIsPerson(uint32_t officer) { return officer < 1000 ? 1 : 0; }
 const char* TacticName(int tactic) { return GetBattleTacticRecord(tactic).name; }
 uint32_t Valued(int side, int unit) {
-    return static_cast<uint32_t>(Unit(side, unit)->GetSoldiers()) + (unit == 0 ? kLeaderBonus : 0);
+    return static_cast<uint32_t>(FieldTacticsUnit(side, unit)->GetSoldiers()) + (unit == 0 ? kLeaderBonus : 0);
 }
 int Stance(int side) { return GetFieldBattleSide(side)->stance; }
 int Engaged(int side) { return GetFieldBattleSide(side)->engaged ? 1 : 0; }
@@ -49,8 +49,12 @@ int Rainy() { return Battle() && Battle()->IsPrecipitation() ? 1 : 0; }
 // The officer who acts for the unit (a unit under status 9 acts with its
 // side leader's).
 int ActingOfficer(int side, int unit) { return GetFieldBattleSide(side)->GetActingPerson(unit, 1); }
-int Ability(int person, int i, int generic) { return IsPerson(person) ? GetPerson(person).nGetAbility(i) : generic; }
-int Skill(int person, int k, int generic) { return IsPerson(person) ? GetPerson(person).GetSkillLevel(k) : generic; }
+int Ability(int person, int i, int generic) {
+    return FieldTacticsIsPerson(person) ? GetPerson(person).nGetAbility(i) : generic;
+}
+int Skill(int person, int k, int generic) {
+    return FieldTacticsIsPerson(person) ? GetPerson(person).GetSkillLevel(k) : generic;
+}
 int Distance(HexPoint a, HexPoint b) { return static_cast<int>(HexDistance(a.x, a.y, b.x, b.y)); }
 
 // The units of every side, side by side and unit by unit.
@@ -125,7 +129,7 @@ int FindFieldTacticRow(int tactic) {
 }
 
 int CFieldBattleMap::ChooseFieldTactic(int side, int unit) {
-    const FieldBattleUnitRecord* me = Unit(side, unit);
+    const FieldBattleUnitRecord* me = FieldTacticsUnit(side, unit);
     if (!me) return FIELD_TACTIC_NONE;
     uint32_t best = 0;
     int chosen = FIELD_TACTIC_NONE;
@@ -160,7 +164,7 @@ int CFieldBattleMap::nChooseUnitTactic(int side, int unit, int player) {
     uint32_t sorted[64];
     for (int i = 0; i < count; ++i) sorted[i] = static_cast<uint32_t>(ids[i]);
     SortIdsWithBytes(1, sorted, usable, count, 1);
-    const FieldBattleUnitRecord* me = Unit(side, unit);
+    const FieldBattleUnitRecord* me = FieldTacticsUnit(side, unit);
     const CFieldBattle* battle = Battle();
     const int was = SetMapMode(1);
     const int menuMode = battle && battle->GetKind() == 14 ? 4 : 1;
@@ -197,7 +201,7 @@ int CFieldBattleMap::AskReplaceStatus(int t, int status, int side, int unit) {
     g_MessageText.SetStringArg(TacticName(GetStatusTactic(status)), 1);
     const int yes = g_MessageWindow.AskYesNo(-1, MSG_REPLACE_STATUS, -1);
     if (yes) {
-        FieldBattleUnitRecord* u = Unit(side, unit);
+        FieldBattleUnitRecord* u = FieldTacticsUnit(side, unit);
         u->ClearStatusAndTarget();
         u->SetRoundsLeft(0);
         u->flags &= static_cast<uint16_t>(~0x3800);
@@ -212,7 +216,7 @@ void CFieldBattleMap::ShowTacticFailure(int message, int t) {
 }
 
 void CFieldBattleMap::ShowTacticRefusal(int side, int unit, int t) {
-    const FieldBattleUnitRecord* me = Unit(side, unit);
+    const FieldBattleUnitRecord* me = FieldTacticsUnit(side, unit);
     const int kind = me->GetKind();
     if (!IsInElement(side, unit)) {
         g_MessageText.SetStringArg(IsNavalKind(kind) ? Big5C("陸地") : Big5C("水上"), 0);
@@ -232,7 +236,7 @@ void CFieldBattleMap::ShowTacticRefusal(int side, int unit, int t) {
 }
 
 int CFieldBattleMap::IsInElement(int side, int unit) const {
-    const FieldBattleUnitRecord* u = Unit(side, unit);
+    const FieldBattleUnitRecord* u = FieldTacticsUnit(side, unit);
     return u && IsNavalKind(u->GetKind()) == IsUnitOnWater(side, unit) ? 1 : 0;
 }
 
@@ -264,7 +268,7 @@ int CFieldBattleMap::ListAdjacentTargets(int side, int unit, int x, int y, HexPo
             const HexPoint at = GetUnitHex(s, u);
             // Six at most: one unit to a hex, however the records stand.
             if (n == 6 || at.x != h.x || at.y != h.y || !IsTargetUnit(side, unit, s, u, 1, 1)) return;
-            if (skipUnmovable && Unit(s, u)->IsUnableToMove()) return;
+            if (skipUnmovable && FieldTacticsUnit(s, u)->IsUnableToMove()) return;
             hexes[n] = h;
             if (sides) sides[n] = s;
             if (units) units[n] = u;
@@ -305,13 +309,13 @@ int CFieldBattleMap::RunTacticPicker(const HexPoint* hexes, int count, int hint,
 
 // The ambushes hide the unit until the status is cleared.
 void CFieldBattleMap::PerformAmbush() {
-    FieldBattleUnitRecord* me = Unit(static_cast<int>(actingSide), static_cast<int>(actingUnit));
+    FieldBattleUnitRecord* me = FieldTacticsUnit(static_cast<int>(actingSide), static_cast<int>(actingUnit));
     me->SetStatus(static_cast<int>(tactic), 0);
     me->GainProtagonistExperience(tactic == 38 ? 6 : 7, Battle() && Battle()->IsExercise());
 }
 
 int CFieldBattleMap::nListUnitTactics(int side, int unit, int* ids, uint8_t* usable) const {
-    const FieldBattleUnitRecord* me = Unit(side, unit);
+    const FieldBattleUnitRecord* me = FieldTacticsUnit(side, unit);
     int n = 0;
     for (const FieldTacticRecord& row : g_FieldTactics) {
         const int t = static_cast<int>(row.tactic);
@@ -359,7 +363,7 @@ int WaterWithin(const CFieldBattleMap& map, HexPoint at, int radius) {
 
 // The two orders of the whole side: the leader alone, not held, in its element.
 static uint32_t CheckSideOrder(CFieldBattleMap& map, int side, int unit, int interactive, int t, int needEngaged) {
-    const FieldBattleUnitRecord* me = Unit(side, unit);
+    const FieldBattleUnitRecord* me = FieldTacticsUnit(side, unit);
     int fail = 0;
     if (unit != 0) fail = MSG_LEADER_ONLY;
     else if (me->GetCondition() == 3) fail = MSG_HELD;
@@ -391,7 +395,7 @@ uint32_t CFieldBattleMap::CheckButterflyFormation(int side, int unit, int intera
 // when they hold, the computer's score.
 static uint32_t CheckOwnStatus(CFieldBattleMap& map, int side, int unit, int interactive, int t, int element,
                                int notHeld, int askWithoutStatus, uint32_t score) {
-    const FieldBattleUnitRecord* me = Unit(side, unit);
+    const FieldBattleUnitRecord* me = FieldTacticsUnit(side, unit);
     if (element && !map.IsInElement(side, unit)) {
         if (interactive) map.ShowTacticRefusal(side, unit, t);
         return 0;
@@ -450,7 +454,7 @@ static uint32_t CheckAmbushCommon(CFieldBattleMap& map, int side, int unit, int 
         if (interactive) map.ShowTacticFailure(MSG_NO_TEAM_UNIT, t);
         return 0;
     }
-    const FieldBattleUnitRecord* me = Unit(side, unit);
+    const FieldBattleUnitRecord* me = FieldTacticsUnit(side, unit);
     if (interactive) {
         if (me->GetStatusIndex() != 0)
             return static_cast<uint32_t>(map.AskReplaceStatus(t, me->GetStatusIndex(), side, unit));
@@ -462,7 +466,7 @@ static uint32_t CheckAmbushCommon(CFieldBattleMap& map, int side, int unit, int 
 uint32_t CFieldBattleMap::CheckSwiftAmbush(int side, int unit, int interactive) {
     const uint32_t common = CheckAmbushCommon(*this, side, unit, interactive, 22);
     if (interactive || !common) return common;
-    const FieldBattleUnitRecord* me = Unit(side, unit);
+    const FieldBattleUnitRecord* me = FieldTacticsUnit(side, unit);
     if (unit == 0 || !me->HasMoved() || me->GetStatusIndex() != 0) return 0;
     if (Stance(side) == 4) return 2;
     const int kind = me->GetKind();
@@ -475,13 +479,13 @@ uint32_t CFieldBattleMap::CheckSwiftAmbush(int side, int unit, int interactive) 
 uint32_t CFieldBattleMap::CheckAmbush(int side, int unit, int interactive) {
     const uint32_t common = CheckAmbushCommon(*this, side, unit, interactive, 38);
     if (interactive || !common) return common;
-    const FieldBattleUnitRecord* me = Unit(side, unit);
+    const FieldBattleUnitRecord* me = FieldTacticsUnit(side, unit);
     if (unit == 0 || !me->HasMoved() || me->GetStatusIndex() != 0 || HexListCount(RangedTargetHexes) != 0) return 0;
     return !WaterWithin(*this, GetUnitHex(side, unit), 5) && CountTargetsOfMe(*this, side, unit, 0, 7) > 0 ? 1 : 0;
 }
 
 uint32_t CFieldBattleMap::CheckRouse(int side, int unit, int interactive) {
-    const FieldBattleUnitRecord* me = Unit(side, unit);
+    const FieldBattleUnitRecord* me = FieldTacticsUnit(side, unit);
     if (interactive) {
         if (me->morale < 200) return static_cast<uint32_t>(AskUseTactic(51));
         g_MessageText.SetStringArg(TacticName(51), 1);
@@ -539,12 +543,13 @@ uint32_t CFieldBattleMap::CheckArrowScatter(int side, int unit, int interactive)
 
 uint32_t CFieldBattleMap::CheckForesight(int side, int unit, int interactive) {
     if (interactive) return 1;
-    if (!Unit(side, unit)->HasMoved()) return 0;
+    if (!FieldTacticsUnit(side, unit)->HasMoved()) return 0;
     const HexPoint me = GetUnitHex(side, unit);
     int found = 0;
     ForEachUnit([&](int s, int u) {
         const HexPoint h = GetUnitHex(s, u);
-        if (!IsOnMap(h.x, h.y) || !IsTargetUnit(side, unit, s, u, 0, 1) || Unit(s, u)->IsAbleToAct()) return;
+        if (!IsOnMap(h.x, h.y) || !IsTargetUnit(side, unit, s, u, 0, 1) || FieldTacticsUnit(s, u)->IsAbleToAct())
+            return;
         if (Distance(me, h) < 7) found = 1;
     });
     return found ? 1 : 0;
@@ -667,7 +672,7 @@ static uint32_t PickOrRefuse(CFieldBattleMap& map, const Candidates& c, int hint
 }
 
 uint32_t CFieldBattleMap::CheckCharge(int side, int unit, int interactive, int t) {
-    const FieldBattleUnitRecord* me = Unit(side, unit);
+    const FieldBattleUnitRecord* me = FieldTacticsUnit(side, unit);
     if (!IsInElement(side, unit)) {
         if (interactive) ShowTacticRefusal(side, unit, t);
         return 0;
@@ -702,7 +707,8 @@ static int CountStrikersAround(const CFieldBattleMap& map, int sE, int uE, HexPo
     int k = 0;
     ForEachUnit([&](int s, int u) {
         const HexPoint h = map.GetUnitHex(s, u);
-        if (Distance(e, h) != 1 || !IsTargetUnit(sE, uE, s, u, 1, 0) || Unit(s, u)->IsUnableToMove()) return;
+        if (Distance(e, h) != 1 || !IsTargetUnit(sE, uE, s, u, 1, 0) || FieldTacticsUnit(s, u)->IsUnableToMove())
+            return;
         ++k;
     });
     return k;
@@ -723,10 +729,10 @@ uint32_t CFieldBattleMap::CheckJointAttack(int side, int unit, int interactive) 
             if (ks[i] >= 2) k2.Add(c.hexes[i], c.sides[i], c.units[i]);
         return PickOrRefuse(*this, k2, MSG_PICK_TARGET, 37, 16);
     }
-    const uint32_t mine = static_cast<uint32_t>(Unit(side, unit)->GetSoldiers());
+    const uint32_t mine = static_cast<uint32_t>(FieldTacticsUnit(side, unit)->GetSoldiers());
     Best best;
     for (int i = 0; i < c.count; ++i) {
-        const uint32_t n = static_cast<uint32_t>(Unit(c.sides[i], c.units[i])->GetSoldiers());
+        const uint32_t n = static_cast<uint32_t>(FieldTacticsUnit(c.sides[i], c.units[i])->GetSoldiers());
         if (ks[i] >= 3 && (c.units[i] == 0 || n >= 2 * mine)) best.Offer(n * static_cast<uint32_t>(ks[i]), c.hexes[i]);
     }
     if (best.value) targetHex = best.hex;
@@ -744,7 +750,7 @@ uint32_t CFieldBattleMap::CheckThunderCannon(int side, int unit, int interactive
 
 // A unit that can fire far where it stands and can move.
 static int IsFarShooter(const CFieldBattleMap& map, int s, int u) {
-    const FieldBattleUnitRecord* r = Unit(s, u);
+    const FieldBattleUnitRecord* r = FieldTacticsUnit(s, u);
     if (!r->IsAbleToAct() || r->IsUnableToMove()) return 0;
     const int kind = r->GetKind();
     const int water = map.IsUnitOnWater(s, u);
@@ -758,7 +764,7 @@ uint32_t CFieldBattleMap::CheckVolley(int side, int unit, int interactive) {
         return 0;
     }
     if (interactive) return static_cast<uint32_t>(RunTacticPicker(RangedTargetHexes, n, MSG_PICK_TARGET, 10, 4));
-    const uint32_t mine = static_cast<uint32_t>(Unit(side, unit)->GetSoldiers());
+    const uint32_t mine = static_cast<uint32_t>(FieldTacticsUnit(side, unit)->GetSoldiers());
     Best best;
     for (int i = 0; i < n; ++i) {
         const HexPoint at = RangedTargetHexes[i];
@@ -771,7 +777,7 @@ uint32_t CFieldBattleMap::CheckVolley(int side, int unit, int interactive) {
         });
         int ts = 0, tu = 0;
         if (k < 3 || !FindUnitAtHex(at.x, at.y, &ts, &tu, 1)) continue;
-        const uint32_t soldiers = static_cast<uint32_t>(Unit(ts, tu)->GetSoldiers());
+        const uint32_t soldiers = static_cast<uint32_t>(FieldTacticsUnit(ts, tu)->GetSoldiers());
         const uint32_t v = tu == 0 ? soldiers + kLeaderBonus : soldiers >= 2 * mine ? soldiers : 0;
         best.Offer(v * static_cast<uint32_t>(k), at);
     }
@@ -781,7 +787,7 @@ uint32_t CFieldBattleMap::CheckVolley(int side, int unit, int interactive) {
 
 uint32_t CFieldBattleMap::ScoreRangedTarget(int side, int unit, int t) const {
     const uint32_t f = t == 5 || t == 15 || t == 47 ? 15 : 10;
-    const uint32_t need = static_cast<uint32_t>(Unit(side, unit)->GetSoldiers()) * f / 10;
+    const uint32_t need = static_cast<uint32_t>(FieldTacticsUnit(side, unit)->GetSoldiers()) * f / 10;
     uint32_t best = 0;
     for (int i = 0; IsOnMap(RangedTargetHexes[i].x, RangedTargetHexes[i].y); ++i) {
         int s = 0, u = 0;
@@ -815,13 +821,14 @@ uint32_t CFieldBattleMap::CheckRangedTactic(int side, int unit, int interactive)
 }
 
 uint32_t CFieldBattleMap::ScoreShakenTarget(int side, int unit, const HexPoint* hexes, int count, int factor, int cap) {
-    const int mine = Unit(side, unit)->GetSoldiers();
+    const int mine = FieldTacticsUnit(side, unit)->GetSoldiers();
     Best best;
     for (int i = 0; i < count; ++i) {
         int s = 0, u = 0;
         if (!FindUnitAtHex(hexes[i].x, hexes[i].y, &s, &u, 1)) continue;
-        const FieldBattleUnitRecord* r = Unit(s, u);
-        if (r->morale == 0 || r->GetSoldiers() < mine * factor / 10 || r->morale > cap || IsPerson(r->officer))
+        const FieldBattleUnitRecord* r = FieldTacticsUnit(s, u);
+        if (r->morale == 0 || r->GetSoldiers() < mine * factor / 10 || r->morale > cap ||
+            FieldTacticsIsPerson(r->officer))
             continue;
         best.Offer((static_cast<uint32_t>(r->GetSoldiers()) + (u == 0 ? 2000 : 0)) / r->morale, hexes[i]);
     }
@@ -851,12 +858,12 @@ uint32_t CFieldBattleMap::ScoreAssassination(int side, int unit, const HexPoint*
         int s = 0, u = 0;
         if (!FindUnitAtHex(hexes[i].x, hexes[i].y, &s, &u, 1)) continue;
         const int p = ActingOfficer(s, u);
-        if (!IsPerson(static_cast<uint32_t>(p))) continue;
+        if (!FieldTacticsIsPerson(static_cast<uint32_t>(p))) continue;
         const CPerson& o = GetPerson(p);
         if (o.nGetAbility(1) > a1 / 2 || o.GetSkillLevel(7) >= s7 || o.GetTrait16() >= 2) continue;
         const uint32_t mult = static_cast<uint32_t>((o.GetSkillLevel(6) + o.GetSkillLevel(7)) * 10 + o.nGetAbility(0)) +
                               (u == 0 ? 30 : 0);
-        best.Offer(static_cast<uint32_t>(Unit(s, u)->GetSoldiers()) * mult, hexes[i]);
+        best.Offer(static_cast<uint32_t>(FieldTacticsUnit(s, u)->GetSoldiers()) * mult, hexes[i]);
     }
     if (best.value) targetHex = best.hex;
     return best.value ? 1 : 0;
@@ -868,14 +875,14 @@ static uint32_t PickPersonTarget(CFieldBattleMap& map, const Candidates& c, int 
         if (!map.RunTacticPicker(c.hexes, c.count, hint, t, 16)) return 0;
         int s = 0, u = 0;
         if (!map.FindUnitAtHex(map.targetHex.x, map.targetHex.y, &s, &u, 1)) return 0;
-        const int p = static_cast<int>(Unit(s, u)->officer);
-        if (!IsPerson(static_cast<uint32_t>(p)) || !GetPerson(p).bIsIll()) return 1;
+        const int p = static_cast<int>(FieldTacticsUnit(s, u)->officer);
+        if (!FieldTacticsIsPerson(static_cast<uint32_t>(p)) || !GetPerson(p).bIsIll()) return 1;
         map.ShowTacticFailure(illMessage, t);
     }
 }
 
 static void KeepPersonLed(Candidates& c) {
-    Filter(c, [](int s, int u, HexPoint) { return IsPerson(Unit(s, u)->officer); });
+    Filter(c, [](int s, int u, HexPoint) { return FieldTacticsIsPerson(FieldTacticsUnit(s, u)->officer); });
 }
 
 uint32_t CFieldBattleMap::CheckSnipe(int side, int unit, int interactive) {
@@ -917,9 +924,9 @@ uint32_t CFieldBattleMap::ScoreWitContest(int side, int unit, const HexPoint* he
     Best best;
     for (int i = 0; i < count; ++i) {
         int s = 0, u = 0;
-        if (!FindUnitAtHex(hexes[i].x, hexes[i].y, &s, &u, 1) || Unit(s, u)->GetCondition() != 0) continue;
+        if (!FindUnitAtHex(hexes[i].x, hexes[i].y, &s, &u, 1) || FieldTacticsUnit(s, u)->GetCondition() != 0) continue;
         const int p = ActingOfficer(s, u);
-        const int person = IsPerson(static_cast<uint32_t>(p));
+        const int person = FieldTacticsIsPerson(static_cast<uint32_t>(p));
         const int w = person ? GetPerson(p).nGetAbility(3) + GetPerson(p).nGetAbility(0) : 60;
         const int s6 = person ? GetPerson(p).GetSkillLevel(6) : 0;
         const int sk = person && valid ? GetPerson(p).GetSkillLevel(k) : 0;
@@ -928,7 +935,7 @@ uint32_t CFieldBattleMap::ScoreWitContest(int side, int unit, const HexPoint* he
         const int n = valid ? m : s6;
         int mult = std::max(0, std::max(0, 500 - w) - (n + s6) * 10);
         if (u == 0) mult += 30;
-        best.Offer(static_cast<uint32_t>(Unit(s, u)->GetSoldiers() * mult), hexes[i]);
+        best.Offer(static_cast<uint32_t>(FieldTacticsUnit(s, u)->GetSoldiers() * mult), hexes[i]);
     }
     if (best.value) targetHex = best.hex;
     return best.value ? 1 : 0;
@@ -940,7 +947,7 @@ uint32_t CFieldBattleMap::CheckWitTactic(int side, int unit, int interactive) {
     if (t == 50) ListTargetsWithin(*this, side, unit, 3, c);
     else ListAdjacent(*this, side, unit, c);
     Filter(c, [&](int s, int u, HexPoint h) {
-        return Unit(s, u)->GetCondition() == 0 && (t != 12 || IsWaterHex(h.x, h.y));
+        return FieldTacticsUnit(s, u)->GetCondition() == 0 && (t != 12 || IsWaterHex(h.x, h.y));
     });
     if (interactive) return PickOrRefuse(*this, c, MSG_PICK_TARGET, t, 16);
     if (t == 21) return ScoreWitContest(side, unit, c.hexes, c.count, 17, 0);
@@ -988,7 +995,7 @@ uint32_t CFieldBattleMap::CheckDivineFire(int side, int unit, int interactive) {
 }
 
 uint32_t CFieldBattleMap::CheckRestedAttack(int side, int unit, int interactive) {
-    if (Unit(side, unit)->GetCondition() == 3) {
+    if (FieldTacticsUnit(side, unit)->GetCondition() == 3) {
         if (interactive) ShowTacticFailure(MSG_HELD, 41);
         return 0;
     }
@@ -1000,14 +1007,14 @@ uint32_t CFieldBattleMap::CheckRestedAttack(int side, int unit, int interactive)
         bool partner = false;
         ForEachUnit([&](int s, int u) {
             const HexPoint p = GetUnitHex(s, u);
-            if ((s == side || AreAlliedSides(s, side)) && GetFieldBattleSide(s)->HasArmy() && Unit(s, u)->IsOnField() &&
-                Distance(p, me) == 1 && Distance(p, h) == 1)
+            if ((s == side || AreAlliedSides(s, side)) && GetFieldBattleSide(s)->HasArmy() &&
+                FieldTacticsUnit(s, u)->IsOnField() && Distance(p, me) == 1 && Distance(p, h) == 1)
                 partner = true;
         });
         return partner;
     });
     if (interactive) return PickOrRefuse(*this, c, MSG_PICK_TARGET, 41, 16);
-    const uint32_t need = static_cast<uint32_t>(Unit(side, unit)->GetSoldiers()) * 3 / 2;
+    const uint32_t need = static_cast<uint32_t>(FieldTacticsUnit(side, unit)->GetSoldiers()) * 3 / 2;
     Best best;
     for (int i = 0; i < c.count; ++i) {
         const uint32_t v = Valued(c.sides[i], c.units[i]);
@@ -1027,7 +1034,7 @@ uint32_t CFieldBattleMap::CheckChainPlot(int side, int unit, int interactive) {
             if (interactive) ShowTacticFailure(MSG_NO_TARGET, t);
             return 0;
         }
-        Filter(c, [](int s, int u, HexPoint) { return Unit(s, u)->GetCondition() == 0; });
+        Filter(c, [](int s, int u, HexPoint) { return FieldTacticsUnit(s, u)->GetCondition() == 0; });
     }
     if (interactive) return PickOrRefuse(*this, c, MSG_PICK_TARGET, t, 16);
     const int need = NeedCount(t == 53 ? CountTargetsOfMe(*this, side, unit, 1, 0)
@@ -1077,10 +1084,10 @@ uint32_t CFieldBattleMap::CheckBorrowedKnife(int side, int unit, int interactive
         if (Ability(p, 3, 30) > a3 / 2 || Skill(p, 7, 0) >= s7) continue;
         Candidates ys;
         partnersOf(xs.sides[i], xs.units[i], xs.hexes[i], ys);
-        const int xNotable = IsPerson(static_cast<uint32_t>(p)) || xs.units[i] == 0;
+        const int xNotable = FieldTacticsIsPerson(static_cast<uint32_t>(p)) || xs.units[i] == 0;
         for (int j = 0; j < ys.count; ++j) {
-            const int yNotable =
-                IsPerson(static_cast<uint32_t>(ActingOfficer(ys.sides[j], ys.units[j]))) || ys.units[j] == 0;
+            const int yNotable = FieldTacticsIsPerson(static_cast<uint32_t>(ActingOfficer(ys.sides[j], ys.units[j]))) ||
+                                 ys.units[j] == 0;
             if (!xNotable && !yNotable) continue;
             const uint32_t v = Valued(xs.sides[i], xs.units[i]) + Valued(ys.sides[j], ys.units[j]);
             if (v > best) {
@@ -1094,12 +1101,12 @@ uint32_t CFieldBattleMap::CheckBorrowedKnife(int side, int unit, int interactive
 }
 
 uint32_t CFieldBattleMap::CheckLure(int side, int unit, int interactive) {
-    if (Unit(side, unit)->GetCondition() == 3) {
+    if (FieldTacticsUnit(side, unit)->GetCondition() == 3) {
         if (interactive) ShowTacticFailure(MSG_HELD, 44);
         return 0;
     }
     const HexPoint me = GetUnitHex(side, unit);
-    const int ship = IsNavalKind(Unit(side, unit)->GetKind());
+    const int ship = IsNavalKind(FieldTacticsUnit(side, unit)->GetKind());
     Candidates c;
     ListAdjacent(*this, side, unit, c);
     Filter(c, [&](int, int, HexPoint h) {
@@ -1114,8 +1121,8 @@ uint32_t CFieldBattleMap::CheckLure(int side, int unit, int interactive) {
         const HexPoint h = HexNeighbour(me.x, me.y, d % 6);
         int s = 0, u = 0;
         if (!FindUnitAtHex(h.x, h.y, &s, &u, 0) || !(s == side || AreAlliedSides(s, side))) return 0;
-        if (able != Unit(s, u)->IsAbleToAct()) return 0;
-        *soldiers = Unit(s, u)->GetSoldiers();
+        if (able != FieldTacticsUnit(s, u)->IsAbleToAct()) return 0;
+        *soldiers = FieldTacticsUnit(s, u)->GetSoldiers();
         return 1;
     };
     uint32_t best = 0;
@@ -1137,7 +1144,9 @@ uint32_t CFieldBattleMap::CheckLure(int side, int unit, int interactive) {
 }
 
 uint32_t CFieldBattleMap::ChooseTrapHex(int side, int unit, int t) {
-    if (!Unit(side, unit)->HasMoved() || HexListCount(WorkHexes) == 0 || HexListCount(MeleeTargetHexes) != 0) return 0;
+    if (!FieldTacticsUnit(side, unit)->HasMoved() || HexListCount(WorkHexes) == 0 ||
+        HexListCount(MeleeTargetHexes) != 0)
+        return 0;
     const HexPoint me = GetUnitHex(side, unit);
     const int works = HexListCount(WorkHexes);
     for (int x = 0; x < HEX_MAP_SIZE; ++x)
@@ -1182,7 +1191,7 @@ uint32_t CFieldBattleMap::CheckPairStrike(int side, int unit, int interactive) {
             const HexPoint h = HexNeighbour(me.x, me.y, side2 % 6);
             int s = 0, u = 0;
             if (FindUnitAtHex(h.x, h.y, &s, &u, 1) && (s == side || AreAlliedSides(s, side)) &&
-                !Unit(s, u)->IsUnableToMove())
+                !FieldTacticsUnit(s, u)->IsUnableToMove())
                 ++ks[i];
         }
     }
@@ -1192,10 +1201,10 @@ uint32_t CFieldBattleMap::CheckPairStrike(int side, int unit, int interactive) {
             if (ks[i] >= 2) k2.Add(c.hexes[i], c.sides[i], c.units[i]);
         return PickOrRefuse(*this, k2, MSG_PICK_TARGET, 35, 16);
     }
-    const int mine = Unit(side, unit)->GetSoldiers();
+    const int mine = FieldTacticsUnit(side, unit)->GetSoldiers();
     Best best;
     for (int i = 0; i < c.count; ++i) {
-        const int n = Unit(c.sides[i], c.units[i])->GetSoldiers();
+        const int n = FieldTacticsUnit(c.sides[i], c.units[i])->GetSoldiers();
         if (ks[i] < 2 || (ks[i] == 2 && c.units[i] != 0 && n < mine)) continue;
         best.Offer(static_cast<uint32_t>(n * ks[i]), c.hexes[i]);
     }
@@ -1211,14 +1220,14 @@ uint32_t CFieldBattleMap::CheckMend(int side, int unit, int interactive, int t) 
         int s = 0, u = 0;
         if (!FindUnitAtHex(h.x, h.y, &s, &u, 1)) continue;
         const int team = s == side || AreAlliedSides(s, side);
-        const FieldBattleUnitRecord* r = Unit(s, u);
+        const FieldBattleUnitRecord* r = FieldTacticsUnit(s, u);
         if ((team && (r->flags & 0x3800)) || (t == 20 && !team && r->GetStatusIndex() != 0)) c.Add(h, s, u);
     }
     if (interactive) return PickOrRefuse(*this, c, t == 20 ? MSG_PICK_SWAP : MSG_PICK_RECOVER, t, 16);
     Best best;
     for (int i = 0; i < c.count; ++i) {
         const int team = c.sides[i] == side || AreAlliedSides(c.sides[i], side);
-        uint32_t v = static_cast<uint32_t>(Unit(c.sides[i], c.units[i])->GetSoldiers());
+        uint32_t v = static_cast<uint32_t>(FieldTacticsUnit(c.sides[i], c.units[i])->GetSoldiers());
         if (team && t == 20) v /= 2;
         if (c.units[i] != 0) v += 2000;
         best.Offer(v, c.hexes[i]);
@@ -1242,7 +1251,7 @@ uint32_t CFieldBattleMap::CheckSubstitute(int side, int unit, int interactive) {
     if (!Engaged(side)) return 0;
     Best best;
     for (int i = 0; i < c.count; ++i)
-        if (!IsPerson(rec->units[c.units[i]].officer))
+        if (!FieldTacticsIsPerson(rec->units[c.units[i]].officer))
             best.Offer(static_cast<uint32_t>(rec->units[c.units[i]].GetSoldiers()), c.hexes[i]);
     if (best.value) targetHex = best.hex;
     return best.value / 2;
@@ -1253,7 +1262,7 @@ uint32_t CFieldBattleMap::CheckSubstitute(int side, int unit, int interactive) {
 std::string WinOverPrompt(uint32_t most) { return Big5C("費用要用多少？\n(1-") + std::to_string(most) + ")"; }
 
 uint32_t CFieldBattleMap::CheckWinOver(int side, int unit, int interactive) {
-    const FieldBattleUnitRecord* me = Unit(side, unit);
+    const FieldBattleUnitRecord* me = FieldTacticsUnit(side, unit);
     const int mine = ActingOfficer(side, unit);
     const int room = std::max(0, GetPersonTroopLimit(mine) - me->GetSoldiers());
     const uint32_t funds = GetFieldBattleSide(side)->warFunds;
@@ -1269,7 +1278,7 @@ uint32_t CFieldBattleMap::CheckWinOver(int side, int unit, int interactive) {
             if (!RunTacticPicker(c.hexes, c.count, MSG_PICK_TARGET, 32, 16)) return 0;
             int s = 0, u = 0;
             FindUnitAtHex(targetHex.x, targetHex.y, &s, &u, 1);
-            const FieldBattleUnitRecord* r = Unit(s, u);
+            const FieldBattleUnitRecord* r = FieldTacticsUnit(s, u);
             if (r->GetKind() != me->GetKind()) {
                 g_MessageText.SetStringArg(GetTroopTypeName(me->GetKind(), 1), 0);
                 g_MessageWindow.ShowMessage(-1, MSG_WRONG_KIND, -1, 1);
@@ -1291,13 +1300,13 @@ uint32_t CFieldBattleMap::CheckWinOver(int side, int unit, int interactive) {
     if (room < 300) return 0;
     uint32_t best = 0;
     for (int i = 0; i < c.count; ++i) {
-        const FieldBattleUnitRecord* r = Unit(c.sides[i], c.units[i]);
+        const FieldBattleUnitRecord* r = FieldTacticsUnit(c.sides[i], c.units[i]);
         if (r->GetKind() != me->GetKind() || r->GetSoldiers() < 100 || r->GetSoldiers() < me->GetSoldiers()) continue;
         const uint32_t cost = std::min<uint32_t>(static_cast<uint32_t>(std::min(r->GetSoldiers(), room)) * 5, funds);
         if (cost < 1500) continue;
         const int p = ActingOfficer(c.sides[i], c.units[i]);
-        if (IsPerson(static_cast<uint32_t>(p)) && (GetPerson(p).GetSkillLevel(11) > Skill(mine, 11, 0) ||
-                                                   GetPerson(p).GetSkillLevel(13) > Skill(mine, 13, 0)))
+        if (FieldTacticsIsPerson(static_cast<uint32_t>(p)) && (GetPerson(p).GetSkillLevel(11) > Skill(mine, 11, 0) ||
+                                                               GetPerson(p).GetSkillLevel(13) > Skill(mine, 13, 0)))
             continue;
         if (cost > best) {
             best = cost;

@@ -27,18 +27,22 @@ constexpr int MSG_SUBSTITUTE = 12206, MSG_ASSASSIN_WOUNDED = 12241, MSG_ASSASSIN
               MSG_REVEALED_OURS = 12279, MSG_REVEALED_THEIRS = 12280, MSG_PLOT_SEEN = 12284, MSG_NOT_FOOLED = 12300,
               MSG_NOT_PROVOKED = 12303, MSG_WIN_OVER_REFUSED = 12341;
 
-FieldBattleUnitRecord* Unit(int side, int unit) { return GetFieldBattleUnit(side, unit); }
-int IsPerson(int officer) { return officer >= 0 && officer < 1000 ? 1 : 0; }
+FieldBattleUnitRecord* TacticEffectsUnit(int side, int unit) { return GetFieldBattleUnit(side, unit); }
+int TacticEffectsIsPerson(int officer) { return officer >= 0 && officer < 1000 ? 1 : 0; }
 int Officer(int side, int unit) { return GetFieldBattleSide(side)->GetActingPerson(unit, 1); }
-int Ability(int p, int i, int generic) { return IsPerson(p) ? GetPerson(p).nGetAbility(i) : generic; }
-int Skill(int p, int k, int generic) { return IsPerson(p) ? GetPerson(p).GetSkillLevel(k) : generic; }
-int Luck(int p) { return IsPerson(p) ? GetPerson(p).GetLuck() : 0; }
-int Trait(int p) { return IsPerson(p) ? GetPerson(p).GetTrait16() : 0; }
+int TacticEffectsAbility(int p, int i, int generic) {
+    return TacticEffectsIsPerson(p) ? GetPerson(p).nGetAbility(i) : generic;
+}
+int TacticEffectsSkill(int p, int k, int generic) {
+    return TacticEffectsIsPerson(p) ? GetPerson(p).GetSkillLevel(k) : generic;
+}
+int Luck(int p) { return TacticEffectsIsPerson(p) ? GetPerson(p).GetLuck() : 0; }
+int Trait(int p) { return TacticEffectsIsPerson(p) ? GetPerson(p).GetTrait16() : 0; }
 int Exercise() {
     const CFieldBattle* b = GetCurrentFieldBattle();
     return b && b->IsExercise() ? 1 : 0;
 }
-void Say(int speaker, int message, int listener) {
+void TacticEffectsSay(int speaker, int message, int listener) {
     g_MessageWindow.ShowMessage(speaker, static_cast<MessageId>(message), listener, 1);
     g_MessageWindow.End();
 }
@@ -63,7 +67,7 @@ int Wins(int mine, int theirs) { return RandAlt(std::max(theirs, 1)) < RandAlt(s
 void CFieldBattleMap::ApplyStatusTactic(int side, int unit, int t, int includeConditioned) {
     FieldBattleSideRecord* rec = GetFieldBattleSide(side);
     const int officer = static_cast<int>(rec->units[unit >= FIELD_UNIT_COUNT ? 0 : unit].officer);
-    const int rounds = IsPerson(officer) ? 2 + GetPerson(officer).GetSkillLevel(6) : 2;
+    const int rounds = TacticEffectsIsPerson(officer) ? 2 + GetPerson(officer).GetSkillLevel(6) : 2;
     HexPoint given[FIELD_UNIT_COUNT];
     int n = 0;
     for (int u = 0; u < FIELD_UNIT_COUNT; ++u) {
@@ -80,40 +84,42 @@ void CFieldBattleMap::ApplyStatusTactic(int side, int unit, int t, int includeCo
 void CFieldBattleMap::MendUnit(int) {
     int s = 0, u = 0;
     if (!FindUnitAtHex(targetHex.x, targetHex.y, &s, &u, 1)) return;
-    FieldBattleUnitRecord* r = Unit(s, u);
+    FieldBattleUnitRecord* r = TacticEffectsUnit(s, u);
     PlayEffectAt(EFFECT_MEND, Team(s, static_cast<int>(actingSide)) ? PICTURE_BRIGHT : PICTURE_DARK, targetHex);
     r->ClearStatusAndTarget();
     r->SetRoundsLeft(0);
     r->flags &= static_cast<uint16_t>(~0x3800);
-    Unit(static_cast<int>(actingSide), static_cast<int>(actingUnit))->nAddMerit(r->GetSoldiers() / 100 + 1);
+    TacticEffectsUnit(static_cast<int>(actingSide), static_cast<int>(actingUnit))
+        ->nAddMerit(r->GetSoldiers() / 100 + 1);
 }
 
 void CFieldBattleMap::RevealHiddenUnit(int side, int unit) {
-    FieldBattleUnitRecord* r = Unit(side, unit);
+    FieldBattleUnitRecord* r = TacticEffectsUnit(side, unit);
     if (!r || !r->IsOnField() || r->IsAbleToAct()) return;
     r->ClearStatusAndTarget();
     RefreshUnitMarkers();
     const CFieldBattle* b = GetCurrentFieldBattle();
-    Say(PERSON_NARRATOR, b && b->IsAlliedWithPlayer(side) ? MSG_REVEALED_OURS : MSG_REVEALED_THEIRS, -1);
+    TacticEffectsSay(PERSON_NARRATOR, b && b->IsAlliedWithPlayer(side) ? MSG_REVEALED_OURS : MSG_REVEALED_THEIRS, -1);
 }
 
 void CFieldBattleMap::SayReplacementLine(int speaker) {
     int s = 0, u = 0;
     if (!FindUnitAtHex(targetHex.x, targetHex.y, &s, &u, 1)) return;
     g_MessageText.SetNumberArg(static_cast<uint32_t>(u + 1), 0);
-    g_MessageText.SetPersonArg(Unit(s, u)->officer, 0);
-    Say(speaker, MSG_SUBSTITUTE, -1);
+    g_MessageText.SetPersonArg(TacticEffectsUnit(s, u)->officer, 0);
+    TacticEffectsSay(speaker, MSG_SUBSTITUTE, -1);
 }
 
 void CFieldBattleMap::PerformGeneralAssault() {
     ApplyStatusTactic(static_cast<int>(actingSide), FIELD_UNIT_NONE, static_cast<int>(tactic), 0);
-    Unit(static_cast<int>(actingSide), static_cast<int>(actingUnit))->GainProtagonistExperience(6, Exercise());
+    TacticEffectsUnit(static_cast<int>(actingSide), static_cast<int>(actingUnit))
+        ->GainProtagonistExperience(6, Exercise());
 }
 void CFieldBattleMap::PerformButterflyFormation() { PerformGeneralAssault(); }
 
 void CFieldBattleMap::PerformOwnStatus() {
     const int side = static_cast<int>(actingSide), unit = static_cast<int>(actingUnit), t = static_cast<int>(tactic);
-    FieldBattleUnitRecord* me = Unit(side, unit);
+    FieldBattleUnitRecord* me = TacticEffectsUnit(side, unit);
     ApplyStatusTactic(side, unit, t, t != 25 && t != 33);
     int skill = -1;
     switch (t) {
@@ -139,8 +145,10 @@ static void RaiseMorale(FieldBattleUnitRecord& r, int power) {
 }
 
 static int EncouragePower(int officer) {
-    return IsPerson(officer) ? Ability(officer, 0, 0) / 30 + (Skill(officer, 13, 0) + Skill(officer, 6, 0)) * 2 + 20
-                             : 21;
+    return TacticEffectsIsPerson(officer)
+               ? TacticEffectsAbility(officer, 0, 0) / 30 +
+                     (TacticEffectsSkill(officer, 13, 0) + TacticEffectsSkill(officer, 6, 0)) * 2 + 20
+               : 21;
 }
 
 void CFieldBattleMap::PerformEncourage() {
@@ -151,16 +159,16 @@ void CFieldBattleMap::PerformEncourage() {
     HexPoint all[FIELD_UNIT_COUNT];
     for (int u = 0; u < FIELD_UNIT_COUNT; ++u) all[u] = GetUnitHex(side, u);
     PlayEffectOver(EFFECT_RISE, PICTURE_BRIGHT, all, FIELD_UNIT_COUNT);
-    Unit(side, unit)->GainProtagonistExperience(13, Exercise());
-    Unit(side, unit)->GainProtagonistExperience(6, Exercise());
+    TacticEffectsUnit(side, unit)->GainProtagonistExperience(13, Exercise());
+    TacticEffectsUnit(side, unit)->GainProtagonistExperience(6, Exercise());
 }
 
 void CFieldBattleMap::PerformRouse() {
     const int side = static_cast<int>(actingSide), unit = static_cast<int>(actingUnit);
-    RaiseMorale(*Unit(side, unit), EncouragePower(Officer(side, unit)));
+    RaiseMorale(*TacticEffectsUnit(side, unit), EncouragePower(Officer(side, unit)));
     PlayEffectAtUnit(EFFECT_RISE, PICTURE_BRIGHT, side, unit);
-    Unit(side, unit)->GainProtagonistExperience(13, Exercise());
-    Unit(side, unit)->GainProtagonistExperience(6, Exercise());
+    TacticEffectsUnit(side, unit)->GainProtagonistExperience(13, Exercise());
+    TacticEffectsUnit(side, unit)->GainProtagonistExperience(6, Exercise());
 }
 
 void CFieldBattleMap::PerformSubstitute() {
@@ -168,15 +176,16 @@ void CFieldBattleMap::PerformSubstitute() {
     int s = 0, u = 0;
     if (!FindUnitAtHex(targetHex.x, targetHex.y, &s, &u, 1)) return;
     const int officer = Officer(side, unit);
-    Unit(s, u)->SetStatus(43, IsPerson(officer) ? 1 + GetPerson(officer).GetSkillLevel(6) : 1);
+    TacticEffectsUnit(s, u)->SetStatus(43,
+                                       TacticEffectsIsPerson(officer) ? 1 + GetPerson(officer).GetSkillLevel(6) : 1);
     PlayEffectAtUnit(EFFECT_RISE, PICTURE_BRIGHT, s, u);
-    Unit(side, unit)->GainProtagonistExperience(6, Exercise());
+    TacticEffectsUnit(side, unit)->GainProtagonistExperience(6, Exercise());
 }
 
 void CFieldBattleMap::PerformMend() {
     const int t = static_cast<int>(tactic);
     MendUnit(t);
-    Unit(static_cast<int>(actingSide), static_cast<int>(actingUnit))
+    TacticEffectsUnit(static_cast<int>(actingSide), static_cast<int>(actingUnit))
         ->GainProtagonistExperience(t == 20 ? 7 : 6, Exercise());
 }
 
@@ -198,7 +207,7 @@ void CFieldBattleMap::PerformThunderCannon() {
         ResolveAttack(side, unit, s, u, 12, 0);
         RevealHiddenUnit(s, u);
     });
-    Unit(side, unit)->GainProtagonistExperience(7, Exercise());
+    TacticEffectsUnit(side, unit)->GainProtagonistExperience(7, Exercise());
 }
 
 void CFieldBattleMap::PerformDivineFire() {
@@ -215,7 +224,7 @@ void CFieldBattleMap::PerformDivineFire() {
         RevealHiddenUnit(s, u);
         h = HexNeighbour(h.x, h.y, d);
     }
-    Unit(side, unit)->GainProtagonistExperience(7, Exercise());
+    TacticEffectsUnit(side, unit)->GainProtagonistExperience(7, Exercise());
 }
 
 // The strikers of a joint blow: for 37 every able unit next to the target
@@ -229,7 +238,7 @@ static int ListJointStrikers(const CFieldBattleMap& map, int t, int side, int un
         for (int s = 0; s < FIELD_SIDE_COUNT; ++s)
             for (int u = 0; u < FIELD_UNIT_COUNT; ++u) {
                 const HexPoint h = map.GetUnitHex(s, u);
-                const FieldBattleUnitRecord* r = Unit(s, u);
+                const FieldBattleUnitRecord* r = TacticEffectsUnit(s, u);
                 if (HexDistance(h.x, h.y, target.x, target.y) == 1 && IsTargetUnit(ts, tu, s, u, 1, 0) &&
                     !r->IsUnableToMove() && r->GetCondition() == 0)
                     out[n++] = h;
@@ -242,7 +251,8 @@ static int ListJointStrikers(const CFieldBattleMap& map, int t, int side, int un
     for (int turn : {1, 5}) {
         const HexPoint h = HexNeighbour(me.x, me.y, (d + turn) % 6);
         int s = 0, u = 0;
-        if (map.FindUnitAtHex(h.x, h.y, &s, &u, 1) && Team(s, side) && !Unit(s, u)->IsUnableToMove()) out[n++] = h;
+        if (map.FindUnitAtHex(h.x, h.y, &s, &u, 1) && Team(s, side) && !TacticEffectsUnit(s, u)->IsUnableToMove())
+            out[n++] = h;
     }
     return n;
 }
@@ -262,7 +272,7 @@ void CFieldBattleMap::PerformPlainTacticBlow() {
         PlayFlight(EFFECT_STRIKE, PICTURE_ARROW, strikers, n, targetHex);
     }
     ResolveAttack(side, unit, s, u, 12, t == 37 || t == 35 ? 1 : 0);
-    if (t == 14) Unit(side, unit)->GainProtagonistExperience(3, Exercise());
+    if (t == 14) TacticEffectsUnit(side, unit)->GainProtagonistExperience(3, Exercise());
 }
 
 void CFieldBattleMap::PerformRestedAttack(int s, int u) {
@@ -283,7 +293,7 @@ void CFieldBattleMap::PerformRestedAttack(int s, int u) {
             pu = hu;
         }
     }
-    const int kind = Unit(side, unit)->GetKind();
+    const int kind = TacticEffectsUnit(side, unit)->GetKind();
     g_GameSound.PlaySE(37, 0, 2, 0);
     WaitTenths(10);
     Sound(kind == 1 || kind == 4 ? 36 : 35, 0);
@@ -300,46 +310,50 @@ void CFieldBattleMap::PerformRestedAttack(int s, int u) {
         if (step && !bWaitTenthsUnlessInput(1)) break;
     }
     RefreshUnitMarkers();
-    Unit(side, unit)->GainProtagonistExperience(6, Exercise());
+    TacticEffectsUnit(side, unit)->GainProtagonistExperience(6, Exercise());
 }
 
 void CFieldBattleMap::PerformChainPlot() {
     const int side = static_cast<int>(actingSide), unit = static_cast<int>(actingUnit);
     const int mine = Officer(side, unit);
-    const int power =
-        IsPerson(mine) ? Ability(mine, 3, 0) + (Skill(mine, 7, 0) + Luck(mine)) * 10 + Ability(mine, 0, 0) : 60;
+    const int power = TacticEffectsIsPerson(mine)
+                          ? TacticEffectsAbility(mine, 3, 0) + (TacticEffectsSkill(mine, 7, 0) + Luck(mine)) * 10 +
+                                TacticEffectsAbility(mine, 0, 0)
+                          : 60;
     ForEachTargetAround(*this, side, unit, targetHex, [&](int s, int u) {
         const int p = Officer(s, u);
-        const int theirs = IsPerson(p) ? (Skill(p, 7, 0) + 2 * Luck(p)) * 5 + Ability(p, 3, 0) + Ability(p, 0, 0) : 60;
+        const int theirs = TacticEffectsIsPerson(p) ? (TacticEffectsSkill(p, 7, 0) + 2 * Luck(p)) * 5 +
+                                                          TacticEffectsAbility(p, 3, 0) + TacticEffectsAbility(p, 0, 0)
+                                                    : 60;
         const int won = Wins(power, theirs);
         if (won) PlayEffectAtUnit(EFFECT_PLOT, PICTURE_DISORDER, s, u);
-        if (won) Unit(side, unit)->nAddMerit(Unit(s, u)->GetSoldiers() / 200 + 1);
-        else Say(p, MSG_PLOT_SEEN, mine);
+        if (won) TacticEffectsUnit(side, unit)->nAddMerit(TacticEffectsUnit(s, u)->GetSoldiers() / 200 + 1);
+        else TacticEffectsSay(p, MSG_PLOT_SEEN, mine);
         RevealHiddenUnit(s, u);
-        if (won) Unit(s, u)->SetCondition(1, 0);
+        if (won) TacticEffectsUnit(s, u)->SetCondition(1, 0);
     });
-    Unit(side, unit)->GainProtagonistExperience(7, Exercise());
+    TacticEffectsUnit(side, unit)->GainProtagonistExperience(7, Exercise());
 }
 
 void CFieldBattleMap::PerformWitContest() {
     const int side = static_cast<int>(actingSide), unit = static_cast<int>(actingUnit), t = static_cast<int>(tactic);
     int s = 0, u = 0;
     if (!FindUnitAtHex(targetHex.x, targetHex.y, &s, &u, 1)) return;
-    FieldBattleUnitRecord* target = Unit(s, u);
-    FieldBattleUnitRecord* me = Unit(side, unit);
+    FieldBattleUnitRecord* target = TacticEffectsUnit(s, u);
+    FieldBattleUnitRecord* me = TacticEffectsUnit(side, unit);
     const int mine = Officer(side, unit), p = Officer(s, u);
     auto power = [t](int o, int luckTimes) {
-        if (!IsPerson(o)) return 60;
-        const int skill = t == 12   ? Skill(o, 3, 0)
-                          : t == 50 ? Skill(o, 6, 0) + 2 * Luck(o)
-                                    : Skill(o, 7, 0) + Luck(o) * luckTimes;
-        return Ability(o, 3, 0) + skill * 10 + Ability(o, 0, 0);
+        if (!TacticEffectsIsPerson(o)) return 60;
+        const int skill = t == 12   ? TacticEffectsSkill(o, 3, 0)
+                          : t == 50 ? TacticEffectsSkill(o, 6, 0) + 2 * Luck(o)
+                                    : TacticEffectsSkill(o, 7, 0) + Luck(o) * luckTimes;
+        return TacticEffectsAbility(o, 3, 0) + skill * 10 + TacticEffectsAbility(o, 0, 0);
     };
     int theirs = power(p, 1);
     if (t != 21 && target->GetStatusIndex() != 0) theirs = theirs * 3 / 2;
     if (t == 50) theirs += Trait(p) * 40;
     if (!Wins(power(mine, 1), theirs)) {
-        Say(p, t == 21 ? MSG_PLOT_SEEN : t == 12 ? MSG_NOT_FOOLED : MSG_NOT_PROVOKED, mine);
+        TacticEffectsSay(p, t == 21 ? MSG_PLOT_SEEN : t == 12 ? MSG_NOT_FOOLED : MSG_NOT_PROVOKED, mine);
         return;
     }
     if (t == 21) {
@@ -377,26 +391,26 @@ static int MoraleLoss(int s, int t, int morale, int base, int add, int times) {
 
 void CFieldBattleMap::PerformIntimidate() {
     const int side = static_cast<int>(actingSide), unit = static_cast<int>(actingUnit);
-    const int s13 = Skill(Officer(side, unit), 13, 0);
+    const int s13 = TacticEffectsSkill(Officer(side, unit), 13, 0);
     ForEachTargetAround(*this, side, unit, targetHex, [&](int s, int u) {
-        FieldBattleUnitRecord* r = Unit(s, u);
+        FieldBattleUnitRecord* r = TacticEffectsUnit(s, u);
         Sound(52, 0);
         PlayEffectAtUnit(EFFECT_SHAKE, PICTURE_DARK, s, u);
-        const int loss = MoraleLoss(s13, Skill(Officer(s, u), 13, 0), r->morale, 15, 10, 2);
+        const int loss = MoraleLoss(s13, TacticEffectsSkill(Officer(s, u), 13, 0), r->morale, 15, 10, 2);
         r->morale = static_cast<uint8_t>(r->morale - loss);
-        Unit(side, unit)->nAddMerit(r->GetSoldiers() * loss / 2000);
+        TacticEffectsUnit(side, unit)->nAddMerit(r->GetSoldiers() * loss / 2000);
         RevealHiddenUnit(s, u);
     });
-    Unit(side, unit)->GainProtagonistExperience(13, Exercise());
-    Unit(side, unit)->GainProtagonistExperience(6, Exercise());
+    TacticEffectsUnit(side, unit)->GainProtagonistExperience(13, Exercise());
+    TacticEffectsUnit(side, unit)->GainProtagonistExperience(6, Exercise());
 }
 
 void CFieldBattleMap::PerformMoraleShake() {
     const int side = static_cast<int>(actingSide), unit = static_cast<int>(actingUnit), t = static_cast<int>(tactic);
     int s = 0, u = 0;
     if (!FindUnitAtHex(targetHex.x, targetHex.y, &s, &u, 1)) return;
-    FieldBattleUnitRecord* r = Unit(s, u);
-    const int s13 = Skill(Officer(side, unit), 13, 0), t13 = Skill(Officer(s, u), 13, 0);
+    FieldBattleUnitRecord* r = TacticEffectsUnit(s, u);
+    const int s13 = TacticEffectsSkill(Officer(side, unit), 13, 0), t13 = TacticEffectsSkill(Officer(s, u), 13, 0);
     // The scheme is heard out before the second sound; the others shout.
     Sound(t == 26 ? 54 : 60, 0);
     PlayEffectAt(EFFECT_SHAKE, PICTURE_DARK, targetHex);
@@ -408,9 +422,9 @@ void CFieldBattleMap::PerformMoraleShake() {
                      : t == 52 ? MoraleLoss(s13, t13, r->morale, 10, 10, 2)
                                : MoraleLoss(s13, t13, r->morale, 5, 5, 2);
     r->morale = static_cast<uint8_t>(r->morale - loss);
-    Unit(side, unit)->nAddMerit(r->GetSoldiers() * loss / 2000);
-    Unit(side, unit)->GainProtagonistExperience(6, Exercise());
-    Unit(side, unit)->GainProtagonistExperience(13, Exercise());
+    TacticEffectsUnit(side, unit)->nAddMerit(r->GetSoldiers() * loss / 2000);
+    TacticEffectsUnit(side, unit)->GainProtagonistExperience(6, Exercise());
+    TacticEffectsUnit(side, unit)->GainProtagonistExperience(13, Exercise());
 }
 
 void CFieldBattleMap::PerformAssassinate() {
@@ -426,26 +440,28 @@ void CFieldBattleMap::PerformAssassinate() {
         g_GameSound.WaitSE(0, 1);
     }
     const int mine = Officer(side, unit), p = Officer(s, u);
-    const int myPower = Skill(mine, skill, 0) * 30 + Ability(mine, 1, 0) + Luck(mine) * 20;
-    const int theirPower = Skill(p, skill, 0) * 30 + Ability(p, 1, 0) + (Trait(p) + Luck(p)) * 20;
-    FieldBattleUnitRecord* me = Unit(side, unit);
+    const int myPower = TacticEffectsSkill(mine, skill, 0) * 30 + TacticEffectsAbility(mine, 1, 0) + Luck(mine) * 20;
+    const int theirPower =
+        TacticEffectsSkill(p, skill, 0) * 30 + TacticEffectsAbility(p, 1, 0) + (Trait(p) + Luck(p)) * 20;
+    FieldBattleUnitRecord* me = TacticEffectsUnit(side, unit);
     if (!Wins(myPower, theirPower)) {
-        Say(p, t == 6 ? MSG_SNIPE_REPELLED : MSG_ASSASSIN_REPELLED, mine);
-        Say(mine, t == 6 ? MSG_SNIPE_FAILED : MSG_ASSASSIN_FAILED, p);
-        if (IsPerson(mine)) GetPerson(mine).nAddNotoriety(1);
+        TacticEffectsSay(p, t == 6 ? MSG_SNIPE_REPELLED : MSG_ASSASSIN_REPELLED, mine);
+        TacticEffectsSay(mine, t == 6 ? MSG_SNIPE_FAILED : MSG_ASSASSIN_FAILED, p);
+        if (TacticEffectsIsPerson(mine)) GetPerson(mine).nAddNotoriety(1);
         return;
     }
     if (t == 29) Sound(88, 0);
-    const int own = static_cast<int>(Unit(s, u)->officer);
-    if (IsPerson(own)) {
+    const int own = static_cast<int>(TacticEffectsUnit(s, u)->officer);
+    if (TacticEffectsIsPerson(own)) {
         GetPerson(own).SetIll(1);
         if (own == GetProtagonistId()) GetProtagonistTable().SetHealth(1);
     }
     int skills = 0;
-    for (int k : {6, 0, 3, 4, 2, 7}) skills += Skill(p, k, 0);
-    me->nAddMerit(Unit(s, u)->GetSoldiers() / 200 + 1 + (Ability(p, 0, 0) + skills * 10) / 40);
-    Say(p, MSG_ASSASSIN_WOUNDED, mine);
-    Say(mine, MSG_ASSASSIN_PROUD, p);
+    for (int k : {6, 0, 3, 4, 2, 7}) skills += TacticEffectsSkill(p, k, 0);
+    me->nAddMerit(TacticEffectsUnit(s, u)->GetSoldiers() / 200 + 1 +
+                  (TacticEffectsAbility(p, 0, 0) + skills * 10) / 40);
+    TacticEffectsSay(p, MSG_ASSASSIN_WOUNDED, mine);
+    TacticEffectsSay(mine, MSG_ASSASSIN_PROUD, p);
     me->GainProtagonistExperience(t == 6 ? 2 : 7, Exercise());
 }
 
@@ -457,49 +473,52 @@ void CFieldBattleMap::PerformBorrowedKnife() {
     if (!FindUnitAtHex(yh.x, yh.y, &sy, &uy, 1)) return;
     const int mine = Officer(side, unit), px = Officer(sx, ux), py = Officer(sy, uy);
     auto power = [](int o, const FieldBattleUnitRecord* r) {
-        int v = IsPerson(o) ? Ability(o, 3, 0) + (Skill(o, 7, 0) + Luck(o)) * 10 : 30;
+        int v = TacticEffectsIsPerson(o) ? TacticEffectsAbility(o, 3, 0) + (TacticEffectsSkill(o, 7, 0) + Luck(o)) * 10
+                                         : 30;
         if (r->GetCondition() == 1) v /= 2;
         if (r->GetCondition() == 2) v = 0;
         return v;
     };
-    const int myPower = IsPerson(mine) ? Ability(mine, 3, 0) + (Luck(mine) + 2 * Skill(mine, 7, 0)) * 10 : 30;
-    FieldBattleUnitRecord* x = Unit(sx, ux);
-    FieldBattleUnitRecord* y = Unit(sy, uy);
+    const int myPower = TacticEffectsIsPerson(mine)
+                            ? TacticEffectsAbility(mine, 3, 0) + (Luck(mine) + 2 * TacticEffectsSkill(mine, 7, 0)) * 10
+                            : 30;
+    FieldBattleUnitRecord* x = TacticEffectsUnit(sx, ux);
+    FieldBattleUnitRecord* y = TacticEffectsUnit(sy, uy);
     g_MessageText.SetPersonArg(x->officer, 0);
-    Say(PERSON_NARRATOR, MSG_KNIFE_ASK, -1);
+    TacticEffectsSay(PERSON_NARRATOR, MSG_KNIFE_ASK, -1);
     if (!Wins(myPower, power(px, x))) {
-        Say(px, MSG_KNIFE_RESIST, mine);
+        TacticEffectsSay(px, MSG_KNIFE_RESIST, mine);
         return;
     }
     const int before = x->GetSoldiers() + y->GetSoldiers();
-    Say(px, MSG_KNIFE_YIELD, mine);
+    TacticEffectsSay(px, MSG_KNIFE_YIELD, mine);
     PlayFlight(EFFECT_STRIKE, x->IsHeldByStatus() ? PICTURE_HELD_ARROW : PICTURE_ARROW, &yh, 1, targetHex);
     ResolveAttack(sx, ux, sy, uy, 1, 0);
     RefreshUnitMarkers();
     if (!x->IsDefeated(0) && !y->IsDefeated(0) && x->IsOnField() && y->IsOnField()) {
         g_MessageText.SetPersonArg(y->officer, 0);
-        Say(PERSON_NARRATOR, MSG_KNIFE_ASK, -1);
+        TacticEffectsSay(PERSON_NARRATOR, MSG_KNIFE_ASK, -1);
         if (Wins(myPower, power(py, y))) {
-            Say(py, MSG_KNIFE_STRIKE_BACK, mine);
+            TacticEffectsSay(py, MSG_KNIFE_STRIKE_BACK, mine);
             ResolveAttack(sy, uy, sx, ux, 1, 0);
         } else {
-            Say(py, MSG_KNIFE_RESIST, mine);
+            TacticEffectsSay(py, MSG_KNIFE_RESIST, mine);
         }
     }
-    Unit(side, unit)->nAddMerit((before - x->GetSoldiers() - y->GetSoldiers()) / 10);
-    Unit(side, unit)->GainProtagonistExperience(7, Exercise());
+    TacticEffectsUnit(side, unit)->nAddMerit((before - x->GetSoldiers() - y->GetSoldiers()) / 10);
+    TacticEffectsUnit(side, unit)->GainProtagonistExperience(7, Exercise());
 }
 
 void CFieldBattleMap::PerformWinOver() {
     const int side = static_cast<int>(actingSide), unit = static_cast<int>(actingUnit);
     int s = 0, u = 0;
     if (!FindUnitAtHex(targetHex.x, targetHex.y, &s, &u, 1)) return;
-    FieldBattleUnitRecord* me = Unit(side, unit);
-    FieldBattleUnitRecord* target = Unit(s, u);
+    FieldBattleUnitRecord* me = TacticEffectsUnit(side, unit);
+    FieldBattleUnitRecord* target = TacticEffectsUnit(s, u);
     const int mine = Officer(side, unit), p = Officer(s, u);
     Sound(54, 0);
     auto charisma = [](int o) {
-        if (!IsPerson(o)) return 60;
+        if (!TacticEffectsIsPerson(o)) return 60;
         const CPerson& q = GetPerson(o);
         return std::max(1, q.nGetAbility(0) + q.nGetAbility(4) + q.GetFame() +
                                (q.GetSkillLevel(13) + q.GetSkillLevel(11) + q.GetLuck()) * 10 - q.GetNotoriety());
@@ -519,7 +538,7 @@ void CFieldBattleMap::PerformWinOver() {
     const int speaker = ours ? mine : p;
     if (gained > 0) {
         Sound(55, 0);
-        Say(speaker, ours ? MSG_WIN_OVER_MINE : MSG_WIN_OVER_THEIRS, -1);
+        TacticEffectsSay(speaker, ours ? MSG_WIN_OVER_MINE : MSG_WIN_OVER_THEIRS, -1);
         const int a = me->GetSoldiers(), g = static_cast<int>(gained);
         target->nSubSoldiers(g);
         me->training = static_cast<uint8_t>((a * me->training + g * target->training) / std::max(1, a + g));
@@ -529,8 +548,8 @@ void CFieldBattleMap::PerformWinOver() {
         me->GainProtagonistExperience(6, Exercise());
         me->GainProtagonistExperience(13, Exercise());
     } else {
-        Say(speaker, ours ? MSG_WIN_OVER_MINE : MSG_WIN_OVER_THEIRS, -1);
-        Say(p, MSG_NOT_FOOLED, mine);
+        TacticEffectsSay(speaker, ours ? MSG_WIN_OVER_MINE : MSG_WIN_OVER_THEIRS, -1);
+        TacticEffectsSay(p, MSG_NOT_FOOLED, mine);
         g_MessageWindow.ShowMessage(-1, static_cast<MessageId>(MSG_WIN_OVER_REFUSED), -1, 1);
         g_MessageWindow.End();
     }
@@ -562,5 +581,5 @@ void CFieldBattleMap::PerformForesight() {
             if (Team(s, side) || !GetFieldBattleSide(s)->HasArmy() || !IsOnMap(h.x, h.y)) continue;
             if (HexDistance(me.x, me.y, h.x, h.y) <= 5) RevealHiddenUnit(s, u);
         }
-    Unit(side, unit)->GainProtagonistExperience(7, Exercise());
+    TacticEffectsUnit(side, unit)->GainProtagonistExperience(7, Exercise());
 }

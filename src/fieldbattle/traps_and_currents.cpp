@@ -25,7 +25,7 @@ constexpr int PICTURE_AMBUSH = 28, PICTURE_TRAP = 160;
 constexpr int TERRAIN_RIVER = 1;
 
 int IsPerson(int p) { return p >= 0 && p < 1000 ? 1 : 0; }
-FieldBattleUnitRecord* Unit(int side, int unit) { return GetFieldBattleUnit(side, unit); }
+FieldBattleUnitRecord* TrapsAndCurrentsUnit(int side, int unit) { return GetFieldBattleUnit(side, unit); }
 int ActingPerson(int side, int unit) { return GetFieldBattleSide(side)->GetActingPerson(unit, 1); }
 int OursSide(int side) {
     const CFieldBattle* b = GetCurrentFieldBattle();
@@ -43,7 +43,7 @@ void Say(int speaker, int message, int listener) {
 // see walking.
 void CentreOnHiddenMover(int side, int unit) {
     CFieldBattleMap* view = FieldBattleView();
-    if (view && IsHidden(Unit(side, unit)) && !OursSide(side)) {
+    if (view && IsHidden(TrapsAndCurrentsUnit(side, unit)) && !OursSide(side)) {
         view->CentreOnUnit(side, unit);
         view->Redraw();
     }
@@ -94,7 +94,7 @@ int FieldTrapLoss(int soldiers, int ability0, int skill6, int kind) {
 int CFieldBattleMap::TriggerTrap(HexPoint hex, int side, int unit) {
     if (!IsOnMap(hex.x, hex.y)) return 0;
     const int kind = FieldTrapKind(GetHexMark(hex.x, hex.y));
-    FieldBattleUnitRecord* me = Unit(side, unit);
+    FieldBattleUnitRecord* me = TrapsAndCurrentsUnit(side, unit);
     if (kind < 0 || !me) return 0;
     CentreOnHiddenMover(side, unit);
     const int person = ActingPerson(side, unit);
@@ -137,10 +137,10 @@ int CFieldBattleMap::SpringAmbush(HexPoint hex, int side, int unit, int around, 
     if (found == 0) return 0;
     if (!act) return 1;
     CentreOnHiddenMover(side, unit);
-    FieldBattleUnitRecord* me = Unit(side, unit);
+    FieldBattleUnitRecord* me = TrapsAndCurrentsUnit(side, unit);
     for (int i = 0; i < found; ++i) {
         const int s = ambSide[i], u = ambUnit[i];
-        FieldBattleUnitRecord* amb = Unit(s, u);
+        FieldBattleUnitRecord* amb = TrapsAndCurrentsUnit(s, u);
         targetHex = GetUnitHex(s, u);
         if (View()) {
             PlayEffect(OursSide(side) ? 51 : 52, PICTURE_AMBUSH, FieldHexCentre(hex.x, hex.y), 366, 150, 1);
@@ -165,7 +165,7 @@ int CFieldBattleMap::DiscoverHiddenUnit(HexPoint hex, int side, int unit, int ar
     for (int c = 0; c < n; ++c)
         for (int s = 0; s < FIELD_SIDE_COUNT; ++s)
             for (int u = 0; u < FIELD_UNIT_COUNT; ++u) {
-                const FieldBattleUnitRecord* r = Unit(s, u);
+                const FieldBattleUnitRecord* r = TrapsAndCurrentsUnit(s, u);
                 if (!r || !(GetUnitHex(s, u) == cells[c]) || !r->IsAbleToAct() || !IsOpponentUnit(side, unit, s, u))
                     continue;
                 foundSide[found] = s;
@@ -174,7 +174,7 @@ int CFieldBattleMap::DiscoverHiddenUnit(HexPoint hex, int side, int unit, int ar
     if (found == 0) return 0;
     if (!act) return 1;
     CentreOnHiddenMover(side, unit);
-    FieldBattleUnitRecord* me = Unit(side, unit);
+    FieldBattleUnitRecord* me = TrapsAndCurrentsUnit(side, unit);
     if (View()) {
         g_GameSound.PlaySE(99, 0, 0, 0);
         CPortraitWindow portrait;
@@ -195,8 +195,8 @@ int CFieldBattleMap::DiscoverHiddenUnit(HexPoint hex, int side, int unit, int ar
 
 void CFieldBattleMap::AdvanceAfterCharge(int side, int unit, HexPoint own, int targetSide, int targetUnit,
                                          HexPoint target) {
-    FieldBattleUnitRecord* me = Unit(side, unit);
-    const FieldBattleUnitRecord* them = Unit(targetSide, targetUnit);
+    FieldBattleUnitRecord* me = TrapsAndCurrentsUnit(side, unit);
+    const FieldBattleUnitRecord* them = TrapsAndCurrentsUnit(targetSide, targetUnit);
     if (!me || !them) return;
     const int d = HexDirection(own.x, own.y, target.x, target.y);
     HexPoint dest = own;
@@ -208,8 +208,8 @@ void CFieldBattleMap::AdvanceAfterCharge(int side, int unit, HexPoint own, int t
         const int held = IsOnMap(beyond.x, beyond.y) && FindUnitAtHex(beyond.x, beyond.y, &s, &u, 0);
         if (!IsOnMap(beyond.x, beyond.y) || GetTerrain(beyond.x, beyond.y) == 0 ||
             IsHexBlockedByMark(beyond.x, beyond.y, side, unit) || held) {
-            if (held && IsHidden(Unit(s, u)) && !AreAlliedSides(s, side)) {
-                Unit(s, u)->ClearStatusAndTarget();
+            if (held && IsHidden(TrapsAndCurrentsUnit(s, u)) && !AreAlliedSides(s, side)) {
+                TrapsAndCurrentsUnit(s, u)->ClearStatusAndTarget();
                 RefreshUnitMarkers();
                 if (View()) {
                     const int person = ActingPerson(side, unit);
@@ -251,7 +251,7 @@ void RiverFigures(int person, int* luck, int* skill) {
 }  // namespace
 
 int CFieldBattleMap::IsSweptByCurrent(int side, int unit, int direction) const {
-    const FieldBattleUnitRecord* r = Unit(side, unit);
+    const FieldBattleUnitRecord* r = TrapsAndCurrentsUnit(side, unit);
     if (!r || !r->IsOnField()) return 0;
     const HexPoint c = GetUnitHex(side, unit);
     const HexPoint next = HexNeighbour(c.x, c.y, direction);
@@ -266,7 +266,7 @@ int CFieldBattleMap::IsSweptByCurrent(int side, int unit, int direction) const {
         const HexPoint h = HexNeighbour(next.x, next.y, (direction + turn) % 6);
         int s = 0, u = 0;
         if (!IsOnMap(h.x, h.y) || !FindUnitAtHex(h.x, h.y, &s, &u, 0)) continue;
-        if (IsHidden(Unit(s, u)) && !AreAlliedSides(s, side)) return 0;
+        if (IsHidden(TrapsAndCurrentsUnit(s, u)) && !AreAlliedSides(s, side)) return 0;
     }
     return 1;
 }
@@ -304,7 +304,7 @@ void CFieldBattleMap::ApplyRiverCurrent(int direction) {
 }
 
 void CFieldBattleMap::SweepUnitDownstream(int side, int unit, HexPoint cell, int direction) {
-    FieldBattleUnitRecord* r = Unit(side, unit);
+    FieldBattleUnitRecord* r = TrapsAndCurrentsUnit(side, unit);
     if (!r) return;
     const HexPoint next = HexNeighbour(cell.x, cell.y, direction);
     int luck = 1, skill = 0;

@@ -30,7 +30,7 @@ constexpr int MSG_CAPTION_TRAINING = 12163, MSG_CAPTION_SIDE = 12164, MSG_CAPTIO
               MSG_CAPTION_ARMY = 12167, MSG_SUPPORT_FIRST = 12452, MSG_SUPPORT_SECOND = 12456,
               MSG_RELIEF_OPENING = 12149;
 
-FieldBattleUnitRecord* Unit(int side, int unit) { return GetFieldBattleUnit(side, unit); }
+FieldBattleUnitRecord* TurnFlowUnit(int side, int unit) { return GetFieldBattleUnit(side, unit); }
 
 // Eliminated, or a stance that keeps the unit from taking orders.
 int IsHolding(const FieldBattleUnitRecord& u) {
@@ -95,7 +95,7 @@ int CFieldBattleMap::TakeTutorialOrder(CBattleTutorialPlayer& lesson, int side, 
     };
     takeOver();
     if (result == TOP_MENU_ORDER) {
-        const FieldBattleUnitRecord* me = Unit(side, unit);
+        const FieldBattleUnitRecord* me = TurnFlowUnit(side, unit);
         RunCommandMenu(side, unit, me && me->HasMoved() ? 0 : 1, lesson.GetOrder());
         takeOver();
     }
@@ -107,7 +107,7 @@ void CFieldBattleMap::MarkSelectableUnits(int side, const HexPoint* cells) {
 }
 
 int CFieldBattleMap::RunUnitTurn(int side, int unit, int byPlayer) {
-    FieldBattleUnitRecord* me = Unit(side, unit);
+    FieldBattleUnitRecord* me = TurnFlowUnit(side, unit);
     const CFieldBattle* battle = GetCurrentFieldBattle();
     if (!me || !battle) return IsFieldBattleOver();
     // The acting unit's figure in its camp colours for the whole turn.

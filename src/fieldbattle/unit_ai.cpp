@@ -11,7 +11,7 @@
 
 namespace {
 
-FieldBattleUnitRecord* Unit(int side, int unit) { return GetFieldBattleUnit(side, unit); }
+FieldBattleUnitRecord* UnitAiUnit(int side, int unit) { return GetFieldBattleUnit(side, unit); }
 int Distance(HexPoint a, HexPoint b) { return static_cast<int>(HexDistance(a.x, a.y, b.x, b.y)); }
 int EnemyMainSide(int side) { return IsTeamASide(side) ? 1 : 0; }
 HexPoint RandomHex(const HexPoint* hexes, int count) { return hexes[RandAlt(count)]; }
@@ -25,11 +25,11 @@ int Nearest(HexPoint to, const HexPoint* hexes, int count, HexPoint* out) {
 
 int CFieldBattleMap::ChooseAttackTarget(int side, int unit, const HexPoint* hexes, int count) {
     if (count <= 0) return 0;
-    const FieldBattleUnitRecord* me = Unit(side, unit);
+    const FieldBattleUnitRecord* me = UnitAiUnit(side, unit);
     const int os = me->GetOrderedTargetSide(), ou = me->GetOrderedTargetUnit();
     if (os < FIELD_SIDE_COUNT && ou < FIELD_UNIT_COUNT) {
         const HexPoint h = GetUnitHex(os, ou);
-        if (IsOnMap(h.x, h.y) && Unit(os, ou)->IsOnField() && HexInList(h.x, h.y, hexes, count)) {
+        if (IsOnMap(h.x, h.y) && UnitAiUnit(os, ou)->IsOnField() && HexInList(h.x, h.y, hexes, count)) {
             targetHex = h;
             return 1;
         }
@@ -41,7 +41,7 @@ int CFieldBattleMap::ChooseAttackTarget(int side, int unit, const HexPoint* hexe
             const HexPoint h = GetUnitHex(s, u);
             if (!IsOnMap(h.x, h.y) || !HexInList(h.x, h.y, hexes, count) || !IsTargetUnit(side, unit, s, u, 1, 1))
                 continue;
-            const int n = Unit(s, u)->GetSoldiers();
+            const int n = UnitAiUnit(s, u)->GetSoldiers();
             if (s == os && u == 0 && me->GetSoldiers() * 10 > n * 13) {
                 targetHex = h;
                 return 1;
@@ -62,7 +62,7 @@ int CFieldBattleMap::ChooseRangedTarget(int side, int unit, int count) {
         targetHex = RangedTargetHexes[0];
         return 1;
     }
-    if (Unit(side, unit)->IsDisordered()) {
+    if (UnitAiUnit(side, unit)->IsDisordered()) {
         targetHex = RandomHex(RangedTargetHexes, count);
         return 1;
     }
@@ -71,7 +71,7 @@ int CFieldBattleMap::ChooseRangedTarget(int side, int unit, int count) {
 
 int CFieldBattleMap::ChooseStrongMelee(int side, int unit, int count) {
     if (count <= 0) return 0;
-    const FieldBattleUnitRecord* me = Unit(side, unit);
+    const FieldBattleUnitRecord* me = UnitAiUnit(side, unit);
     const int stance = GetFieldBattleSide(side)->stance;
     if (me->IsDisordered() || stance == 4 || stance == 5 || stance == 6 || !IsInElement(side, unit)) return 0;
     HexPoint hexes[7];
@@ -80,13 +80,13 @@ int CFieldBattleMap::ChooseStrongMelee(int side, int unit, int count) {
     const int n = ListAdjacentTargets(side, unit, at.x, at.y, hexes, sides, units, 0);
     if (n == 0) return 0;
     for (int i = 0; i < n; ++i)
-        if (Unit(sides[i], units[i])->GetSoldiers() >= me->GetSoldiers()) return 0;
+        if (UnitAiUnit(sides[i], units[i])->GetSoldiers() >= me->GetSoldiers()) return 0;
     return ChooseAttackTarget(side, unit, hexes, n);
 }
 
 int CFieldBattleMap::ChooseMelee(int side, int unit, int count) {
     if (count <= 0) return 0;
-    const FieldBattleUnitRecord* me = Unit(side, unit);
+    const FieldBattleUnitRecord* me = UnitAiUnit(side, unit);
     if (me->IsDisordered()) {
         targetHex = RandomHex(MeleeTargetHexes, count);
         return 1;
@@ -125,7 +125,7 @@ int CFieldBattleMap::ChooseMelee(int side, int unit, int count) {
     int ts = me->GetOrderedTargetSide(), tu = me->GetOrderedTargetUnit();
     if (ts >= FIELD_SIDE_COUNT) ts = EnemyMainSide(side);
     if (tu >= FIELD_UNIT_COUNT) tu = 0;
-    if (!Unit(ts, tu)->IsAbleToAct()) return 0;
+    if (!UnitAiUnit(ts, tu)->IsAbleToAct()) return 0;
     const HexPoint goal = GetUnitHex(ts, tu);
     const HexPoint h = PickNearestHex(goal.x, goal.y, obstacles, no);
     if (IsOnMap(h.x, h.y) && Distance(h, goal) < Distance(at, goal)) {
@@ -138,7 +138,7 @@ int CFieldBattleMap::ChooseMelee(int side, int unit, int count) {
 
 int CFieldBattleMap::ChooseWorkHex(int side, int unit, int count) {
     if (count <= 0) return 0;
-    if (Unit(side, unit)->IsDisordered()) {
+    if (UnitAiUnit(side, unit)->IsDisordered()) {
         targetHex = RandomHex(WorkHexes, count);
         return 1;
     }
@@ -154,7 +154,7 @@ int CFieldBattleMap::ChooseWorkHex(int side, int unit, int count) {
 
 // Computes the unit's move range as if it had the points, and back.
 static int RangeWithPoints(CFieldBattleMap& map, int side, int unit, int points) {
-    FieldBattleUnitRecord* me = Unit(side, unit);
+    FieldBattleUnitRecord* me = UnitAiUnit(side, unit);
     const int own = me->GetMovePoints();
     me->SetMovePoints(points);
     const int n = map.nComputeMoveRange(side, unit);
@@ -164,7 +164,7 @@ static int RangeWithPoints(CFieldBattleMap& map, int side, int unit, int points)
 
 int CFieldBattleMap::ChooseMoveHex(int side, int unit, int count) {
     if (count <= 0) return 0;
-    FieldBattleUnitRecord* me = Unit(side, unit);
+    FieldBattleUnitRecord* me = UnitAiUnit(side, unit);
     const HexPoint at = GetUnitHex(side, unit);
     if (count == 1) {
         if (MoveHexes[0] == at) return 0;
@@ -186,13 +186,13 @@ int CFieldBattleMap::ChooseMoveHex(int side, int unit, int count) {
             tu = 0;
         }
         if (tu >= FIELD_UNIT_COUNT) tu = 0;
-        if (Unit(ts, tu)->IsOut()) tu = 0;
-        if (Unit(ts, tu)->IsOut()) {
+        if (UnitAiUnit(ts, tu)->IsOut()) tu = 0;
+        if (UnitAiUnit(ts, tu)->IsOut()) {
             ts = enemyMain;
             tu = 0;
         }
         HexPoint goal = GetUnitHex(ts, tu);
-        if (!Unit(ts, tu)->IsAbleToAct()) goal = PickNearestHex(at.x, at.y, targets, nt);
+        if (!UnitAiUnit(ts, tu)->IsAbleToAct()) goal = PickNearestHex(at.x, at.y, targets, nt);
         targetHex = PickNearestHex(goal.x, goal.y, MoveHexes, count);
         return IsOnMap(targetHex.x, targetHex.y);
     }
@@ -320,7 +320,7 @@ int CFieldBattleMap::ChooseMoveHex(int side, int unit, int count) {
     auto nearestMoves = [&](int s, int u) { candidates = nearestOf(moves, GetUnitHex(s, u)); };
     const int os = me->GetOrderedTargetSide(), ou = me->GetOrderedTargetUnit();
     if (os < FIELD_SIDE_COUNT) {
-        if (ou < FIELD_UNIT_COUNT && Unit(os, ou)->IsAbleToAct()) {
+        if (ou < FIELD_UNIT_COUNT && UnitAiUnit(os, ou)->IsAbleToAct()) {
             addPositions(os, ou);
             if (candidates.empty()) nearestMoves(os, ou);
         } else {

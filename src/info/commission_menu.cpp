@@ -40,14 +40,14 @@ std::string Fmt(const char* format, const std::string& a, const std::string& b, 
     return text;
 }
 
-std::string ItemName(int item) {
+std::string CommissionMenuItemName(int item) {
     return bIsValidItemId(item) ? std::string(GetItemById(item).GetName()) : std::string();
 }
 std::string GoodsName(int goods) {
     const char* name = GetGoodsNameById(goods);
     return name ? name : "";
 }
-std::string PersonName(int person) {
+std::string CommissionMenuPersonName(int person) {
     return bIsAnyPersonId(person) ? GetAnyPersonById(person).GetFullName() : std::string();
 }
 
@@ -57,12 +57,14 @@ std::string CommissionContent(const CommissionEntry& e) {
     const int v1 = e.value[0], v2 = e.value[1], v3 = e.value[2];
     switch (e.kind & 0xFF) {
     case 0: return Fmt("%s%s%u", GoodsName(v1), "", static_cast<unsigned>(v2));
-    case 1: return Fmt("%s%s%u", ItemName(v1), "", static_cast<unsigned>(v2));
+    case 1: return Fmt("%s%s%u", CommissionMenuItemName(v1), "", static_cast<unsigned>(v2));
     case 2:
         return Fmt(Big5C("給%s%s%u"), bIsValidPlaceId(v1) ? GetPlaceById(v1).GetName() : std::string(), GoodsName(v3),
                    static_cast<unsigned>(v2));
-    case 3: return Fmt(Big5C("給%s大人%s%u"), PersonName(v1), ItemName(v3), static_cast<unsigned>(v2));
-    case 4: return Fmt(Big5C("從%s處收取%s%u貫"), PersonName(v1), "", static_cast<unsigned>(v2));
+    case 3:
+        return Fmt(Big5C("給%s大人%s%u"), CommissionMenuPersonName(v1), CommissionMenuItemName(v3),
+                   static_cast<unsigned>(v2));
+    case 4: return Fmt(Big5C("從%s處收取%s%u貫"), CommissionMenuPersonName(v1), "", static_cast<unsigned>(v2));
     case 5: return GetRegionName(v1);
     default: return std::string();
     }

@@ -29,7 +29,7 @@ namespace {
 constexpr int kNoCommission = 19;
 constexpr int kFinished = 2;
 constexpr int kNoTarget = 65535;
-constexpr CSize kGlyph{8, 16};
+constexpr CSize kCommissionWindowGlyph{8, 16};
 
 const ProtagonistRecord& Work() { return GetProtagonistTable().State(); }
 
@@ -136,7 +136,7 @@ void CCommissionWindow::Create() { Build(200, 7, 144); }
 void CCommissionWindow::DrawSheet() {
     if (!sheetSurface) return;
     CTextPrinter printer(sheetSurface);
-    printer.SetGlyphSize(kGlyph);
+    printer.SetGlyphSize(kCommissionWindowGlyph);
     printer.SetColour(kInfoLabelColour);
     printer.PrintAtXY(24, 20, Big5C("工作內容"));
     const int kind = Work().workKind;

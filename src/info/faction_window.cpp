@@ -31,10 +31,10 @@ namespace {
 
 constexpr uint32_t kWindowCommand = 256;
 constexpr CSize kSmall{8, 16}, kLarge{12, 24};
-constexpr int kWidth = 424, kHeight = 308;
+constexpr int kFactionWindowWidth = 424, kFactionWindowHeight = 308;
 
 CTextButton* AddButton(CContainer& window, uint32_t command, uint32_t style, const char* label, int y, uint32_t z) {
-    return AddTextButton(window, command, style, label, CRect(kWidth - 88, y, 72, 40), z);
+    return AddTextButton(window, command, style, label, CRect(kFactionWindowWidth - 88, y, 72, 40), z);
 }
 
 std::string PlaceNameOf(int place) {
@@ -73,7 +73,9 @@ int ListPurveyorsByStanding(int force, int houses[3], int standings[3]) {
 // ------------------------------------------------------------------ view
 
 void CFactionView::Create(const CPoint& point, uint32_t z, CNode* parent) {
-    if (!CreateSurface(point, z, kFormat555, CSize{kWidth, kHeight}, parent, nullptr, nullptr, nullptr, 0, 0)) return;
+    if (!CreateSurface(point, z, kFormat555, CSize{kFactionWindowWidth, kFactionWindowHeight}, parent, nullptr, nullptr,
+                       nullptr, 0, 0))
+        return;
     Attach();
     DrawDecoration(OwnedSurface(), 2, nullptr, 0);
 }
@@ -187,7 +189,8 @@ CFactionWindow::~CFactionWindow() { CFactionWindow::Hide(); }
 void CFactionWindow::Create(uint16_t newFlags, const CPoint& point, uint32_t z) {
     CUpdateScope batch;
     flags = newFlags;
-    CContainer::Create(kWindowCommand, z, CRect(point.x, point.y, kWidth, kHeight), nullptr, 0);
+    CContainer::Create(kWindowCommand, z, CRect(point.x, point.y, kFactionWindowWidth, kFactionWindowHeight), nullptr,
+                       0);
     m_built = true;
     view = new CFactionView;
     view->Create(CPoint{0, 0}, z, this);
@@ -198,7 +201,7 @@ void CFactionWindow::Create(uint16_t newFlags, const CPoint& point, uint32_t z) 
 }
 
 void CFactionWindow::CreateButtons(uint32_t z) {
-    int y = kHeight - 56;
+    int y = kFactionWindowHeight - 56;
     const char* close = (flags & 2) ? "關閉" : (flags & 4) ? "返回" : "停止";
     closeButton = AddButton(*this, kFactionClose, 0, Big5C(close), y, z + 1);
     y -= 44;

@@ -32,12 +32,12 @@
 
 namespace {
 
-constexpr CSize kSmall{8, 16}, kLarge{12, 24};
+constexpr CSize kGoodsListSmall{8, 16}, kGoodsListLarge{12, 24};
 constexpr CSize kCardSize{400, 336};
 constexpr MessageId kGoodsTextBase = 22308;
 constexpr int kGoodsTargetKind = 7;
 constexpr int kCommissionGoodsTarget = 2;
-constexpr uint16_t kTargetColour = 0x0D40;
+constexpr uint16_t kGoodsListTargetColour = 0x0D40;
 
 bool ValidGoods(uint32_t g) { return g < static_cast<uint32_t>(GOODS_COUNT); }
 
@@ -84,7 +84,7 @@ void CGoodsCard::DrawCard() {
     const GoodsRecord* row = GetGoodsRecord(goods);
     if (!s || !row) return;
     CTextPrinter printer(s);
-    printer.SetGlyphSize(kSmall);
+    printer.SetGlyphSize(kGoodsListSmall);
     auto cell = [&](const CRect& r, int decoration, const char* text, uint16_t colour) {
         DrawDecoration(s, decoration, &r, 0);
         if (!text) return;
@@ -101,10 +101,10 @@ void CGoodsCard::DrawCard() {
     const CProtagonist& me = GetProtagonistTable();
     const bool hidden = seenCheck == 1 && !me.IsGoodsSeen(goods);
     auto printTitle = [&](const char* text) {
-        printer.SetGlyphSize(kLarge);
+        printer.SetGlyphSize(kGoodsListLarge);
         printer.SetColour(kInfoValueColour);
         printer.PrintAtXY(title.x + 8, title.y + 2, text);
-        printer.SetGlyphSize(kSmall);
+        printer.SetGlyphSize(kGoodsListSmall);
     };
     if (hidden) {
         printTitle(Big5C("？？？"));
@@ -250,7 +250,7 @@ const char* CGoodsColumnModel::GetCellText(uint32_t row, uint32_t column, uint16
 void CGoodsColumnModel::SetRowColour(uint32_t row, uint32_t) {
     rowColour = kRowTextColour;
     if (row < m_data.ids.size() && IsProtagonistGoodsTarget(static_cast<int>(m_data.ids[row])))
-        rowColour = kTargetColour;
+        rowColour = kGoodsListTargetColour;
 }
 
 int CGoodsColumnModel::SortByColumn(uint32_t column, int direction, int32_t& selection) {
@@ -349,7 +349,7 @@ void CGoodsListWindow::Create(int withPanel, uint32_t panelFlags, uint32_t z, ui
     if (m_data.title) DrawTitle(m_data.title);
     if (background) {
         CTextPrinter printer(background);
-        printer.SetGlyphSize(kSmall);
+        printer.SetGlyphSize(kGoodsListSmall);
         const CProtagonist& me = GetProtagonistTable();
         const int values[2] = {me.nGetMaxCarriedWeight(), me.nGetCarriedWeight()};
         const char* labels[2] = {Big5C("可載重量"), Big5C("載重量")};

@@ -25,7 +25,7 @@
 namespace {
 
 constexpr uint32_t kHallCommand = 256;
-constexpr CSize kSmall{8, 16}, kLarge{12, 24};
+constexpr CSize kHallWindowSmall{8, 16}, kHallWindowLarge{12, 24};
 
 }  // namespace
 
@@ -78,7 +78,7 @@ void CHallWindow::DrawSheet() {
     CSurface* s = hallSurface;
     DrawDecoration(s, 2, nullptr, 0);
     CTextPrinter printer(s);
-    printer.SetGlyphSize(kSmall);
+    printer.SetGlyphSize(kHallWindowSmall);
     static const char* const kLabels[10] = {"所在",   "門派",     "祖師", "同門武館數", "門派弟子數",
                                             "師範代", "武藝指導", "規模", "武館投資金", "收支"};
     printer.SetColour(kInfoLabelColour);
@@ -96,9 +96,9 @@ void CHallWindow::DrawSheet() {
     const CRect title(16, 13, 224, 32);
     DrawDecoration(s, 11, &title, 0);
     printer.SetColour(kInfoValueColour);
-    printer.SetGlyphSize(kLarge);
+    printer.SetGlyphSize(kHallWindowLarge);
     printer.PrintfAt(24, 15, "%s%s", name.c_str(), Big5C("武館"));
-    printer.SetGlyphSize(kSmall);
+    printer.SetGlyphSize(kHallWindowSmall);
 
     const CProtagonist& state = GetProtagonistTable();
     const int home = me.GetHomePlaceId();

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr CSize kSmall{8, 16}, kLarge{12, 24};
+constexpr CSize kInfoPanelSmall{8, 16}, kInfoPanelLarge{12, 24};
 constexpr int kPlateKind = 15;
 
 // The rough-amount rows of the scale kinds.
@@ -110,7 +110,7 @@ void CInfoPanel::Layout() {
 }
 
 void CInfoPanel::DrawLabels(CTextPrinter& printer, const CRect* rects, const char* const* labels, int count) {
-    printer.SetGlyphSize(kSmall);
+    printer.SetGlyphSize(kInfoPanelSmall);
     printer.SetColour(kInfoLabelColour);
     for (int i = 0; i < count; ++i) {
         DrawMiddleDecoration(kPlateKind, &rects[i]);
@@ -122,9 +122,9 @@ void CInfoPanel::DrawLabels(CTextPrinter& printer, const CRect* rects, const cha
 void CInfoPanel::DrawTitle(CTextPrinter& printer, const CPlace& place) {
     const CRect plate = placed ? CRect(16, 13, 200, 32) : CRect(16, 13, 160, 32);
     DrawMiddleDecoration(placed ? 11 : 16, &plate);
-    printer.SetGlyphSize(kLarge);
+    printer.SetGlyphSize(kInfoPanelLarge);
     printer.PrintAtXY(plate.x + 8, plate.y + (placed ? 2 : 1), place.GetName().c_str());
-    printer.SetGlyphSize(kSmall);
+    printer.SetGlyphSize(kInfoPanelSmall);
 }
 
 void CInfoPanel::DrawOwnerLine(CTextPrinter& printer, const std::string& text, int faction) {

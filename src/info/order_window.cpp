@@ -47,7 +47,7 @@ constexpr int kValueEnd = 320;
 constexpr int kNoJobType = 144;
 constexpr int kEventOrder = 142;
 constexpr int kCannotAchieve = 65535;
-constexpr CSize kGlyph{8, 16};
+constexpr CSize kOrderWindowGlyph{8, 16};
 
 using sheet_text::Fmt;
 using sheet_text::ItemName;
@@ -159,7 +159,7 @@ void CPlatedSheet::Hide() {
 }
 
 void PrintSheetValue(CTextPrinter& printer, int y, const std::string& text) {
-    printer.PrintAtXY(kValueEnd - kGlyph.w * static_cast<int>(text.size()), y, text.c_str());
+    printer.PrintAtXY(kValueEnd - kOrderWindowGlyph.w * static_cast<int>(text.size()), y, text.c_str());
 }
 
 std::string FormatDaysLeft(int days) {
@@ -299,7 +299,7 @@ void COrderWindow::DrawSheet() {
     const int type = GetProtagonist().GetJobType();
     if (type == kNoJobType || !sheetSurface) return;
     CTextPrinter printer(sheetSurface);
-    printer.SetGlyphSize(kGlyph);
+    printer.SetGlyphSize(kOrderWindowGlyph);
     printer.SetColour(kInfoLabelColour);
     static const char* const kLabels[5] = {"主命內容", "對象", "主命目標", "主命成果", "期限"};
     for (int i = 0; i < 5; ++i) printer.PrintAtXY(24, 20 + 24 * i, Big5C(kLabels[i]));

@@ -32,11 +32,11 @@
 
 namespace {
 
-constexpr int kEventOrderJob = 142;
+constexpr int kPersonColumnsEventOrderJob = 142;
 constexpr int kPersonTargetKind = 4;
 constexpr int kCommissionPersonTarget = 4;
 constexpr uint16_t kIllColour = 0x4012;
-constexpr uint16_t kTargetColour = 0x0D40;
+constexpr uint16_t kPersonColumnsTargetColour = 0x0D40;
 constexpr uint16_t kDisabledColour = 0x4210;
 constexpr int kNameWidth = 152;
 
@@ -117,7 +117,8 @@ const char* Mark(int flag) { return flag ? Big5C("○") : Big5C("×"); }
 bool IsProtagonistPersonTarget(int person) {
     const int me = GetProtagonistId();
     if (!bIsPersonId(me)) return false;
-    if (GetPerson(me).GetJobType() != kEventOrderJob && IsProtagonistJobTarget(kPersonTargetKind, person)) return true;
+    if (GetPerson(me).GetJobType() != kPersonColumnsEventOrderJob && IsProtagonistJobTarget(kPersonTargetKind, person))
+        return true;
     const CProtagonist& state = GetProtagonistTable();
     if (state.GetWorkStatus() != 1) return false;
     const CommissionKindRecord* row = GetCommissionKindRecord(state.State().workKind);
@@ -126,7 +127,7 @@ bool IsProtagonistPersonTarget(int person) {
 
 std::string JobName(const CPerson& p) {
     const int type = p.GetJobType();
-    if (type == kEventOrderJob) {
+    if (type == kPersonColumnsEventOrderJob) {
         const EventDatabase* db = GetEventDatabase();
         return db ? std::string(db->GetEventOrderName()) : std::string();
     }
@@ -254,7 +255,7 @@ void CPersonColumnModel::SetRowColour(uint32_t row, uint32_t) {
     if (row < m_data.FilteredCount()) {
         const int id = static_cast<int>(m_data.filteredIds[row]);
         if (bIsAnyPersonId(id) && GetAnyPersonById(id).bIsIll()) rowColour = kIllColour;
-        if (bIsAnyPersonId(GetProtagonistId()) && IsProtagonistPersonTarget(id)) rowColour = kTargetColour;
+        if (bIsAnyPersonId(GetProtagonistId()) && IsProtagonistPersonTarget(id)) rowColour = kPersonColumnsTargetColour;
     }
     if (row >= m_data.FilteredCount() || !m_data.RowEnabled(row)) rowColour = kDisabledColour;
 }

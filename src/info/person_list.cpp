@@ -30,7 +30,7 @@ constexpr uint32_t kNameSortCommand = 4099;
 constexpr uint32_t kPageCommand = 4100;
 constexpr uint32_t kFilterCommand = 4111;
 constexpr uint32_t kOwnForcePage = 9, kSubordinatePage = 10;
-constexpr int kNameWidth = 152;
+constexpr int kPersonListNameWidth = 152;
 
 // Sort code and key of a column kind 0..17.
 struct KindSort {
@@ -228,7 +228,8 @@ void CPersonListDialog::Create(uint32_t listKind, const char* title, const CPoin
     if (params.page == 0 && m_mode == 2) params.page = 5;
     const CRect rows(14, h, 736, 300);
     ListViewParams view;
-    InitListViewParams(&view, m_data.FilteredCount(), params.topRow, params.columnPosition, kNameWidth, 20, 0);
+    InitListViewParams(&view, m_data.FilteredCount(), params.topRow, params.columnPosition, kPersonListNameWidth, 20,
+                       0);
     CListWindow::Create(outer, rows, view, z, multi ? kListToggle : kListPick, nullptr, 1, closeLabelKind);
     if (multi) {
         decideButton = CTextButton::CTextButtonCreate(
@@ -242,8 +243,8 @@ void CPersonListDialog::Create(uint32_t listKind, const char* title, const CPoin
         DrawListMarker(background, CRect(rows.x + 150, rows.y, 8, rows.h));
         InvalidateIfShown();
     }
-    nameLabel =
-        CColumnTitleButton::Create(kNameSortCommand, z + 1, CRect(14, h - 26, kNameWidth, 26), Big5C("名字"), this);
+    nameLabel = CColumnTitleButton::Create(kNameSortCommand, z + 1, CRect(14, h - 26, kPersonListNameWidth, 26),
+                                           Big5C("名字"), this);
     if (nameLabel) {
         AddChild(nameLabel);
         nameLabel->Attach();

@@ -36,7 +36,7 @@ namespace {
 constexpr uint32_t kFilterCommand = 4099, kViewCommand = 4106;
 constexpr const char* kDash = "－－";
 
-bool HasScreen() { return GetUiManager() && GetScreenBuffer(); }
+bool PlaceTableHasScreen() { return GetUiManager() && GetScreenBuffer(); }
 
 int Me() { return GetProtagonistId(); }
 
@@ -456,7 +456,7 @@ void CPlaceTableWindow::Destroy() {
 
 int RunPlaceTable(const uint32_t* source, int count, int infoOnly, uint32_t z, int withMap, uint32_t windowFlags,
                   uint32_t style, uint32_t hide, uint32_t front) {
-    if (!HasScreen()) return PLACE_NONE;
+    if (!PlaceTableHasScreen()) return PLACE_NONE;
     std::vector<uint32_t> ids;
     for (int i = 0; source && i < count; ++i) ids.push_back(source[i]);
     const int n = static_cast<int>(ids.size());

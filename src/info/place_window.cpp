@@ -20,7 +20,7 @@ namespace {
 
 enum : uint32_t { kWindowCommand = 256, kCloseCommand = 257, kMapCommand = 258, kShopCommand = 259 };
 constexpr int32_t kButtonSound = 120;
-constexpr int kButtonW = 72, kButtonH = 40, kButtonStep = 44;
+constexpr int kPlaceWindowButtonW = 72, kPlaceWindowButtonH = 40, kPlaceWindowButtonStep = 44;
 
 template <class Panel>
 void DeletePanel(Panel*& panel) {
@@ -90,8 +90,9 @@ void CPlaceWindow::CreateButtons(uint32_t z, int mapFlag, int closeFlag, uint32_
     const CRect r = GetPlaceWindowRect(place);
     int y = r.h - 56;
     auto next = [&](uint32_t command, uint32_t style, const char* label) {
-        CTextButton* b = AddTextButton(*this, command, style, label, CRect(r.w - 88, y, kButtonW, kButtonH), z + 1);
-        y -= kButtonStep;
+        CTextButton* b = AddTextButton(*this, command, style, label,
+                                       CRect(r.w - 88, y, kPlaceWindowButtonW, kPlaceWindowButtonH), z + 1);
+        y -= kPlaceWindowButtonStep;
         return b;
     };
     if (closeFlag) closeButton = next(kCloseCommand, 0, GetCloseButtonLabel(closeLabelKind));
@@ -167,9 +168,10 @@ void CBranchWindow::Create(int house, int branch, uint32_t z, uint32_t closeLabe
 
 void CBranchWindow::CreateButtons(uint32_t z, uint32_t closeLabelKind) {
     closeButton = AddTextButton(*this, kCloseCommand, 0, GetCloseButtonLabel(closeLabelKind),
-                                CRect(296, 300, kButtonW, kButtonH), z + 1);
+                                CRect(296, 300, kPlaceWindowButtonW, kPlaceWindowButtonH), z + 1);
     mapButton =
-        AddTextButton(*this, kMapCommand, 3, Big5C("地圖"), CRect(296, 300 - kButtonStep, kButtonW, kButtonH), z + 1);
+        AddTextButton(*this, kMapCommand, 3, Big5C("地圖"),
+                      CRect(296, 300 - kPlaceWindowButtonStep, kPlaceWindowButtonW, kPlaceWindowButtonH), z + 1);
 }
 
 int CBranchWindow::OnRightClick(UiEventRecord& ev) {

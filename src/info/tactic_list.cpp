@@ -25,7 +25,7 @@ constexpr int kTacticNone = 61;
 constexpr uint16_t kUsableRow = 0x1084, kUnusableRow = 0x4210;
 constexpr uint32_t kUsePips = 0x20000a10;  // a use left | a use spent, 16 x 16 each
 
-bool HasScreen() { return GetUiManager() && GetScreenBuffer(); }
+bool TacticListHasScreen() { return GetUiManager() && GetScreenBuffer(); }
 
 }  // namespace
 
@@ -120,7 +120,7 @@ void CTacticListWindow::DrawUses(int top) {
 
 int nChooseTactic(int mode, const uint32_t* ids, const uint8_t* usable, int count, int usesTotal, int usesLeft,
                   int current, uint32_t z) {
-    if (count <= 0 || !ids || !HasScreen()) return kTacticNone;
+    if (count <= 0 || !ids || !TacticListHasScreen()) return kTacticNone;
     TacticListData data;
     data.mode = mode;
     data.ids.assign(ids, ids + count);

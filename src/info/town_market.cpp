@@ -40,14 +40,15 @@ constexpr uint32_t kNameHeaderCommand = 4099, kTabCommand = 4100, kBuyCommand = 
 constexpr uint32_t kCardCommand = 3840, kCardCloseCommand = 3841, kCardDecideCommand = 3842;
 constexpr int kNameWidth = 112;
 constexpr int kGoodsSkill = 7;
-constexpr int kJudgeFlag = 25;
+constexpr int kTownMarketJudgeFlag = 25;
 constexpr int kLastGuildTown = 241;
 constexpr uint16_t kTargetColour = 0x0D40;
-constexpr uint16_t kJudgeColours[3] = {0x5C80, 0x1084, 0x0474};
-constexpr CSize kSmall{8, 16}, kLarge{12, 24};
+constexpr uint16_t kTownMarketJudgeColours[3] = {0x5C80, 0x1084, 0x0474};
+constexpr CSize kTownMarketSmall{8, 16}, kTownMarketLarge{12, 24};
 
-const char* const kTabLabels[kMarketTabs] = {"基本", "食品",   "季節品", "雜貨", "工藝品", "染料",   "纖維", "奢侈品",
-                                             "礦石", "海產物", "陶瓷器", "蔬菜", "水果",   "日常品", "海外", "二次"};
+const char* const kTownMarketTabLabels[kMarketTabs] = {"基本", "食品",   "季節品", "雜貨",   "工藝品", "染料",
+                                                       "纖維", "奢侈品", "礦石",   "海產物", "陶瓷器", "蔬菜",
+                                                       "水果", "日常品", "海外",   "二次"};
 
 bool IsGuildTown(int town) { return town >= FIRST_TOWN && town <= kLastGuildTown; }
 
@@ -71,7 +72,7 @@ int GetMarketKnowledge(int town, int showAll) {
     if (showAll) return 2;
     if (bIsTownId(town) && GetTownById(town).GetCounter16() != 0) return 2;
     const CProtagonist& state = GetProtagonistTable();
-    if (!state.IsFlag54Set(kJudgeFlag) || !bIsPersonId(GetProtagonistId())) return 0;
+    if (!state.IsFlag54Set(kTownMarketJudgeFlag) || !bIsPersonId(GetProtagonistId())) return 0;
     const CPerson& me = GetProtagonist();
     const int level = me.GetSkillLevel(kGoodsSkill);
     if (level >= 2) return 1;
@@ -213,7 +214,7 @@ const char* CTownMarketModel::GetCellText(uint32_t row, uint32_t column, uint16_
         average = m_data.averageSell[static_cast<size_t>(g)];
     }
     const int level = JudgePrice(price, average);
-    if (!m_highlighted) colour = kJudgeColours[level];
+    if (!m_highlighted) colour = kTownMarketJudgeColours[level];
     const char* lead = m_data.mode == 0 || sells ? "*" : "";
     if (k == 1) return g_FormatRing.Format("%s%s", lead, GetLevelLabel(5, level));
     return g_FormatRing.Format("%s%s", lead, Price(price).c_str());
@@ -321,7 +322,7 @@ void CTownMarketList::Build(uint32_t z, uint32_t closeLabelKind) {
         if (m_data.columnCount[static_cast<size_t>(t)] == 0) continue;
         const CRect r(16 + (shown % 8) * 72, 410 + (shown / 8) * 36, 68, 32);
         tabs[static_cast<size_t>(t)] =
-            AddTextButton(*this, kTabCommand + static_cast<uint32_t>(t), 13, Big5C(kTabLabels[t]), r, z + 1);
+            AddTextButton(*this, kTabCommand + static_cast<uint32_t>(t), 13, Big5C(kTownMarketTabLabels[t]), r, z + 1);
         ++shown;
     }
     buyButton = AddTextButton(*this, kBuyCommand, 13, Big5C("買"), CRect(608, 16, 52, 32), z + 1);
@@ -435,7 +436,7 @@ void CTownMarketCard::DrawCard(const CTownMarketData& data) {
     if (!bIsTownId(town) || GetPlaceById(town).GetCountryId() >= 66) return;
     CTown& t = GetTownById(town);
     CTextPrinter printer(s);
-    printer.SetGlyphSize(kSmall);
+    printer.SetGlyphSize(kTownMarketSmall);
     auto cell = [&](const CRect& r, int decoration) { DrawDecoration(s, decoration, &r, 0); };
     auto text = [&](int x, int y, uint16_t colour, const std::string& value) {
         printer.SetColour(colour);
@@ -443,9 +444,9 @@ void CTownMarketCard::DrawCard(const CTownMarketData& data) {
     };
     const CRect title(16, 13, 200, 32);
     cell(title, 11);
-    printer.SetGlyphSize(kLarge);
+    printer.SetGlyphSize(kTownMarketLarge);
     text(title.x + 8, title.y + 2, kInfoValueColour, t.GetName());
-    printer.SetGlyphSize(kSmall);
+    printer.SetGlyphSize(kTownMarketSmall);
     cell(CRect(208, 22, 112, 24), 15);
     text(216, 23, kInfoValueColour, GetCountryNameText(GetCountryRecord(t.GetCountryId())));
     cell(CRect(320, 22, 80, 24), 15);
@@ -485,7 +486,7 @@ void CTownMarketCard::DrawCard(const CTownMarketData& data) {
         text(r.x + 8, r.y + 1, g == work && k > 0 ? kTargetColour : kInfoValueColour, GetGoodsNameById(g));
         const uint32_t price = BuyPrice(town, g);
         const int level = JudgePrice(price, data.averageBuy[static_cast<size_t>(g)]);
-        printer.SetColour(k > 0 ? kJudgeColours[level] : kInfoValueColour);
+        printer.SetColour(k > 0 ? kTownMarketJudgeColours[level] : kInfoValueColour);
         const std::string priceText = k == 0   ? Big5("不明")
                                       : k == 1 ? std::string(GetLevelLabel(5, level))
                                                : Price(price);

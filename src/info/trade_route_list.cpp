@@ -23,10 +23,10 @@
 
 namespace {
 
-constexpr uint32_t kTabCommand = 4099;
+constexpr uint32_t kTradeRouteListTabCommand = 4099;
 constexpr uint16_t kLossColour = 0x5C80;
 constexpr int32_t kRestrictedKey = -60001;
-const char* const kTabLabels[kTradeRouteTabs] = {"全部", "陸路", "海路", "自商家", "護衛"};
+const char* const kTradeRouteListTabLabels[kTradeRouteTabs] = {"全部", "陸路", "海路", "自商家", "護衛"};
 
 CTradeRoute& Route(uint32_t id) { return GetTradeRouteTable().GetRoute(static_cast<int>(id)); }
 
@@ -217,8 +217,9 @@ void CTradeRouteListWindow::Create(uint32_t panelFlags, uint32_t z) {
     for (int t = 0; t < kTradeRouteTabs; ++t) {
         const int width = t == 0 || t == 3 ? 64 : 48;
         if (!m_data.available[static_cast<size_t>(t)]) continue;
-        tabs[static_cast<size_t>(t)] = AddTextButton(*this, kTabCommand + static_cast<uint32_t>(t), 19,
-                                                     Big5C(kTabLabels[t]), CRect(x, 10, width, 24), z + 1);
+        tabs[static_cast<size_t>(t)] =
+            AddTextButton(*this, kTradeRouteListTabCommand + static_cast<uint32_t>(t), 19,
+                          Big5C(kTradeRouteListTabLabels[t]), CRect(x, 10, width, 24), z + 1);
         x += width + 2;
     }
     for (int t = 0; t < kTradeRouteTabs; ++t) ShowButtonLatched(tabs[static_cast<size_t>(t)], t == m_data.tab);
@@ -256,9 +257,9 @@ void CTradeRouteListWindow::SelectTab(int tab) {
 }
 
 void CTradeRouteListWindow::OnEvent(UiEventRecord& ev) {
-    if (ev.code == kEventLeftClick && ev.result >= static_cast<int32_t>(kTabCommand) &&
-        ev.result < static_cast<int32_t>(kTabCommand) + kTradeRouteTabs) {
-        SelectTab(ev.result - static_cast<int32_t>(kTabCommand));
+    if (ev.code == kEventLeftClick && ev.result >= static_cast<int32_t>(kTradeRouteListTabCommand) &&
+        ev.result < static_cast<int32_t>(kTradeRouteListTabCommand) + kTradeRouteTabs) {
+        SelectTab(ev.result - static_cast<int32_t>(kTradeRouteListTabCommand));
         return;
     }
     CListWindow::OnEvent(ev);

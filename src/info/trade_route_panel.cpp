@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr CSize kSmall{8, 16}, kLarge{12, 24};
+constexpr CSize kTradeRoutePanelSmall{8, 16}, kTradeRoutePanelLarge{12, 24};
 constexpr int kPlateKind = 15;
 constexpr uint16_t kDividerColour = 0x2D6B;
 constexpr CSize kPanelSize{360, 368}, kPlanSize{360, 424};
@@ -98,7 +98,7 @@ void CTradeRoutePanel::DrawPanel() {
     CSurface* s = m_owned;
     if (!s) return;
     CTextPrinter printer(s);
-    printer.SetGlyphSize(kSmall);
+    printer.SetGlyphSize(kTradeRoutePanelSmall);
     printer.SetColour(kInfoLabelColour);
     static const char* const kLabels[6] = {"商家", "管理者", "路線", "計算", "維持費", "護衛"};
     for (int k = 0; k < 6; ++k) Label(s, printer, CRect(16, 210 + 24 * k, 200, 24), kLabels[k]);
@@ -112,9 +112,9 @@ void CTradeRoutePanel::DrawPanel() {
     const CRect title(16, 13, 272, 32);
     DrawDecoration(s, 11, &title, 0);
     printer.SetColour(kInfoValueColour);
-    printer.SetGlyphSize(kLarge);
+    printer.SetGlyphSize(kTradeRoutePanelLarge);
     printer.PrintfAt(24, 15, "%s%s%s", nameA.c_str(), Big5C("～"), nameB.c_str());
-    printer.SetGlyphSize(kSmall);
+    printer.SetGlyphSize(kTradeRoutePanelSmall);
 
     printer.SetColour(kInfoLabelColour);
     DrawTownGoodsList(printer, townA, 16);
@@ -158,7 +158,7 @@ void CTradeRoutePlanPanel::DrawPanel() {
     CSurface* s = m_owned;
     if (!s || !bIsValidTradeRouteId(route)) return;
     CTextPrinter printer(s);
-    printer.SetGlyphSize(kSmall);
+    printer.SetGlyphSize(kTradeRoutePanelSmall);
     const CRect separator(16, 355, 200, 8);
     DrawDecoration(s, 19, &separator, 0);
     printer.SetColour(kInfoLabelColour);

@@ -31,7 +31,7 @@
 
 namespace {
 
-CFightRecord* R() { return GetFightRecord(); }
+CFightRecord* FightControllerR() { return GetFightRecord(); }
 
 std::deque<int> g_windowAnswers;
 int g_fixedActions[FIGHT_SLOT_COUNT] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
@@ -129,7 +129,7 @@ int CFightController::Step() {
 // ------------------------------------------------------------ player input
 
 void CFightController::PlayerWalkInput() {
-    CFightRecord* r = R();
+    CFightRecord* r = FightControllerR();
     if (!r) return;
     if (r->GetStatus(0, 0) > 0 || r->GetStatus(0, 4) > 0) {
         if (pScene) pScene->ShowCard(13);
@@ -191,7 +191,7 @@ void CFightController::PlayerWalkInput() {
 }
 
 void CFightController::PlayerFacingInput() {
-    CFightRecord* r = R();
+    CFightRecord* r = FightControllerR();
     if (!r) return;
     {
         CUpdateScope update;
@@ -232,7 +232,7 @@ void CFightController::PlayerFacingInput() {
 }
 
 void CFightController::ChooseTechniqueInput() {
-    CFightRecord* r = R();
+    CFightRecord* r = FightControllerR();
     if (!r) return;
     BuildPlayerTechniqueList();
     Prompt(3373);
@@ -277,7 +277,7 @@ void CFightController::NextStateForTechnique(int slot, int t) {
     case 17:
     case 21:
     case 25:
-        if (R()) R()->SetTechniqueTarget(slot, slot);
+        if (FightControllerR()) FightControllerR()->SetTechniqueTarget(slot, slot);
         FadePrompt();
         nState = 6;
         break;
@@ -295,7 +295,7 @@ void CFightController::NextStateForTechnique(int slot, int t) {
 }
 
 void CFightController::ChooseTargetInput() {
-    CFightRecord* r = R();
+    CFightRecord* r = FightControllerR();
     if (!r) return;
     const int t = r->GetTechnique(0);
     BuildTargetList(0, t);
@@ -336,7 +336,7 @@ void CFightController::ChooseTargetInput() {
 }
 
 void CFightController::ChoosePointInput() {
-    CFightRecord* r = R();
+    CFightRecord* r = FightControllerR();
     if (!r) return;
     {
         CUpdateScope update;
@@ -361,7 +361,7 @@ void CFightController::ChoosePointInput() {
 }
 
 void CFightController::ConfirmTechniqueInput() {
-    CFightRecord* r = R();
+    CFightRecord* r = FightControllerR();
     if (!r) return;
     const int t = r->GetTechnique(0);
     BuildTargetList(0, t);
@@ -398,7 +398,7 @@ void CFightController::ConfirmTechniqueInput() {
 // Every computer fighter decides in order of speed (a test may fix a
 // fighter's action instead); the decisions are shown for two seconds.
 void CFightController::DecideAll() {
-    CFightRecord* r = R();
+    CFightRecord* r = FightControllerR();
     if (!r) return;
     // The decisions compute; their pumps only keep the window answering. An
     // empty pump must not idle its millisecond here: a flank's search alone
@@ -439,7 +439,7 @@ void CFightController::GuardPhase() {
         for (uint32_t i = 0; i < nTurnCount; ++i) {
             const int s = static_cast<int>(turnList[i]);
             SetSpritePose(s, POSE_GUARD, -1, -1);
-            R()->AddPoints(s, 1);
+            FightControllerR()->AddPoints(s, 1);
         }
         WaitFightersStill();
     }
@@ -449,7 +449,7 @@ void CFightController::GuardPhase() {
 // ------------------------------------------------------------- round's end
 
 int CFightController::EndRound() {
-    CFightRecord* r = R();
+    CFightRecord* r = FightControllerR();
     if (!r) return 0;
     if (IsFightOver()) {
         if (pScene) {
@@ -489,7 +489,7 @@ int CFightController::EndRound() {
 }
 
 void CFightController::PoisonPhase() {
-    CFightRecord* r = R();
+    CFightRecord* r = FightControllerR();
     ListPoisonedFighters();
     if (nTurnCount == 0) return;
     for (uint32_t i = 0; i < nTurnCount; ++i) {
@@ -509,7 +509,7 @@ void CFightController::PoisonPhase() {
 }
 
 int CFightController::IsFightOver() {
-    CFightRecord* r = R();
+    CFightRecord* r = FightControllerR();
     if (!r || !IsFighterActive(0)) return 1;
     const int flags = r->pParty ? r->pParty->nFlags : 0;
     if ((flags & 0x40) && r->GetHealth(2) == 0) {
@@ -529,7 +529,7 @@ int CFightController::IsFightOver() {
 }
 
 void CFightController::AfterHit(int a, int v) {
-    CFightRecord* r = R();
+    CFightRecord* r = FightControllerR();
     if (!r || r->GetHealth(v) != 0) return;
     KnockOutFighter(v);
     ReleaseProvoked(v);
@@ -541,7 +541,7 @@ void CFightController::AfterHit(int a, int v) {
 }
 
 void CFightController::AfterAreaHit(int a) {
-    CFightRecord* r = R();
+    CFightRecord* r = FightControllerR();
     if (!r) return;
     int down[13], n = 0;
     for (uint32_t i = 0; i < nCandidateCount; ++i) {
@@ -572,7 +572,7 @@ void CFightController::AfterAreaHit(int a) {
 // ------------------------------------------------------------------ lists
 
 void CFightController::BuildPlayerTechniqueList() {
-    CFightRecord* r = R();
+    CFightRecord* r = FightControllerR();
     nTechniqueCount = 0;
     if (!r) return;
     const int w = GetSlotWeaponKind(0);
@@ -620,7 +620,7 @@ void CFightController::BuildTargetList(int slot, int t) {
 
 void CFightController::BuildBandTargetList(int slot, int row) {
     nCandidateCount = 0;
-    if (!R()) return;
+    if (!FightControllerR()) return;
     for (int s = 0; s < FIGHT_SLOT_COUNT; ++s) {
         g_App.bPumpMessage();
         if (IsFighterActive(s) && InSameRow(slot, row, s)) candidates[nCandidateCount++] = static_cast<uint32_t>(s);
@@ -639,7 +639,8 @@ void CFightController::ListGuardingFighters() {
     nTurnCount = 0;
     for (int s = 0; s < FIGHT_SLOT_COUNT; ++s) {
         g_App.bPumpMessage();
-        if (IsFighterActive(s) && R()->GetAction(s) == ACTION_GUARD) turnList[nTurnCount++] = static_cast<uint32_t>(s);
+        if (IsFighterActive(s) && FightControllerR()->GetAction(s) == ACTION_GUARD)
+            turnList[nTurnCount++] = static_cast<uint32_t>(s);
     }
 }
 
@@ -647,12 +648,13 @@ void CFightController::ListPoisonedFighters() {
     nTurnCount = 0;
     for (int s = 0; s < FIGHT_SLOT_COUNT; ++s) {
         g_App.bPumpMessage();
-        if (IsFighterActive(s) && R()->GetStatus(s, 1) > 0) turnList[nTurnCount++] = static_cast<uint32_t>(s);
+        if (IsFighterActive(s) && FightControllerR()->GetStatus(s, 1) > 0)
+            turnList[nTurnCount++] = static_cast<uint32_t>(s);
     }
 }
 
 int CFightController::ChoosePlainAttackTarget(int slot) {
-    CFightRecord* r = R();
+    CFightRecord* r = FightControllerR();
     if (nCandidateCount == 0) return FIGHT_NO_SLOT;
     if (!r || r->GetSide(slot) != 1) return static_cast<int>(candidates[nCandidateCount - 1]);
     if (nCandidateCount == 1) return static_cast<int>(candidates[0]);

@@ -27,18 +27,18 @@
 
 namespace {
 
-constexpr double kPi = 3.1415926535;
+constexpr double kFightOperationsPi = 3.1415926535;
 
-CFightRecord* R() { return GetFightRecord(); }
+CFightRecord* FightOperationsR() { return GetFightRecord(); }
 
 // The person factor of the two persons who fight with a divided damage.
 int PersonDivisor(int defender, int divisor) {
-    const int p = R()->GetPerson(defender);
+    const int p = FightOperationsR()->GetPerson(defender);
     if (p >= 1000 || (p != 296 && p != 487)) return 1;
     return GetAnyPersonById(p).IsProtagonist() ? 1 : divisor;
 }
 
-int GuardDivisor(int defender) { return R()->GetAction(defender) == ACTION_GUARD ? 2 : 1; }
+int GuardDivisor(int defender) { return FightOperationsR()->GetAction(defender) == ACTION_GUARD ? 2 : 1; }
 
 int Resist(int person, int (CPerson::*trait)() const) {
     if (person == 1083 || person == 1093 || person == 1098) return 0;
@@ -66,10 +66,10 @@ void ShowBar(int slot, int on) {
     if (CHealthBars* b = Bars()) b->Show(on, slot);
 }
 
-CEffectSprite* Effect(int slot) { return slot >= 0 && slot < 13 ? g_EffectSprites.Get(slot) : nullptr; }
+CEffectSprite* FightOperationsEffect(int slot) { return slot >= 0 && slot < 13 ? g_EffectSprites.Get(slot) : nullptr; }
 
 void FinishEffect(int slot) {
-    if (CEffectSprite* e = Effect(slot)) {
+    if (CEffectSprite* e = FightOperationsEffect(slot)) {
         CUpdateScope update;
         e->Stop();
     }
@@ -84,7 +84,7 @@ int PlainHitFactor(int grade) {
 }
 
 int nPlainHitDamage(int a, int d) {
-    CFightRecord* r = R();
+    CFightRecord* r = FightOperationsR();
     if (!r) return 0;
     const int n = (r->GetLevel(a) - r->GetLevel(d) + 4) * 25 + r->nGetPrecision(a);
     const int roll = n >= 2 ? Rand(static_cast<uint16_t>(std::min(n, 65535))) : 0;
@@ -95,7 +95,7 @@ int nPlainHitDamage(int a, int d) {
 }
 
 int nTechniqueDamage(int a, int d, int t) {
-    CFightRecord* r = R();
+    CFightRecord* r = FightOperationsR();
     if (!r) return 100;
     const int divisor = std::max(1, PersonDivisor(d, 2) * GuardDivisor(d) * r->nGetDefence(d));
     return std::max((r->nGetAttack(a) + 120) * GetTechniquePower(t) * 20 / divisor, 100);
@@ -106,7 +106,7 @@ int nResistByTemperament(int person) { return Resist(person, &CPerson::GetTemper
 int nResistByDuty(int person) { return Resist(person, &CPerson::GetDuty); }
 
 int IsReadyToAct(int m) {
-    CFightRecord* r = R();
+    CFightRecord* r = FightOperationsR();
     return r && IsFighterActive(m) && r->GetAction(m) == ACTION_TECHNIQUE && r->GetStatus(m, 0) == 0 &&
                    r->GetStatus(m, 2) == 0 && r->GetStatus(m, 3) == 0
                ? 1
@@ -114,7 +114,7 @@ int IsReadyToAct(int m) {
 }
 
 int IsUnhurtByArea(int m) {
-    CFightRecord* r = R();
+    CFightRecord* r = FightOperationsR();
     if (!r || !IsFighterActive(m)) return 0;
     if (r->GetAction(m) == ACTION_TECHNIQUE) {
         const int kind = GetTechniqueKind(r->GetTechnique(m));
@@ -124,7 +124,7 @@ int IsUnhurtByArea(int m) {
 }
 
 void ReleaseProvoked(int v) {
-    CFightRecord* r = R();
+    CFightRecord* r = FightOperationsR();
     if (!r) return;
     for (int s = 0; s < FIGHT_SLOT_COUNT; ++s) {
         g_App.bPumpMessage();
@@ -133,7 +133,7 @@ void ReleaseProvoked(int v) {
 }
 
 void AnimateHitGauges(int a, int v, int dp, int dh, int gain) {
-    CFightRecord* r = R();
+    CFightRecord* r = FightOperationsR();
     CFightScene* scene = GetFightScene();
     if (!r || !scene) return;
     if (scene->pGauges) {
@@ -175,13 +175,13 @@ void FadeFighters(const int* slots, int n, int in) {
 void FadeFighter(int m, int in) { FadeFighters(&m, 1, in); }
 
 void SetIdlePose(int m) {
-    CFightRecord* r = R();
+    CFightRecord* r = FightOperationsR();
     if (!r || r->GetHealth(m) <= 0) return;
     SetSpritePose(m, r->GetAction(m) == ACTION_GUARD ? POSE_GUARD : POSE_READY, -1, -1);
 }
 
 void KnockOutFighter(int m) {
-    CFightRecord* r = R();
+    CFightRecord* r = FightOperationsR();
     if (!r) return;
     if (!r->IsClone(m)) {
         WaitInputOrSoundEnd(4);
@@ -221,7 +221,7 @@ void SlideWindow(int x, int y, int n, int ms, int in, CWindow* w) {
 }
 
 void AnnounceTechnique(int u, int t, int k) {
-    CFightRecord* r = R();
+    CFightRecord* r = FightOperationsR();
     if (!r || k < 0 || k >= FIGHT_TECHNIQUE_COUNT) return;
     const uint32_t start = GetTickCount();
     auto* portrait = new CPortraitWindow;
@@ -269,7 +269,7 @@ void FlashScreen() {
 }
 
 int nWindUpKind2(int u, int target, int t) {
-    CFightRecord* r = R();
+    CFightRecord* r = FightOperationsR();
     if (!r) return -1;
     int pose = -1, sound = -1;
     switch (t) {
@@ -301,7 +301,7 @@ int nWindUpKind2(int u, int target, int t) {
 }
 
 void DashThroughTargets(CFightController& c, int u, int /*t*/) {
-    CFightRecord* r = R();
+    CFightRecord* r = FightOperationsR();
     CFighterSprite* f = g_FighterSprites.Fighter(u);
     if (!r || !f) return;
     {
@@ -315,7 +315,7 @@ void DashThroughTargets(CFightController& c, int u, int /*t*/) {
     for (uint32_t i = 0; i < c.nCandidateCount; ++i) {
         const int v = static_cast<int>(c.candidates[i]);
         const CPoint pv = r->GetPos(v);
-        const double a = r->GetFacing(v) * kPi / 180.0;
+        const double a = r->GetFacing(v) * kFightOperationsPi / 180.0;
         const CPoint p{pv.x - static_cast<int>(std::cos(a) * 40), pv.y - static_cast<int>(std::sin(a) * 40)};
         {
             CUpdateScope update;
@@ -347,15 +347,15 @@ void DashThroughTargets(CFightController& c, int u, int /*t*/) {
 }
 
 int nShootEffect(int m, int a, int animate, int detect) {
-    CFightRecord* r = R();
+    CFightRecord* r = FightOperationsR();
     if (!r) return 13;
-    const double rad = a * kPi / 180.0;
+    const double rad = a * kFightOperationsPi / 180.0;
     const int sx = static_cast<int>(std::floor(std::cos(rad) * 32)) * 100;
     const int sy = static_cast<int>(std::floor(std::sin(rad) * 32)) * 100;
     const CPoint p0 = r->GetPos(m);
     int px = p0.x * 100, py = p0.y * 100;
     int hit = 13;
-    CEffectSprite* e = Effect(m);
+    CEffectSprite* e = FightOperationsEffect(m);
     for (int frame = 0; frame < 1000; ++frame) {
         const uint32_t start = GetTickCount();
         g_App.bPumpMessage();
@@ -387,8 +387,8 @@ int nShootEffect(int m, int a, int animate, int detect) {
 }
 
 void ThrowEffectAt(int m, int t) {
-    CFightRecord* r = R();
-    CEffectSprite* e = Effect(m);
+    CFightRecord* r = FightOperationsR();
+    CEffectSprite* e = FightOperationsEffect(m);
     if (!r || !e) return;
     const CPoint p0 = r->GetPos(m), p1 = r->GetPos(t);
     const int d = Distance(p0.x, p0.y, p1.x, p1.y);
@@ -411,15 +411,15 @@ void ThrowEffectAt(int m, int t) {
 }
 
 void SweepEffectForward(int m) {
-    CFightRecord* r = R();
+    CFightRecord* r = FightOperationsR();
     if (!r) return;
-    const double rad = r->GetFacing(m) * kPi / 180.0;
+    const double rad = r->GetFacing(m) * kFightOperationsPi / 180.0;
     const int sx = static_cast<int>(std::floor(std::cos(rad) * 32)) * 100;
     const int sy = static_cast<int>(std::floor(std::sin(rad) * 32)) * 100;
     const CPoint p0 = r->GetPos(m);
     int px = p0.x * 100, py = p0.y * 100;
     bool met[13] = {};
-    CEffectSprite* e = Effect(m);
+    CEffectSprite* e = FightOperationsEffect(m);
     for (int frame = 0; frame < 1000; ++frame) {
         const uint32_t start = GetTickCount();
         g_App.bPumpMessage();
@@ -444,8 +444,8 @@ void SweepEffectForward(int m) {
 }
 
 void RaiseEffect(int m) {
-    CFightRecord* r = R();
-    CEffectSprite* e = Effect(m);
+    CFightRecord* r = FightOperationsR();
+    CEffectSprite* e = FightOperationsEffect(m);
     if (!r || !e) return;
     const CPoint p = r->GetPos(m);
     for (int y = p.y; y >= -200; y -= 32) {
@@ -461,7 +461,7 @@ void RaiseEffect(int m) {
 }
 
 int nPickByWeaponRange(int a, int d, int nearValue, int farValue) {
-    CFightRecord* r = R();
+    CFightRecord* r = FightOperationsR();
     if (!r) return nearValue;
     const int w = GetSlotWeaponKind(a);
     if (w == 2 || w == 3) {

@@ -29,8 +29,10 @@
 
 namespace {
 
-CFightRecord* R() { return GetFightRecord(); }
-int FlightAllowed() { return R() && R()->pParty && (R()->pParty->nFlags & 0x20) ? 1 : 0; }
+CFightRecord* FightPhasesR() { return GetFightRecord(); }
+int FlightAllowed() {
+    return FightPhasesR() && FightPhasesR()->pParty && (FightPhasesR()->pParty->nFlags & 0x20) ? 1 : 0;
+}
 
 void EndOfFightDisplays(CFightScene* scene) {
     if (!scene) return;
@@ -51,7 +53,7 @@ void SetPairOpacity(int slot, int o) {
 
 void CFightController::CommandMenu() {
     WaitButtonsReleased();
-    g_MessageText.SetPersonArg(static_cast<uint32_t>(R()->GetPerson(0)), 0);
+    g_MessageText.SetPersonArg(static_cast<uint32_t>(FightPhasesR()->GetPerson(0)), 0);
     Prompt(3372);
     static const char* const kLabels[4] = {Big5C("防禦"), Big5C("武功"), Big5C("逃亡"), Big5C("勝利條件")};
     const uint32_t shown[4] = {1, bHasTechniques ? 1u : 0u, FlightAllowed() ? 1u : 0u, 1};
@@ -61,13 +63,13 @@ void CFightController::CommandMenu() {
     switch (choice) {
     case 0:
         FadePrompt();
-        R()->SetAction(0, ACTION_GUARD);
+        FightPhasesR()->SetAction(0, ACTION_GUARD);
         nState = 8;
         break;
     case 1: nState = 3; break;
     case 2:
         FadePrompt();
-        R()->SetAction(0, ACTION_FLEE);
+        FightPhasesR()->SetAction(0, ACTION_FLEE);
         nState = 8;
         break;
     case 3: ShowFightConditions(); break;
@@ -76,7 +78,7 @@ void CFightController::CommandMenu() {
 }
 
 void CFightController::FleePhase() {
-    CFightRecord* r = R();
+    CFightRecord* r = FightPhasesR();
     if (r && FlightAllowed()) {
         nTurnCount = 0;
         uint32_t keys[13];
@@ -123,7 +125,7 @@ int CFightController::RunTurnList(const std::function<void(int)>& act, bool stop
     std::copy(turnList, turnList + count, order);
     for (uint32_t i = 0; i < count; ++i) {
         const int s = static_cast<int>(order[i]);
-        if (R()->GetHealth(s) == 0) continue;
+        if (FightPhasesR()->GetHealth(s) == 0) continue;
         act(s);
         if (stopOnRequest && g_Shell.nGetRequestCode() != REQUEST_NONE) return 0;
         if (IsFightOver()) {
@@ -135,7 +137,7 @@ int CFightController::RunTurnList(const std::function<void(int)>& act, bool stop
 }
 
 int CFightController::TechniquePhase() {
-    CFightRecord* r = R();
+    CFightRecord* r = FightPhasesR();
     if (!r) return 0;
     // The stances (evasion, parry, counter) before every other technique,
     // the faster first.
@@ -152,7 +154,7 @@ int CFightController::TechniquePhase() {
 }
 
 void CFightController::WalkingPhaseStart() {
-    CFightRecord* r = R();
+    CFightRecord* r = FightPhasesR();
     BuildTurnList([&](int s) -> int64_t {
         if (!IsFighterActive(s) || r->GetStatus(s, 0) != 0 || r->GetAction(s) != ACTION_MOVE) return -1;
         return r->nGetSpeed(s);
@@ -166,7 +168,7 @@ void CFightController::WalkingPhaseStart() {
 }
 
 int CFightController::AttackPhase() {
-    CFightRecord* r = R();
+    CFightRecord* r = FightPhasesR();
     if (!r) return 0;
     BuildTurnList([&](int s) -> int64_t {
         if (!IsFighterActive(s) || r->GetStatus(s, 0) != 0 || r->GetStatus(s, 4) != 0 || r->GetAction(s) != ACTION_MOVE)
@@ -179,7 +181,7 @@ int CFightController::AttackPhase() {
 }
 
 void CFightController::AttackStep(int slot) {
-    CFightRecord* r = R();
+    CFightRecord* r = FightPhasesR();
     nCandidateCount = 0;
     uint32_t keys[13];
     for (int t = 0; t < FIGHT_SLOT_COUNT; ++t) {
@@ -209,7 +211,7 @@ void CFightController::AttackStep(int slot) {
 }
 
 void CFightController::PlainAttack(int a, int d) {
-    CFightRecord* r = R();
+    CFightRecord* r = FightPhasesR();
     const int w = GetSlotWeaponKind(a);
     const int out = PlayWeaponWindUp(a, d, EFFECT_NONE);
     if (bAbsorbAttack(a, d)) {
@@ -235,7 +237,7 @@ void CFightController::PlainAttack(int a, int d) {
 }
 
 void CFightController::Dodge(int a, int d, int out) {
-    CFightRecord* r = R();
+    CFightRecord* r = FightPhasesR();
     const int angle = AngleBetweenSlots(a, d);
     const double b = ((angle + 270) % 360) * 3.1415926535 / 180.0;
     const CPoint pos = r->GetPos(d);

@@ -255,21 +255,21 @@ void FreeFightRecord() {
 }
 
 namespace {
-const CFightRecord* Record() { return g_pFightRecord; }
+const CFightRecord* FightRecordRecord() { return g_pFightRecord; }
 }  // namespace
 
-int IsFighterStanding(int slot) { return Record() && Record()->GetHealth(slot) != 0 ? 1 : 0; }
+int IsFighterStanding(int slot) { return FightRecordRecord() && FightRecordRecord()->GetHealth(slot) != 0 ? 1 : 0; }
 int IsFighterActive(int slot) {
-    const CFightRecord* r = Record();
+    const CFightRecord* r = FightRecordRecord();
     return r && r->GetSide(slot) != 0 && r->GetHealth(slot) != 0 && !r->IsRetired(slot) ? 1 : 0;
 }
-int IsPlayerFighter(int slot) { return Record() && Record()->GetSide(slot) == 1 ? 1 : 0; }
-int IsAllyFighter(int slot) { return Record() && Record()->GetSide(slot) == 2 ? 1 : 0; }
-int IsEnemyFighter(int slot) { return Record() && Record()->GetSide(slot) == 3 ? 1 : 0; }
-int IsCloneFighter(int slot) { return Record() ? Record()->IsClone(slot) : 0; }
+int IsPlayerFighter(int slot) { return FightRecordRecord() && FightRecordRecord()->GetSide(slot) == 1 ? 1 : 0; }
+int IsAllyFighter(int slot) { return FightRecordRecord() && FightRecordRecord()->GetSide(slot) == 2 ? 1 : 0; }
+int IsEnemyFighter(int slot) { return FightRecordRecord() && FightRecordRecord()->GetSide(slot) == 3 ? 1 : 0; }
+int IsCloneFighter(int slot) { return FightRecordRecord() ? FightRecordRecord()->IsClone(slot) : 0; }
 
 int GetSlotWeaponKind(int slot) {
-    const CFightRecord* r = Record();
+    const CFightRecord* r = FightRecordRecord();
     if (!r || slot < 0 || slot >= FIGHT_SLOT_COUNT) return 7;
     const int item = r->GetWeaponItem(slot);
     if (item >= FIGHT_NO_ITEM) return 7;
@@ -277,7 +277,7 @@ int GetSlotWeaponKind(int slot) {
 }
 
 int HasActiveClone(int slot) {
-    const CFightRecord* r = Record();
+    const CFightRecord* r = FightRecordRecord();
     if (!r) return 0;
     for (int i = 7; i < FIGHT_SLOT_COUNT; ++i)
         if (r->IsClone(i) && r->GetSide(i) != 0 && r->GetHealth(i) > 0 && !AreOpponents(slot, i)) return 1;

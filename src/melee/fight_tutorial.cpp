@@ -25,7 +25,7 @@
 
 namespace {
 
-CFightRecord* R() { return GetFightRecord(); }
+CFightRecord* FightTutorialR() { return GetFightRecord(); }
 
 bool RequestPending() { return g_Shell.nGetRequestCode() != REQUEST_NONE; }
 
@@ -46,8 +46,8 @@ void TurnGhost(int angle) {
 
 // A fighter at the point: his record, pose 0, his sprite and ring shown.
 void PlaceFighter(int slot, CPoint p) {
-    R()->SetPos(slot, p.x, p.y);
-    R()->SetDest(slot, p.x, p.y);
+    FightTutorialR()->SetPos(slot, p.x, p.y);
+    FightTutorialR()->SetDest(slot, p.x, p.y);
     g_FighterSprites.Refresh(slot);
     PlaceSpritePair(slot, p.x, p.y);
     SetSpritePose(slot, 0, -1, -1);
@@ -121,7 +121,7 @@ void CTutorialFightController::DecideAll() { ShowActions(); }
 int CTutorialFightController::Step() { return static_cast<int>(PlayRound()); }
 
 void CTutorialFightController::DemoWalk() {
-    CFightRecord* r = R();
+    CFightRecord* r = FightTutorialR();
     if (r->GetAction(0) != ACTION_MOVE) {
         CUpdateScope update;
         RefreshDisplays();
@@ -157,7 +157,7 @@ void CTutorialFightController::DemoWalk() {
 }
 
 void CTutorialFightController::DemoTurn() {
-    CFightRecord* r = R();
+    CFightRecord* r = FightTutorialR();
     const int a0 = r->GetFacing(0), a1 = r->GetDestFacing(0);
     const CPoint d = r->GetDest(0);
     {
@@ -190,7 +190,7 @@ void CTutorialFightController::DemoTurn() {
 }
 
 void CTutorialFightController::MoveToAmbush(int f) {
-    CFightRecord* r = R();
+    CFightRecord* r = FightTutorialR();
     const int t = r->GetTargetSlot(f);
     const CPoint p = t < FIGHT_NO_SLOT ? r->GetDest(t) : CPoint{0, 0};
     const int a = t < FIGHT_NO_SLOT ? r->GetDestFacing(t) : 0;
@@ -229,7 +229,7 @@ uint32_t CTutorialFightController::PlayRound() {
 }
 
 void CTutorialFightController::ScriptedMove(int slot, int tactic, int target) {
-    R()->SetTargetSlot(slot, target);
+    FightTutorialR()->SetTargetSlot(slot, target);
     switch (tactic) {
     case 0: RetreatToQuietCorner(slot); break;
     case 1: KeepDistance(slot); break;
@@ -242,7 +242,7 @@ void CTutorialFightController::ScriptedMove(int slot, int tactic, int target) {
 }
 
 void CTutorialFightController::Order(int slot, int order, int a, int b) {
-    CFightRecord* r = R();
+    CFightRecord* r = FightTutorialR();
     switch (order) {
     case 0: r->SetAction(slot, ACTION_GUARD); break;
     case 1:
@@ -272,8 +272,8 @@ int CFightTutorialScene::bSetUp(CFightParty& party) {
     SetResult(0);
     bRunning = 1;
     tutorialController.Init(this);
-    nPlayerPerson = static_cast<uint32_t>(R()->GetPerson(0));
-    nPartnerPerson = static_cast<uint32_t>(R()->GetPerson(2));
+    nPlayerPerson = static_cast<uint32_t>(FightTutorialR()->GetPerson(0));
+    nPartnerPerson = static_cast<uint32_t>(FightTutorialR()->GetPerson(2));
     CUpdateScope update;
     CreateMarkerOverlay();
     ResetStage();
@@ -342,9 +342,9 @@ void CFightTutorialScene::ReplaceBoth(int partner, CPoint partnerAt) {
         CUpdateScope update;
         ClearMarker();
         ShowMarker(0);
-        R()->ReplaceFighter(0, static_cast<int>(nPlayerPerson), 6);
-        R()->ReplaceFighter(2, partner, 6);
-        R()->SetInitialFacings();
+        FightTutorialR()->ReplaceFighter(0, static_cast<int>(nPlayerPerson), 6);
+        FightTutorialR()->ReplaceFighter(2, partner, 6);
+        FightTutorialR()->SetInitialFacings();
         PlaceFighter(0, kP0);
         PlaceFighter(2, partnerAt);
         g_FighterSprites.Refresh(13);
@@ -354,7 +354,7 @@ void CFightTutorialScene::ReplaceBoth(int partner, CPoint partnerAt) {
 }
 
 void CFightTutorialScene::Lesson0() {
-    CFightRecord* r = R();
+    CFightRecord* r = FightTutorialR();
     Tells(3408);
     {
         CUpdateScope update;
@@ -439,7 +439,7 @@ void CFightTutorialScene::Lesson1() {
 }
 
 void CFightTutorialScene::Lesson2() {
-    CFightRecord* r = R();
+    CFightRecord* r = FightTutorialR();
     ReplaceBoth(static_cast<int>(nPartnerPerson), kP1);
     Tells(3417);
     g_MessageWindow.End();
@@ -481,7 +481,7 @@ void CFightTutorialScene::ReachLesson(int lesson) {
                                     {1083, 5, 3429},
                                     {1073, 4, 3430}};
     const Reach& l = kReach[lesson];
-    CFightRecord* r = R();
+    CFightRecord* r = FightTutorialR();
     {
         CUpdateScope update;
         ClearMarker();

@@ -17,10 +17,11 @@
 
 namespace {
 
-CFightRecord* R() { return GetFightRecord(); }
+CFightRecord* FighterDecisionsR() { return GetFightRecord(); }
 
 uint32_t DistanceOf(int a, int b) {
-    return ISqrt(static_cast<uint32_t>(SquaredDistanceOfPoints(R()->GetPos(a), R()->GetPos(b))));
+    return ISqrt(
+        static_cast<uint32_t>(SquaredDistanceOfPoints(FighterDecisionsR()->GetPos(a), FighterDecisionsR()->GetPos(b))));
 }
 
 bool HostileNear(int slot) { return NoOpponentWithin100(slot) == 0; }
@@ -37,22 +38,23 @@ void SortByKeys(uint32_t* list, uint32_t count, const uint32_t* keys) {
 
 void SortCandidatesByHealth(uint32_t* list, uint32_t count) {
     uint32_t keys[FIGHT_SLOT_COUNT];
-    for (uint32_t i = 0; i < count; ++i) keys[i] = static_cast<uint32_t>(R()->GetHealth(static_cast<int>(list[i])));
+    for (uint32_t i = 0; i < count; ++i)
+        keys[i] = static_cast<uint32_t>(FighterDecisionsR()->GetHealth(static_cast<int>(list[i])));
     SortByKeys(list, count, keys);
 }
 
 bool ModifierSet(int slot, int kind) {
     switch (kind) {
-    case TECHNIQUE_ATTACK_BUFF: return R()->GetAttackMod(slot) != 0;
-    case TECHNIQUE_DEFENCE_BUFF: return R()->GetDefenceMod(slot) != 0;
-    case TECHNIQUE_PRECISION_BUFF: return R()->GetPrecisionMod(slot) != 0;
-    default: return R()->GetSpeedMod(slot) != 0;
+    case TECHNIQUE_ATTACK_BUFF: return FighterDecisionsR()->GetAttackMod(slot) != 0;
+    case TECHNIQUE_DEFENCE_BUFF: return FighterDecisionsR()->GetDefenceMod(slot) != 0;
+    case TECHNIQUE_PRECISION_BUFF: return FighterDecisionsR()->GetPrecisionMod(slot) != 0;
+    default: return FighterDecisionsR()->GetSpeedMod(slot) != 0;
     }
 }
 
 int ModifierCount(int slot) {
-    return (R()->GetAttackMod(slot) != 0) + (R()->GetDefenceMod(slot) != 0) + (R()->GetPrecisionMod(slot) != 0) +
-           (R()->GetSpeedMod(slot) != 0);
+    return (FighterDecisionsR()->GetAttackMod(slot) != 0) + (FighterDecisionsR()->GetDefenceMod(slot) != 0) +
+           (FighterDecisionsR()->GetPrecisionMod(slot) != 0) + (FighterDecisionsR()->GetSpeedMod(slot) != 0);
 }
 
 }  // namespace
@@ -94,7 +96,7 @@ int CloseTactic(int level, int targetStyle) {
 }
 
 uint32_t bAimAtFarQuadrant(int slot, int /*t*/) {
-    CFightRecord* r = R();
+    CFightRecord* r = FighterDecisionsR();
     if (!r) return 0;
     const CRect q = GetOppositeQuadrant(slot);
     for (int i = 0; i < 1024; ++i) {
@@ -113,7 +115,7 @@ uint32_t bAimAtFarQuadrant(int slot, int /*t*/) {
 }
 
 void CFightController::BuildTurnOrder() {
-    CFightRecord* r = R();
+    CFightRecord* r = FighterDecisionsR();
     nTurnCount = 0;
     uint32_t keys[FIGHT_SLOT_COUNT];
     for (int s = 0; s < FIGHT_SLOT_COUNT; ++s) {
@@ -125,7 +127,7 @@ void CFightController::BuildTurnOrder() {
 }
 
 void CFightController::BuildEnemyList(int f) {
-    CFightRecord* r = R();
+    CFightRecord* r = FighterDecisionsR();
     uint32_t keys[FIGHT_SLOT_COUNT];
     nCandidateCount = 0;
     for (int s = 0; s < FIGHT_SLOT_COUNT; ++s) {
@@ -149,7 +151,7 @@ void CFightController::BuildEnemyList(int f) {
 }
 
 void CFightController::ChooseTarget(int f) {
-    CFightRecord* r = R();
+    CFightRecord* r = FighterDecisionsR();
     const int target = r->GetTargetSlot(f);
     if (target < FIGHT_SLOT_COUNT && IsFighterActive(target) && Rand(3) != 0) return;
     BuildEnemyList(f);
@@ -157,7 +159,7 @@ void CFightController::ChooseTarget(int f) {
 }
 
 uint32_t CFightController::bDecideByStatus(int f) {
-    CFightRecord* r = R();
+    CFightRecord* r = FighterDecisionsR();
     if (r->GetStatus(f, 0) > 0 || r->GetStatus(f, 4) > 0) {
         r->SetAction(f, ACTION_GUARD);
         return 1;
@@ -171,7 +173,7 @@ uint32_t CFightController::bDecideByStatus(int f) {
 }
 
 void CFightController::BuildTechniqueCandidates(int f) {
-    CFightRecord* r = R();
+    CFightRecord* r = FighterDecisionsR();
     const int w = GetSlotWeaponKind(f);
     const int points = r->GetPoints(f);
     nTechniqueCount = 0;
@@ -200,7 +202,7 @@ void CFightController::BuildTechniqueCandidates(int f) {
 }
 
 uint32_t CFightController::nScoreTechnique(int f, int t) {
-    CFightRecord* r = R();
+    CFightRecord* r = FighterDecisionsR();
     const uint32_t c = static_cast<uint32_t>(GetTechniqueCost(t));
     const int kind = GetTechniqueKind(t);
     const int target = f >= FIGHT_SLOT_COUNT ? FIGHT_NO_SLOT : r->GetTargetSlot(f);
@@ -334,8 +336,8 @@ uint32_t CFightController::bDecideTechnique(int f) {
     BuildTechniqueCandidates(f);
     if (nTechniqueCount == 0) return 0;
     const int t = static_cast<int>(techniques[0]);
-    R()->SetAction(f, ACTION_TECHNIQUE);
-    R()->SetTechnique(f, t);
+    FighterDecisionsR()->SetAction(f, ACTION_TECHNIQUE);
+    FighterDecisionsR()->SetTechnique(f, t);
     return bAimTechnique(f, t);
 }
 
@@ -363,7 +365,7 @@ uint32_t CFightController::bAimTechnique(int f, int t) {
     case 16:
     case 17:
     case 21:
-    case 25: R()->SetTechniqueTarget(f, f); return 1;
+    case 25: FighterDecisionsR()->SetTechniqueTarget(f, f); return 1;
     case 18:
     case 22: return bAimAtFarQuadrant(f, t);
     case 19: return bChooseHealTarget(f, t);
@@ -372,7 +374,7 @@ uint32_t CFightController::bAimTechnique(int f, int t) {
 }
 
 uint32_t CFightController::bChooseTechniqueTarget(int f, int t) {
-    CFightRecord* r = R();
+    CFightRecord* r = FighterDecisionsR();
     const int target = r->GetTargetSlot(f);
     if (target < FIGHT_SLOT_COUNT && CanTechniqueReach(f, t, target)) {
         r->SetTechniqueTarget(f, target);
@@ -385,12 +387,12 @@ uint32_t CFightController::bChooseHealTarget(int f, int t) {
     BuildTargetList(f, t);
     if (nCandidateCount == 0) return 0;
     SortCandidatesByHealth(candidates, nCandidateCount);
-    R()->SetTechniqueTarget(f, static_cast<int>(candidates[0]));
+    FighterDecisionsR()->SetTechniqueTarget(f, static_cast<int>(candidates[0]));
     return 1;
 }
 
 void CFightController::DecideWithoutTechnique(int f) {
-    CFightRecord* r = R();
+    CFightRecord* r = FighterDecisionsR();
     const int person = r->GetPerson(f);
     const int spirit = person < 1000 ? GetAnyPersonById(person).GetSpirit() : 1;
     int choice = ChoiceBySpirit(spirit, HealthBand(r->GetHealth(f)), Rand(100));
@@ -407,7 +409,7 @@ void CFightController::DecideWithoutTechnique(int f) {
 }
 
 void CFightController::ChooseMovement(int f) {
-    CFightRecord* r = R();
+    CFightRecord* r = FighterDecisionsR();
     if (StepForcedWalk(f) == 0) return;
     switch (r->GetStyle(f)) {
     case 0:

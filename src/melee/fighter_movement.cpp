@@ -22,8 +22,8 @@ namespace {
 constexpr double kPi = 3.1415926535;
 constexpr int kClearSpotDraws = 1024;
 
-CFightRecord* R() { return GetFightRecord(); }
-int Speed(int slot) { return R() ? R()->nGetSpeed(slot) : 0; }
+CFightRecord* FighterMovementR() { return GetFightRecord(); }
+int Speed(int slot) { return FighterMovementR() ? FighterMovementR()->nGetSpeed(slot) : 0; }
 int Dist(CPoint a, CPoint b) { return Distance(a.x, a.y, b.x, b.y); }
 int Sq(CPoint a, CPoint b) { return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y); }
 CPoint Along(CPoint from, CPoint to, int num, int den) {
@@ -38,7 +38,7 @@ void WaitFrame(uint32_t start) { WaitInputOrTime(start, 40); }
 
 int SpriteAngle(int slot) {
     const CFighterSprite* f = g_FighterSprites.Fighter(slot);
-    return f ? f->facing : (R() ? R()->GetFacing(slot) : 0);
+    return f ? f->facing : (FighterMovementR() ? FighterMovementR()->GetFacing(slot) : 0);
 }
 
 }  // namespace
@@ -58,7 +58,7 @@ int ApproachDistance(int weaponKind) {
 // ---------------------------------------------------------------- walking
 
 void WalkPhase(const unsigned* movers, int n) {
-    CFightRecord* r = R();
+    CFightRecord* r = FighterMovementR();
     if (!r) return;
     g_GameSound.PlaySE(82, -1000, 3, 0);
     for (int k = 1; k <= 8; ++k) {
@@ -127,7 +127,7 @@ void WalkPhase(const unsigned* movers, int n) {
 }
 
 int bWalkFrame(int m) {
-    CFightRecord* r = R();
+    CFightRecord* r = FighterMovementR();
     if (!r) return 0;
     const CPoint dest = r->GetDest(m);
     const CPoint s = g_FighterSprites.Fighter(m) ? GetSpritePos(m) : r->GetPos(m);
@@ -200,7 +200,7 @@ void TurnSpriteToward(int m, int from, int to, int k) {
 }
 
 void TurnFighterStep(int m, int k, int final) {
-    CFightRecord* r = R();
+    CFightRecord* r = FighterMovementR();
     if (!r) return;
     int from, to;
     if (!final) {
@@ -222,7 +222,7 @@ void TurnFighterStep(int m, int k, int final) {
 // ---------------------------------------------------------- destinations
 
 void StepToward(int m, CPoint from, CPoint to) {
-    CFightRecord* r = R();
+    CFightRecord* r = FighterMovementR();
     if (!r) return;
     r->SetDestFacing(m, AngleBetweenPoints(from, to));
     const int d = Dist(from, to), v = Speed(m);
@@ -231,7 +231,7 @@ void StepToward(int m, CPoint from, CPoint to) {
 }
 
 CPoint ApproachPoint(int f, int t) {
-    CFightRecord* r = R();
+    CFightRecord* r = FighterMovementR();
     if (!r) return {0, 0};
     const int w = GetSlotWeaponKind(f);
     const int reach = ApproachDistance(w), v = Speed(f);
@@ -243,7 +243,7 @@ CPoint ApproachPoint(int f, int t) {
 }
 
 void MoveToAttack(int f) {
-    CFightRecord* r = R();
+    CFightRecord* r = FighterMovementR();
     if (!r) return;
     const int t = r->GetTargetSlot(f);
     CPoint p = ApproachPoint(f, t);
@@ -253,7 +253,7 @@ void MoveToAttack(int f) {
 }
 
 CPoint FindAmbushPoint(int f, int t, CPoint target, int facing) {
-    CFightRecord* r = R();
+    CFightRecord* r = FighterMovementR();
     if (!r) return {-1, -1};
     const int v = Speed(f);
     const CPoint pf = r->GetPos(f);
@@ -277,7 +277,7 @@ CPoint FindAmbushPoint(int f, int t, CPoint target, int facing) {
 }
 
 void MoveToFlank(int f) {
-    CFightRecord* r = R();
+    CFightRecord* r = FighterMovementR();
     if (!r) return;
     const int t = r->GetTargetSlot(f);
     if (Dist(r->GetPos(f), r->GetPos(t)) >= 200) return MoveToAttack(f);
@@ -289,7 +289,7 @@ void MoveToFlank(int f) {
 }
 
 void MoveToCircle(int f) {
-    CFightRecord* r = R();
+    CFightRecord* r = FighterMovementR();
     if (!r) return;
     const int t = r->GetTargetSlot(f);
     const CPoint pf = r->GetPos(f), pt = r->GetPos(t);
@@ -317,7 +317,7 @@ void MoveToCircle(int f) {
 }
 
 void KeepDistance(int f) {
-    CFightRecord* r = R();
+    CFightRecord* r = FighterMovementR();
     if (!r) return;
     const int t = r->GetTargetSlot(f);
     const CPoint pf = r->GetPos(f), pt = r->GetPos(t);
@@ -338,7 +338,7 @@ void KeepDistance(int f) {
 }
 
 CPoint FindRetreatPoint(int t, int f) {
-    CFightRecord* r = R();
+    CFightRecord* r = FighterMovementR();
     if (!r) return {-1, -1};
     const CPoint pt = r->GetPos(t), pf = r->GetPos(f);
     const CPoint last = OnCircle(pt, 355, 250);
@@ -361,7 +361,7 @@ CPoint FindRetreatPoint(int t, int f) {
 }
 
 void RetreatToQuietCorner(int f) {
-    CFightRecord* r = R();
+    CFightRecord* r = FighterMovementR();
     if (!r) return;
     const CPoint pf = r->GetPos(f);
     const CPoint c = FindQuietCorner(f);
@@ -377,7 +377,7 @@ void RetreatToQuietCorner(int f) {
 }
 
 CPoint FindQuietCorner(int f) {
-    CFightRecord* r = R();
+    CFightRecord* r = FighterMovementR();
     if (!r) return {0, 0};
     const CPoint pf = r->GetPos(f);
     uint32_t keys[4];
@@ -418,7 +418,7 @@ CPoint GetScreenCorner(int k) {
 }
 
 CRect GetOppositeQuadrant(int f) {
-    const CPoint p = R() ? R()->GetPos(f) : CPoint{0, 0};
+    const CPoint p = FighterMovementR() ? FighterMovementR()->GetPos(f) : CPoint{0, 0};
     int k = 4;
     for (int i = 0; i < 4; ++i)
         if (PointInRectInterior(p, GetQuadrantRect(i, 512, 512))) {
@@ -431,7 +431,7 @@ CRect GetOppositeQuadrant(int f) {
 // ----------------------------------------------------------------- spots
 
 int IsClearSpot(int x, int y) {
-    CFightRecord* r = R();
+    CFightRecord* r = FighterMovementR();
     if (!r || !IsWalkable(x, y)) return 0;
     for (int s = 0; s < FIGHT_SLOT_COUNT; ++s)
         if (IsFighterActive(s) && Sq(r->GetPos(s), {x, y}) <= 10000) return 0;
@@ -439,7 +439,7 @@ int IsClearSpot(int x, int y) {
 }
 
 CPoint FindClearSpotNear(int f) {
-    const CPoint pf = R() ? R()->GetPos(f) : CPoint{0, 0};
+    const CPoint pf = FighterMovementR() ? FighterMovementR()->GetPos(f) : CPoint{0, 0};
     for (int i = 0; i < kClearSpotDraws; ++i) {
         g_App.bPumpMessage();
         const CPoint p{pf.x + Rand(400) - 200, pf.y + Rand(400) - 200};
@@ -451,7 +451,7 @@ CPoint FindClearSpotNear(int f) {
 // --------------------------------------------------------------- ambush
 
 void CFightController::MoveToAmbush(int f) {
-    CFightRecord* r = R();
+    CFightRecord* r = FighterMovementR();
     if (!r) return;
     const int t = r->GetTargetSlot(f);
     if (t >= FIGHT_NO_SLOT || r->GetSide(t) != 1) return MoveToFlank(f);

@@ -33,19 +33,19 @@ namespace {
 constexpr uint32_t kBackdropImage = 0x89056;
 constexpr uint32_t kTileImage = 0x89057;  // + 0..5
 constexpr uint32_t kStopCommand = 256;
-constexpr int kGame = 3;
-constexpr int kPolitics = 2;
-constexpr int kIntellect = 3;
+constexpr int kBuildingSiteGameGame = 3;
+constexpr int kBuildingSiteGamePolitics = 2;
+constexpr int kBuildingSiteGameIntellect = 3;
 constexpr int kConstruction = 8;
 constexpr int kCell = 20;
 constexpr int kSiteX = 376;
 constexpr int kSiteY = 152;
-constexpr uint16_t kText = 0x1084;
+constexpr uint16_t kBuildingSiteGameText = 0x1084;
 constexpr CPoint kTray[kBuildingPieces] = {{66, 158},  {56, 246},  {56, 334},  {56, 422},  {148, 174}, {138, 238},
                                            {138, 334}, {138, 410}, {218, 156}, {218, 238}, {218, 326}, {218, 410}};
 constexpr int kPattern[12] = {0, 0, 0, 0, 1, 2, 0, 1, 1, 1, 1, 2};
 
-BuildingRunRecord g_lastRun;
+BuildingRunRecord g_buildingSiteGameLastRun;
 
 bool OnSiteArea(int x, int y) { return x >= 376 && x <= 675 && y >= 152 && y <= 451; }
 bool IsJobType(int extra) { return extra >= 0 && extra <= 141; }
@@ -61,7 +61,7 @@ CPictureWindow* NewKeyedPicture(const CPoint& at, uint32_t z, const CSize& size)
 
 }  // namespace
 
-BuildingRunRecord GetLastBuildingRun() { return g_lastRun; }
+BuildingRunRecord GetLastBuildingRun() { return g_buildingSiteGameLastRun; }
 
 BuildingStart StartBuildingSite(int mode, int player, BuildingSite* site) {
     const CPerson& p = GetAnyPersonById(player >= 0 && player < 1100 ? player : GetProtagonistId());
@@ -69,7 +69,8 @@ BuildingStart StartBuildingSite(int mode, int player, BuildingSite* site) {
     start.level = mode >= 4 && mode <= 9 ? mode - 4 : p.GetSkillLevel(mode == 2 ? 7 : kConstruction);
     start.level = std::clamp(start.level, 0, 5);
     start.timeLimit =
-        BuildingTimeLimit(p.nGetAbility(kPolitics) + p.nGetAbility(kIntellect), BuildingPieceCount(start.level));
+        BuildingTimeLimit(p.nGetAbility(kBuildingSiteGamePolitics) + p.nGetAbility(kBuildingSiteGameIntellect),
+                          BuildingPieceCount(start.level));
     MakeBuildingSite(start.level, site);
     return start;
 }
@@ -151,7 +152,7 @@ void CBuildingSiteScene::SetUp(int targetId, int modeValue, int playerId, int ex
     label = NewSceneCanvas(CPoint{156, 133}, 3, CSize{64, 24});
     if (CSurface* s = label->OwnedSurface()) {
         CTextPrinter printer(s);
-        SetUpScenePrinter(printer, CSize{12, 24}, kText);
+        SetUpScenePrinter(printer, CSize{12, 24}, kBuildingSiteGameText);
         printer.PrintAtXY(0, 0, Big5C("建"));
         printer.PrintAtXY(36, 0, Big5C("材"));
         s->SetDirty(1);
@@ -372,8 +373,8 @@ int CBuildingSiteScene::Run() {
     if (!finished) Finish();
     ShowEndBanner(1792, this);
     const int score = BuildingSiteScore(extra, level, placedCount, pieceCount);
-    g_lastRun.placed = placedCount;
-    g_lastRun.score = score;
+    g_buildingSiteGameLastRun.placed = placedCount;
+    g_buildingSiteGameLastRun.score = score;
     if (score == 100) g_GameSound.PlaySE(150, 0, 3, 0);
     if (!forced) {
         g_MessageText.SetNumberArg(static_cast<uint32_t>(placedCount), 0);
@@ -409,12 +410,14 @@ void CBuildingSiteScene::FreeParts() {
 int RunBuildingSiteGame(int target, int mode, int player, int extra) {
     if (bIsMiniGameScoreFixed()) return GetFixedMiniGameScore();
     const int who = player >= 0 && player < 1100 ? player : GetProtagonistId();
-    if (bIsMiniGameAutomatic(kGame, mode)) {
+    if (bIsMiniGameAutomatic(kBuildingSiteGameGame, mode)) {
         TalkText(g_MessageText.GetText(1319), nullptr);
         const CPerson& p = GetAnyPersonById(who);
-        return BuildingAutomaticScore(extra, p.nGetAbility(kPolitics) + p.nGetAbility(kIntellect),
-                                      p.GetSkillLevel(kConstruction));
+        return BuildingAutomaticScore(
+            extra, p.nGetAbility(kBuildingSiteGamePolitics) + p.nGetAbility(kBuildingSiteGameIntellect),
+            p.GetSkillLevel(kConstruction));
     }
     return PlayMiniGameScene<CBuildingSiteScene>(
-        kGame, mode, g_lastRun, [&](CBuildingSiteScene& scene) { scene.SetUp(target, mode, player, extra); });
+        kBuildingSiteGameGame, mode, g_buildingSiteGameLastRun,
+        [&](CBuildingSiteScene& scene) { scene.SetUp(target, mode, player, extra); });
 }

@@ -39,11 +39,11 @@ CCardImageSet* g_CardImages = nullptr;
 
 namespace {
 
-constexpr uint32_t kBackdropImage = 0x890E7;
+constexpr uint32_t kCardSceneBackdropImage = 0x890E7;
 constexpr uint32_t kBackImage = 0x890EE;
 constexpr uint32_t kNumberPlateImage = 0x89118;
 constexpr uint32_t kBetPlateImage = 0x890D1;
-constexpr uint32_t kNamePlateImage = 0x890E8;
+constexpr uint32_t kCardSceneNamePlateImage = 0x890E8;
 constexpr uint32_t kValueIconImage = 0x890E9;
 constexpr uint32_t kStatusParts = 1041;
 constexpr uint16_t kNumberColour = 0x7FF6;
@@ -199,7 +199,7 @@ int CCardTable::Open(int place, int practice) {
     InitTable(place, static_cast<uint32_t>(practice));
     m_banker.Init(1);
     for (CCardHand& h : m_box) h.Init(0);
-    CreateScene(kBackdropImage);
+    CreateScene(kCardSceneBackdropImage);
     MakeTableWindows(1);
     m_title = NewTableCanvas(CPoint{441, 16}, 2, CSize{152, 32});
     PrintOnTable(m_title, 52, 4, Big5("卡牌"), 0x7FFF, 1);
@@ -222,7 +222,7 @@ int CCardTable::Open(int place, int practice) {
         m_betPlate[h] = NewMiniGamePicture(CPoint{x - 12, 240}, 8, kBetPlateImage);
         m_betAmount[h] = NewTableCanvas(CPoint{x + 24, 248}, 9, CSize{64, 24});
         if (h < 5) {
-            m_namePlate[h] = NewMiniGamePicture(CPoint{x - 8, 218}, 8, kNamePlateImage);
+            m_namePlate[h] = NewMiniGamePicture(CPoint{x - 8, 218}, 8, kCardSceneNamePlateImage);
             m_nameText[h] = NewTableCanvas(CPoint{x - 4, 224}, 9, CSize{88, 24});
         }
         m_valueLabel[h] = NewMiniGamePicture(CPoint{x, 520}, 8, kValueIconImage);

@@ -38,16 +38,16 @@ constexpr uint32_t kUpArrowImage = 0x8906E;
 constexpr uint32_t kDownArrowImage = 0x8906F;
 constexpr uint32_t kLeftArrowImage = 0x89070;
 constexpr uint32_t kRightArrowImage = 0x89071;
-constexpr uint32_t kBackgroundImage = 0x89072;
+constexpr uint32_t kColourGridGameBackgroundImage = 0x89072;
 constexpr uint32_t kCentreTileImage = 0x89073;
 constexpr uint32_t kArmTileImage = 0x89079;
 constexpr uint32_t kQuitCommand = 256;
 constexpr uint16_t kTextColour = 0x1084;
-constexpr int kGame = 12;
+constexpr int kColourGridGameGame = 12;
 constexpr int kEtiquette = 12;
 constexpr int kCharm = 4;
 
-ColourGridRunRecord g_lastRun;
+ColourGridRunRecord g_colourGridGameLastRun;
 
 void Free(CPictureWindow*& window) { FreeMiniGamePicture(window); }
 void FreeCanvas(CCanvasWindow*& window) { FreeMiniGameCanvas(window); }
@@ -100,7 +100,7 @@ ColourGridLevel GetColourGridLevel(int mode, int personId) {
     return {std::clamp(level, 0, 5), charm};
 }
 
-ColourGridRunRecord GetLastColourGridRun() { return g_lastRun; }
+ColourGridRunRecord GetLastColourGridRun() { return g_colourGridGameLastRun; }
 
 // ------------------------------------------------------------------ board
 
@@ -233,7 +233,7 @@ void CColourGridScene::SetUp(int speakerId, int modeValue, int personId) {
     speaker = speakerId;
     mode = modeValue;
     person = personId;
-    BeginMiniGameScene(*this, background, kBackgroundImage, savedMusic);
+    BeginMiniGameScene(*this, background, kColourGridGameBackgroundImage, savedMusic);
     const ColourGridLevel lv = GetColourGridLevel(mode, person);
     m_level = lv.level;
     GenerateBoard(m_level);
@@ -476,7 +476,7 @@ int CColourGridScene::Run() {
         talk->SetPerson(GetProtagonistId(), 0);
     }
     ShowStartBanner(2048, nullptr);
-    g_lastRun.movesAllowed = movesLeft;
+    g_colourGridGameLastRun.movesAllowed = movesLeft;
     bool quitGame = false;
     bool first = true;
     while (movesLeft > 0) {
@@ -505,7 +505,7 @@ int CColourGridScene::Run() {
         }
         if (selectedMove >= kGridNoMove) continue;
         AnimateMove();
-        ++g_lastRun.movesMade;
+        ++g_colourGridGameLastRun.movesMade;
         if (nGetCentreMajority() == 9) {
             g_GameSound.PlaySE(151, 0, 0, 0);
             Say(GetProtagonistId(), 1535, 0);
@@ -523,8 +523,8 @@ int CColourGridScene::Run() {
     }
     ShowEndBanner(2048, nullptr);
     const int score = ColourGridScore(nGetCentreMajority(), nCountUniformLines());
-    g_lastRun.quit = quitGame ? 1 : 0;
-    g_lastRun.score = score;
+    g_colourGridGameLastRun.quit = quitGame ? 1 : 0;
+    g_colourGridGameLastRun.score = score;
     ShowResult(quitGame ? 0 : 1, score);
     return score;
 }
@@ -553,11 +553,11 @@ void CColourGridScene::NoteRunStart(ColourGridRunRecord& record) const { record.
 int PlayColourGridGame(int speaker, int mode, int person) {
     if (bIsMiniGameScoreFixed()) return GetFixedMiniGameScore();
     const int who = person >= 0 && person < 1100 ? person : GetProtagonistId();
-    if (mode == 10 && bIsMiniGameAutomatic(kGame, mode)) {
+    if (mode == 10 && bIsMiniGameAutomatic(kColourGridGameGame, mode)) {
         TalkText(g_MessageText.GetText(1319), nullptr);
         const int s = GetAnyPersonById(GetProtagonistId()).nGetAbility(kCharm) / 2;
         return PracticeShapeScore(s);
     }
-    return PlayMiniGameScene<CColourGridScene>(kGame, mode, g_lastRun,
+    return PlayMiniGameScene<CColourGridScene>(kColourGridGameGame, mode, g_colourGridGameLastRun,
                                                [&](CColourGridScene& scene) { scene.SetUp(speaker, mode, who); });
 }

@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr uint32_t kBackdropImage = 0x8905D;
+constexpr uint32_t kDebateGameBackdropImage = 0x8905D;
 constexpr uint32_t kPlayerMarkerImage = 0x8905E;
 constexpr uint32_t kOpponentMarkerImage = 0x8905F;
 constexpr uint32_t kRoundMarkerImage = 0x89060;
@@ -37,17 +37,17 @@ constexpr uint32_t kCardFaceImage = 0x89061;
 constexpr uint32_t kPlainCardImage = 0x89062;
 constexpr uint32_t kSlotImage = 0x89063;
 constexpr uint32_t kFirstCard = 256;
-constexpr int kGame = 4;
-constexpr int kIntellect = 3;
-constexpr int kCharm = 4;
+constexpr int kDebateGameGame = 4;
+constexpr int kDebateGameIntellect = 3;
+constexpr int kDebateGameCharm = 4;
 constexpr int kEloquence = 13;
-constexpr uint16_t kText = 0x1084;
+constexpr uint16_t kDebateGameText = 0x1084;
 constexpr uint16_t kShadow = 0x7FFF;
-const char* const kDigitGlyph[9] = {"１", "２", "３", "４", "５", "６", "７", "８", "９"};
+const char* const kDebateGameDigitGlyph[9] = {"１", "２", "３", "４", "５", "６", "７", "８", "９"};
 
-DebateRunRecord g_lastRun;
+DebateRunRecord g_debateGameLastRun;
 
-bool IsJobType(int extra) { return extra >= 0 && extra <= 141; }
+bool DebateGameIsJobType(int extra) { return extra >= 0 && extra <= 141; }
 int Who(int id) { return id >= 0 && id < 1100 ? id : GetProtagonistId(); }
 
 CPoint CardPlace(int i, int cards) {
@@ -58,14 +58,14 @@ CPoint CardPlace(int i, int cards) {
 void BigPrinter(CTextPrinter& printer) {
     printer.FitToSurface();
     printer.SetGlyphSize(CSize{12, 24});
-    printer.SetColour(kText);
+    printer.SetColour(kDebateGameText);
     printer.shadow = 1;
     printer.shadowColour = kShadow;
 }
 
 }  // namespace
 
-DebateRunRecord GetLastDebateRun() { return g_lastRun; }
+DebateRunRecord GetLastDebateRun() { return g_debateGameLastRun; }
 
 DebateTotalText FormatDebateTotal(int total) {
     DebateTotalText t{nullptr, 24, std::abs(total)};
@@ -109,14 +109,15 @@ void CDebateScene::SetUp(int opponentId, int modeValue, int playerId, int extraV
     BuildDebateRow(start.cards, &row);
     playerTotal = start.playerTotal;
     opponentTotal = start.opponentTotal;
-    timeLimit = static_cast<uint32_t>(DebateTimeLimit(p.nGetAbility(kIntellect), p.nGetAbility(kCharm)));
-    BeginMiniGameScene(*this, background, kBackdropImage, savedMusic);
+    timeLimit =
+        static_cast<uint32_t>(DebateTimeLimit(p.nGetAbility(kDebateGameIntellect), p.nGetAbility(kDebateGameCharm)));
+    BeginMiniGameScene(*this, background, kDebateGameBackdropImage, savedMusic);
     board = NewSceneCanvas(CPoint{50, 120}, 2, CSize{624, 356});
     if (CSurface* s = board->OwnedSurface()) {
         CTextPrinter printer(s);
         printer.FitToSurface();
         printer.SetGlyphSize(CSize{8, 16});
-        printer.SetColour(kText);
+        printer.SetColour(kDebateGameText);
         printer.shadow = 1;
         printer.shadowColour = kShadow;
         for (int k = 0; k < kDebateRounds; ++k) printer.PrintfAt(26 + 80 * k, 168, Big5C("第%w次"), k + 1);
@@ -147,11 +148,11 @@ void CDebateScene::SetUp(int opponentId, int modeValue, int playerId, int extraV
     plainFaces = LoadTileSurface(kPlainCardImage);
     for (int i = 0; i < kDebateMaxCards; ++i) {
         const CPoint at = CardPlace(i, start.cards);
-        const char* face = i < row.count ? Big5C(kDigitGlyph[std::clamp(row.value[i], 1, 9) - 1]) : "";
+        const char* face = i < row.count ? Big5C(kDebateGameDigitGlyph[std::clamp(row.value[i], 1, 9) - 1]) : "";
         // The pressed card keeps the plain colour; the one under the mouse lights up.
         buttons[i] = CTextButton::CreateWithFaces(
             kFirstCard + static_cast<uint32_t>(i), 1536, CRect(at.x, at.y, 40, 40), kCardFaceImage,
-            {kText, kText, 0x4520, kGreyedCaptionColour}, face, 0, 8, 40, 0, 1, this);
+            {kDebateGameText, kDebateGameText, 0x4520, kGreyedCaptionColour}, face, 0, 8, 40, 0, 1, this);
         buttons[i]->buttonFlags |= CSpriteButton::kParentTimer;
         AddChild(buttons[i]);
         plainCards[i] = NewScenePicture(at, 1535, CSize{40, 40});
@@ -195,7 +196,7 @@ void CDebateScene::DrawPlainCard(int i) {
         CTextPrinter printer(s);
         printer.FitToSurface();
         printer.SetGlyphSize(CSize{12, 24});
-        printer.SetColour(used ? 0x2108 : kText);
+        printer.SetColour(used ? 0x2108 : kDebateGameText);
         printer.PrintfAt(8, 8, "%w", row.value[i]);
     }
     s->SetDirty(1);
@@ -209,7 +210,7 @@ void CDebateScene::Explain() {
     if (AskMiniGameStart() == 0) return;
     int speaker = opponent;
     g_MessageText.SetPersonArg(static_cast<uint32_t>(me), 1);
-    if (mode == 0 && IsJobType(extra)) {
+    if (mode == 0 && DebateGameIsJobType(extra)) {
         speaker = 1073;
         MiniGameJobOpening(talk, MiniGameJobName(extra).c_str(), this);
     }
@@ -357,7 +358,7 @@ void CDebateScene::Resolve() {
     }
     ShowButtons(0);
     playerFirst = bDebatePlayerFirst(playerTotal, opponentTotal);
-    ++g_lastRun.rounds;
+    ++g_debateGameLastRun.rounds;
     if (round <= 3 && talk) {
         g_MessageText.SetNumberArg(static_cast<uint32_t>(std::max(playerTotal, 0)), 0);
         g_MessageText.SetNumberArg(static_cast<uint32_t>(std::max(opponentTotal, 0)), 1);
@@ -449,11 +450,11 @@ int CDebateScene::Run() {
     ShowEndBanner(1792, this);
     const DebateOutcome outcome = ScoreDebate(playerTotal, opponentTotal, timedOut);
     g_GameSound.PlaySE(outcome.sound, 0, 0, 0);
-    g_lastRun.playerTotal = playerTotal;
-    g_lastRun.opponentTotal = opponentTotal;
-    g_lastRun.timedOut = timedOut;
-    g_lastRun.sound = outcome.sound;
-    g_lastRun.score = outcome.score;
+    g_debateGameLastRun.playerTotal = playerTotal;
+    g_debateGameLastRun.opponentTotal = opponentTotal;
+    g_debateGameLastRun.timedOut = timedOut;
+    g_debateGameLastRun.sound = outcome.sound;
+    g_debateGameLastRun.score = outcome.score;
     if (talk) {
         g_MessageText.SetNumberArg(static_cast<uint32_t>(std::max(playerTotal, 0)), 0);
         g_MessageText.SetNumberArg(static_cast<uint32_t>(outcome.argument), 1);
@@ -495,11 +496,11 @@ void CDebateScene::FreeParts() {
 int RunDebateGame(int opponent, int mode, int player, int extra) {
     if (bIsMiniGameScoreFixed()) return GetFixedMiniGameScore();
     const int who = Who(player);
-    if (bIsMiniGameAutomatic(kGame, mode)) {
+    if (bIsMiniGameAutomatic(kDebateGameGame, mode)) {
         TalkText(g_MessageText.GetText(1319), nullptr);
         const CPerson& p = GetAnyPersonById(who);
-        return DebateAutomaticScore(p.nGetAbility(kIntellect), p.nGetAbility(kCharm));
+        return DebateAutomaticScore(p.nGetAbility(kDebateGameIntellect), p.nGetAbility(kDebateGameCharm));
     }
-    return PlayMiniGameScene<CDebateScene>(kGame, mode, g_lastRun,
+    return PlayMiniGameScene<CDebateScene>(kDebateGameGame, mode, g_debateGameLastRun,
                                            [&](CDebateScene& scene) { scene.SetUp(opponent, mode, player, extra); });
 }

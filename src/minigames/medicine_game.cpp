@@ -45,7 +45,7 @@ constexpr uint32_t kVesselBack = 0x89096;
 constexpr uint32_t kVesselBackChoosable = 0x89097;
 constexpr uint32_t kMarkerPanel = 0x89005;
 constexpr uint32_t kQuitCommand = 256;
-constexpr int kGame = 7;
+constexpr int kMedicineGameGame = 7;
 
 const CPoint kVesselHome[3] = {{288, 176}, {256, 304}, {296, 432}};
 const CPoint kVesselFrame[3] = {{272, 168}, {240, 296}, {280, 424}};
@@ -54,7 +54,7 @@ const CPoint kAnchor[9] = {{328, 212}, {296, 340}, {336, 468}, {204, 232}, {204,
 const char* const kHerbLabels[3] = {"1)", "2)", "3)"};
 const char* const kMedicineNames[3] = {"壹", "貳", "參"};
 
-MedicineRunRecord g_lastRun;
+MedicineRunRecord g_medicineGameLastRun;
 
 // The frame rectangle of control c.
 CRect ControlFrame(int c) {
@@ -112,7 +112,7 @@ int ArrowFrame(int dx, int dy) {
 
 }  // namespace
 
-MedicineRunRecord GetLastMedicineRun() { return g_lastRun; }
+MedicineRunRecord GetLastMedicineRun() { return g_medicineGameLastRun; }
 
 CMedicineScene::CMedicineScene() = default;
 
@@ -461,7 +461,7 @@ int CMedicineScene::ChooseVessel() {
     const int result = RunModal();
     if (result == static_cast<int>(kQuitCommand)) {
         Say(GetProtagonistId(), 1561, 1, 0, nullptr);
-        g_lastRun.quit = 1;
+        g_medicineGameLastRun.quit = 1;
         return 0;
     }
     if (result < 0 || result > 2) {
@@ -489,7 +489,7 @@ int CMedicineScene::ChooseTarget() {
     ShowPart(arrowCanvas, 0);
     if (result == static_cast<int>(kQuitCommand)) {
         Say(GetProtagonistId(), 1561, 1, 0, nullptr);
-        g_lastRun.quit = 1;
+        g_medicineGameLastRun.quit = 1;
         return 0;
     }
     if (result < 0) {
@@ -541,7 +541,7 @@ void CMedicineScene::Act(int target) {
     g_GameSound.PlaySE(target >= 3 && target < 6 && emptyBefore ? 176 : 177, 0, 3, 0);
     const CMedicineBoard::Outcome out = board.Act(target);
     if (out.spoiled) {
-        ++g_lastRun.spoiled;
+        ++g_medicineGameLastRun.spoiled;
         g_GameSound.PlaySE(172, 0, 3, 0);
         {
             CUpdateScope update;
@@ -555,7 +555,7 @@ void CMedicineScene::Act(int target) {
         g_GameSound.PlaySE(183, 0, 3, 0);
         board.ClearSpoiled(out.medicine);
     } else if (out.done) {
-        ++g_lastRun.done;
+        ++g_medicineGameLastRun.done;
         g_GameSound.PlaySE(151, 0, 2, 0);
     }
 }
@@ -601,7 +601,7 @@ int CMedicineScene::Run() {
     if (talk) talk->HideBalloon(2);
     ShowEndBanner(2048, nullptr);
     const int score = board.nScore();
-    g_lastRun.score = score;
+    g_medicineGameLastRun.score = score;
     ShowResult(score);
     return score;
 }
@@ -629,11 +629,11 @@ void CMedicineScene::NoteRunStart(MedicineRunRecord& record) const {
 int PlayMedicineGame(int speaker, int mode, int person) {
     if (bIsMiniGameScoreFixed()) return GetFixedMiniGameScore();
     const int who = person >= 0 && person < 1100 ? person : GetProtagonistId();
-    if (mode == 10 && bIsMiniGameAutomatic(kGame, mode)) {
+    if (mode == 10 && bIsMiniGameAutomatic(kMedicineGameGame, mode)) {
         TalkText(g_MessageText.GetText(1319), nullptr);
         const CPerson& p = GetAnyPersonById(GetProtagonistId());
         return PracticeShapeScore((p.nGetAbility(4) + p.nGetAbility(3)) / 4);
     }
-    return PlayMiniGameScene<CMedicineScene>(kGame, mode, g_lastRun,
+    return PlayMiniGameScene<CMedicineScene>(kMedicineGameGame, mode, g_medicineGameLastRun,
                                              [&](CMedicineScene& scene) { scene.SetUp(speaker, mode, who); });
 }

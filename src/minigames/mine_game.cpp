@@ -39,7 +39,7 @@ constexpr uint32_t kSparkleImage = 0x8904E;
 constexpr uint32_t kNuggetImage = 0x8904F;  // + kind
 constexpr uint32_t kArrowImage = 0x89052;   // + north, south, east, west
 constexpr uint32_t kCounterBarImage = 0x89069;
-constexpr int kGame = 2;
+constexpr int kMineGameGame = 2;
 constexpr int kPolitics = 2;
 constexpr int kMining = 10;
 constexpr int kCell = 48;
@@ -83,7 +83,7 @@ constexpr uint8_t kVeins[10][32] = {
      0x45, 0x55, 0x56, 0x57, 0x67, 0x77, 0x76, 0x75, 0x74, 0x73, 0x63, 0x53, 0x43, 0x33, 0x32},  // level 4, vein 1
 };
 
-MineRunRecord g_lastRun;
+MineRunRecord g_mineGameLastRun;
 
 // Shuffles a list with as many swaps as it has entries, each of two drawn
 // places.
@@ -264,7 +264,7 @@ MineDeal DealMine(int mode, int player, MineBoard* board) {
     return deal;
 }
 
-MineRunRecord GetLastMineRun() { return g_lastRun; }
+MineRunRecord GetLastMineRun() { return g_mineGameLastRun; }
 
 // ------------------------------------------------------------------ scene
 
@@ -335,9 +335,9 @@ void CMineDevelopmentScene::SetUp(int targetId, int modeValue, int playerId) {
     lv = GetMineLevel(board.level);
     triesLeft = deal.tries;
     totalNuggets = lv.counts[0] + lv.counts[1] + lv.counts[2];
-    g_lastRun.level = board.level;
-    g_lastRun.vein = deal.vein;
-    g_lastRun.tries = triesLeft;
+    g_mineGameLastRun.level = board.level;
+    g_mineGameLastRun.vein = deal.vein;
+    g_mineGameLastRun.tries = triesLeft;
 
     BeginMiniGameScene(*this, background, kBackdropImage, savedMusic);
     ground = LoadTileSurface(kGroundImage);
@@ -427,7 +427,7 @@ void CMineDevelopmentScene::Hint() {
     }
     const int q = GetAnyPersonById(GetProtagonistId()).nGetAbility(kPolitics);
     const MineHint hint = ChooseMineHint(board, q, MinePoints(found), lv.maximumPoints);
-    g_lastRun.lastHint = hint.message;
+    g_mineGameLastRun.lastHint = hint.message;
     if (!hint.message) return;
     if (hint.word) g_MessageText.SetStringArg(Big5C(hint.word), 0);
     ProtagonistSays(secondSet ? hint.message + 16 : hint.message, 0);
@@ -495,7 +495,7 @@ void CMineDevelopmentScene::DigAt(int x, int y) {
         WaitTicking(begin, 100, this, false);
     }
     const int kind = board.Dig(c, r);
-    ++g_lastRun.digs;
+    ++g_mineGameLastRun.digs;
     {
         CUpdateScope update;
         ShowMiniGamePart(digWindow, 0);
@@ -530,18 +530,18 @@ void CMineDevelopmentScene::DigAt(int x, int y) {
         CUpdateScope update;
         DrawTries();
     }
-    g_lastRun.triesLeft = triesLeft;
+    g_mineGameLastRun.triesLeft = triesLeft;
     if (found[0] + found[1] + found[2] >= totalNuggets) {
-        g_lastRun.endMessage = secondSet ? 1456 : 1440;
+        g_mineGameLastRun.endMessage = secondSet ? 1456 : 1440;
     } else if (triesLeft <= 0) {
-        g_lastRun.endMessage = 1458;
+        g_mineGameLastRun.endMessage = 1458;
     } else if (!board.bHasRockNeighbour()) {
-        g_lastRun.endMessage = 1457;
+        g_mineGameLastRun.endMessage = 1457;
     } else {
         Hint();
         return;
     }
-    ProtagonistSays(g_lastRun.endMessage, 1);
+    ProtagonistSays(g_mineGameLastRun.endMessage, 1);
     done = 1;
 }
 
@@ -552,7 +552,7 @@ int CMineDevelopmentScene::Run() {
     {
         CUpdateScope update;
         int length = 0;
-        const uint8_t* v = GetMineVein(board.level, g_lastRun.vein, &length);
+        const uint8_t* v = GetMineVein(board.level, g_mineGameLastRun.vein, &length);
         for (int i = 0; i < length && sparklesInUse < 5; ++i) {
             const int c = v[i] & 15, r = v[i] >> 4;
             if (!(board.At(c, r) & kMineGlitter)) continue;
@@ -597,8 +597,8 @@ int CMineDevelopmentScene::Run() {
     }
     const int points = MinePoints(found);
     const int score = MineScore(mode, points, lv.maximumPoints);
-    g_lastRun.points = points;
-    g_lastRun.score = score;
+    g_mineGameLastRun.points = points;
+    g_mineGameLastRun.score = score;
     if (score == 100) g_GameSound.PlaySE(150, 0, 3, 0);
     if (!forced) {
         g_MessageText.SetNumberArg(static_cast<uint32_t>(points), 0);
@@ -635,11 +635,12 @@ void CMineDevelopmentScene::FreeParts() {
 int RunMineDevelopmentGame(int target, int mode, int player) {
     if (bIsMiniGameScoreFixed()) return GetFixedMiniGameScore();
     const int who = player >= 0 && player < 1100 ? player : GetProtagonistId();
-    if (bIsMiniGameAutomatic(kGame, mode)) {
+    if (bIsMiniGameAutomatic(kMineGameGame, mode)) {
         TalkText(g_MessageText.GetText(1319), nullptr);
         const CPerson& p = GetAnyPersonById(who);
         return MineAutomaticScore(mode, p.nGetAbility(kPolitics), p.GetSkillLevel(kMining));
     }
     return PlayMiniGameScene<CMineDevelopmentScene>(
-        kGame, mode, g_lastRun, [&](CMineDevelopmentScene& scene) { scene.SetUp(target, mode, player); });
+        kMineGameGame, mode, g_mineGameLastRun,
+        [&](CMineDevelopmentScene& scene) { scene.SetUp(target, mode, player); });
 }

@@ -35,7 +35,7 @@
 namespace {
 
 constexpr uint32_t kTickMs = 50;
-constexpr uint16_t kTextColour = 0x1084;
+constexpr uint16_t kMiniGameFrameTextColour = 0x1084;
 constexpr uint32_t kPortraitFrameImage = 0x110C9;
 constexpr uint32_t kNextCursorImage = 0x1104B;
 constexpr uint32_t kBalloonStrip = 0x89001;
@@ -480,7 +480,7 @@ void CMiniGameTalkPanel::DrawNamePlate(int side) {
         CTextPrinter printer(text);
         printer.FitToSurface();
         printer.SetGlyphSize(CSize{8, 16});
-        printer.SetColour(kTextColour);
+        printer.SetColour(kMiniGameFrameTextColour);
         printer.PrintfAt(0, 0, "%s", name);
         Dirty(nameText[side]);
     }
@@ -502,7 +502,7 @@ void CMiniGameTalkPanel::PrintBalloonText(int side, const char* text) {
     printer.FitToSurface();
     printer.SetGlyphSize(CSize{8, 16});
     printer.spacingY = 4;
-    printer.SetColour(kTextColour);
+    printer.SetColour(kMiniGameFrameTextColour);
     printer.PrintfAt(0, 0, "%s", text ? text : "");
     Dirty(balloonText[side]);
 }
@@ -660,7 +660,7 @@ void CMiniGameTimeGauge::Create(int gx, int gy, uint32_t show) {
         CTextPrinter printer(s);
         printer.FitToSurface();
         printer.SetGlyphSize(CSize{8, 16});
-        printer.SetColour(kTextColour);
+        printer.SetColour(kMiniGameFrameTextColour);
         printer.PrintAtXY(0, 0, Big5C("時間到"));
         s->SetDirty(1);
     }
@@ -833,7 +833,7 @@ void CMiniGameBanner::Create(uint32_t z, uint32_t end, CWindow* window) {
         CTextPrinter printer(s);
         printer.FitToSurface();
         printer.SetGlyphSize(CSize{12, 24});
-        printer.SetColour(kTextColour);
+        printer.SetColour(kMiniGameFrameTextColour);
         if (end) printer.PrintAtXY(52, 16, Big5C("到此為止！"));
         else printer.PrintAtXY(76, 16, Big5C("開始！"));
         s->SetDirty(1);

@@ -115,7 +115,7 @@ void PaceFrame(uint32_t start, uint32_t ms) {
 namespace {
 
 constexpr uint32_t kStandingStrip = 0x8909A;
-constexpr uint16_t kText = 0x1084;
+constexpr uint16_t kRangeKitText = 0x1084;
 
 void FreeSpriteButton(CContainer& scene, CSpriteButton*& button) {
     if (!button) return;
@@ -147,7 +147,7 @@ void CRangeScene::CreateRangeParts(const RangeLayout& layout) {
     m_layout = layout;
     shotCounter = NewSceneCanvas(layout.shotCounter, 2, {184, 32});
     hitLabel = NewSceneCanvas(layout.hitLabel, 2, {128, 32});
-    PrintRangeLabel(hitLabel, 0, 0, "命中目標", {12, 24}, kText, 0, 0);
+    PrintRangeLabel(hitLabel, 0, 0, "命中目標", {12, 24}, kRangeKitText, 0, 0);
     hitCount = NewSceneCanvas(layout.hitCount, 2, {80, 32});
     angleLabel = NewSceneCanvas({48, 204}, 2, {56, 32});
     PrintRangeLabel(angleLabel, 0, 0, "射角", {12, 24}, 0x7FEA, 0x4520, 1);
@@ -205,13 +205,13 @@ void CRangeScene::AimAtMouse() {
 
 void CRangeScene::DrawShotCount() {
     if (CSurface* s = shotCounter ? shotCounter->OwnedSurface() : nullptr) s->Clear(nullptr);
-    PrintRangeLabel(shotCounter, 0, 0, m_layout.projectileWord, {12, 24}, kText, 0, 0);
+    PrintRangeLabel(shotCounter, 0, 0, m_layout.projectileWord, {12, 24}, kRangeKitText, 0, 0);
     CSurface* s = shotCounter ? shotCounter->OwnedSurface() : nullptr;
     if (!s) return;
     CTextPrinter printer(s);
     printer.FitToSurface();
     printer.SetGlyphSize(CSize{12, 24});
-    printer.SetColour(kText);
+    printer.SetColour(kRangeKitText);
     printer.PrintfAt(32, 0, Big5C(m_layout.countFormat), fired + 1, static_cast<int>(shots));
     s->SetDirty(1);
     shotCounter->InvalidateIfShown();
@@ -224,7 +224,7 @@ void CRangeScene::DrawHitCount() {
     CTextPrinter printer(s);
     printer.FitToSurface();
     printer.SetGlyphSize(CSize{12, 24});
-    printer.SetColour(kText);
+    printer.SetColour(kRangeKitText);
     printer.PrintfAt(0, 0, Big5C("%2w個"), static_cast<int>(hits));
     s->SetDirty(1);
     hitCount->InvalidateIfShown();

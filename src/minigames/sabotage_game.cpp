@@ -31,7 +31,7 @@
 namespace {
 
 RumourGameCall g_lastRumourGame;
-SabotageRunRecord g_lastRun;
+SabotageRunRecord g_sabotageGameLastRun;
 
 constexpr int kMight = 1;
 constexpr int kIntellect = 3;
@@ -121,7 +121,7 @@ constexpr uint32_t kPaddleImage = 0x8901F;
 constexpr uint32_t kBallImage = 0x89020;
 constexpr uint32_t kBlockImage = 0x89023;
 constexpr uint32_t kLivesImage = 0x89004;
-constexpr int kFieldLeft = 192, kFieldTop = 160, kCell = 24;
+constexpr int kFieldLeft = 192, kFieldTop = 160, kSabotageGameCell = 24;
 constexpr int kBallStartY = 488;
 constexpr int kFloor = 576;
 constexpr int kDamageSound[3] = {153, 185, 187};
@@ -130,8 +130,8 @@ const char* const kJobName[3] = {"破壞", "放火", "謠言"};
 
 // Rows 1..5 from y 160 and columns 1..20 from x 192, 24 pixels each; a value
 // on a boundary belongs to the lower-numbered one (0 above or left).
-int RowOf(int y) { return y > kFieldTop ? (y - kFieldTop + kCell - 1) / kCell : 0; }
-int ColumnOf(int x) { return x > kFieldLeft ? (x - kFieldLeft + kCell - 1) / kCell : 0; }
+int RowOf(int y) { return y > kFieldTop ? (y - kFieldTop + kSabotageGameCell - 1) / kSabotageGameCell : 0; }
+int ColumnOf(int x) { return x > kFieldLeft ? (x - kFieldLeft + kSabotageGameCell - 1) / kSabotageGameCell : 0; }
 
 float Normalized(float a) {
     while (a >= 360) a -= 360;
@@ -173,7 +173,7 @@ void PrintLine(CCanvasWindow* canvas, int x, int y, const char* text, uint16_t c
 
 }  // namespace
 
-SabotageRunRecord GetLastSabotageRun() { return g_lastRun; }
+SabotageRunRecord GetLastSabotageRun() { return g_sabotageGameLastRun; }
 
 float RandomBallAngle() { return RandomBallAngleValue(); }
 
@@ -217,8 +217,9 @@ void CSabotageScene::PlaceBlock(int i) {
         w->SetVisible(0);
         return;
     }
-    w->SetSourceRectPS(CPoint{kCell * static_cast<int>(blockState[i] - 1), 0}, CSize{kCell, kCell});
-    w->SetSize(CSize{kCell, kCell});
+    w->SetSourceRectPS(CPoint{kSabotageGameCell * static_cast<int>(blockState[i] - 1), 0},
+                       CSize{kSabotageGameCell, kSabotageGameCell});
+    w->SetSize(CSize{kSabotageGameCell, kSabotageGameCell});
     ShowMiniGamePart(w, 1);
 }
 
@@ -245,8 +246,9 @@ void CSabotageScene::Create(int targetId, int themeValue, int levelValue) {
     for (int i = 0; i < 100; ++i) {
         if (!blockState[i]) continue;
         const int r = i / kSabotageColumns, c = i % kSabotageColumns;
-        block[i] = NewMiniGamePicture({kFieldLeft + kCell * c + (r % 2 == 0 ? 12 : 0), kFieldTop + kCell * r}, 1281,
-                                      kBlockImage + theme);
+        block[i] = NewMiniGamePicture(
+            {kFieldLeft + kSabotageGameCell * c + (r % 2 == 0 ? 12 : 0), kFieldTop + kSabotageGameCell * r}, 1281,
+            kBlockImage + theme);
     }
     for (uint32_t i = 0; i < paddleSegments; ++i) paddle[i] = NewMiniGamePicture({0, paddleY}, 1282, kPaddleImage);
     for (SabotageBall& b : ball) b.window = NewMiniGamePicture({392, kBallStartY}, 1282, kBallImage + theme);
@@ -300,7 +302,7 @@ void CSabotageScene::FollowMouse() {
     const int before = paddleX;
     paddleX = std::clamp(mouseX, half + kFieldLeft, 684 - half);
     for (uint32_t i = 0; i < paddleSegments; ++i)
-        if (paddle[i]) paddle[i]->SetPosXY(paddleX - half + kCell * static_cast<int>(i), paddleY);
+        if (paddle[i]) paddle[i]->SetPosXY(paddleX - half + kSabotageGameCell * static_cast<int>(i), paddleY);
     if (paddleX != before) DragWaitingBalls();
 }
 
@@ -327,7 +329,7 @@ void CSabotageScene::LaunchBall() {
         b.x = paddleX;
         b.y = kBallStartY;
         b.launched = 1;
-        ++g_lastRun.launches;
+        ++g_sabotageGameLastRun.launches;
         if (b.window) {
             b.window->SetPosXY(b.x, b.y);
             ShowMiniGamePart(b.window, 1);
@@ -385,7 +387,7 @@ void CSabotageScene::CollideBall(SabotageBall& b) {
     bool hit = false;
     if (const int i = cell(leadRow, column); i >= 0) {
         HitBlock(i);
-        if (centreX > kFieldLeft && (centreX - kFieldLeft) % kCell == 0)
+        if (centreX > kFieldLeft && (centreX - kFieldLeft) % kSabotageGameCell == 0)
             if (const int next = cell(leadRow, column + 1); next >= 0) HitBlock(next);
         b.angle = ReflectVertical(b.angle);
         hit = true;
@@ -393,14 +395,15 @@ void CSabotageScene::CollideBall(SabotageBall& b) {
     // A corner met exactly.
     if (!hit) {
         int row = 0;
-        if (!down && (b.y - kFieldTop) % kCell == 0 && (b.y - kFieldTop) / kCell >= 1 && (b.y - kFieldTop) / kCell <= 5)
-            row = (b.y - kFieldTop) / kCell;
-        if (down && (b.y + 16 - kFieldTop) % kCell == 0 && (b.y + 16 - kFieldTop) / kCell >= 0 &&
-            (b.y + 16 - kFieldTop) / kCell <= 4)
-            row = (b.y + 16 - kFieldTop) / kCell + 1;
+        if (!down && (b.y - kFieldTop) % kSabotageGameCell == 0 && (b.y - kFieldTop) / kSabotageGameCell >= 1 &&
+            (b.y - kFieldTop) / kSabotageGameCell <= 5)
+            row = (b.y - kFieldTop) / kSabotageGameCell;
+        if (down && (b.y + 16 - kFieldTop) % kSabotageGameCell == 0 &&
+            (b.y + 16 - kFieldTop) / kSabotageGameCell >= 0 && (b.y + 16 - kFieldTop) / kSabotageGameCell <= 4)
+            row = (b.y + 16 - kFieldTop) / kSabotageGameCell + 1;
         const int side = (right ? b.x + 16 : b.x) - shift(row);
-        if (row && side > kFieldLeft && (side - kFieldLeft) % kCell == 0) {
-            const int boundary = (side - kFieldLeft) / kCell;
+        if (row && side > kFieldLeft && (side - kFieldLeft) % kSabotageGameCell == 0) {
+            const int boundary = (side - kFieldLeft) / kSabotageGameCell;
             const int beyond = right ? boundary + 1 : boundary;
             if (beyond >= 2 && beyond <= 19)
                 if (const int i = cell(row, beyond); i >= 0) {
@@ -466,10 +469,11 @@ void CSabotageScene::StepLivesAnimation() {
         livesShrink = 24;
         livesAnimating = 0;
     }
-    const int width = std::max(0, (4 - static_cast<int>(lostBalls)) * kCell + (livesAnimating ? livesShrink : 0));
+    const int width =
+        std::max(0, (4 - static_cast<int>(lostBalls)) * kSabotageGameCell + (livesAnimating ? livesShrink : 0));
     if (livesLeft) {
-        livesLeft->SetSourceRectPS(CPoint{0, 0}, CSize{width, kCell});
-        livesLeft->SetSize(CSize{width, kCell});
+        livesLeft->SetSourceRectPS(CPoint{0, 0}, CSize{width, kSabotageGameCell});
+        livesLeft->SetSize(CSize{width, kSabotageGameCell});
         livesLeft->SetVisible(width > 0 ? 1 : 0);
     }
 }
@@ -541,8 +545,8 @@ int CSabotageScene::Run(int levelValue) {
                 FollowMouse();
                 if (down && now - lastLaunch >= 500) {
                     const int gap = static_cast<int>(now - lastLaunch);
-                    if (g_lastRun.shortestLaunchGap < 0 || gap < g_lastRun.shortestLaunchGap)
-                        g_lastRun.shortestLaunchGap = gap;
+                    if (g_sabotageGameLastRun.shortestLaunchGap < 0 || gap < g_sabotageGameLastRun.shortestLaunchGap)
+                        g_sabotageGameLastRun.shortestLaunchGap = gap;
                     lastLaunch = now;
                     LaunchBall();
                 }
@@ -575,9 +579,9 @@ int CSabotageScene::Run(int levelValue) {
         for (CPictureWindow* p : paddle) ShowMiniGamePart(p, 0);
     }
     const int score = EmptyCells();
-    g_lastRun.broken = static_cast<int>(blocksBroken);
-    g_lastRun.lost = static_cast<int>(lostBalls);
-    g_lastRun.cleared = playState == 3 ? 1 : 0;
+    g_sabotageGameLastRun.broken = static_cast<int>(blocksBroken);
+    g_sabotageGameLastRun.lost = static_cast<int>(lostBalls);
+    g_sabotageGameLastRun.cleared = playState == 3 ? 1 : 0;
     if (score == 100) g_GameSound.PlaySE(150, 0, 3, 0);
     g_MessageText.SetNumberArg(static_cast<uint32_t>(score), 0);
     g_MessageText.SetNumberArg(static_cast<uint32_t>(score / 10), 1);
@@ -615,7 +619,7 @@ int PlayRumourGame(int target, int mode, int theme) {
                                       me.GetSkillLevel(kStratagem));
     }
     const int level = mode >= 4 && mode <= 9 ? mode - 4 : -1;
-    return PlayMiniGameScene<CSabotageScene>(0, mode, g_lastRun, [&](CSabotageScene& scene) {
+    return PlayMiniGameScene<CSabotageScene>(0, mode, g_sabotageGameLastRun, [&](CSabotageScene& scene) {
         scene.Create(target, theme, level);
         if (mode != 2) scene.OpeningTalk(theme);
     });

@@ -23,9 +23,9 @@
 
 namespace {
 
-constexpr int kGame = 9;
-constexpr int kLeadership = 0, kMight = 1;
-constexpr int kCrossbow = 2, kStratagem = 7;
+constexpr int kShootingGameGame = 9;
+constexpr int kLeadership = 0, kShootingGameMight = 1;
+constexpr int kCrossbow = 2, kShootingGameStratagem = 7;
 constexpr uint32_t kBackground = 0x8909C;
 constexpr uint32_t kBoltImage = 0x8909D;
 constexpr uint32_t kStanding = 0x8909A, kHit = 0x8909B;
@@ -33,11 +33,11 @@ constexpr int kBottom = 60000;
 const CRect kTargetArea(352, 112, 416, 270);
 const CRect kBoltField(88, 0, 712, 382);
 
-ShootingRunRecord g_lastRun;
+ShootingRunRecord g_shootingGameLastRun;
 
 }  // namespace
 
-ShootingRunRecord GetLastShootingRun() { return g_lastRun; }
+ShootingRunRecord GetLastShootingRun() { return g_shootingGameLastRun; }
 
 ShootingSetting GetShootingSetting(int level, int abilitySum) {
     level = std::clamp(level, 0, 5);
@@ -126,9 +126,9 @@ void CShootingScene::SetUp(int speakerId, int modeValue, int personId) {
     person = personId;
     BeginMiniGameScene(*this, background, kBackground, savedMusic);
     const CPerson& p = GetAnyPersonById(person);
-    const int sum = mode == 1 ? 120 : p.nGetAbility(kMight) + p.nGetAbility(kLeadership);
+    const int sum = mode == 1 ? 120 : p.nGetAbility(kShootingGameMight) + p.nGetAbility(kLeadership);
     const int lv = mode == 1                  ? 5
-                   : mode == 2                ? p.GetSkillLevel(kStratagem)
+                   : mode == 2                ? p.GetSkillLevel(kShootingGameStratagem)
                    : (mode >= 4 && mode <= 9) ? mode - 4
                                               : p.GetSkillLevel(kCrossbow);
     const ShootingSetting setting = GetShootingSetting(lv, sum);
@@ -199,7 +199,7 @@ int CShootingScene::Fly() {
             flightHits += CountHits(p, q, 4);
             const CPoint centre{q.x / 100 + 4, q.y / 100 + 4};
             ++steps;
-            g_lastRun.lastBoltCentre = centre;
+            g_shootingGameLastRun.lastBoltCentre = centre;
             if (centre.x >= 768 || centre.y >= 384) flying = false;
             if (static_cast<int32_t>(t - nextTick) >= 0) {
                 nextTick = t + 50;
@@ -212,7 +212,7 @@ int CShootingScene::Fly() {
         vy += 10;
     }
     if (ui) ui->nextTickTime = nextTick;
-    g_lastRun.lastFlightSteps = steps;
+    g_shootingGameLastRun.lastFlightSteps = steps;
     FreeMiniGamePicture(bolt);
     previousAngle = angle;
     return flightHits;
@@ -271,11 +271,11 @@ void CShootingScene::NoteRunEnd(ShootingRunRecord& record, int score) const {
 int PlayShootingGame(int speaker, int mode, int personId) {
     if (bIsMiniGameScoreFixed()) return GetFixedMiniGameScore();
     const int who = personId >= 0 && personId < 1100 ? personId : GetProtagonistId();
-    if (mode == 10 && bIsMiniGameAutomatic(kGame, mode)) {
+    if (mode == 10 && bIsMiniGameAutomatic(kShootingGameGame, mode)) {
         const CPerson& p = GetAnyPersonById(GetProtagonistId());
         TalkText(g_MessageText.GetText(1319), nullptr);
-        return PracticeShapeScore((p.nGetAbility(kMight) + p.nGetAbility(kLeadership)) / 4);
+        return PracticeShapeScore((p.nGetAbility(kShootingGameMight) + p.nGetAbility(kLeadership)) / 4);
     }
-    return PlayMiniGameScene<CShootingScene>(kGame, mode, g_lastRun,
+    return PlayMiniGameScene<CShootingScene>(kShootingGameGame, mode, g_shootingGameLastRun,
                                              [&](CShootingScene& scene) { scene.SetUp(speaker, mode, who); });
 }

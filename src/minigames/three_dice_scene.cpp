@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr uint32_t kBackdropImage = 0x890CA;
+constexpr uint32_t kThreeDiceSceneBackdropImage = 0x890CA;
 constexpr uint32_t kSmallFaceImage = 0x890CB;
 constexpr uint32_t kChipsMarkerImage = 0x890D1;
 constexpr uint32_t kTumbleImage = 0x890D2;
@@ -106,7 +106,7 @@ int CDiceTable::Open(int place, int practice) {
     CUpdateScope update;
     if (CUiManager* ui = GetUiManager()) ui->PushLayer(nullptr);
     InitTable(place, static_cast<uint32_t>(practice));
-    CreateScene(kBackdropImage);
+    CreateScene(kThreeDiceSceneBackdropImage);
     MakeTableWindows(1);
     m_title = NewTableCanvas(CPoint{440, 16}, 2, CSize{152, 32});
     if (CSurface* s = m_title->OwnedSurface()) {

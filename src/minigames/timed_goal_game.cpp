@@ -27,14 +27,14 @@
 
 namespace {
 
-constexpr int kGame = 13;
-constexpr int kLeadership = 0, kMight = 1;
+constexpr int kTimedGoalGameGame = 13;
+constexpr int kTimedGoalGameLeadership = 0, kMight = 1;
 constexpr int kCavalry = 1, kStratagem = 7;
 constexpr uint32_t kBackground = 0x890C7, kTrackImage = 0x890C8, kRiderImage = 0x890C3, kArrowImage = 0x890C2;
 constexpr uint32_t kButtonImage = 0x890C0, kIconImage = 0x89004;
 const CRect kTrackArea(144, 0, 512, 520);
 
-RidingRunRecord g_lastRun;
+RidingRunRecord g_timedGoalGameLastRun;
 
 CPoint IconAt(int i) { return {16 + 24 * (i % 5), 144 + 28 * (i / 5)}; }
 
@@ -46,7 +46,7 @@ void ShowIconFrame(CPictureWindow* w, int frame, int width) {
 
 }  // namespace
 
-RidingRunRecord GetLastRidingRun() { return g_lastRun; }
+RidingRunRecord GetLastRidingRun() { return g_timedGoalGameLastRun; }
 
 int CTimedGoalScene::ForEachPart(PartVisit visit) {
     int all = 1;
@@ -75,7 +75,7 @@ void CTimedGoalScene::SetUp(int speakerId, int modeValue, int personId) {
     person = personId;
     BeginMiniGameScene(*this, background, kBackground, savedMusic);
     const CPerson& p = GetAnyPersonById(person);
-    const int sum = p.nGetAbility(kMight) + p.nGetAbility(kLeadership);
+    const int sum = p.nGetAbility(kMight) + p.nGetAbility(kTimedGoalGameLeadership);
     const int lv = mode == 1                  ? 5
                    : mode == 2                ? p.GetSkillLevel(kStratagem)
                    : (mode >= 4 && mode <= 9) ? mode - 4
@@ -230,7 +230,7 @@ void CTimedGoalScene::Tick() {
     if (crash) {
         g_GameSound.PlaySE(178, 0, 3, 0);
         SetButtonsActive(0);
-        ++g_lastRun.crashes;
+        ++g_timedGoalGameLastRun.crashes;
         g_ModalResult = 2;
     } else if (bArrowHit()) {
         g_GameSound.PlaySE(167, 0, 3, 0);
@@ -368,12 +368,12 @@ void CTimedGoalScene::NoteRunEnd(RidingRunRecord& record, int score) const {
 
 int PlayTimedGoalGame(int speaker, int mode, int personId) {
     if (bIsMiniGameScoreFixed()) return GetFixedMiniGameScore();
-    if (mode == 10 && bIsMiniGameAutomatic(kGame, mode)) {
+    if (mode == 10 && bIsMiniGameAutomatic(kTimedGoalGameGame, mode)) {
         const CPerson& me = GetAnyPersonById(GetProtagonistId());
         TalkText(g_MessageText.GetText(1319), nullptr);
-        return PracticeShapeScore((me.nGetAbility(kMight) + me.nGetAbility(kLeadership)) / 4);
+        return PracticeShapeScore((me.nGetAbility(kMight) + me.nGetAbility(kTimedGoalGameLeadership)) / 4);
     }
     const int who = personId >= 0 && personId < 1100 ? personId : GetProtagonistId();
-    return PlayMiniGameScene<CTimedGoalScene>(kGame, mode, g_lastRun,
+    return PlayMiniGameScene<CTimedGoalScene>(kTimedGoalGameGame, mode, g_timedGoalGameLastRun,
                                               [&](CTimedGoalScene& scene) { scene.SetUp(speaker, mode, who); });
 }

@@ -28,7 +28,7 @@
 
 namespace {
 
-CPerson& Person(int id) { return GetAnyPersonById(id); }
+CPerson& AudiencesPerson(int id) { return GetAnyPersonById(id); }
 CInteractionTalk& Talk() { return InteractionTalk(); }
 CProtagonist& State() { return GetProtagonistTable(); }
 
@@ -54,18 +54,18 @@ void AskForAttachedRetainer(int lord) {
     int mine = CountAttachedRetainers();
     if (mine >= limit) return Says(lord, 6410);
     uint32_t ids[STATUS_PERSON_COUNT];
-    const int home = Person(lord).GetHomePlaceId();
+    const int home = AudiencesPerson(lord).GetHomePlaceId();
     int n = QuerySubordinates(lord, ids, 0x40000000u, IsFreeRetainerCandidate, home, 1);
     if (!(n > 4 && mine < n - 1)) return Says(lord, 6411);
     Says(lord, 6413);
     SortPersonIds(0, ids, n, 1, 0, nullptr, PERSON_NONE);
-    const bool force = IsForceFaction(Person(lord).GetFactionId());
+    const bool force = IsForceFaction(AudiencesPerson(lord).GetFactionId());
     for (;;) {
         Talk().Close();
         CPersonListParams params(12, 0, 42, 0, PERSON_NONE);
         const int chosen = Talk().ChoosePerson(ids, n, &params);
         if (chosen < 0 || chosen >= (force ? 840 : 1000)) return;
-        CPerson& q = Person(chosen);
+        CPerson& q = AudiencesPerson(chosen);
         g_MessageText.SetPersonArg(static_cast<uint32_t>(chosen), 2);
         if (q.bIsInArmy()) {
             Says(lord, 6414);
@@ -102,7 +102,7 @@ int nLeaveService(int lord) {
         Talk().Close();
         return 0;
     }
-    const int f = Person(lord).GetFactionId();
+    const int f = AudiencesPerson(lord).GetFactionId();
     const bool instructs = f == me.GetFactionId() && f == GetProtagonistTable().GetInstructedFaction();
     if (!Talk().AskYesNoText(instructs ? 3240 : 6428)) return 0;
     return LeaveService(lord) ? 1 : 0;
@@ -117,7 +117,7 @@ void RecommendSubordinate(int lord) {
         Talk().Close();
         const int chosen = Talk().ChoosePerson(ids, n, nullptr);
         if (chosen < 0 || chosen > 999) return;
-        CPerson& q = Person(chosen);
+        CPerson& q = AudiencesPerson(chosen);
         g_MessageText.SetNumberArg(q.GetVassalStatus() == 3 ? 1u : 0u, 0);
         g_MessageText.SetPersonArg(static_cast<uint32_t>(chosen), 2);
         if (!Talk().AskYesNo(lord, 6541, Me())) continue;
@@ -126,7 +126,7 @@ void RecommendSubordinate(int lord) {
         q.SetStanding(1, PERSON_NONE);
         // He goes to live where the head of his house lives.
         const int head = bIsValidFactionId(f) ? GetFactionById(f).GetHeadId() : PERSON_NONE;
-        if (bIsAnyPersonId(head)) q.SetHomePlace(Person(head).GetHomePlaceId());
+        if (bIsAnyPersonId(head)) q.SetHomePlace(AudiencesPerson(head).GetHomePlaceId());
         q.ClearJob();
         RemoveIdFromList(static_cast<uint32_t>(chosen), ids, n);
     }
@@ -137,7 +137,7 @@ namespace {
 // The lord tells the order he carries out for his master; 0 when there is
 // none to tell.
 int TellOwnOrder(int lord) {
-    CPerson& k = Person(lord);
+    CPerson& k = AudiencesPerson(lord);
     const int fid = k.GetFactionId();
     if (!k.bIsInService() || !bIsValidFactionId(fid)) return 0;
     if (k.GetJobClientFaction() != GetFactionById(fid).GetMasterForce()) return 0;
@@ -178,7 +178,7 @@ int TellOwnOrder(int lord) {
 
 void AskLordsStrategy(int lord) {
     if (TellOwnOrder(lord)) return;
-    const int f = Person(lord).GetFactionId();
+    const int f = AudiencesPerson(lord).GetFactionId();
     if (!bIsValidFactionId(f)) return Says(lord, 6429);
     CFaction& faction = GetFactionById(f);
     const int s = faction.GetStrategy();
@@ -290,7 +290,7 @@ void FillPortMenuFlags(uint32_t shown[4], int) {
 }
 
 int nSailOverseas(int leader) {
-    CPerson& k = Person(leader);
+    CPerson& k = AudiencesPerson(leader);
     const int band = k.GetFactionId();
     const int home = k.GetHomePlaceId();
     CWaterBand* b = BandOf(band);
@@ -310,7 +310,7 @@ int nSailOverseas(int leader) {
         Says(leader, 6620);
     } else {
         g_MessageText.SetPersonArg(static_cast<uint32_t>(contact), 2);
-        Says(leader, Person(contact).GetFactionId() == GetFactionById(band).GetMasterForce() ? 6619 : 6617);
+        Says(leader, AudiencesPerson(contact).GetFactionId() == GetFactionById(band).GetMasterForce() ? 6619 : 6617);
         Talk().Close();
         FadeOutToColour(0);
         FadeInFromColour(0);
@@ -338,7 +338,7 @@ int nSailOverseas(int leader) {
 }
 
 int nCommissionOverseasTrade(int leader) {
-    CPerson& k = Person(leader);
+    CPerson& k = AudiencesPerson(leader);
     const int band = k.GetFactionId();
     const int home = k.GetHomePlaceId();
     CWaterBand* b = BandOf(band);

@@ -34,8 +34,8 @@ namespace {
 constexpr int kResultMax = 60000;
 constexpr int kResultFailed = 65535;
 
-CPerson& Person(int id) { return GetAnyPersonById(id); }
-CPerson& Pr() { return Person(Me()); }
+CPerson& CouncilReportsPerson(int id) { return GetAnyPersonById(id); }
+CPerson& CouncilReportsPr() { return CouncilReportsPerson(Me()); }
 CProtagonist& State() { return GetProtagonistTable(); }
 
 // Where the superior keeps what the protagonist hands over: a branch of a
@@ -52,21 +52,21 @@ Treasury FindTreasury(int faction, int superior) {
     if (bIsMerchantHouseFactionId(faction)) {
         CMerchantHouse& house = GetMerchantHouseTable().GetHouse(FactionIdToMerchantHouseIndex(faction));
         t.house = FactionIdToMerchantHouseIndex(faction);
-        t.branch = bIsAnyPersonId(superior) && Person(superior).GetFactionId() == faction
+        t.branch = bIsAnyPersonId(superior) && CouncilReportsPerson(superior).GetFactionId() == faction
                        ? house.nFindBranchOfManager(superior)
                        : BRANCH_NONE;
         if (t.branch >= BRANCH_NONE) t.branch = house.GetMainBranch();
         t.holder = house.GetBranchManager(t.branch);
         return t;
     }
-    if (bIsAnyPersonId(superior) && Person(superior).GetFactionId() == faction)
-        t.place = Person(superior).GetHomePlaceId();
+    if (bIsAnyPersonId(superior) && CouncilReportsPerson(superior).GetFactionId() == faction)
+        t.place = CouncilReportsPerson(superior).GetHomePlaceId();
     else if (bIsValidFactionId(faction)) t.place = GetFactionById(faction).GetHomePlaceId();
     if (bIsValidPlaceId(t.place)) t.holder = GetPlaceById(t.place).GetHolderId();
     return t;
 }
 
-int ClientFaction() { return Pr().GetJobClientFaction(); }
+int ClientFaction() { return CouncilReportsPr().GetJobClientFaction(); }
 
 // The amount of one hand-over: the dialog, then his word on it. -1 when the
 // player cancelled (only when cancellable).
@@ -182,8 +182,8 @@ void Scold(int superior, const char* what) {
     Says(superior, 6371);
     Says(superior, 6373);
     ISay(6377, superior);
-    ChangeProtagonistMerit(-(Pr().GetOwnMerit() / 10), 0);
-    Person(superior).ReduceIntimacy(20);
+    ChangeProtagonistMerit(-(CouncilReportsPr().GetOwnMerit() / 10), 0);
+    CouncilReportsPerson(superior).ReduceIntimacy(20);
 }
 
 }  // namespace
@@ -192,7 +192,7 @@ int IsCouncilPeriod() {
     const int kind = GetProtagonistFactionKind();
     if (!bIsValidFactionId(GetProtagonistFactionId())) return 0;
     if (kind != FACTION_KIND_FORCE && kind != FACTION_KIND_MERCHANT_HOUSE) return 0;
-    if (!Pr().IsClassInLowerFive()) return 0;
+    if (!CouncilReportsPr().IsClassInLowerFive()) return 0;
     return (GetMonth() % 2 == 0 && GetDay() < 5) ? 1 : 0;
 }
 
@@ -200,7 +200,7 @@ int IsRecruitJobType(int type) { return type == 27 || type == 59 || type == 91 |
 
 int PassesTargetPersonCheck(int person) {
     if (!bIsAnyPersonId(person)) return 0;
-    CPerson& p = Person(person);
+    CPerson& p = CouncilReportsPerson(person);
     if (p.GetTemperament() != 0 || p.GetTrait16() != 0) return 0;
     if (bAreRelatives(person, Me())) return 0;
     if (p.bIsWoman()) return 0;
@@ -210,7 +210,7 @@ int PassesTargetPersonCheck(int person) {
 
 void CreditSuperiorTreasury(int superior, int amount) {
     if (!bIsAnyPersonId(superior) || amount <= 0) return;
-    const int faction = Person(superior).GetFactionId();
+    const int faction = CouncilReportsPerson(superior).GetFactionId();
     if (bIsMerchantHouseFactionId(faction)) {
         CMerchantHouse& house = GetMerchantHouseTable().GetHouse(FactionIdToMerchantHouseIndex(faction));
         const int branch = house.nFindBranchOfManager(superior);
@@ -219,7 +219,7 @@ void CreditSuperiorTreasury(int superior, int amount) {
             return;
         }
     }
-    const int home = Person(superior).GetHomePlaceId();
+    const int home = CouncilReportsPerson(superior).GetHomePlaceId();
     if (bIsValidPlaceId(home)) GetPlaceById(home).AddWarFunds(amount);
 }
 
@@ -267,7 +267,7 @@ void ConfiscateProtagonistWealth(int faction, int superior) {
 }
 
 void SettleJobShortfall(int superior, int job, int place) {
-    CPerson& me = Pr();
+    CPerson& me = CouncilReportsPr();
     const JobTypeRecord& row = GetJobTypeRecord(job);
     const int target = TargetAmount(row);
     const int result = me.GetJobResult();
@@ -314,7 +314,7 @@ void SettleJobShortfall(int superior, int job, int place) {
 }
 
 void DeliverJobResult(int faction, int superior, int job) {
-    CPerson& me = Pr();
+    CPerson& me = CouncilReportsPr();
     const int r = me.GetJobResult();
     const Treasury t = FindTreasury(faction, superior);
     CMerchantHouse* house = t.house >= 0 ? &GetMerchantHouseTable().GetHouse(t.house) : nullptr;
@@ -362,7 +362,7 @@ void DeliverJobResult(int faction, int superior, int job) {
             ISay(6231, superior);
             Says(superior, 6233);
             ConfiscateProtagonistWealth(faction, superior);
-            if (Person(superior).GetIntimacy() >= 40) Person(superior).ReduceIntimacy(20);
+            if (CouncilReportsPerson(superior).GetIntimacy() >= 40) CouncilReportsPerson(superior).ReduceIntimacy(20);
             me.SetJobResult(0);
             ChangeProtagonistMerit(-(me.GetOwnMerit() / 5), 0);
         }
@@ -385,7 +385,7 @@ void DeliverJobResult(int faction, int superior, int job) {
 
 void ReturnJobFunds(int superior, int faction) {
     (void)faction;
-    const int funds = Pr().GetJobFundsLeft();
+    const int funds = CouncilReportsPr().GetJobFundsLeft();
     if (funds == 0) return;
     const int amount = funds * 10;
     if (GetProtagonistGold() >= amount) {
@@ -401,7 +401,7 @@ void ReturnJobFunds(int superior, int faction) {
 }
 
 int ReportJob(int cancellable, int superior, int place) {
-    CPerson& me = Pr();
+    CPerson& me = CouncilReportsPr();
     const int type = me.GetJobType();
     const JobTypeRecord& row = GetJobTypeRecord(type);
     const int faction = ClientFaction();
@@ -481,7 +481,7 @@ int ReportJob(int cancellable, int superior, int place) {
 }
 
 int GiveUpJob(int superior) {
-    CPerson& me = Pr();
+    CPerson& me = CouncilReportsPr();
     const int type = me.GetJobType();
     if (type == JOB_SPECIAL) return 1;
     const JobTypeRecord& row = GetJobTypeRecord(type);
@@ -535,7 +535,7 @@ int GiveUpJob(int superior) {
 }
 
 int ScoldLateReport(int superior, int place) {
-    CPerson& me = Pr();
+    CPerson& me = CouncilReportsPr();
     Scold(superior, "報告");
     int result = 1;
     const int status = me.GetJobStatus();
@@ -552,7 +552,7 @@ int ScoldLateReport(int superior, int place) {
         ISay(6383, superior);
         Says(superior, 6384);
         ChangeProtagonistMerit(-(me.GetOwnMerit() / 5), 0);
-        Person(superior).ReduceIntimacy(20);
+        CouncilReportsPerson(superior).ReduceIntimacy(20);
         GiveUpJob(superior);
         if (IsCouncilPeriod()) {
             Says(superior, 6402);
@@ -568,7 +568,7 @@ int ScoldLateReport(int superior, int place) {
 }
 
 int ScoldMissedCouncil(int superior, int place) {
-    CPerson& me = Pr();
+    CPerson& me = CouncilReportsPr();
     int result = 1;
     if (me.GetJobDaysLeft() == 0 && me.GetJobStatus() != 0) {
         result = ScoldLateReport(superior, place);
@@ -585,14 +585,14 @@ int ScoldMissedCouncil(int superior, int place) {
 }
 
 void SyncTeamJobResult() {
-    CPerson& me = Pr();
+    CPerson& me = CouncilReportsPr();
     const int type = me.GetJobType();
     if (GetJobTypeTeamSize(GetJobTypeRecord(type)) <= 1) return;
     uint32_t ids[PERSON_BOUND];
     const int n = QueryPersons(ids, QP_DROP_PROTAGONIST, nullptr, me.GetFactionId(), me.GetHomePlaceId());
     const int result = std::min(me.GetJobResult(), kResultMax);
     for (int i = 0; i < n; ++i) {
-        CPerson& p = Person(static_cast<int>(ids[i]));
+        CPerson& p = CouncilReportsPerson(static_cast<int>(ids[i]));
         if (p.GetJobType() == type) p.SetJobResult(result);
     }
 }

@@ -23,12 +23,12 @@
 
 namespace {
 
-CPerson& Person(int id) { return GetAnyPersonById(id); }
-CPerson& Pr() { return Person(Me()); }
-int FactionOf(int person) { return Person(person).GetFactionId(); }
+CPerson& EnteringServicePerson(int id) { return GetAnyPersonById(id); }
+CPerson& EnteringServicePr() { return EnteringServicePerson(Me()); }
+int FactionOf(int person) { return EnteringServicePerson(person).GetFactionId(); }
 int KindOf(int person) { return GetFactionKind(FactionOf(person)); }
 CFaction& FactionHandle(int person) { return GetFactionById(FactionOf(person)); }
-int IsHead(int person) { return Person(person).IsClassInTopSet(); }
+int IsHead(int person) { return EnteringServicePerson(person).IsClassInTopSet(); }
 int IsPostId(int post) { return post >= 0 && post < POST_COUNT; }
 
 // The head's class of a faction kind, whose title the talk names.
@@ -68,8 +68,8 @@ int bRefusedForBattle(int lord, int person, MessageId line) {
 
 // The audience path of a castle-holding officer: 1 when the lord takes him.
 int CheckAudienceObstacles(int person) {
-    CPerson& pr = Pr();
-    CPerson& p = Person(person);
+    CPerson& pr = EnteringServicePr();
+    CPerson& p = EnteringServicePerson(person);
     const int myFaction = pr.GetFactionId();
     const int cls = pr.GetClass();
     if (!((cls == 6 || cls == 7) && p.GetClass() == 8 &&
@@ -101,7 +101,7 @@ void ListDisciplesReleased(int oldHome) {
     const int n = QueryPersons(ids, QP_DROP_PROTAGONIST, nullptr, FACTION_NONE, PLACE_NONE);
     for (int i = 0; i < n; ++i) {
         const int id = static_cast<int>(ids[i]);
-        CPerson& d = Person(id);
+        CPerson& d = EnteringServicePerson(id);
         if (d.GetClass() != 33 || !bIsOfficerId(id) || d.GetSwordMaster() != Me()) continue;
         d.SetClass(0, 1, 1);
         freed[count++] = ids[i];
@@ -161,8 +161,8 @@ int EnterService(int person, int mode) {
 }
 
 int CheckServiceObstacles(int person, int mode) {
-    CPerson& pr = Pr();
-    CPerson& p = Person(person);
+    CPerson& pr = EnteringServicePr();
+    CPerson& p = EnteringServicePerson(person);
     CFaction& f = FactionHandle(person);
     const int startMode = f.GetStateMode();
     ISay(10366, person);
@@ -250,8 +250,8 @@ int CheckServiceObstacles(int person, int mode) {
 }
 
 int bAcceptsIntoService(int person) {
-    CPerson& pr = Pr();
-    CPerson& p = Person(person);
+    CPerson& pr = EnteringServicePr();
+    CPerson& p = EnteringServicePerson(person);
     int discount = 0;
     if (bIsOfficerId(person) && p.GetSwordMaster() == Me()) discount += 10;
     if (p.GetFormerVassalFlag() != 0 && p.GetFormerRelationFlag() == 0) discount += 10;
@@ -289,8 +289,8 @@ void RefuseService(int person, int mode) {
 }
 
 int bHeadMakesOffer(int person) {
-    CPerson& pr = Pr();
-    CPerson& p = Person(person);
+    CPerson& pr = EnteringServicePr();
+    CPerson& p = EnteringServicePerson(person);
     if (!IsHead(person)) return 0;
     CFaction& f = FactionHandle(person);
     const int k = f.nGetPower() / 5000 + 1;
@@ -309,7 +309,7 @@ int bHeadMakesOffer(int person) {
 
 int ConfirmServiceTerms(int person, int mode) {
     const int offer = bHeadMakesOffer(person);
-    const int commoner = Pr().GetClass() == 0;
+    const int commoner = EnteringServicePr().GetClass() == 0;
     if (commoner && !offer) return 1;
     if (mode == 2) {
         g_MessageText.SetAffiliationArg(static_cast<uint32_t>(FactionOf(person)), 0);
@@ -361,7 +361,7 @@ int ConcludeService(int person, int mode) {
         } else {
             Says(person, 10405);
             ISay(10406, person);
-            g_MessageText.SetPersonArg(static_cast<uint32_t>(Person(person).GetSuperiorId()), 2);
+            g_MessageText.SetPersonArg(static_cast<uint32_t>(EnteringServicePerson(person).GetSuperiorId()), 2);
             Says(person, 10407);
         }
         JoinFaction(person, 1, mode);
@@ -385,10 +385,10 @@ void ServeDirectly(int person) {
         ISay(10404, person);
         Says(person, 10405);
         ISay(10406, person);
-        g_MessageText.SetPersonArg(static_cast<uint32_t>(Person(person).GetSuperiorId()), 2);
+        g_MessageText.SetPersonArg(static_cast<uint32_t>(EnteringServicePerson(person).GetSuperiorId()), 2);
         Says(person, 10407);
     }
-    CPerson& pr = Pr();
+    CPerson& pr = EnteringServicePr();
     if (pr.GetMeritOfKind(FACTION_KIND_FORCE) < 600) pr.SetMeritOfKind(FACTION_KIND_FORCE, 600);
     JoinFaction(person, 1, 0);
     ChooseProtagonistRival();
@@ -398,8 +398,8 @@ void ServeDirectly(int person) {
 
 void JoinFaction(int person, int announce, int mode) {
     const int me = Me();
-    CPerson& pr = Pr();
-    CPerson& p = Person(person);
+    CPerson& pr = EnteringServicePr();
+    CPerson& p = EnteringServicePerson(person);
     const int oldFaction = pr.GetFactionId();
     const int oldHome = pr.GetHomePlaceId();
     uint32_t subs[PERSON_BOUND];
@@ -412,7 +412,7 @@ void JoinFaction(int person, int announce, int mode) {
         const int oldHead = bIsValidFactionId(oldFaction) ? GetFactionById(oldFaction).GetHeadId() : PERSON_NONE;
         for (int former : {oldHead, pr.GetSuperiorId()}) {
             if (!bIsPersonId(former)) continue;
-            CPerson& f = Person(former);
+            CPerson& f = EnteringServicePerson(former);
             f.SetFormerVassalFlag(2);
             f.SetFormerRelationFlag(1);
             if (!bIsOfficerId(former)) continue;
@@ -450,7 +450,7 @@ void JoinFaction(int person, int announce, int mode) {
     f.SetStateMode(0);
     f.SetStateTimer(0);
     for (int i = 0; i < subCount; ++i) {
-        CPerson& s = Person(static_cast<int>(subs[i]));
+        CPerson& s = EnteringServicePerson(static_cast<int>(subs[i]));
         s.SetFormerVassalFlag(0);
         s.SetFormerRelationFlag(0);
     }
@@ -469,11 +469,11 @@ void JoinFaction(int person, int announce, int mode) {
     int stayCount = 0, followCount = 0;
     for (int i = 0; i < subCount; ++i) {
         const int id = static_cast<int>(subs[i]);
-        CPerson& s = Person(id);
+        CPerson& s = EnteringServicePerson(id);
         RemovePersonFromArmies(id);
         const int sFaction = s.GetFactionId();
         const int sHeadHome = bIsValidFactionId(sFaction)
-                                  ? Person(GetFactionById(sFaction).GetHeadId()).GetHomePlaceId()
+                                  ? EnteringServicePerson(GetFactionById(sFaction).GetHeadId()).GetHomePlaceId()
                                   : s.GetHomePlaceId();
         if (s.GetVassalStatus() != 2 || !bIsOfficerId(id) || !pr.IsClassPastFirstStep()) {
             s.SetIntimacy(1);
@@ -522,7 +522,7 @@ void JoinFaction(int person, int announce, int mode) {
         uint32_t members[PERSON_BOUND];
         const int n = QueryPersons(members, QP_DROP_PROTAGONIST, nullptr, oldFaction, PLACE_NONE);
         for (int i = 0; i < n; ++i) {
-            CPerson& m = Person(static_cast<int>(members[i]));
+            CPerson& m = EnteringServicePerson(static_cast<int>(members[i]));
             if (m.GetFormerVassalFlag() == 0) m.SetFormerVassalFlag(3);
         }
     }

@@ -84,8 +84,8 @@ constexpr GateLines kSeaFort = {kSeaFortGatekeeper,
                                 15579};
 const GateLines& Lines(int seaFort) { return seaFort ? kSeaFort : kCastle; }
 
-CPerson& Person(int id) { return GetAnyPersonById(id); }
-CPerson& Pr() { return Person(Me()); }
+CPerson& GatesPerson(int id) { return GetAnyPersonById(id); }
+CPerson& Pr() { return GatesPerson(Me()); }
 int Skill(int s) { return Pr().GetSkillLevel(s); }
 
 void PersonSlot2(int person) { g_MessageText.SetPersonArg(static_cast<uint32_t>(person), 2); }
@@ -102,7 +102,7 @@ void RestartCouncilAndRedraw() {
 int bCouncilHolderAway(int place, int speaker, MessageId inArmy, MessageId away, MessageId answer) {
     const int holder = GetPlaceById(place).GetHolderId();
     if (place != Pr().GetHomePlaceId() || !HasServiceCountdownRunning() || holder == Me()) return 0;
-    CPerson& h = Person(holder);
+    CPerson& h = GatesPerson(holder);
     if (!h.bIsInArmy() && !h.IsAbsent()) return 0;
     PersonSlot2(holder);
     Says(speaker, h.bIsInArmy() ? inArmy : away);
@@ -203,13 +203,13 @@ int VisitCastleHolder(int place) {
     if (!bIsAnyPersonId(holder)) return 0;
     if (!pl.IsHolderAtHome()) {
         PersonSlot2(holder);
-        PlaceArg(Person(holder).GetHomePlaceId());
+        PlaceArg(GatesPerson(holder).GetHomePlaceId());
         Says(kCastleGatekeeper, 15436);
         InteractionTalk().Close();
         return 0;
     }
     if (bCouncilHolderAway(place, kSteward, 15433, 15434, 15435)) return 0;
-    if (Person(holder).IsAbsent()) {
+    if (GatesPerson(holder).IsAbsent()) {
         Says(kCastleGatekeeper, 15438);
         InteractionTalk().Close();
         return 0;
@@ -228,7 +228,7 @@ int bCheckCastleAdmission(int place) {
     const int holder = pl.GetHolderId();
     const int owner = pl.GetOwnerFactionId();
     CPerson& me = Pr();
-    if (bIsPersonId(holder) && Person(holder).IsStatusFlag26Set()) return Admitted(g, holder, 16006, 16008);
+    if (bIsPersonId(holder) && GatesPerson(holder).IsStatusFlag26Set()) return Admitted(g, holder, 16006, 16008);
     const int type = me.GetJobType();
     if (me.bIsInService() &&
         ((type == 39 && me.GetJobTarget() == holder) || (type == 60 && me.GetJobTarget() == place))) {
@@ -272,7 +272,7 @@ int ChooseSeaFortEntryManner(int place) { return ChooseEntryManner(place, 1); }
 int GateGiveName(int holder, int seaFort) {
     const GateLines& g = Lines(seaFort);
     PersonSlot2(holder);
-    const int f = Person(holder).GetFactionId();
+    const int f = GatesPerson(holder).GetFactionId();
     const int mine = GetProtagonistFactionId();
     if (bIsValidFactionId(mine)) {
         CFaction& p = GetFactionById(mine);
@@ -292,7 +292,7 @@ int GateGiveName(int holder, int seaFort) {
         Says(g.keeper, reply);
         return 1;
     };
-    if (Person(holder).GetIntimacy() >= 80) return letIn(g.name, g.close);
+    if (GatesPerson(holder).GetIntimacy() >= 80) return letIn(g.name, g.close);
     if (me.IsClassInUpperSet()) return letIn(g.name, g.upper);
     if (IsProtagonistCommissionTarget(holder)) return letIn(g.commission, g.commissionReply);
     const int title = GetProtagonistFameTitle();
@@ -415,7 +415,7 @@ int VisitSeaFortHolder(int place) {
     if (bCouncilHolderAway(place, kSeaFortGatekeeper, 15549, 15550, 15551)) return 0;
     auto notHome = [&]() {
         PersonSlot2(holder);
-        PlaceArg(Person(holder).GetHomePlaceId());
+        PlaceArg(GatesPerson(holder).GetHomePlaceId());
         Says(kSeaFortGatekeeper, 15552);
         InteractionTalk().Close();
         return 0;
@@ -428,12 +428,12 @@ int VisitSeaFortHolder(int place) {
     if (pl.GetOwnerFactionId() == GetProtagonistFactionId()) {
         if (!bIsAnyPersonId(holder)) return 0;
         if (!pl.IsHolderAtHome()) return notHome();
-        if (Person(holder).IsAbsent()) return absent();
+        if (GatesPerson(holder).IsAbsent()) return absent();
         return 1;
     }
     if (!bIsPersonId(holder)) return 0;
     if (!pl.IsHolderAtHome()) return notHome();
-    if (Person(holder).IsAbsent()) return absent();
+    if (GatesPerson(holder).IsAbsent()) return absent();
     if (bCheckSeaFortAdmission(place) == 1) return 1;
     return ChooseSeaFortEntryManner(place);
 }
@@ -466,12 +466,12 @@ int bCheckMountainFortHolder(int place) {
     if (!bIsPersonId(leader)) return 0;
     if (!GetPlaceById(place).IsHolderAtHome()) {
         PersonSlot2(leader);
-        PlaceArg(Person(leader).GetHomePlaceId());
+        PlaceArg(GatesPerson(leader).GetHomePlaceId());
         Says(kMountainGatekeeper, 15437);
         InteractionTalk().Close();
         return 0;
     }
-    if (Person(leader).IsAbsent()) {
+    if (GatesPerson(leader).IsAbsent()) {
         Says(kMountainGatekeeper, 15438);
         InteractionTalk().Close();
         return 0;
@@ -485,7 +485,7 @@ int VisitMountainFortHolder(int place) {
     if (pl.GetOwnerFactionId() != GetProtagonistFactionId()) return bCheckMountainFortHolder(place);
     const int leader = pl.GetHolderId();
     if (!bIsAnyPersonId(leader)) return 0;
-    CPerson& l = Person(leader);
+    CPerson& l = GatesPerson(leader);
     if (!pl.IsHolderAtHome()) {
         PersonSlot2(leader);
         PlaceArg(l.GetHomePlaceId());

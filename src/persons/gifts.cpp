@@ -27,8 +27,8 @@
 
 namespace {
 
-CPerson& Person(int id) { return GetAnyPersonById(id); }
-CPerson& Pr() { return Person(Me()); }
+CPerson& GiftsPerson(int id) { return GetAnyPersonById(id); }
+CPerson& GiftsPr() { return GiftsPerson(Me()); }
 
 // "獲取貴重品": the job of fetching a valuable from a person.
 int IsValuableJob(int type) { return type == 37 || type == 66; }
@@ -38,7 +38,7 @@ constexpr int kCategoryPreference[5] = {0, 1, 1, 2, 3};
 
 // The protagonist's house, when he belongs to one.
 int ProtagonistHouse() {
-    const int faction = Pr().GetFactionId();
+    const int faction = GiftsPr().GetFactionId();
     return bIsMerchantHouseFactionId(faction) ? FactionIdToMerchantHouseIndex(faction) : -1;
 }
 
@@ -46,7 +46,7 @@ int ProtagonistHouse() {
 
 int GetGiftMinimumGrade(int person) {
     if (person == 1012) return 4;
-    switch (Person(person).GetClass()) {
+    switch (GiftsPerson(person).GetClass()) {
     case 3:
     case 4:
     case 10:
@@ -95,7 +95,7 @@ int bCanReceiveGift(int count, CPerson& person) {
 
 int nGiftAppeal(int item, int person) {
     if (!bIsOfficerId(person)) return person == 1012 || person == 1046 ? 15 : 20;
-    CPerson& p = Person(person);
+    CPerson& p = GiftsPerson(person);
     const unsigned base = static_cast<unsigned>(60 - GetCompatibility(person, Me()));
     CItem& it = GetItemById(item);
     const int cat = it.GetCategory();
@@ -118,7 +118,7 @@ int nGiftEffect(int item, int person) {
     const int a = nGiftAppeal(item, person);
     const int g = GetItemById(item).GetGrade();
     if (!bIsPersonId(person)) return std::max(g - 3, 1) * a / 2;
-    CPerson& p = Person(person);
+    CPerson& p = GiftsPerson(person);
     const int b = p.GetBaseClass();
     if (b <= 2) return g * a / (p.GetGreed() + 1);
     if (b <= 4) return (g - 1) * a;
@@ -135,19 +135,19 @@ void HandOverGift(int person, int item, int effect) {
     ISay(10457, person);
     TakeItemFromPerson(item, me, 1, 1);
     GiveItemToPerson(item, person, 1);
-    CPerson& p = Person(person);
+    CPerson& p = GiftsPerson(person);
     p.AddIntimacy(effect);
     p.SetCoreFlagBit5(1);
     if (effect >= 20) ImproveFactionFriendshipByGift(person);
-    CPerson& pr = Pr();
+    CPerson& pr = GiftsPr();
     if (pr.GetJobType() == 115 && pr.GetJobTarget() == item && pr.GetJobFundsLeft() > 0) pr.nSubJobFunds(1);
 }
 
 void ImproveFactionFriendshipByGift(int person) {
-    CPerson& pr = Pr();
+    CPerson& pr = GiftsPr();
     const int mine = pr.GetFactionId();
     if (!bIsValidFactionId(mine) || !bIsPersonId(person) || !pr.IsClassInUpperSet()) return;
-    CPerson& p = Person(person);
+    CPerson& p = GiftsPerson(person);
     const int his = p.GetFactionId();
     if (!p.IsClassInTopSet() || his == mine || !bIsValidFactionId(his)) return;
     CFaction& f = GetFactionById(mine);
@@ -156,8 +156,8 @@ void ImproveFactionFriendshipByGift(int person) {
 }
 
 int OfferPurveyorAfterGift(int person, int effect) {
-    CPerson& p = Person(person);
-    CPerson& pr = Pr();
+    CPerson& p = GiftsPerson(person);
+    CPerson& pr = GiftsPr();
     const int cls = p.GetClass();
     const int mine = pr.GetFactionId();
     const int house = ProtagonistHouse();
@@ -195,7 +195,7 @@ int OfferPurveyorAfterGift(int person, int effect) {
     InteractionTalk().Narrate(16579);
     Says(person, 16580);
     PayGold(50000);
-    const int seat = Person(f.GetHeadId()).GetHomePlaceId();
+    const int seat = GiftsPerson(f.GetHeadId()).GetHomePlaceId();
     if (bIsValidPlaceId(seat)) GetPlaceById(seat).AddWarFunds(5000);
     CProtagonist& me = GetProtagonistTable();
     me.SetPersonListA(me.nFindOrAddFactionSlot(force), person);
@@ -211,7 +211,7 @@ int OfferPurveyorAfterGift(int person, int effect) {
 
 int RequestFavourForHouse(int person, int effect) {
     if (!bWillIntroduceColleague(person) || effect < 11) return 0;
-    CPerson& p = Person(person);
+    CPerson& p = GiftsPerson(person);
     if (p.GetFactionKind() == FACTION_KIND_FORCE && IsInProtagonistPersonListA(person)) {
         const int house = ProtagonistHouse();
         if (house < 0) return 0;
@@ -241,8 +241,8 @@ int RequestFavourForHouse(int person, int effect) {
 }
 
 int OfferDirectService(int person) {
-    CPerson& p = Person(person);
-    CPerson& pr = Pr();
+    CPerson& p = GiftsPerson(person);
+    CPerson& pr = GiftsPr();
     if (p.GetIntimacy() != 100 || p.GetFactionId() != pr.GetFactionId() || pr.GetVassalStatus() != 2 ||
         !Chance(static_cast<uint32_t>(std::max(90 - GetInnateCompatibility(Me(), person), 0))))
         return 0;
@@ -264,23 +264,23 @@ int OfferDirectService(int person) {
 }
 
 void AcceptDirectService(int person) {
-    CPerson& pr = Pr();
+    CPerson& pr = GiftsPr();
     ISay(10469, person);
     Says(person, 10470);
     const int superior = pr.GetSuperiorId();
     g_MessageText.SetPersonArg(static_cast<uint32_t>(superior), 2);
     ISay(10471, person);
-    if (bIsAnyPersonId(superior)) Person(superior).ReduceIntimacy(20);
+    if (bIsAnyPersonId(superior)) GiftsPerson(superior).ReduceIntimacy(20);
     if (pr.GetJobStatus() != 0 && pr.GetJobClient() != person) pr.ClearJob();
     pr.SetStanding(1, PERSON_NONE);
-    pr.SetHomePlace(Person(person).GetHomePlaceId());
+    pr.SetHomePlace(GiftsPerson(person).GetHomePlaceId());
 }
 
 int PresentGiftAction(int person) {
     const int me = Me();
     CProtagonist& state = GetProtagonistTable();
-    CPerson& p = Person(person);
-    CPerson& pr = Pr();
+    CPerson& p = GiftsPerson(person);
+    CPerson& pr = GiftsPr();
     // His items but what he wears, travel passes, medicines and empty stock.
     uint32_t items[ITEM_COUNT];
     int n = 0;
@@ -343,7 +343,7 @@ int PresentGiftAction(int person) {
 }
 
 int FollowUpGift(int person, int item, int effect) {
-    CPerson& p = Person(person);
+    CPerson& p = GiftsPerson(person);
     if (!bIsOfficerId(person) || p.GetIntimacy() < 60) return 0;
     int e = effect;
     const int g = GetItemById(item).GetGrade();

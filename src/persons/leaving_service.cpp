@@ -30,8 +30,8 @@
 
 namespace {
 
-CPerson& Person(int id) { return GetAnyPersonById(id); }
-CPerson& Pr() { return Person(Me()); }
+CPerson& LeavingServicePerson(int id) { return GetAnyPersonById(id); }
+CPerson& LeavingServicePr() { return LeavingServicePerson(Me()); }
 
 // A subordinate's liking for the protagonist, by which the one who speaks
 // for them is chosen.
@@ -45,7 +45,7 @@ void LeaveTalk(int person) {
     ISay(10491, person);
     Says(person, 10493);
     ISay(10495, person);
-    if (std::max(Person(person).GetIntimacy() - GetInnateCompatibility(person, Me()), 0) > 40) {
+    if (std::max(LeavingServicePerson(person).GetIntimacy() - GetInnateCompatibility(person, Me()), 0) > 40) {
         Says(person, 10497);
         ISay(10499, person);
         Says(person, 10501);
@@ -97,7 +97,7 @@ void ShowHomeBackdrop() {
     g_Navigator.SceneShowMarkers(0);
     g_Navigator.ShowSceneControls(0);
     g_Navigator.cachedPlace = PLACE_NONE;
-    g_Navigator.DrawFacilityBackdrop(33, Pr().GetHomePlaceId(), Me());
+    g_Navigator.DrawFacilityBackdrop(33, LeavingServicePr().GetHomePlaceId(), Me());
     TransIris(1, 0);
 }
 
@@ -122,13 +122,13 @@ void DismissSubordinatesOnLeaving() {
         }
     }
     const int headHome = [] {
-        const int faction = Pr().GetFactionId();
+        const int faction = LeavingServicePr().GetFactionId();
         const int head = bIsValidFactionId(faction) ? GetFactionById(faction).GetHeadId() : PERSON_NONE;
-        return bIsAnyPersonId(head) ? Person(head).GetHomePlaceId() : PLACE_NONE;
+        return bIsAnyPersonId(head) ? LeavingServicePerson(head).GetHomePlaceId() : PLACE_NONE;
     }();
     for (int i = 0; i < n; ++i) {
         const int id = static_cast<int>(subs[i]);
-        CPerson& s = Person(id);
+        CPerson& s = LeavingServicePerson(id);
         s.SetFormerVassalFlag(1);
         if (s.GetVassalStatus() == 2 && bIsOfficerId(id)) {
             ReleasePersonFromService(id, 1);
@@ -141,7 +141,7 @@ void DismissSubordinatesOnLeaving() {
 }
 
 int ChooseNewHome(int kind) {
-    CPerson& me = Pr();
+    CPerson& me = LeavingServicePr();
     const int home = me.GetHomePlaceId();
     const int t = bIsValidPlaceId(home) ? CountryToTownId(GetPlaceById(home).GetCountryId()) : home;
     if (kind == FACTION_KIND_MOUNTAIN_BAND) return t;
@@ -186,7 +186,7 @@ int AskToResign(int superior) {
 
 int LeaveService(int person) {
     const int kind = GetProtagonistFactionKind();
-    const int f = Person(person).GetFactionId();
+    const int f = LeavingServicePerson(person).GetFactionId();
     CFaction& faction = GetFactionById(f);
     if (kind == FACTION_KIND_MOUNTAIN_BAND) {
         if (!LeaveBandFight(person)) return 0;
@@ -198,8 +198,8 @@ int LeaveService(int person) {
         faction.SetStateMode(1);
         if (kind != FACTION_KIND_MERCHANT_HOUSE) ShowHomeBackdrop();
     }
-    if (Pr().GetVassalStatus() == 1) DismissSubordinatesOnLeaving();
-    CPerson& p = Person(person);
+    if (LeavingServicePr().GetVassalStatus() == 1) DismissSubordinatesOnLeaving();
+    CPerson& p = LeavingServicePerson(person);
     p.SetIntimacy(1);
     p.SetFormerVassalFlag(2);
     p.SetFormerRelationFlag(1);
@@ -219,6 +219,6 @@ int LeaveService(int person) {
         }
     }
     ReleasePersonFromService(Me(), 1);
-    Pr().SetHomePlace(home);
+    LeavingServicePr().SetHomePlace(home);
     return 1;
 }

@@ -36,12 +36,12 @@ constexpr int kCharm = 4;       // 魅力
 constexpr int kIntellect = 3;   // 智謀
 constexpr int kSecretArtCard = 1069;
 
-CPerson& Person(int id) { return GetAnyPersonById(id); }
-CPerson& Pr() { return Person(Me()); }
+CPerson& LordDiplomacyPerson(int id) { return GetAnyPersonById(id); }
+CPerson& LordDiplomacyPr() { return LordDiplomacyPerson(Me()); }
 int Mine() { return GetProtagonistFactionId(); }
 CFaction& M() { return GetFactionById(Mine()); }
 int HeadOf(int faction) { return GetFactionById(faction).GetHeadId(); }
-int Skill(int s) { return Pr().GetSkillLevel(s); }
+int Skill(int s) { return LordDiplomacyPr().GetSkillLevel(s); }
 
 void Affiliations(int first, int second) {
     g_MessageText.SetAffiliationArg(static_cast<uint32_t>(first), 0);
@@ -51,15 +51,15 @@ void Affiliations(int first, int second) {
 // The job of this command that he carries, or -1.
 int CarriedJob(std::initializer_list<int> types) {
     for (int t : types)
-        if (Pr().HasJob(t)) return t;
+        if (LordDiplomacyPr().HasJob(t)) return t;
     return -1;
 }
 
 void RecordJob(int job, int success, int spent = 0) {
     if (job < 0) return;
-    Pr().SetJobResult(success ? 1 : 0);
-    Pr().SetJobStatus(3);
-    if (spent > 0) Pr().nSubJobFunds(std::min(spent, Pr().GetJobFundsLeft()));
+    LordDiplomacyPr().SetJobResult(success ? 1 : 0);
+    LordDiplomacyPr().SetJobStatus(3);
+    if (spent > 0) LordDiplomacyPr().nSubJobFunds(std::min(spent, LordDiplomacyPr().GetJobFundsLeft()));
 }
 
 void Experience(int skill, int n) { AddProtagonistSkillExperience(skill, n, 1); }
@@ -108,7 +108,7 @@ int AskGift(int head, MessageId giveUp, MessageId confirm) {
 
 void ClearJobWithClient(int person, int clientFaction) {
     if (!bIsPersonId(person)) return;
-    CPerson& p = Person(person);
+    CPerson& p = LordDiplomacyPerson(person);
     if (p.GetJobType() < JOB_SPECIAL && p.GetJobClientFaction() == clientFaction) p.ClearJob();
 }
 
@@ -161,10 +161,10 @@ int bPassesDiplomacyPersuasion(int faction) {
 
 int RunDiplomacyWithLord(int head) {
     if (!bIsAnyPersonId(head)) return 0;
-    const int faction = Person(head).GetFactionId();
-    const int status = Pr().GetJobStatus();
-    const int type = Pr().GetJobType();
-    if ((status == 1 || status == 2) && IsDiplomacyJobType(type) && Pr().GetJobTarget() == faction)
+    const int faction = LordDiplomacyPerson(head).GetFactionId();
+    const int status = LordDiplomacyPr().GetJobStatus();
+    const int type = LordDiplomacyPr().GetJobType();
+    if ((status == 1 || status == 2) && IsDiplomacyJobType(type) && LordDiplomacyPr().GetJobTarget() == faction)
         return DispatchDiplomacyJob(type, faction);
     return RunDiplomacyMenu(faction);
 }
@@ -288,7 +288,7 @@ int OfferSubmission(int faction) {
 }
 
 int nMessengerAttackChance(int head) {
-    CPerson& h = Person(head);
+    CPerson& h = LordDiplomacyPerson(head);
     const int eloquence = Skill(kEloquence);
     const int first = ((5 - h.GetSpirit()) - h.GetTemperament()) * 10;
     const int second = (Rand(static_cast<uint16_t>(eloquence)) + eloquence) * 10;
@@ -313,7 +313,7 @@ int RiskMessengerAttack(int faction) {
         Says(head, 6679);
         ISay(6680, head);
         M().ReduceFriendship(faction, 6);
-        Person(head).SetIntimacy(1);
+        LordDiplomacyPerson(head).SetIntimacy(1);
     } else {
         Says(head, 6681);
         ISay(6682, head);
@@ -442,7 +442,7 @@ int ResignAsPurveyor(int faction) {
         state.SetFactionSlot(slot, FORCE_NONE);
         state.SetPersonListA(slot, PERSON_NONE);
     }
-    const int force = Person(head).GetFactionId();
+    const int force = LordDiplomacyPerson(head).GetFactionId();
     if (bIsForceFactionId(force) && bIsMerchantHouseFactionId(mine))
         GetForceByIndex(force).DropMerchantHouse(FactionIdToMerchantHouseIndex(mine));
     M().ChangeRelation(faction, RELATION_NONE);
@@ -473,7 +473,7 @@ int ProposePeace(int faction) {
         return 0;
     }
     PayGold(gift * 10);
-    const int home = Person(head).GetHomePlaceId();
+    const int home = LordDiplomacyPerson(head).GetHomePlaceId();
     if (bIsValidPlaceId(home)) GetPlaceById(home).AddWarFunds(gift);
     AnnounceSecretArts(kSecretArtCard, CATALOGUE_NONE);
     const int job = CarriedJob({24, 57, 89});
@@ -499,7 +499,7 @@ int ProposePeace(int faction) {
                 ISay(3278, head);
                 Says(head, 3279);
                 force.SetFlag6(0);
-                CPerson& h = Person(head);
+                CPerson& h = LordDiplomacyPerson(head);
                 ok = h.GetNotoriety() <= 59 && h.GetNotoriety() + h.GetAmbition() <= 119
                          ? 1
                          : GiftPersuasion(faction, gift * 115 / 100 + 1000);
@@ -544,7 +544,7 @@ int OfferFriendship(int faction) {
     }
     PayGold(gift * 10);
     CFaction& t = GetFactionById(faction);
-    const int home = Person(head).GetHomePlaceId();
+    const int home = LordDiplomacyPerson(head).GetHomePlaceId();
     if (t.IsMerchantHouse()) {
         CMerchantHouse& house = GetMerchantHouseTable().GetHouse(FactionIdToMerchantHouseIndex(faction));
         house.AddBranchFunds(house.GetMainBranch(), gift);
@@ -556,16 +556,16 @@ int OfferFriendship(int faction) {
     const int shown = ShowOwnedCatalogueCard(kSecretArtCard);
     const int job = CarriedJob({25, 58, 90});
     const int64_t skillFactor = Skill(kEtiquette) / 2 + 1 + Skill(kEloquence) * 2;
-    const int64_t abilityFactor = Pr().nGetAbility(kCharm) / 2 + Pr().nGetAbility(kIntellect);
+    const int64_t abilityFactor = LordDiplomacyPr().nGetAbility(kCharm) / 2 + LordDiplomacyPr().nGetAbility(kIntellect);
     int64_t score = RandAlt(gift) + (skillFactor * abilityFactor / 100) * gift;
     if (shown) score = score * 13 / 10;
     const int ok = score > int64_t{20 - M().GetFriendship(faction)} * 2000 && !AreFactionsMarchingOnEachOther(faction);
     if (ok) {
-        const int gain = std::clamp((Pr().nGetAbility(kIntellect) + Skill(kEloquence) * 20) / 50, 1, 20);
+        const int gain = std::clamp((LordDiplomacyPr().nGetAbility(kIntellect) + Skill(kEloquence) * 20) / 50, 1, 20);
         g_MessageText.SetPersonArg(static_cast<uint32_t>(HeadOf(mine)), 0);
         g_MessageText.SetAffiliationArg(static_cast<uint32_t>(mine), 0);
         Says(head, 6582);
-        const int lord = Person(head).GetFactionId();
+        const int lord = LordDiplomacyPerson(head).GetFactionId();
         if (bIsMerchantHouseFactionId(mine) && bIsValidPlaceId(home) &&
             GetPlaceById(home).GetPlaceKind() == PLACE_KIND_CASTLE && bIsForceFactionId(lord) &&
             GetForceByIndex(lord).bTradesWithHouse(FactionIdToMerchantHouseIndex(mine)))
@@ -608,20 +608,21 @@ int GiveWarFunds(int faction) {
         }
     }
     PayGold(amount * 10);
-    const int home = Person(head).GetHomePlaceId();
+    const int home = LordDiplomacyPerson(head).GetHomePlaceId();
     if (bIsValidPlaceId(home)) GetPlaceById(home).AddWarFunds(amount);
     g_MessageText.SetNumberArg(static_cast<uint32_t>(amount * 10), 0);
     ISay(15395, head);
     const int v = ShowOwnedCatalogueCard(kSecretArtCard) ? amount * 6 / 5 : amount;
-    const int level = (v + Rand(static_cast<uint16_t>(std::min(v / 2, 65535))) + Pr().nGetAbility(kCharm) * 10) / 6000;
+    const int level =
+        (v + Rand(static_cast<uint16_t>(std::min(v / 2, 65535))) + LordDiplomacyPr().nGetAbility(kCharm) * 10) / 6000;
     InteractionTalk().Sound(level <= 0 ? 172 : level == 1 ? 140 : level == 2 ? 147 : 148);
     g_MessageText.SetNumberArg(static_cast<uint32_t>(v), 0);
     Says(head, 15396);
     M().AddFriendship(faction, level);
-    if (Pr().HasJob(102)) {
-        Pr().nSubJobFunds(std::min(amount, Pr().GetJobFundsLeft()));
-        Pr().SetJobResult(level);
-        Pr().SetJobStatus(3);
+    if (LordDiplomacyPr().HasJob(102)) {
+        LordDiplomacyPr().nSubJobFunds(std::min(amount, LordDiplomacyPr().GetJobFundsLeft()));
+        LordDiplomacyPr().SetJobResult(level);
+        LordDiplomacyPr().SetJobStatus(3);
     } else if (level > 0) {
         AddProtagonistCounter(1, 2);
     }

@@ -24,14 +24,14 @@
 
 namespace {
 
-constexpr int kEloquence = 13;  // 辯才
-constexpr int kArms = 5;        // 武藝
-constexpr int kCrossbow = 2;    // 弩兵
-constexpr int kArchery = 4;     // 弓術
-constexpr int kTactics = 6;     // 軍學
+constexpr int kLordPolicyEloquence = 13;  // 辯才
+constexpr int kArms = 5;                  // 武藝
+constexpr int kCrossbow = 2;              // 弩兵
+constexpr int kArchery = 4;               // 弓術
+constexpr int kTactics = 6;               // 軍學
 
-CPerson& Person(int id) { return GetAnyPersonById(id); }
-CPerson& Pr() { return Person(Me()); }
+CPerson& LordPolicyPerson(int id) { return GetAnyPersonById(id); }
+CPerson& LordPolicyPr() { return LordPolicyPerson(Me()); }
 
 // The job's target as the message argument its type asks for.
 void SetJobTargetArg(int type, int target, int slot) {
@@ -46,13 +46,13 @@ void SetJobTargetArg(int type, int target, int slot) {
 
 // The opinion chance with its base percentage (10, or 15 for an attack).
 int OpinionChance(int lord, int base) {
-    CPerson& l = Person(lord);
-    const int s = Pr().GetSkillLevel(kEloquence);
+    CPerson& l = LordPolicyPerson(lord);
+    const int s = LordPolicyPr().GetSkillLevel(kLordPolicyEloquence);
     const bool bonus = GetProtagonistTable().IsFlag54Set(5) != 0;
     const int mine = GetProtagonistFactionId();
     if (mine != FACTION_NONE && l.GetFactionId() == mine) {
         const int x = std::max(0, l.GetIntimacy() / 2 + s * 10 - GetCompatibility(lord, Me()));
-        int y = Pr().GetBaseClass() * x;
+        int y = LordPolicyPr().GetBaseClass() * x;
         if (bonus) y = y * 12 / 10;
         return y / 10 + base;
     }
@@ -65,7 +65,7 @@ int OpinionChance(int lord, int base) {
 }  // namespace
 
 void TellLordPolicy(int lord, int mode) {
-    CPerson& l = Person(lord);
+    CPerson& l = LordPolicyPerson(lord);
     CFaction& faction = GetFactionById(l.GetFactionId());
     if (mode != 0) ISay(3184, lord);
     else ISay(GetProtagonistFactionKind() == FACTION_KIND_MERCHANT_HOUSE ? 3199 : 3200, lord);
@@ -136,7 +136,7 @@ int nAttackOpinionChance(int lord, int place) {
     if (!bIsValidPlaceId(place)) return p;
     const int holder = GetPlaceById(place).GetOwnerFactionId();
     if (!bIsValidFactionId(holder)) return p;
-    CFaction& mine = GetFactionById(Person(lord).GetFactionId());
+    CFaction& mine = GetFactionById(LordPolicyPerson(lord).GetFactionId());
     p = std::max(0, p - mine.GetFriendship(holder));
     if (mine.GetRelationStatus(holder) != 0) p /= 3;
     return p;
@@ -150,7 +150,7 @@ int ChanceAttackOpinionAccepted(int lord, int place) {
 
 int nListTargetPlacesOfRivals(int person, uint32_t* out) {
     if (!out || !bIsAnyPersonId(person)) return 0;
-    const int faction = Person(person).GetFactionId();
+    const int faction = LordPolicyPerson(person).GetFactionId();
     uint32_t mask = 0, flags = 0;
     switch (GetFactionKind(faction)) {
     case FACTION_KIND_FORCE: mask = 1u << 25, flags = 15; break;
@@ -172,7 +172,7 @@ int nListTargetPlacesOfRivals(int person, uint32_t* out) {
 
 int nListPlacesReachableFromHome(int person, uint32_t* out) {
     if (!out || !bIsAnyPersonId(person)) return 0;
-    CPerson& p = Person(person);
+    CPerson& p = LordPolicyPerson(person);
     const int home = p.GetHomePlaceId();
     switch (GetFactionKind(p.GetFactionId())) {
     case FACTION_KIND_FORCE: return nListReachableCastles(home, 7, out, 180);
@@ -204,14 +204,14 @@ int ChooseReachablePlace(int person) {
 }
 
 int nInstructorLevel(int officer) {
-    const int faction = Person(officer).GetFactionId();
+    const int faction = LordPolicyPerson(officer).GetFactionId();
     const int power = bIsValidFactionId(faction) ? GetFactionById(faction).nGetPower() : 0;
     return std::min(power / 5000 + 1, 5);
 }
 
 int CheckInstructorAdmission(int officer) {
-    CPerson& o = Person(officer);
-    CPerson& me = Pr();
+    CPerson& o = LordPolicyPerson(officer);
+    CPerson& me = LordPolicyPr();
     const int level = nInstructorLevel(officer);
     const int faction = o.GetFactionId();
     auto refuse = [officer](MessageId id) {
@@ -241,7 +241,7 @@ int CheckInstructorAdmission(int officer) {
 }
 
 void ShowServiceOfferTalk(int person) {
-    if (Pr().IsClassInLowerFive()) {
+    if (LordPolicyPr().IsClassInLowerFive()) {
         Says(person, 3044);
         Says(person, 3049);
     } else if (GetProtagonistCalling() == 1) {

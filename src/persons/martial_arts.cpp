@@ -36,11 +36,11 @@ constexpr uint32_t kNotKnown = 1u << 31;
 
 bool Takes(int person) { return person >= 0 && person < OFFICER_COUNT; }
 COfficer& Officer(int person) { return GetOfficerById(person); }
-COfficer& Pr() { return GetProtagonist(); }
+COfficer& MartialArtsPr() { return GetProtagonist(); }
 CProtagonist& State() { return GetProtagonistTable(); }
 
-int MySchool() { return Pr().GetSchool(); }
-int MyMaster() { return Pr().GetSwordMaster(); }
+int MySchool() { return MartialArtsPr().GetSchool(); }
+int MyMaster() { return MartialArtsPr().GetSwordMaster(); }
 
 // The protagonist has earned the certificate of the sect.
 bool Earned(int sect) { return bIsValidSectIndex(sect) && GetMartialSectTable().bHasMasteryScroll(sect) != 0; }
@@ -117,7 +117,7 @@ int bCheckLessonCondition(int p) {
         if (OwnsMedicine()) OfferNursing(p, 0);
         return 1;
     }
-    if (Pr().bIsIll() || Pr().nGetHealth() < 30) {
+    if (MartialArtsPr().bIsIll() || MartialArtsPr().nGetHealth() < 30) {
         Says(p, ByRelation(p, 16155, 16157, 16159));
         return 1;
     }
@@ -192,7 +192,7 @@ void GrantMasterLicence(int p) {
         } while (Asks(p, 16245));
         Says(p, 16247);
     }
-    Pr().SetCertified(1);
+    MartialArtsPr().SetCertified(1);
     GetMartialSectTable().SetMasteryScroll(MySchool(), 1);
 }
 
@@ -269,7 +269,7 @@ int CanDismissMartialArtist(int p) {
     if (!Takes(p)) return 0;
     CPerson& person = GetAnyPersonById(p);
     return IsMyDisciple(p) && person.IsCertified() && Earned(Officer(p).GetSchool()) &&
-                   person.GetClass() == kMartialArtist && person.GetHomePlaceId() == Pr().GetHomePlaceId()
+                   person.GetClass() == kMartialArtist && person.GetHomePlaceId() == MartialArtsPr().GetHomePlaceId()
                ? 1
                : 0;
 }
@@ -357,8 +357,8 @@ void BecomeDiscipleAction(int p) {
     Says(p, 16110);
     g_MessageText.SetPersonArg(static_cast<uint32_t>(p), 2);
     InteractionTalk().Narrate(16112);
-    Pr().SetSchool(school);
-    Pr().SetSwordMaster(p);
+    MartialArtsPr().SetSchool(school);
+    MartialArtsPr().SetSwordMaster(p);
     State().SetStoryFlag(kStoryFlagLesson, 0);
 }
 
@@ -388,7 +388,7 @@ void GrantLicenceAction(int p) {
 
 int HireMartialArtistAction(int p) {
     if (!Takes(p)) return 1;
-    const int home = Pr().GetHomePlaceId();
+    const int home = MartialArtsPr().GetHomePlaceId();
     const int artists =
         QueryPersons(nullptr, QP_DROP_PROTAGONIST | QP_ONLY_CLASS33, IsProtagonistsDisciple, FACTION_NONE, home);
     if (artists >= 10) {

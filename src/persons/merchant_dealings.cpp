@@ -34,19 +34,19 @@ namespace {
 
 DealingAskNumberHook g_askHook = nullptr;
 
-CPerson& Person(int id) { return GetAnyPersonById(id); }
+CPerson& MerchantDealingsPerson(int id) { return GetAnyPersonById(id); }
 COfficer& P() { return GetProtagonist(); }
 int Me_() { return GetProtagonistId(); }
 
 void Say(int speaker, MessageId id, int listener) { InteractionTalk().Say(speaker, id, listener); }
 void Num(int slot, uint32_t v) { g_MessageText.SetNumberArg(v, slot); }
 
-CPlace& CastleOf(int keeper) { return GetPlaceById(Person(keeper).GetHomePlaceId()); }
-int FactionOf(int keeper) { return Person(keeper).GetFactionId(); }
+CPlace& CastleOf(int keeper) { return GetPlaceById(MerchantDealingsPerson(keeper).GetHomePlaceId()); }
+int FactionOf(int keeper) { return MerchantDealingsPerson(keeper).GetFactionId(); }
 CFaction& Faction(int f) { return GetFactionById(f); }
 int Gold() { return GetProtagonistGold(); }
 
-int Skill(int s) { return P().GetSkillLevel(s); }
+int MerchantDealingsSkill(int s) { return P().GetSkillLevel(s); }
 
 std::string JobName(int type) {
     const JobTypeRecord& r = GetJobTypeRecord(type);
@@ -104,10 +104,10 @@ void SellCrossbowsToLord(int keeper) {
     int e = 0;
     for (int x = 0; x < FORCE_COUNT && e < 10; ++x)
         if (x != f && GetForceByIndex(x).IsActive() && Faction(x).GetFriendshipLevel(f) == 0) ++e;
-    const uint32_t roll = Rand(static_cast<uint16_t>(Person(keeper).GetIntimacy() / 5));
-    const uint32_t u =
-        (roll + 3u * static_cast<uint32_t>(Skill(11) + Skill(13)) + 10u * static_cast<uint32_t>(e) + 30u) *
-        (60000u - std::min(a, 60000u)) / 60000u;
+    const uint32_t roll = Rand(static_cast<uint16_t>(MerchantDealingsPerson(keeper).GetIntimacy() / 5));
+    const uint32_t u = (roll + 3u * static_cast<uint32_t>(MerchantDealingsSkill(11) + MerchantDealingsSkill(13)) +
+                        10u * static_cast<uint32_t>(e) + 30u) *
+                       (60000u - std::min(a, 60000u)) / 60000u;
     // A castle that holds all the crossbows it can takes none.
     if (u == 0 || u > 3 * b / 2) {
         Say(keeper, 15398, Me_());
@@ -149,7 +149,7 @@ void BuyUpRiceFromLord(int keeper) {
     Num(0, static_cast<uint32_t>(c.GetProvisions()) / 1000);
     Num(1, 10 * r);
     Say(1081, 15402, keeper);
-    CPerson& h = Person(c.GetHolderId());
+    CPerson& h = MerchantDealingsPerson(c.GetHolderId());
     const uint32_t q = (static_cast<uint32_t>(P().nGetAbility(4)) / 2 + 100) *
                        (static_cast<uint32_t>(c.GetProvisions()) / static_cast<uint32_t>(h.GetTrait16() + 2)) / 100000;
     // A rice price of 0 would make every thousand free: at least 1.
@@ -193,7 +193,7 @@ int nPresentPoints(int eloquence, int greed, uint32_t amount, uint32_t draw) {
 }
 
 void PresentFundsToLord(int keeper) {
-    Person(keeper).MeetProtagonist();
+    MerchantDealingsPerson(keeper).MeetProtagonist();
     Say(Me_(), 13233, keeper);
     Say(keeper, 13234, Me_());
     const int cap = std::min(Gold() / 10, 10000);
@@ -202,7 +202,7 @@ void PresentFundsToLord(int keeper) {
     if (n < 0) return;
     PayGold(10 * n);
     const uint32_t amount = static_cast<uint32_t>(n) + (ShowOwnedCatalogueCard(1069) ? 1000u : 0u);
-    const int v = nPresentPoints(Skill(13), Person(keeper).GetGreed(), amount,
+    const int v = nPresentPoints(MerchantDealingsSkill(13), MerchantDealingsPerson(keeper).GetGreed(), amount,
                                  Rand(static_cast<uint16_t>(std::min<uint32_t>(amount, 65535))));
     Say(Me_(), 13235, keeper);
     static const int kSounds[4] = {172, 140, 147, 148};
@@ -215,7 +215,7 @@ void PresentFundsToLord(int keeper) {
     P().SetJobStatus(3);
     const int mine = GetProtagonistFactionId();
     if (GetProtagonistFactionKind() == FACTION_KIND_MERCHANT_HOUSE)
-        GetForceTable().GetForce(Person(keeper).GetForceIndex()).ShiftHouseStanding(HouseIndex(), v);
+        GetForceTable().GetForce(MerchantDealingsPerson(keeper).GetForceIndex()).ShiftHouseStanding(HouseIndex(), v);
     if (bIsValidFactionId(FactionOf(keeper))) Faction(FactionOf(keeper)).AddFriendship(mine, v);
 }
 
@@ -244,13 +244,13 @@ int LendMoneyToLord(int keeper) {
     CPlace& c = CastleOf(keeper);
     const int f = FactionOf(keeper);
     const uint32_t b = static_cast<uint32_t>(c.GetWarFunds());
-    const int s = GetForceTable().GetForce(Person(keeper).GetForceIndex()).GetStrategy();
+    const int s = GetForceTable().GetForce(MerchantDealingsPerson(keeper).GetForceIndex()).GetStrategy();
     const uint32_t loan = static_cast<uint32_t>(Faction(f).GetFunds());
     if (Gold() < 1000) {
         Say(Me_(), 15326, keeper);
         return 0;
     }
-    Person(keeper).MeetProtagonist();
+    MerchantDealingsPerson(keeper).MeetProtagonist();
     uint32_t d = 0;
     if (s == 1 || s == 5 || s == 7) d = 1000 / ((b + 10 * loan) / 10000 + 2);
     else if (s == 0 || s == 2 || s == 3 || s == 4 || s == 6 || s == 8)
@@ -303,7 +303,7 @@ int LendMoneyToLord(int keeper) {
 }
 
 int bLordShortchanges(int keeper) {
-    CPerson& k = Person(keeper);
+    CPerson& k = MerchantDealingsPerson(keeper);
     if (Rand(static_cast<uint16_t>(4 - k.GetDuty())) < 1) return 0;
     if (!Chance(static_cast<uint32_t>(k.GetNotoriety()))) return 0;
     if (k.GetFame() >= 80) return 0;
@@ -322,7 +322,7 @@ int CollectDebtFromLord(int keeper) {
     static const char* const kMenuB[2] = {Big5C("…算了，就算便宜點兒吧。"), Big5C("這是不二價！")};
     CPlace& c = CastleOf(keeper);
     CFaction& f = Faction(FactionOf(keeper));
-    CPerson& k = Person(keeper);
+    CPerson& k = MerchantDealingsPerson(keeper);
     const int me = Me_();
     const uint32_t loan = static_cast<uint32_t>(f.GetFunds());
     k.MeetProtagonist();
@@ -448,14 +448,14 @@ void BorrowLordsName(int keeper) {
     const int n = AskAmount(keeper, 114, Big5C("借用名義"), 3000, Gold() / 10, 3000, Big5C("貫"), prompt.c_str());
     if (n < 0) return;
     const int f = FactionOf(keeper);
-    const int greed = Person(keeper).GetGreed();
+    const int greed = MerchantDealingsPerson(keeper).GetGreed();
     const uint32_t friendship =
         bIsValidFactionId(f) ? static_cast<uint32_t>(Faction(f).GetFriendship(GetProtagonistFactionId())) : 0;
     const uint32_t un = static_cast<uint32_t>(n);
     // A lord of greed 3 lends his name for nothing.
     const uint32_t q = greed >= 3 ? 0
                                   : (Rand(static_cast<uint16_t>(std::min<uint32_t>(un, 65535))) +
-                                     (friendship + 4u * static_cast<uint32_t>(Skill(13))) * un) /
+                                     (friendship + 4u * static_cast<uint32_t>(MerchantDealingsSkill(13))) * un) /
                                         (static_cast<uint32_t>(3 - greed) * 4000);
     PayGold(10 * n);
     P().nSubJobFunds(n);
@@ -486,7 +486,7 @@ TreasureSaleOutcome GetTreasureSaleOutcome(int a, int b, int value) {
 void SellTreasureToPerson(int keeper) {
     const int me = Me_();
     const int item = P().GetJobSecondTarget();
-    Person(keeper).MeetProtagonist();
+    MerchantDealingsPerson(keeper).MeetProtagonist();
     g_MessageText.SetItemArg(static_cast<uint32_t>(item), 0);
     if (!bIsValidItemId(item)) return;
     CItem& it = GetItemById(item);
@@ -518,6 +518,6 @@ void SellTreasureToPerson(int keeper) {
     AddProtagonistSkillExperience(13, b / 10, 1);
     TakeItemFromPerson(item, me, 1, 1);
     P().SetJobResult(o.result);
-    Person(keeper).AddIntimacy(o.intimacy);
+    MerchantDealingsPerson(keeper).AddIntimacy(o.intimacy);
     P().SetJobStatus(3);
 }

@@ -31,8 +31,8 @@ namespace {
 constexpr int kMusic = 14;
 constexpr int kGradeStepCard = 1068;
 
-CPerson& Person(int id) { return GetAnyPersonById(id); }
-CPerson& Pr() { return Person(Me()); }
+CPerson& MusicPerson(int id) { return GetAnyPersonById(id); }
+CPerson& MusicPr() { return MusicPerson(Me()); }
 
 // The protagonist's instruments in play; the best (highest grade, then
 // value) left in the query's best-of slot.
@@ -62,7 +62,7 @@ uint32_t InstrumentPlayScore(CItem& item) {
 }
 
 int bCanHearMusic(int count, int person) {
-    CPerson& p = Person(person);
+    CPerson& p = MusicPerson(person);
     if (count == 0) {
         Says(person, 10596);
         return 0;
@@ -80,7 +80,7 @@ int bCanHearMusic(int count, int person) {
 
 int nMusicAppeal(int person) {
     if (bIsPersonId(person)) {
-        CPerson& p = Person(person);
+        CPerson& p = MusicPerson(person);
         switch (p.GetPreference()) {
         case 1:
         case 2: return 10;
@@ -88,7 +88,7 @@ int nMusicAppeal(int person) {
         default: return p.GetTemperament() * 5;
         }
     }
-    const int skill = Pr().GetSkillLevel(kMusic) + 1;
+    const int skill = MusicPr().GetSkillLevel(kMusic) + 1;
     return person == 1012 ? skill * 2 : skill * 4;
 }
 
@@ -98,13 +98,13 @@ int nMusicEffect(int person, int item, int show, int halve) {
     int v = grade * a;
     int s = 0;
     if (person >= 0 && person < 1060) {
-        s = bIsPersonId(person) ? Person(person).GetRawSkillLevel(kMusic) : 0;
+        s = bIsPersonId(person) ? MusicPerson(person).GetRawSkillLevel(kMusic) : 0;
         int g = grade;
         if (ProtagonistOwnsCatalogueEntry(kGradeStepCard)) {
             ++g;
             if (show) ShowOwnedCatalogueCard(kGradeStepCard);
         }
-        const int b = Person(person).GetBaseClass();
+        const int b = MusicPerson(person).GetBaseClass();
         const int cut = b <= 2 ? 0 : b <= 4 ? 1 : b == 5 ? 2 : b <= 7 ? 3 : 4;
         // A grade below the cut counts as nothing, never as a huge effect.
         v = std::max(g - cut, 0) * a;
@@ -114,18 +114,18 @@ int nMusicEffect(int person, int item, int show, int halve) {
         e /= 2;
         if (e < 2) e = 1;
     }
-    Person(person).AddIntimacy(e);
+    MusicPerson(person).AddIntimacy(e);
     return e;
 }
 
 void GrantMusicTitles(int person, int item) {
-    const int k = Pr().GetSkillLevel(kMusic);
+    const int k = MusicPr().GetSkillLevel(kMusic);
     const uint32_t n = GetProtagonistCounter(16);
     const int grade = item >= 0 && item < ITEM_COUNT ? GetItemById(item).GetGrade() : 0;
     int entry = CATALOGUE_NONE;
-    if (k >= 2 && n >= 50 && !Pr().HoldsTitle(31)) entry = 831;
-    else if (k >= 3 && n >= 100 && grade >= 5 && !Pr().HoldsTitle(30)) entry = 830;
-    else if (k >= 4 && n >= 250 && grade >= 6 && !Pr().HoldsTitle(29)) entry = 829;
+    if (k >= 2 && n >= 50 && !MusicPr().HoldsTitle(31)) entry = 831;
+    else if (k >= 3 && n >= 100 && grade >= 5 && !MusicPr().HoldsTitle(30)) entry = 830;
+    else if (k >= 4 && n >= 250 && grade >= 6 && !MusicPr().HoldsTitle(29)) entry = 829;
     if (entry == CATALOGUE_NONE) return;
     Says(person, 10611);
     InteractionTalk().Close();
@@ -134,8 +134,8 @@ void GrantMusicTitles(int person, int item) {
 
 int FindCovetedInstrument(int person, int played) {
     if (!bIsPersonId(person)) return ITEM_NONE;
-    CPerson& p = Person(person);
-    if (GetProtagonistCalling() != 4 || Pr().GetRawSkillLevel(kMusic) < 2 || p.GetGreed() != 0) return ITEM_NONE;
+    CPerson& p = MusicPerson(person);
+    if (GetProtagonistCalling() != 4 || MusicPr().GetRawSkillLevel(kMusic) < 2 || p.GetGreed() != 0) return ITEM_NONE;
     if (GetFactionKind(p.GetFactionId()) == FACTION_KIND_MERCHANT_HOUSE && bIsValidFactionId(p.GetFactionId()))
         return ITEM_NONE;
     std::vector<int> unique;
@@ -155,8 +155,8 @@ int FindCovetedInstrument(int person, int played) {
 
 int PickCastleForInstrument(int person, int item) {
     if (!bIsPersonId(person) || item < 0 || item >= ITEM_COUNT) return PLACE_NONE;
-    CPerson& p = Person(person);
-    CPerson& me = Pr();
+    CPerson& p = MusicPerson(person);
+    CPerson& me = MusicPr();
     const int mine = me.GetClass();
     if (p.GetClass() != 8 || !(mine == 0 || (mine >= 9 && mine <= 11))) return PLACE_NONE;
     if (GetProtagonistTable().GetInstructedFaction() < FACTION_COUNT) return PLACE_NONE;
@@ -210,8 +210,8 @@ int OfferGoldForInstrument(int item, int person) {
 }
 
 int OfferCastleForInstrument(int item, int person, int castle) {
-    CPerson& me = Pr();
-    CPerson& p = Person(person);
+    CPerson& me = MusicPr();
+    CPerson& p = MusicPerson(person);
     Says(person, 7674);
     ItemArg(item);
     Says(person, 7679);
@@ -251,9 +251,9 @@ int OfferCastleForInstrument(int item, int person, int castle) {
         uint32_t subs[STATUS_PERSON_COUNT];
         const int n = QuerySubordinates(Me(), subs, 0, nullptr, PLACE_NONE, 7);
         const int head = h.GetHeadId();
-        const int headHome = bIsAnyPersonId(head) ? Person(head).GetHomePlaceId() : PLACE_NONE;
+        const int headHome = bIsAnyPersonId(head) ? MusicPerson(head).GetHomePlaceId() : PLACE_NONE;
         for (int i = 0; i < n; ++i) {
-            CPerson& s = Person(static_cast<int>(subs[i]));
+            CPerson& s = MusicPerson(static_cast<int>(subs[i]));
             s.SetFormerVassalFlag(1);
             s.SetFormerRelationFlag(1);
             s.SetStanding(1, PERSON_NONE);
@@ -265,20 +265,20 @@ int OfferCastleForInstrument(int item, int person, int castle) {
             InteractionTalk().ShowPersons(subs, n);
         }
         auto remember = [](int id) {
-            CPerson& x = Person(id);
+            CPerson& x = MusicPerson(id);
             x.SetFormerVassalFlag(2);
             x.SetFormerRelationFlag(1);
             if (bIsOfficerId(id)) {
                 COfficer& o = static_cast<COfficer&>(x);
                 if (o.GetSwordMaster() == Me()) o.SetSwordMaster(PERSON_NONE);
-                if (Pr().GetSwordMaster() == id) static_cast<COfficer&>(Pr()).SetSwordMaster(PERSON_NONE);
+                if (MusicPr().GetSwordMaster() == id) static_cast<COfficer&>(MusicPr()).SetSwordMaster(PERSON_NONE);
             }
         };
         const int superior = me.GetSuperiorId();
         if (bIsPersonId(superior) && superior != head) remember(superior);
         if (bIsPersonId(head)) remember(head);
         for (int q = 0; q < STATUS_PERSON_COUNT; ++q) {
-            CPerson& x = Person(q);
+            CPerson& x = MusicPerson(q);
             if (q != Me() && x.GetFactionId() == house && x.GetFormerVassalFlag() == 0) x.SetFormerVassalFlag(3);
         }
         me.nAddNotoriety(5);
@@ -294,7 +294,7 @@ int OfferCastleForInstrument(int item, int person, int castle) {
     GetPlaceById(castle).SetHolderId(Me());
     GetFactionById(lordFaction).SetStateMode(0);
     for (int q = 0; q < STATUS_PERSON_COUNT; ++q) {
-        CPerson& x = Person(q);
+        CPerson& x = MusicPerson(q);
         if (q == Me() || x.GetFactionId() != lordFaction) continue;
         x.SetFormerVassalFlag(0);
         x.SetFormerRelationFlag(0);
@@ -303,7 +303,7 @@ int OfferCastleForInstrument(int item, int person, int castle) {
 }
 
 int PlayMusicAction(int person) {
-    CPerson& p = Person(person);
+    CPerson& p = MusicPerson(person);
     std::vector<uint32_t> list = InstrumentsInPlay();
     const int best = GetItemQueryBest();
     if (!bCanHearMusic(static_cast<int>(list.size()), person)) return 0;

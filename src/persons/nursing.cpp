@@ -28,7 +28,7 @@ constexpr uint32_t kMedicineKindBits = (1u << (47 - 29)) | (1u << (47 - 30)) | (
 constexpr int kMedicalArtFlag = 7;
 constexpr int kMedicalSkill = 15;
 
-CPerson& Person(int id) { return GetAnyPersonById(id); }
+CPerson& NursingPerson(int id) { return GetAnyPersonById(id); }
 
 // The medicine chosen from the list; ITEM_NONE when he gives up.
 int ChooseMedicine(int person, const uint32_t* list, int count) {
@@ -89,7 +89,7 @@ void OfferNursing(int person, int flag) {
     g_MessageText.SetNumberArg(static_cast<uint32_t>(person + GetMonth() + GetYearIndex()) % 13u, 1);
     Says(person, 13017);
     if (flag) ISay(13018, person);
-    CPerson& p = Person(person);
+    CPerson& p = NursingPerson(person);
     p.SetUnderTreatment(1);
     p.AddIntimacy(item == 288 ? 2 : 2 * GetItemById(item).GetGrade());
     TakeItemFromPerson(item, me, 1, 1);
@@ -100,8 +100,8 @@ int TryRevengeOnVisit(int person) {
     CProtagonist& work = GetProtagonistTable();
     if (!work.IsDoingWork(kRevengeCommission) || work.GetWorkStatus() == 2 || work.GetWorkTarget() != person) return 0;
     const int me = Me();
-    CPerson& pr = Person(me);
-    CPerson& p = Person(person);
+    CPerson& pr = NursingPerson(me);
+    CPerson& p = NursingPerson(person);
     CInteractionTalk& talk = InteractionTalk();
     g_MessageText.SetPersonArg(static_cast<uint32_t>(person), 2);
     Says(kRevengeClient, 13176);

@@ -24,10 +24,10 @@
 
 namespace {
 
-constexpr uint16_t kLabelColour = 3392;
-constexpr uint16_t kValueColour = 4228;
-constexpr uint16_t kKey = 0x8000;
-constexpr CSize kGlyph{8, 16};
+constexpr uint16_t kPolicyWindowLabelColour = 3392;
+constexpr uint16_t kPolicyWindowValueColour = 4228;
+constexpr uint16_t kPolicyWindowKey = 0x8000;
+constexpr CSize kPolicyWindowGlyph{8, 16};
 constexpr uint32_t kZ = 1280;
 
 std::string WithTarget(const std::string& label, const std::string& target) { return label + "(" + target + ")"; }
@@ -69,7 +69,7 @@ void ShowPolicyWindow(CPictureWindow* window, int person, int policy, int place)
                                0))
         return;
     CSurface* s = window->OwnedSurface();
-    s->SetColourKey16(kKey);
+    s->SetColourKey16(kPolicyWindowKey);
     s->Clear(nullptr);
     DrawDecoration(s, 2, nullptr, 0);
     CPerson& p = GetAnyPersonById(person);
@@ -90,14 +90,14 @@ void ShowPolicyWindow(CPictureWindow* window, int person, int policy, int place)
     if ((policy == 0 || policy == 2) && bIsValidPlaceId(place))
         value[2] = WithTarget(value[2], GetPlaceById(place).GetName());
     CTextPrinter printer(s);
-    printer.SetGlyphSize(kGlyph);
+    printer.SetGlyphSize(kPolicyWindowGlyph);
     for (int k = 0; k < 3; ++k) {
         const int y = 18 + 24 * k;
         const CRect row{16, y, 248, 24};
         DrawDecoration(s, 15, &row, 0);
-        printer.SetColour(kLabelColour);
+        printer.SetColour(kPolicyWindowLabelColour);
         printer.PrintAtXY(24, y + 4, label[k].c_str());
-        printer.SetColour(kValueColour);
+        printer.SetColour(kPolicyWindowValueColour);
         printer.PrintAtXY(80, y + 4, value[k].c_str());
     }
     s->SetDirty(1);

@@ -38,8 +38,8 @@ namespace {
 
 using Ids = std::vector<int>;
 
-CPerson& Person(int id) { return GetAnyPersonById(id); }
-int Exists(int id) { return bIsAnyPersonId(id) && PassesPersonFilter(Person(id), 0); }
+CPerson& QuizPerson(int id) { return GetAnyPersonById(id); }
+int Exists(int id) { return bIsAnyPersonId(id) && PassesPersonFilter(QuizPerson(id), 0); }
 std::string Name(int person) { return GetPersonNameById(person); }
 std::string PlaceName(int place) { return GetPlaceNameById(place); }
 std::string CommanderyName(int country) { return GetCountryNameText(GetCountryRecord(country)); }
@@ -122,7 +122,7 @@ int AskPreference(int questioner, int check) {
     Ids officers = ToIds(raw, std::min(n, 10));
     Shuffle(officers);
     const int subject = officers[0];
-    const int group = Person(subject).GetPreference();
+    const int group = QuizPerson(subject).GetPreference();
     g_MessageText.SetPersonArg(static_cast<uint32_t>(subject), 2);
     std::vector<std::string> wrong;
     for (int g = 0; g < 4; ++g)
@@ -203,13 +203,13 @@ int AskGoodsTown(int questioner, int check) {
 int AskHome(int questioner, int check) {
     Ids persons;
     for (int id = 0; id < CORE_PERSON_COUNT && persons.size() < 840; ++id) {
-        if (id == questioner || id == Me() || id == 1057 || !Exists(id) || !Person(id).IsAcquainted()) continue;
-        const int cls = Person(id).GetClass();
+        if (id == questioner || id == Me() || id == 1057 || !Exists(id) || !QuizPerson(id).IsAcquainted()) continue;
+        const int cls = QuizPerson(id).GetClass();
         if (cls == 32 || cls == 33 || cls == 34 || cls == 39 || cls == 40) persons.push_back(id);
     }
     if (check || persons.empty()) return !persons.empty();
     const int subject = Pick(persons);
-    const int home = Person(subject).GetHomePlaceId();
+    const int home = QuizPerson(subject).GetHomePlaceId();
     Ids towns;
     for (int t = FIRST_TOWN; t < FIRST_TOWN + TOWN_COUNT - 4; ++t) towns.push_back(t);
     g_MessageText.SetPersonArg(static_cast<uint32_t>(subject), 2);
@@ -279,7 +279,7 @@ int AskPostHolder(int questioner, int check) {
     Ids officers;
     for (int id = 0; id < OFFICER_COUNT; ++id) {
         if (!Exists(id)) continue;
-        const int post = Person(id).GetPost();
+        const int post = QuizPerson(id).GetPost();
         if (post < 0 || post >= POST_COUNT) continue;
         const int rank = GetPostRecord(post).rank;
         if (rank >= 5 && rank <= 13) officers.push_back(id);
@@ -296,8 +296,8 @@ int AskOldest(int questioner, int check) {
     Ids persons;
     int oldest = -1, oldestAge = -1;
     for (int id = 0; id < STATUS_PERSON_COUNT; ++id) {
-        if (id == questioner || id == Me() || !Exists(id) || Person(id).GetIntimacy() < 60) continue;
-        const int age = Person(id).GetAge();
+        if (id == questioner || id == Me() || !Exists(id) || QuizPerson(id).GetIntimacy() < 60) continue;
+        const int age = QuizPerson(id).GetAge();
         if (age == oldestAge) continue;
         persons.push_back(id);
         if (age > oldestAge) {
@@ -325,13 +325,13 @@ int AskLargeTown(int questioner, int check) {
 // home province, of another first parent, younger by 1..14 years.
 Ids RelationDecoys(int questioner, int subject) {
     Ids decoys;
-    const int province = GetPlaceById(Person(subject).GetHomePlaceId()).GetProvince();
+    const int province = GetPlaceById(QuizPerson(subject).GetHomePlaceId()).GetProvince();
     for (int id = 0; id < OFFICER_COUNT; ++id) {
         if (id == Me() || id == questioner || !Exists(id)) continue;
-        const int home = Person(id).GetHomePlaceId();
+        const int home = QuizPerson(id).GetHomePlaceId();
         if (!bIsValidPlaceId(home) || GetPlaceById(home).GetProvince() != province) continue;
         if (FirstParent(id) == FirstParent(subject)) continue;
-        const int younger = Person(subject).GetAge() - Person(id).GetAge();
+        const int younger = QuizPerson(subject).GetAge() - QuizPerson(id).GetAge();
         if (younger >= 1 && younger <= 14) decoys.push_back(id);
     }
     return decoys;
@@ -401,13 +401,13 @@ int AskQuizQuestion(const std::string& correct, const std::string& wrong1, const
     if (chosen < 0 || chosen > 3) return 0;
     const std::string& text = answers[order[chosen]];
     MessageId blunder = 0;
-    const int myFaction = Person(Me()).GetFactionId();
+    const int myFaction = QuizPerson(Me()).GetFactionId();
     if (text == GetPersonNameById(Me())) blunder = 16564;
     else if (bIsValidFactionId(myFaction) && text == GetFactionName(myFaction)) blunder = 16565;
     else if (text == GetPersonNameById(questioner)) blunder = 16566;
     if (blunder) {
         Says(questioner, blunder);
-        CPerson& q = Person(questioner);
+        CPerson& q = QuizPerson(questioner);
         q.SetIntimacy(std::max(q.GetIntimacy() - 30, 1));
     }
     return 0;

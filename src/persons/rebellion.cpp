@@ -33,11 +33,11 @@ namespace {
 constexpr int kNotifier = 1073;
 constexpr uint32_t kNoticeImage = 0x18027;
 
-CPerson& Person(int id) { return GetAnyPersonById(id); }
-CInteractionTalk& Talk() { return InteractionTalk(); }
-void To(int speaker, MessageId id, int listener) { Talk().Say(speaker, id, listener); }
+CPerson& RebellionPerson(int id) { return GetAnyPersonById(id); }
+CInteractionTalk& RebellionTalk() { return InteractionTalk(); }
+void RebellionTo(int speaker, MessageId id, int listener) { RebellionTalk().Say(speaker, id, listener); }
 int HeadOf(int person) {
-    const int f = Person(person).GetFactionId();
+    const int f = RebellionPerson(person).GetFactionId();
     return bIsValidFactionId(f) ? GetFactionById(f).GetHeadId() : PERSON_NONE;
 }
 
@@ -55,7 +55,7 @@ int CountFactionPlaces(int faction) {
 }
 
 bool HasFreeSlotFor(int keeper) {
-    const int kind = Person(keeper).GetFactionKind();
+    const int kind = RebellionPerson(keeper).GetFactionKind();
     // A merchant house has no slot a new house could be founded in: its man
     // never agrees, so no rebellion starts that would found nothing.
     if (kind == FACTION_KIND_MERCHANT_HOUSE) return false;
@@ -68,24 +68,24 @@ void CourtLearns(uint32_t facility, int place, int backdropPerson, int head, int
                  bool courtMusic) {
     {
         CUpdateScope update;
-        Talk().Close();
+        RebellionTalk().Close();
         g_Navigator.SceneShowMarkers(0);
         g_Navigator.ShowSceneControls(0);
         g_Navigator.DrawFacilityBackdrop(facility, place, backdropPerson);
         TransIris(1, 0);
     }
     if (courtMusic) g_GameSound.SwitchBGM(26, 1, 1000);
-    To(kNotifier, 3316, head);
-    g_MessageText.SetPlaceArg(static_cast<uint32_t>(Person(rebel).GetHomePlaceId()), 2);
+    RebellionTo(kNotifier, 3316, head);
+    g_MessageText.SetPlaceArg(static_cast<uint32_t>(RebellionPerson(rebel).GetHomePlaceId()), 2);
     g_MessageText.SetPersonArg(static_cast<uint32_t>(rebel), 2);
-    To(kNotifier, 3318, head);
-    To(head, 3319, kNotifier);
-    To(kNotifier, 3321, head);
-    To(head, 3322, kNotifier);
+    RebellionTo(kNotifier, 3318, head);
+    RebellionTo(head, 3319, kNotifier);
+    RebellionTo(kNotifier, 3321, head);
+    RebellionTo(head, 3322, kNotifier);
     g_MessageText.SetPersonArg(static_cast<uint32_t>(instigator), 2);
-    To(kNotifier, 3323, head);
+    RebellionTo(kNotifier, 3323, head);
     g_MessageText.SetPersonArg(static_cast<uint32_t>(rebel), 2);
-    To(head, 3324, kNotifier);
+    RebellionTo(head, 3324, kNotifier);
 }
 
 void SetUpNewFaction(int nf, int pf, int head) {
@@ -127,7 +127,7 @@ int FindFreeFactionOfKind(int kind, int skip) {
 
 int bLordMayRebel(int k) {
     const int p = Me();
-    CPerson& keeper = Person(k);
+    CPerson& keeper = RebellionPerson(k);
     const int a = GetInnateCompatibility(k, p);
     const int i = keeper.GetIntimacy();
     const int b = GetInnateCompatibility(k, HeadOf(k));
@@ -150,7 +150,7 @@ int bLordMayRebel(int k) {
 
 int bCommanderMayRebel(int k) {
     const int p = Me();
-    CPerson& keeper = Person(k);
+    CPerson& keeper = RebellionPerson(k);
     const int b = GetInnateCompatibility(k, HeadOf(k));
     if (b == 0 || keeper.GetLoyalty() >= keeper.GetIntimacy()) return 0;
     if (GetInnateCompatibility(k, p) >= 25) return 0;
@@ -173,13 +173,13 @@ int bCommanderMayRebel(int k) {
 
 int nInciteRebellion(int k, int mode) {
     const int p = Me();
-    Talk().Sound(18);
-    if (!Talk().AskYesNo(p, mode == 0 ? 6455 : 3242, k)) return 0;
+    RebellionTalk().Sound(18);
+    if (!RebellionTalk().AskYesNo(p, mode == 0 ? 6455 : 3242, k)) return 0;
     ISay(6456, k);
-    To(k, 6458, p);
+    RebellionTo(k, 6458, p);
     g_MessageText.SetAffiliationArg(static_cast<uint32_t>(GetProtagonist().GetFactionId()), 0);
     ISay(6459, k);
-    To(k, 6461, p);
+    RebellionTo(k, 6461, p);
     ISay(6463, k);
     ISay(6473, k);
     uint32_t places[PLACE_COUNT];
@@ -187,10 +187,10 @@ int nInciteRebellion(int k, int mode) {
     for (int i = 0; i < n; ++i) {
         if (!GetPlaceById(static_cast<int>(places[i])).GetBattleFlag()) continue;
         g_MessageText.SetPlaceArg(places[i], 0);
-        To(k, 3241, p);
+        RebellionTo(k, 3241, p);
         return 0;
     }
-    To(k, 6481, p);
+    RebellionTo(k, 6481, p);
     int agrees = 0;
     if (mode == 0) {
         ISay(6487, k);
@@ -212,11 +212,11 @@ void RebelWithProtagonist(int k) {
     const int h = HeadOf(k);
     const int pf = me.GetFactionId();
     g_GameSound.SwitchBGM(25, 1, 1000);
-    To(k, 6507, p);
+    RebellionTo(k, 6507, p);
     ISay(6509, k);
-    To(k, 6511, p);
+    RebellionTo(k, 6511, p);
     ISay(6515, k);
-    To(k, 6517, p);
+    RebellionTo(k, 6517, p);
     ISay(6519, k);
     if (GetFactionKind(pf) == FACTION_KIND_FORCE) {
         CourtLearns(32, me.GetHomePlaceId(), p, h, k, p, true);
@@ -230,15 +230,15 @@ void RebelWithProtagonist(int k) {
     me.SetFaction(nf);
     me.SetStanding(1, PERSON_NONE);
     me.nAddNotoriety(25);
-    Person(k).nAddNotoriety(25);
+    RebellionPerson(k).nAddNotoriety(25);
     for (int q = 0; q < 1000; ++q) {
-        CPerson& person = Person(q);
+        CPerson& person = RebellionPerson(q);
         if (q == p || !person.bExists() || !bIsValidFactionId(person.GetFactionId())) continue;
         if (person.GetSuperiorId() != p) continue;
         person.ClearJob();
         if (person.GetVassalStatus() == 3 && !WillFollowNewHead(p, q)) {
             person.SetStanding(1, PERSON_NONE);
-            person.SetHomePlace(Person(h).GetHomePlaceId());
+            person.SetHomePlace(RebellionPerson(h).GetHomePlaceId());
             person.SetFormerVassalFlag(1);
             person.SetFormerRelationFlag(1);
         } else {
@@ -251,24 +251,24 @@ void RebelWithProtagonist(int k) {
 void RebellionFails(int k, int mode) {
     const int p = Me();
     g_MessageText.SetPersonArg(static_cast<uint32_t>(HeadOf(k)), 2);
-    To(k, 6496, p);
+    RebellionTo(k, 6496, p);
     ISay(6498, k);
     if (mode == 1) {
-        switch (Person(k).GetDuty()) {
+        switch (RebellionPerson(k).GetDuty()) {
         case 2:
             g_MessageText.SetPersonArg(static_cast<uint32_t>(HeadOf(k)), 2);
-            To(k, 3245, p);
+            RebellionTo(k, 3245, p);
             break;
-        case 1: To(k, 3246, p); break;
-        default: To(k, 3247, p); break;
+        case 1: RebellionTo(k, 3246, p); break;
+        default: RebellionTo(k, 3247, p); break;
         }
     } else {
-        To(k, 6500, p);
+        RebellionTo(k, 6500, p);
         ISay(6502, k);
-        To(k, 6503, p);
+        RebellionTo(k, 6503, p);
         ISay(6505, k);
     }
-    Person(k).ReduceIntimacy(20);
+    RebellionPerson(k).ReduceIntimacy(20);
     GetProtagonist().nAddNotoriety(8);
 }
 
@@ -291,9 +291,9 @@ void ShowRebellionNotice(int rebel) {
         window->Attach();
     }
     g_MessageText.SetPersonArg(static_cast<uint32_t>(rebel), 0);
-    g_MessageText.SetPlaceArg(static_cast<uint32_t>(Person(rebel).GetHomePlaceId()), 0);
-    Talk().Narrate(3342);
-    Talk().Close();
+    g_MessageText.SetPlaceArg(static_cast<uint32_t>(RebellionPerson(rebel).GetHomePlaceId()), 0);
+    RebellionTalk().Narrate(3342);
+    RebellionTalk().Close();
     CUpdateScope update;
     window->Detach();
     DeleteWindow(window);
@@ -307,11 +307,11 @@ void ProtagonistRebels(int instigator) {
     // Without a free slot there is no faction to found: nothing happens.
     const int nf = FindFreeFactionOfKind(FACTION_KIND_FORCE, 0);
     if (!bIsValidFactionId(nf) || !bIsValidFactionId(pf)) return;
-    CourtLearns(31, Person(h).GetHomePlaceId(), h, h, p, instigator, false);
+    CourtLearns(31, RebellionPerson(h).GetHomePlaceId(), h, h, p, instigator, false);
     ShowRebellionNotice(p);
     {
         CUpdateScope update;
-        Talk().Close();
+        RebellionTalk().Close();
         g_Navigator.SceneShowMarkers(0);
         g_Navigator.ShowSceneControls(0);
         g_Navigator.DrawFacilityBackdrop(33, me.GetHomePlaceId(), p);
@@ -322,5 +322,5 @@ void ProtagonistRebels(int instigator) {
     SetUpNewFaction(nf, pf, p);
     me.SetFaction(nf);
     me.nAddNotoriety(25);
-    Person(instigator).nAddNotoriety(25);
+    RebellionPerson(instigator).nAddNotoriety(25);
 }

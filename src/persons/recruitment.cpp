@@ -31,8 +31,8 @@ namespace {
 
 constexpr int kEloquence = 13;
 
-CPerson& Person(int id) { return GetAnyPersonById(id); }
-CPerson& Pr() { return Person(Me()); }
+CPerson& RecruitmentPerson(int id) { return GetAnyPersonById(id); }
+CPerson& Pr() { return RecruitmentPerson(Me()); }
 CProtagonist& State() { return GetProtagonistTable(); }
 
 int bOnRecruitJob() {
@@ -44,10 +44,10 @@ int HeadOfFaction(int faction) {
     return bIsValidFactionId(faction) ? GetFactionById(faction).GetHeadId() : PERSON_NONE;
 }
 
-int bIsHeadClass(int person) { return bIsAnyPersonId(person) && Person(person).IsClassInTopSet() ? 1 : 0; }
+int bIsHeadClass(int person) { return bIsAnyPersonId(person) && RecruitmentPerson(person).IsClassInTopSet() ? 1 : 0; }
 
 void AffiliationOf(int person) {
-    g_MessageText.SetAffiliationArg(static_cast<uint32_t>(Person(person).GetFactionId()), 0);
+    g_MessageText.SetAffiliationArg(static_cast<uint32_t>(RecruitmentPerson(person).GetFactionId()), 0);
 }
 
 // The talk of a recruitment order: the job's client or his head named.
@@ -86,17 +86,17 @@ int bHasSubordinates(int person, int standingBits) {
 
 void ClearHeadJobFromClientFaction(int head, int clientFaction) {
     if (!bIsPersonId(head)) return;
-    CPerson& h = Person(head);
+    CPerson& h = RecruitmentPerson(head);
     if (h.GetJobType() >= JOB_SPECIAL) return;
     const int client = h.GetJobClient();
-    if (bIsAnyPersonId(client) && Person(client).GetFactionId() == clientFaction) h.ClearJob();
+    if (bIsAnyPersonId(client) && RecruitmentPerson(client).GetFactionId() == clientFaction) h.ClearJob();
 }
 
 }  // namespace
 
 int bPersuadeSucceeds(int person) {
     CPerson& me = Pr();
-    CPerson& p = Person(person);
+    CPerson& p = RecruitmentPerson(person);
     CProtagonist& state = State();
     const int flag6 = state.IsFlag54Set(6), flag17 = state.IsFlag54Set(17);
     const int f = GetProtagonistFactionKind() == FACTION_KIND_MOUNTAIN_BAND && bIsValidFactionId(me.GetFactionId())
@@ -123,7 +123,7 @@ int bPersuadeSucceeds(int person) {
 }
 
 int PersuadeToDirectVassalAction(int person) {
-    CPerson& p = Person(person);
+    CPerson& p = RecruitmentPerson(person);
     ISay(13145, person);
     Says(person, 13146);
     ISay(13147, person);
@@ -145,7 +145,7 @@ int PersuadeToDirectVassalAction(int person) {
 
 int ConfirmRecruitStipend(int person) {
     CPerson& me = Pr();
-    CPerson& p = Person(person);
+    CPerson& p = RecruitmentPerson(person);
     if (IsRecruitJobType(me.GetJobType()) && me.GetJobTarget() == person) return 1;
     if (me.IsClassInUpperSet() && p.IsClassInUpperSet()) return 1;
     if (me.GetVassalStatus() == 2 || !me.IsClassPastFirstStep()) return 1;
@@ -209,7 +209,7 @@ int RecruitOpeningTalk(int person) {
 
 int CheckRecruitObstacles(int person) {
     CPerson& me = Pr();
-    CPerson& p = Person(person);
+    CPerson& p = RecruitmentPerson(person);
     const int lord = GetProtagonistFactionKind() == FACTION_KIND_FORCE && bIsValidFactionId(me.GetFactionId());
     const int inclination = p.GetServiceInclination();
     if (lord && !bIsOfficerId(person)) return Refuse(person, 16492, 10650);
@@ -228,10 +228,12 @@ int CheckRecruitObstacles(int person) {
     return 1;
 }
 
-void RaiseIntimacyOnRecruit(int person) { Person(person).AddIntimacy((50 - GetCompatibility(person, Me())) / 2 + 25); }
+void RaiseIntimacyOnRecruit(int person) {
+    RecruitmentPerson(person).AddIntimacy((50 - GetCompatibility(person, Me())) / 2 + 25);
+}
 
 void ApplyRecruitConsequences(int person) {
-    CPerson& p = Person(person);
+    CPerson& p = RecruitmentPerson(person);
     const int f = Pr().GetFactionId(), g = p.GetFactionId();
     if (!bIsValidFactionId(f) || !bIsValidFactionId(g) || f == g) return;
     CFaction& F = GetFactionById(f);
@@ -256,7 +258,7 @@ void ApplyRecruitConsequences(int person) {
 
 int RecruitPersonAction(int person, int recruiter, int onOrder) {
     CPerson& me = Pr();
-    CPerson& p = Person(person);
+    CPerson& p = RecruitmentPerson(person);
     if (bOnRecruitJob()) me.SetJobStatus(2);
     if (!RecruitOpening(person, onOrder)) return 2;
     if (!CheckRecruitObstacles(person)) {
@@ -264,7 +266,8 @@ int RecruitPersonAction(int person, int recruiter, int onOrder) {
         return 0;
     }
     const int ok = bPersuadeSucceeds(person);
-    if (bIsAnyPersonId(recruiter) && Person(recruiter).GetVassalStatus() != 0 && bHasSubordinates(person, 2)) {
+    if (bIsAnyPersonId(recruiter) && RecruitmentPerson(recruiter).GetVassalStatus() != 0 &&
+        bHasSubordinates(person, 2)) {
         InteractionTalk().Sound(122);
         return Refuse(person, 10649, 10650);
     }

@@ -26,14 +26,14 @@
 
 namespace {
 
-CPerson& Person(int id) { return GetAnyPersonById(id); }
-CPerson& Pr() { return Person(Me()); }
+CPerson& RegistrationPerson(int id) { return GetAnyPersonById(id); }
+CPerson& RegistrationPr() { return RegistrationPerson(Me()); }
 
 void Register(int person) { GrantCatalogueEntry(person, 1); }
 
 // The skill that shows how he fights, by his weapon.
 int FightingSkill(int person) {
-    switch (Person(person).GetWeapon()) {
+    switch (RegistrationPerson(person).GetWeapon()) {
     case 0:
     case 1: return 5;   // sword, spear
     case 5: return 4;   // bow
@@ -71,14 +71,14 @@ const TitleList& TitlesOfSkill(int skill) {
 }
 
 int FitsAtOnce(int person, int skill) {
-    CPerson& p = Person(person);
+    CPerson& p = RegistrationPerson(person);
     const int cls = p.GetClass();
     switch (skill) {
     case 2: return cls == 40;
     case 3: return p.GetFactionKind() == FACTION_KIND_WATER_BAND;
     case 5:
         return cls == 33 || cls == 34 || (bIsOfficerId(person) && p.GetSwordMaster() == Me()) ||
-               (bIsOfficerId(Me()) && Pr().GetSwordMaster() == person);
+               (bIsOfficerId(Me()) && RegistrationPr().GetSwordMaster() == person);
     case 7: return p.GetFactionKind() == FACTION_KIND_MOUNTAIN_BAND;
     case 12: return cls == 32;
     case 14: return cls == 31;
@@ -123,12 +123,12 @@ void RegisterFreely(int person) {
 
 int TryRegisterPerson(int person, int situation) {
     if (person < 0 || person >= HISTORICAL_PERSON_COUNT || g_SystemFile.bIsPersonSeen(person)) return 0;
-    CPerson& p = Person(person);
+    CPerson& p = RegistrationPerson(person);
     if (p.GetFormerRelationFlag() != 0) return 0;
     if (p.GetIntimacy() < (p.IsClassInTopSet() ? 100 : 60)) return 0;
     const int k = p.GetMeetingCondition();
     if ((k == 0 || k == 1) && bIsValidFactionId(p.GetFactionId()) && situation != 6) {
-        CPerson& pr = Pr();
+        CPerson& pr = RegistrationPr();
         if (pr.HasNoClass() || !bIsValidFactionId(pr.GetFactionId()) || pr.GetFactionKind() != p.GetFactionKind()) {
             Says(person, 16535);
             Says(person, 16536);
@@ -151,10 +151,10 @@ int TryRegisterPerson(int person, int situation) {
 }
 
 int RunRegistrationTest(int person) {
-    CPerson& p = Person(person);
+    CPerson& p = RegistrationPerson(person);
     Says(person, 10652);
     if (p.nGetAbility(1) >= 60 && p.GetSkillLevel(FightingSkill(person)) >= 3) {
-        if (p.bIsIll() || Pr().bIsIll() || GetProtagonistTable().GetHealth() <= 30) return 0;
+        if (p.bIsIll() || RegistrationPr().bIsIll() || GetProtagonistTable().GetHealth() <= 30) return 0;
         return RunRegistrationDuel(person);
     }
     int best = 0;
@@ -179,8 +179,8 @@ int RunRegistrationTest(int person) {
 }
 
 int RunRegistrationDuel(int person) {
-    CPerson& p = Person(person);
-    CPerson& pr = Pr();
+    CPerson& p = RegistrationPerson(person);
+    CPerson& pr = RegistrationPr();
     if (!Asks(person, 10668)) {
         if (bIsOfficerId(person) && p.GetSwordMaster() == Me()) Says(person, 16304);
         else if (bIsOfficerId(Me()) && pr.GetSwordMaster() == person) Says(person, 16302);
@@ -235,7 +235,7 @@ int RunPlaceFight(int person) {
 }
 
 int FindImpressiveTitle(int person, int level) {
-    CPerson& p = Person(person);
+    CPerson& p = RegistrationPerson(person);
     std::vector<int> collected;
     for (int s = 0; s < 16; ++s) {
         if (p.GetSkillLevel(s) < level) continue;
@@ -254,7 +254,7 @@ int FindImpressiveTitle(int person, int level) {
 }
 
 int bJudgeGift(int person, int item) {
-    CPerson& p = Person(person);
+    CPerson& p = RegistrationPerson(person);
     const int cat = GetItemById(item).GetCategory();
     const int kind = p.GetKind();
     int sum = GetItemById(item).GetGrade();

@@ -29,26 +29,26 @@ namespace {
 
 constexpr uint32_t kMedicineKinds = (1u << (47 - 29)) | (1u << (47 - 30)) | (1u << (47 - 31));
 
-enum Relation { kDisciple, kMaster, kSameSchool, kNone };
+enum Relation { kDisciple, kMaster, kSameSchool, kSparringNone };
 
-CPerson& Person(int id) { return GetAnyPersonById(id); }
-CPerson& Pr() { return Person(Me()); }
+CPerson& SparringPerson(int id) { return GetAnyPersonById(id); }
+CPerson& SparringPr() { return SparringPerson(Me()); }
 
 int bIsOfficer(int person) { return person >= 0 && person < 840 ? 1 : 0; }
 
 Relation RelationOf(int person) {
-    CPerson& p = Person(person);
+    CPerson& p = SparringPerson(person);
     if (bIsOfficer(person) && p.GetSwordMaster() == Me()) return kDisciple;
-    if (Pr().GetSwordMaster() == person) return kMaster;
+    if (SparringPr().GetSwordMaster() == person) return kMaster;
     const int school = p.GetSchool();
-    if (bIsValidSectIndex(school) && school == Pr().GetSchool()) return kSameSchool;
-    return kNone;
+    if (bIsValidSectIndex(school) && school == SparringPr().GetSchool()) return kSameSchool;
+    return kSparringNone;
 }
 
 // An officer of the house the protagonist instructs.
 int bOfInstructedHouse(int person) {
     const int house = GetProtagonistTable().GetInstructedFaction();
-    return bIsOfficer(person) && bIsValidFactionId(house) && Person(person).GetFactionId() == house ? 1 : 0;
+    return bIsOfficer(person) && bIsValidFactionId(house) && SparringPerson(person).GetFactionId() == house ? 1 : 0;
 }
 
 void SchoolArg(int school) {
@@ -57,12 +57,12 @@ void SchoolArg(int school) {
 }
 
 int bWilling(int person) {
-    CPerson& p = Person(person);
+    CPerson& p = SparringPerson(person);
     if (p.GetIntimacy() >= 30) return 1;
     const int kind = p.GetFactionKind();
     const int band =
         bIsValidFactionId(p.GetFactionId()) && (kind == FACTION_KIND_MOUNTAIN_BAND || kind == FACTION_KIND_WATER_BAND);
-    if (band && (p.GetFactionId() == Pr().GetFactionId() || Pr().HasNoClass())) return 1;
+    if (band && (p.GetFactionId() == SparringPr().GetFactionId() || SparringPr().HasNoClass())) return 1;
     return bIsOfficer(person) && (p.GetClass() == 33 || p.GetClass() == 34) ? 1 : 0;
 }
 
@@ -83,8 +83,8 @@ int SparEncounterKind(int facility) {
 }
 
 int CheckSparCondition(int person) {
-    CPerson& p = Person(person);
-    CPerson& me = Pr();
+    CPerson& p = SparringPerson(person);
+    CPerson& me = SparringPr();
     const Relation r = RelationOf(person);
     if (!me.bIsIll() && GetProtagonistTable().GetHealth() >= 30) {
         if (p.TestFlagBit28()) {
@@ -111,7 +111,7 @@ int CheckSparCondition(int person) {
 }
 
 int AskToSpar(int person) {
-    CPerson& p = Person(person);
+    CPerson& p = SparringPerson(person);
     const Relation r = RelationOf(person);
     MessageId question = 16292, no = 16308, yes = 16324;
     int affiliation = 0;
@@ -119,12 +119,12 @@ int AskToSpar(int person) {
         static constexpr MessageId q[4] = {16280, 16278, 16282, 16284};
         static constexpr MessageId n[4] = {16296, 16294, 16298, 16300};
         static constexpr MessageId y[4] = {16312, 16310, 16314, 16316};
-        SchoolArg(r == kMaster || r == kSameSchool ? p.GetSchool() : Pr().GetSchool());
+        SchoolArg(r == kMaster || r == kSameSchool ? p.GetSchool() : SparringPr().GetSchool());
         question = q[r];
         no = n[r];
         yes = y[r];
-        affiliation = r == kNone;
-    } else if (bIsOfficer(person) && r != kNone) {
+        affiliation = r == kSparringNone;
+    } else if (bIsOfficer(person) && r != kSparringNone) {
         static constexpr MessageId q[3] = {16288, 16286, 16290};
         static constexpr MessageId n[3] = {16304, 16302, 16306};
         static constexpr MessageId y[3] = {16320, 16318, 16322};
@@ -161,9 +161,9 @@ int ShowSparResult(CFightParty& party, int instructing, int person) {
     const Relation r = RelationOf(person);
     if (bOfInstructedHouse(person)) {
         static constexpr MessageId kHouse[4] = {16330, 16328, 16332, 16334};
-        if (r == kSameSchool) SchoolArg(Person(person).GetSchool());
+        if (r == kSameSchool) SchoolArg(SparringPerson(person).GetSchool());
         Says(person, kHouse[r]);
-    } else if (bIsOfficer(person) && r != kNone) {
+    } else if (bIsOfficer(person) && r != kSparringNone) {
         static constexpr MessageId kOther[3] = {16338, 16336, 16340};
         Says(person, kOther[r]);
     } else {
@@ -174,14 +174,14 @@ int ShowSparResult(CFightParty& party, int instructing, int person) {
 }
 
 int PickGiftGrade(int person) {
-    CPerson& p = Person(person);
+    CPerson& p = SparringPerson(person);
     if (p.GetFactionKind() == FACTION_KIND_FORCE && bIsValidFactionId(p.GetFactionId()))
         return Rand(static_cast<uint16_t>(p.GetClass())) / 2 + 1;
     return p.IsClassInUpperSet() ? Rand(3) + 1 : Rand(2) + 1;
 }
 
 uint32_t GetPreferenceKindMask(int person) {
-    switch (Person(person).GetPreference()) {
+    switch (SparringPerson(person).GetPreference()) {
     case 0: return 0xFFu;                  // weapons, kinds 0..7
     case 1: return (1u << 8) | (1u << 9);  // art objects
     case 2: return 0x3Fu << 17;            // books, kinds 17..22
@@ -190,7 +190,7 @@ uint32_t GetPreferenceKindMask(int person) {
 }
 
 void GiveLessonGift(int person) {
-    CPerson& p = Person(person);
+    CPerson& p = SparringPerson(person);
     if (!bIsOfficer(person) || p.GetSwordMaster() != Me()) return;
     if (!Chance(static_cast<uint32_t>(p.GetIntimacy() / 5))) return;
     const int grade = PickGiftGrade(person);
@@ -213,24 +213,24 @@ void GiveLessonGift(int person) {
 }
 
 int nDisciplesBrought(int person) {
-    CPerson& p = Person(person);
+    CPerson& p = SparringPerson(person);
     if (p.GetFactionKind() == FACTION_KIND_FORCE && bIsValidFactionId(p.GetFactionId()))
         return Rand(static_cast<uint16_t>(p.GetClass())) * 10;
     return p.IsClassInUpperSet() ? 50 : 10;
 }
 
 int OfferDiscipleship(int person) {
-    CPerson& p = Person(person);
+    CPerson& p = SparringPerson(person);
     if (!bIsOfficer(person) || !AnySectHasLicenceScroll() || p.IsCertified()) return 0;
-    if (p.GetSwordMaster() == Me() || Pr().GetSwordMaster() == person) return 0;
+    if (p.GetSwordMaster() == Me() || SparringPr().GetSwordMaster() == person) return 0;
     if (!Chance(static_cast<uint32_t>(p.nGetAbility(1) / 2))) return 0;
     const int strong = p.nGetAbility(1) >= 50;
     if (Asks(person, 16356)) {
         COfficer& officer = static_cast<COfficer&>(p);
         officer.SetSwordMaster(Me());
         p.SetCertified(0);
-        officer.SetSchool(Pr().GetSchool());
-        if (GetProtagonistCalling() == 1 && bIsValidSectIndex(Pr().GetSchool()))
+        officer.SetSchool(SparringPr().GetSchool());
+        if (GetProtagonistCalling() == 1 && bIsValidSectIndex(SparringPr().GetSchool()))
             GetProtagonistTable().nAddDisciples(nDisciplesBrought(person));
         ISay(strong ? 16362 : 16358, person);
         Says(person, strong ? 16364 : 16360);
@@ -254,12 +254,12 @@ void ConcludeSpar(int person, CFightParty& party, int instructing) {
 }
 
 void AfterSpar(int person, CFightParty& party, int instructing) {
-    CPerson& p = Person(person);
+    CPerson& p = SparringPerson(person);
     const int code = party.GetResultCode();
     if (code == 1 && bIsPersonId(person) && Chance(static_cast<uint32_t>(std::max(100 - p.nGetAbility(1), 1))))
-        Pr().nSubFame(1);
+        SparringPr().nSubFame(1);
     if (code == 0 && bIsPersonId(person) && Chance(10) && instructing)
-        p.RaiseSkillLevel(5, std::clamp(Pr().GetRawSkillLevel(5) - 1, 0, 1));
+        p.RaiseSkillLevel(5, std::clamp(SparringPr().GetRawSkillLevel(5) - 1, 0, 1));
     PassDays(1);
     if (person >= 0 && person < 1060) {
         const int base = (100 - p.GetIntimacy()) / 20 + 1;

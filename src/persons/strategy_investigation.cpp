@@ -31,7 +31,7 @@ constexpr int kGuard = 1073;
 constexpr int kCourtier = 1081;
 constexpr uint32_t kEavesdropImage = 0x1802D;
 
-CPerson& Person(int id) { return GetAnyPersonById(id); }
+CPerson& StrategyInvestigationPerson(int id) { return GetAnyPersonById(id); }
 int ShellBusy() { return g_Shell.nGetRequestCode() != REQUEST_NONE; }
 CInteractionTalk& Talk() { return InteractionTalk(); }
 void To(int speaker, MessageId id, int listener) { Talk().Say(speaker, id, listener); }
@@ -150,7 +150,7 @@ int FindEavesdropScene(int castle, int r, int* b, int* a) {
     *b = PERSON_NONE;
     const int h = Holder(castle);
     if (!bIsAnyPersonId(h)) return 0;
-    CPerson& holder = Person(h);
+    CPerson& holder = StrategyInvestigationPerson(h);
     switch (r) {
     case 0: {
         if (holder.bIsWoman() || h >= OFFICER_COUNT) return 0;
@@ -288,7 +288,7 @@ void EavesdropInCastle(int castle) {
 
 void LordSensesSpy(int castle) {
     const int h = Holder(castle);
-    const int might = Person(h).nGetAbility(1);
+    const int might = StrategyInvestigationPerson(h).nGetAbility(1);
     if (might <= 70) return CastleCourtScene(castle);
     const char* const* labels = VerminLabels();
     HideOrderBackdrop();

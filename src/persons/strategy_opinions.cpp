@@ -33,16 +33,16 @@
 
 namespace {
 
-CPerson& Person(int id) { return GetAnyPersonById(id); }
-CInteractionTalk& Talk() { return InteractionTalk(); }
-CProtagonist& State() { return GetProtagonistTable(); }
-int FactionOf(int person) { return Person(person).GetFactionId(); }
+CPerson& StrategyOpinionsPerson(int id) { return GetAnyPersonById(id); }
+CInteractionTalk& StrategyOpinionsTalk() { return InteractionTalk(); }
+CProtagonist& StrategyOpinionsState() { return GetProtagonistTable(); }
+int FactionOf(int person) { return StrategyOpinionsPerson(person).GetFactionId(); }
 bool IsMerchant() { return GetFactionKind(GetProtagonist().GetFactionId()) == FACTION_KIND_MERCHANT_HOUSE; }
 
 // A merchant who becomes an instructor gives up his house's business.
 void WindUpMerchantBusiness() {
     if (!IsMerchant()) return;
-    CProtagonist& s = State();
+    CProtagonist& s = StrategyOpinionsState();
     s.ClearGoods();
     for (int f = 0; f < FACTION_COUNT; ++f) GetFactionById(f).SetFunds(0);
     for (int i = 0; i < 15; ++i) {
@@ -65,7 +65,7 @@ void BecomeTacticsInstructor(int k) {
     if (!CheckInstructorAdmission(k)) return;
     do {
         ShowServiceOfferTalk(k);
-    } while (Talk().AskYesNo(k, 3073, Me()));
+    } while (StrategyOpinionsTalk().AskYesNo(k, 3073, Me()));
     const int kf = FactionOf(k);
     const std::string name = bIsValidFactionId(kf) ? GetFactionById(kf).GetNameText() : std::string();
     char first[96], second[96];
@@ -74,24 +74,24 @@ void BecomeTacticsInstructor(int k) {
     const char* labels[2] = {first, second};
     MenuDesc menu;
     InitMenuDesc(&menu, labels, 2, 91, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 13);
-    const int chosen = Talk().AskMenu(&menu, k, 3077, Me());
+    const int chosen = StrategyOpinionsTalk().AskMenu(&menu, k, 3077, Me());
     if (chosen == 0) BecomeInstructorFreely(k);
     else if (chosen == 1) BecomeInstructorInService(k);
 }
 
 void BecomeInstructorFreely(int k) {
-    Says(k, Person(k).GetSwordMaster() == Me() ? 3085 : 3089);
+    Says(k, StrategyOpinionsPerson(k).GetSwordMaster() == Me() ? 3085 : 3089);
     g_MessageText.SetAffiliationArg(static_cast<uint32_t>(FactionOf(k)), 0);
-    Talk().Narrate(3093);
+    StrategyOpinionsTalk().Narrate(3093);
     Says(k, bIsValidFactionId(GetProtagonist().GetFactionId()) ? 3099 : 3095);
     WindUpMerchantBusiness();
     ReleasePersonFromService(Me(), 1);
-    State().SetInstructedFaction(FactionOf(k));
-    State().SetInstructionTerm(6);
+    StrategyOpinionsState().SetInstructedFaction(FactionOf(k));
+    StrategyOpinionsState().SetInstructionTerm(6);
 }
 
 void BecomeInstructorInService(int k) {
-    Says(k, Person(k).GetSwordMaster() == Me() ? 3085 : 3089);
+    Says(k, StrategyOpinionsPerson(k).GetSwordMaster() == Me() ? 3085 : 3089);
     Says(k, 3099);
     Says(k, 10396);
     WindUpMerchantBusiness();
@@ -101,14 +101,14 @@ void BecomeInstructorInService(int k) {
     ChooseProtagonistRival();
     AdvanceTimeSteps(1);
     RedrawStatusPanel();
-    State().SetInstructedFaction(FactionOf(k));
-    State().SetInstructionTerm(6);
+    StrategyOpinionsState().SetInstructedFaction(FactionOf(k));
+    StrategyOpinionsState().SetInstructionTerm(6);
 }
 
 void ResignTacticsInstructor(int k) {
     const int f = FactionOf(k);
     g_MessageText.SetAffiliationArg(static_cast<uint32_t>(f), 0);
-    if (!Talk().AskYesNoText(3103)) return;
+    if (!StrategyOpinionsTalk().AskYesNoText(3103)) return;
     const MessageId farewell[9] = {3104, 3108, 3116, 3124, 3132, 3144, 3153, 3161, 3173};
     for (int i = 0; i < 9; ++i) {
         if (i % 2 == 0) ISay(farewell[i], k);
@@ -117,16 +117,17 @@ void ResignTacticsInstructor(int k) {
     // The pupils at his home: the one who holds a certificate, else the
     // closest, says farewell.
     uint32_t ids[STATUS_PERSON_COUNT];
-    int n = QueryPersons(ids, 0x40000000u, nullptr, FACTION_NONE, Person(k).GetHomePlaceId());
+    int n = QueryPersons(ids, 0x40000000u, nullptr, FACTION_NONE, StrategyOpinionsPerson(k).GetHomePlaceId());
     std::vector<uint32_t> pupils;
     for (int i = 0; i < n; ++i)
         if (static_cast<int>(ids[i]) != k) pupils.push_back(ids[i]);
     std::stable_sort(pupils.begin(), pupils.end(), [](uint32_t a, uint32_t b) {
-        return Person(static_cast<int>(a)).GetIntimacy() > Person(static_cast<int>(b)).GetIntimacy();
+        return StrategyOpinionsPerson(static_cast<int>(a)).GetIntimacy() >
+               StrategyOpinionsPerson(static_cast<int>(b)).GetIntimacy();
     });
     int speaker = PERSON_NONE;
     for (uint32_t q : pupils)
-        if (Person(static_cast<int>(q)).IsCertified()) {
+        if (StrategyOpinionsPerson(static_cast<int>(q)).IsCertified()) {
             speaker = static_cast<int>(q);
             break;
         }
@@ -136,18 +137,18 @@ void ResignTacticsInstructor(int k) {
         ISay(3179, speaker);
         Says(speaker, 3180);
         ISay(3181, speaker);
-        g_MessageText.SetAffiliationArg(static_cast<uint32_t>(State().GetInstructedFaction()), 0);
+        g_MessageText.SetAffiliationArg(static_cast<uint32_t>(StrategyOpinionsState().GetInstructedFaction()), 0);
         Says(speaker, 3182);
         ISay(3183, speaker);
     }
-    CPerson& lord = Person(k);
+    CPerson& lord = StrategyOpinionsPerson(k);
     lord.SetIntimacy(1);
     if (k < OFFICER_COUNT && GetOfficerById(k).GetSwordMaster() == Me()) GetOfficerById(k).SetSwordMaster(PERSON_NONE);
     if (Me() < OFFICER_COUNT && GetOfficerById(Me()).GetSwordMaster() == k)
         GetOfficerById(Me()).SetSwordMaster(PERSON_NONE);
     if (bIsValidFactionId(f)) GetFactionById(f).SetStateTimer(5);
-    State().SetInstructedFaction(FACTION_NONE);
-    State().SetInstructionTerm(0);
+    StrategyOpinionsState().SetInstructedFaction(FACTION_NONE);
+    StrategyOpinionsState().SetInstructionTerm(0);
 }
 
 int bCastleCanAttack(int place) {
@@ -176,11 +177,11 @@ int ProposeGoal(int f, int k, int mode) {
         const uint32_t shown[2] = {1u, faction.GetGrandPolicy() == 1 ? 0u : 1u};
         MenuDesc menu;
         InitMenuDesc(&menu, labels, 2, 91, nullptr, shown, nullptr, nullptr, nullptr, nullptr, nullptr, 13);
-        const int chosen = Talk().RunMenu(&menu);
+        const int chosen = StrategyOpinionsTalk().RunMenu(&menu);
         if (chosen != 0 && chosen != 1) return 0;
         const int goal = chosen == 0 ? 2 : 1;
         g_MessageText.SetStringArg(GetFactionGoalName(goal, faction.GetKind()), 0);
-        if (!Talk().AskYesNo(Me(), 3214, k)) continue;
+        if (!StrategyOpinionsTalk().AskYesNo(Me(), 3214, k)) continue;
         ISay(mode == 0 ? 3215 : 3189, k);
         Says(k, 3216);
         const int home = faction.GetHomePlaceId();
@@ -213,14 +214,14 @@ int ProposeStrategy(int f, int k, int mode) {
     for (;;) {
         MenuDesc menu;
         InitMenuDesc(&menu, labels, 6, 0x58, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 13);
-        const int entry = Talk().RunMenu(&menu);
+        const int entry = StrategyOpinionsTalk().RunMenu(&menu);
         if (entry < 0 || entry > 5) return 0;
         const int strategy = kStrategy[entry];
         g_MessageText.SetStringArg(labels[entry], 0);
         int place = PLACE_NONE, target = 275;
         if (entry <= 1) {
             ISay(3225, k);
-            Talk().Close();
+            StrategyOpinionsTalk().Close();
             place = ChoosePlace(entry, k);
             if (!bIsValidPlaceId(place)) continue;
             const int owner = GetPlaceById(place).GetOwnerFactionId();
@@ -232,7 +233,7 @@ int ProposeStrategy(int f, int k, int mode) {
             if (entry == 2) target = GetPlaceById(home).GetProvince();
             if (entry == 3) target = GetPlaceById(home).GetCountryId();
         }
-        if (!Talk().AskYesNo(Me(), entry == 0 ? 3226 : entry == 1 ? 3227 : 3228, k)) continue;
+        if (!StrategyOpinionsTalk().AskYesNo(Me(), entry == 0 ? 3226 : entry == 1 ? 3227 : 3228, k)) continue;
         const int row = std::min(entry, 2);
         ISay(static_cast<MessageId>((mode == 0 ? 3229 : 3192) + row), k);
         Says(k, 3216);
@@ -254,7 +255,7 @@ int ProposeStrategy(int f, int k, int mode) {
 
 void GiveStrategyOpinion(int k, int mode) {
     // Every opinion talk keeps his term as instructor at five months or more.
-    if (State().GetInstructionTerm() < 5) State().SetInstructionTerm(5);
+    if (StrategyOpinionsState().GetInstructionTerm() < 5) StrategyOpinionsState().SetInstructionTerm(5);
     const int f = FactionOf(k);
     if (!bIsValidFactionId(f)) return;
     CFaction& faction = GetFactionById(f);
@@ -262,12 +263,12 @@ void GiveStrategyOpinion(int k, int mode) {
     if (IsStrategyAccomplished(f, faction.GetPolicy(), faction.GetPolicyTarget())) {
         if (mode == 0) return Says(k, 3201);
         Says(k, 3185);
-        if (!Talk().AskYesNo(k, 3186, Me())) return Says(k, 3198);
+        if (!StrategyOpinionsTalk().AskYesNo(k, 3186, Me())) return Says(k, 3198);
     } else {
         TellLordPolicy(k, mode);
         window = new CPictureWindow;
         ShowPolicyWindow(window, k, faction.GetPolicy(), faction.GetPolicyTarget());
-        if (!Talk().AskYesNo(k, mode == 1 ? 3186 : 3210, Me())) {
+        if (!StrategyOpinionsTalk().AskYesNo(k, mode == 1 ? 3186 : 3210, Me())) {
             Says(k, 3198);
             ClosePolicy(window);
             return;
@@ -286,7 +287,7 @@ void GiveStrategyOpinion(int k, int mode) {
         const uint32_t shown[3] = {faction.GetGrandPolicy() == 2 ? 0u : 1u, 1u, 1u};
         MenuDesc menu;
         InitMenuDesc(&menu, labels, 3, 91, nullptr, shown, nullptr, nullptr, nullptr, nullptr, nullptr, 13);
-        const int chosen = Talk().RunMenu(&menu);
+        const int chosen = StrategyOpinionsTalk().RunMenu(&menu);
         if (chosen == 0 && ProposeGoal(f, k, mode)) break;
         if (chosen == 1 && ProposeStrategy(f, k, mode)) break;
         if (chosen == 0 || chosen == 1) continue;

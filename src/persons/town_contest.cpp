@@ -68,19 +68,19 @@ ContestAskNumberHook g_askHook = nullptr;
 ContestAssignHook g_assignHook = nullptr;
 ContestChooseGoodsHook g_chooseGoodsHook = nullptr;
 
-CProtagonist& Hero() { return GetProtagonistTable(); }
-CPerson& P(int id) { return GetAnyPersonById(id); }
+CProtagonist& TownContestHero() { return GetProtagonistTable(); }
+CPerson& TownContestP(int id) { return GetAnyPersonById(id); }
 
 int HouseFlags() {
     // Bits of the contest flag byte through the accessors the record keeps.
-    return Hero().GetHouseFlags();
+    return TownContestHero().GetHouseFlags();
 }
 
 int PersonWorkSum(int person, int kind, int row, int* abilitySum) {
     int a[2], s[2];
     GetProjectJobAbilities(kind, row, a);
     GetProjectJobSkills(kind, row, s);
-    CPerson& p = P(person);
+    CPerson& p = TownContestP(person);
     *abilitySum = p.nGetAbility(a[0]) + p.nGetAbility(a[1] == 5 ? a[0] : a[1]);
     return p.GetSkillLevel(s[0]) + p.GetSkillLevel(s[1] == 17 ? s[0] : s[1]);
 }
@@ -100,15 +100,15 @@ void SetJobArgs(int job) {
     g_MessageText.SetNumberArg(static_cast<uint32_t>(job), 0);
 }
 
-int HouseHead() { return GetFactionById(Hero().GetProjectFaction(0)).GetHeadId(); }
+int HouseHead() { return GetFactionById(TownContestHero().GetProjectFaction(0)).GetHeadId(); }
 
 // The agent among slots 1..3 with the most merit; ties keep the earlier.
 int Adviser() {
     int best = PERSON_NONE, merit = -1;
     for (int i = 1; i < 4; ++i) {
-        const int id = Hero().GetAgentPerson(i);
+        const int id = TownContestHero().GetAgentPerson(i);
         if (id >= PERSON_BOUND) continue;
-        const int m = P(id).GetOwnMerit();
+        const int m = TownContestP(id).GetOwnMerit();
         if (m > merit) {
             merit = m;
             best = id;
@@ -163,16 +163,16 @@ void ShowAssignmentWhileSaying(const int jobs[4], int persons[4], int head, Mess
 
 // The agents' jobs aim at the place where the contest started.
 void StartAgentJobs(int client, int place) {
-    CProtagonist& h = Hero();
+    CProtagonist& h = TownContestHero();
     for (int i = 0; i < 4; ++i) {
         const int id = h.GetAgentPerson(i);
         if (id >= PERSON_BOUND) continue;
-        P(id).StartJob(h.GetAgentJob(i), client, place, 65535, FACTION_NONE, PERSON_NONE);
+        TownContestP(id).StartJob(h.GetAgentJob(i), client, place, 65535, FACTION_NONE, PERSON_NONE);
     }
 }
 
 void SetRivalArgs(int first, int count) {
-    CProtagonist& h = Hero();
+    CProtagonist& h = TownContestHero();
     for (int r = 0; r < count; ++r) {
         g_MessageText.SetAffiliationArg(static_cast<uint32_t>(h.GetProjectFaction(first + r)), r);
         g_MessageText.SetPlaceArg(static_cast<uint32_t>(h.GetProjectPlace(first + r)), r);
@@ -182,12 +182,12 @@ void SetRivalArgs(int first, int count) {
 
 // The head of the house chooses the kind and gives out the jobs.
 void StartAsHead(int place) {
-    CProtagonist& h = Hero();
+    CProtagonist& h = TownContestHero();
     const int adviser = Adviser();
     g_MessageText.SetPlaceArg(static_cast<uint32_t>(place), 0);
     if (adviser < PERSON_BOUND) Says(adviser, 5011);
     int suggested = h.GetProjectKind(0);
-    if (adviser >= PERSON_BOUND || !Chance(static_cast<uint32_t>(P(adviser).nGetAbility(3))))
+    if (adviser >= PERSON_BOUND || !Chance(static_cast<uint32_t>(TownContestP(adviser).nGetAbility(3))))
         suggested = Rand(kProjectKinds);
     g_MessageText.SetStringArg(GetProjectKindLabel(suggested), 0);
     const int speaker = adviser < PERSON_BOUND ? adviser : Me();
@@ -235,7 +235,7 @@ void StartAsHead(int place) {
 
 // A member is told the kind and chooses his own job.
 void StartAsMember(int place) {
-    CProtagonist& h = Hero();
+    CProtagonist& h = TownContestHero();
     const int head = HouseHead();
     const int kind = h.GetProjectKind(0);
     g_MessageText.SetPlaceArg(static_cast<uint32_t>(place), 0);
@@ -274,11 +274,11 @@ void StartAsMember(int place) {
 }
 
 void SetContestMaterials() {
-    CProtagonist& h = Hero();
+    CProtagonist& h = TownContestHero();
     CWorldHeader& header = GetWorld();
     if (header.CWorldHeader::Record().councilCountdown < 50)
         header.SetCouncilCountdown(header.CWorldHeader::Record().councilCountdown + 60);
-    CPerson& me = P(Me());
+    CPerson& me = TownContestP(Me());
     const int job = h.GetAgentJob(0);
     int result = 0;
     switch (job) {
@@ -297,7 +297,7 @@ void SetContestMaterials() {
 }
 
 int OwnWorkValue() {
-    CProtagonist& h = Hero();
+    CProtagonist& h = TownContestHero();
     const int kind = h.GetProjectKind(0);
     const int place = h.GetProjectPlace(0);
     const int job = h.GetAgentJob(0);
@@ -315,7 +315,7 @@ int OwnWorkValue() {
 }
 
 void SumProjectZero() {
-    CProtagonist& h = Hero();
+    CProtagonist& h = TownContestHero();
     int sum = 0;
     for (int i = 0; i < 4; ++i) sum += h.GetAgentValue(i);
     h.SetProjectAmount(0, std::min(sum, kProjectAmountMax));
@@ -325,7 +325,7 @@ void SumProjectZero() {
 // place by merit (key 11, the most first), or the lord himself.
 int FirstRetainer(int lord) {
     uint32_t ids[PERSON_BOUND];
-    const int n = QueryOfficerSubordinates(lord, ids, 0, nullptr, P(lord).GetHomePlaceId(), 15);
+    const int n = QueryOfficerSubordinates(lord, ids, 0, nullptr, TownContestP(lord).GetHomePlaceId(), 15);
     SortPersonIds(0, ids, n, 11, 0, nullptr, PERSON_NONE);
     return n > 0 ? static_cast<int>(ids[0]) : lord;
 }
@@ -340,7 +340,7 @@ int MeritReward(int value, int won) { return std::min(value / (won ? 15 : 25), k
 
 // The guild seat and the lord's standings after the winner is known.
 void ApplyContestOutcome(int winner) {
-    CProtagonist& h = Hero();
+    CProtagonist& h = TownContestHero();
     const int place = h.GetProjectPlace(0);
     const int house = h.GetProjectFaction(0);
     const int winnerHouse = h.GetProjectFaction(winner);
@@ -364,26 +364,26 @@ void ApplyContestOutcome(int winner) {
 }
 
 void RewardRivalMembers(int winner) {
-    CProtagonist& h = Hero();
+    CProtagonist& h = TownContestHero();
     for (int i = 1; i < 3; ++i) {
         const int f = h.GetProjectFaction(i);
         if (f >= 120) continue;
         uint32_t ids[PERSON_BOUND];
         const int n = QueryPersons(ids, 0, nullptr, f, GetFactionById(f).GetHomePlaceId());
         const int gain = h.GetProjectAmount(i) / (winner == i ? 60 : 100);
-        for (int k = 0; k < n; ++k) P(static_cast<int>(ids[k])).nAddOwnMerit(gain);
+        for (int k = 0; k < n; ++k) TownContestP(static_cast<int>(ids[k])).nAddOwnMerit(gain);
     }
 }
 
 int RewardAgents(int won, int gains[4]) {
-    CProtagonist& h = Hero();
+    CProtagonist& h = TownContestHero();
     int best = 0;
     for (int i = 0; i < 4; ++i) {
         gains[i] = 0;
         const int id = h.GetAgentPerson(i);
         if (id >= PERSON_BOUND) continue;
         gains[i] = MeritReward(h.GetAgentValue(i), won);
-        P(id).nAddOwnMerit(gains[i]);
+        TownContestP(id).nAddOwnMerit(gains[i]);
         if (h.GetAgentValue(i) > h.GetAgentValue(best)) best = i;
     }
     return best;
@@ -496,17 +496,17 @@ int ChooseProjectKind(int place) {
     return first ? 4 : 5;
 }
 
-int IsContestHeld() { return Hero().HasOwnFaction(); }
+int IsContestHeld() { return TownContestHero().HasOwnFaction(); }
 int IsContestStarted() { return IsContestHeld() && (HouseFlags() & 0x08) ? 1 : 0; }
 int IsContestPlace(int place) {
     if (!IsContestHeld()) return 0;
-    for (int i = 0; i < Hero().nCountProjects(); ++i)
-        if (Hero().GetProjectPlace(i) == place) return 1;
+    for (int i = 0; i < TownContestHero().nCountProjects(); ++i)
+        if (TownContestHero().GetProjectPlace(i) == place) return 1;
     return 0;
 }
 
 void SetUpTownContest(int lord, const int houses[3], const int towns[3], const int agents[4]) {
-    CProtagonist& h = Hero();
+    CProtagonist& h = TownContestHero();
     h.ResetHouse();
     h.SetOwnFactionId(lord);
     for (int i = 0; i < 3; ++i) {
@@ -522,22 +522,22 @@ void SetContestAssignHook(ContestAssignHook hook) { g_assignHook = hook; }
 void SetContestChooseGoodsHook(ContestChooseGoodsHook hook) { g_chooseGoodsHook = hook; }
 
 void ChooseContestProjectKinds() {
-    CProtagonist& h = Hero();
+    CProtagonist& h = TownContestHero();
     for (int i = 0; i < 3; ++i)
         if (h.GetProjectFaction(i) < 120) h.SetProjectKind(i, ChooseProjectKind(h.GetProjectPlace(i)));
 }
 
 void StartContest(int place) {
     ChooseContestProjectKinds();
-    if (P(Me()).IsClassInTopSet()) StartAsHead(place);
+    if (TownContestP(Me()).IsClassInTopSet()) StartAsHead(place);
     else StartAsMember(place);
     InteractionTalk().Close();
-    Hero().SetHouseDaysLeft(kContestDays);
+    TownContestHero().SetHouseDaysLeft(kContestDays);
     SetContestMaterials();
 }
 
 int AddOwnWorkProgress(int full) {
-    CProtagonist& h = Hero();
+    CProtagonist& h = TownContestHero();
     int value = OwnWorkValue();
     if (full) ReduceProtagonistHealth(1);
     else value = static_cast<int>(Percent(static_cast<uint32_t>(value), 60));
@@ -547,7 +547,7 @@ int AddOwnWorkProgress(int full) {
 }
 
 void ContestDailyProgress() {
-    CProtagonist& h = Hero();
+    CProtagonist& h = TownContestHero();
     if (!IsContestStarted() || h.GetHouseDaysLeft() == 0) return;
     AddOwnWorkProgress(0);
     const int kind = h.GetProjectKind(0);
@@ -577,7 +577,7 @@ void ContestDailyProgress() {
         // The head's abilities once for the four rows (each reads his items).
         int ability[5] = {};
         if (head < PERSON_BOUND)
-            for (int a = 0; a < 5; ++a) ability[a] = P(head).nGetAbility(a);
+            for (int a = 0; a < 5; ++a) ability[a] = TownContestP(head).nGetAbility(a);
         int sum = 0;
         for (int r = 0; r < 4; ++r) {
             int abilities = 0, skills = 0;
@@ -586,7 +586,8 @@ void ContestDailyProgress() {
                 GetProjectJobAbilities(k, r, a);
                 GetProjectJobSkills(k, r, sk);
                 abilities = ability[a[0]] + ability[a[1] == 5 ? a[0] : a[1]];
-                skills = P(head).GetSkillLevel(sk[0]) + P(head).GetSkillLevel(sk[1] == 17 ? sk[0] : sk[1]);
+                skills = TownContestP(head).GetSkillLevel(sk[0]) +
+                         TownContestP(head).GetSkillLevel(sk[1] == 17 ? sk[0] : sk[1]);
             }
             sum += ((Rand(4) + (skills * 20 + abilities) / 18 + 60) * s) / 100;
         }
@@ -595,7 +596,7 @@ void ContestDailyProgress() {
 }
 
 uint32_t GetContestMenuFlags(int place) {
-    CProtagonist& h = Hero();
+    CProtagonist& h = TownContestHero();
     uint32_t flags = 0;
     const int gold = GetProtagonistGold();
     if (h.GetProjectPlace(0) == place) {
@@ -608,7 +609,7 @@ uint32_t GetContestMenuFlags(int place) {
 }
 
 int nGetContestInvestMaximum() {
-    const int invested = Hero().GetInvestedAmount();
+    const int invested = TownContestHero().GetInvestedAmount();
     if (invested > 9000 || GetProtagonistGold() < 10000) return 0;
     return std::min(GetProtagonistGold() / 10, kInvestMax - invested);
 }
@@ -617,7 +618,7 @@ int ContestInvestAmount(int amount) {
     const int most = nGetContestInvestMaximum();
     if (most < 1000 || amount < 1000) return 0;
     amount = std::min(amount, most);
-    Hero().nAddInvestedAmount(amount);
+    TownContestHero().nAddInvestedAmount(amount);
     PayGold(amount * 10);
     return amount;
 }
@@ -629,8 +630,8 @@ int ContestWorkDaysFor(int n, int (*stop)()) {
         AddOwnWorkProgress(1);
         PassDays(1);
         RedrawProjectStatusWindow();
-        ShowContestRumour(Hero().GetProjectPlace(0));
-        if (Hero().GetHouseDaysLeft() == 0) {
+        ShowContestRumour(TownContestHero().GetProjectPlace(0));
+        if (TownContestHero().GetHouseDaysLeft() == 0) {
             ++worked;
             break;
         }
@@ -639,7 +640,7 @@ int ContestWorkDaysFor(int n, int (*stop)()) {
 }
 
 void ShowContestRumour(int place) {
-    CProtagonist& h = Hero();
+    CProtagonist& h = TownContestHero();
     const int days = h.GetHouseDaysLeft();
     if (days < 1 || days > 29 || days % 5 != 3) return;
     const int s = days / 5;
@@ -651,7 +652,7 @@ void ShowContestRumour(int place) {
         uint32_t all[PERSON_BOUND];
         const int m = QueryOfficers(all, 40960, nullptr, h.GetOwnFactionId(), PLACE_NONE);
         for (int k = 0; k < m; ++k) {
-            CPerson& p = P(static_cast<int>(all[k]));
+            CPerson& p = TownContestP(static_cast<int>(all[k]));
             const int home = p.GetHomePlaceId();
             if (p.IsClassInLowerFour() && home < PLACE_COUNT && GetPlaceById(home).GetProvince() == province)
                 ids[n++] = all[k];
@@ -665,7 +666,7 @@ void ShowContestRumour(int place) {
         }
     } else if (s == 2) {
         for (int id = 1047; id <= 1056; ++id) {
-            const int home = P(id).GetHomePlaceId();
+            const int home = TownContestP(id).GetHomePlaceId();
             if (home < PLACE_COUNT && GetPlaceById(home).GetProvince() == province)
                 ids[n++] = static_cast<uint32_t>(id);
         }
@@ -692,7 +693,7 @@ void ShowContestRumour(int place) {
 }
 
 int nFindContestWinner() {
-    CProtagonist& h = Hero();
+    CProtagonist& h = TownContestHero();
     int winner = 0;
     for (int i = 1; i < h.nCountProjects(); ++i)
         if (h.GetProjectAmount(i) > h.GetProjectAmount(winner)) winner = i;
@@ -700,7 +701,7 @@ int nFindContestWinner() {
 }
 
 void ApplyContestStallSale(int place, int goods, int amount, int price) {
-    CProtagonist& h = Hero();
+    CProtagonist& h = TownContestHero();
     amount = std::clamp(amount, 0, h.GetGoodsCount(goods));
     if (amount == 0 || !bIsTownId(place)) return;
     ReceiveGold(price * amount);
@@ -711,7 +712,7 @@ void ApplyContestStallSale(int place, int goods, int amount, int price) {
 }
 
 int nFindRivalProjectAt(int place) {
-    CProtagonist& h = Hero();
+    CProtagonist& h = TownContestHero();
     int found = -1;
     for (int i = 1; i < 3; ++i)
         if (h.GetProjectFaction(i) < 120 && h.GetProjectPlace(i) == place) found = i;
@@ -720,7 +721,7 @@ int nFindRivalProjectAt(int place) {
 
 int SettleContestInTown(int place) {
     (void)place;
-    CProtagonist& h = Hero();
+    CProtagonist& h = TownContestHero();
     const int lord = GetForceByIndex(h.GetOwnFactionId()).GetHeadId();
     const int retainer = FirstRetainer(lord);
     const int head = HouseHead();
@@ -779,9 +780,9 @@ int SettleContestInTown(int place) {
 }
 
 int SettleContestAwayResult() {
-    CProtagonist& h = Hero();
+    CProtagonist& h = TownContestHero();
     const int reporter = 1073;
-    const int head = P(Me()).IsClassInTopSet();
+    const int head = TownContestP(Me()).IsClassInTopSet();
     const int winner = nFindContestWinner();
     const int rivals = h.nCountProjects() > 1;
     g_MessageText.SetAffiliationArg(static_cast<uint32_t>(h.GetOwnFactionId()), 0);
@@ -813,7 +814,7 @@ int SettleContestAwayResult() {
 void SettleContestAway() { SettleContestAwayResult(); }
 
 void EndContest() {
-    CProtagonist& h = Hero();
+    CProtagonist& h = TownContestHero();
     if (!IsContestHeld()) return;
     for (int i = 0; i < 3; ++i) {
         const int place = h.GetProjectPlace(i);
@@ -824,39 +825,39 @@ void EndContest() {
         const int guild = GetRegionTable().GetGuildFactionId(GetTownById(town).GetRegion());
         if (guild < 120) {
             const int head = GetFactionById(guild).GetHeadId();
-            if (head < PERSON_BOUND) P(head).nAddFame(5);
+            if (head < PERSON_BOUND) TownContestP(head).nAddFame(5);
         }
     }
     const int lord = GetForceByIndex(h.GetOwnFactionId()).GetHeadId();
-    if (lord < PERSON_BOUND) P(lord).SetAbsent(0);
+    if (lord < PERSON_BOUND) TownContestP(lord).SetAbsent(0);
     for (int i = 0; i < 4; ++i) {
         const int id = h.GetAgentPerson(i);
         if (id >= PERSON_BOUND) continue;
-        P(id).SetAbsent(0);
-        if (id != Me()) P(id).ClearJob();
+        TownContestP(id).SetAbsent(0);
+        if (id != Me()) TownContestP(id).ClearJob();
     }
     for (int i = 1; i < 3; ++i) {
         const int f = h.GetProjectFaction(i);
         if (f >= 120) continue;
         uint32_t ids[PERSON_BOUND];
         const int n = QueryPersons(ids, QP_KEEP_MISSING, nullptr, f, GetFactionById(f).GetHomePlaceId());
-        for (int k = 0; k < n; ++k) P(static_cast<int>(ids[k])).SetAbsent(0);
+        for (int k = 0; k < n; ++k) TownContestP(static_cast<int>(ids[k])).SetAbsent(0);
     }
     for (int i = 0; i < 5; ++i) {
         const int m = h.GetHouseMember(i);
-        if (m < 1060) P(m).SetAbsent(0);
+        if (m < 1060) TownContestP(m).SetAbsent(0);
     }
     h.ResetHouse();
-    P(Me()).ClearJob();
+    TownContestP(Me()).ClearJob();
     GetWorld().nRestartCouncilCountdown();
 }
 
 int IsBanquetMaterialWanted() {
-    return IsContestHeld() && ((HouseFlags() >> 1) & 3) == 0 && P(Me()).GetJobType() == 134 ? 1 : 0;
+    return IsContestHeld() && ((HouseFlags() >> 1) & 3) == 0 && TownContestP(Me()).GetJobType() == 134 ? 1 : 0;
 }
 
 void ShowContestJobPictureOnce() {
-    CProtagonist& h = Hero();
+    CProtagonist& h = TownContestHero();
     if (HouseFlags() & 0x01) return;
     h.SetHouseFlagBits(0x01, 1);
     const int job = h.GetAgentJob(0);
@@ -875,8 +876,8 @@ void ShowContestJobPictureOnce() {
 
 int AddBanquetMaterial(int category, int n) {
     if (category != 6 || n <= 0 || !IsBanquetMaterialWanted()) return 0;
-    P(Me()).nAddJobResult(n);  // at most 60000
-    Hero().SetHouseFlags12(1);
+    TownContestP(Me()).nAddJobResult(n);  // at most 60000
+    TownContestHero().SetHouseFlags12(1);
     return 1;
 }
 
@@ -933,9 +934,9 @@ int UseUpJobItems(uint32_t low, uint32_t high) {
 // What the town's persons say when the player comes back to his project
 // town with something for his job.
 void RunContestArrivalEvent(int place) {
-    CProtagonist& h = Hero();
+    CProtagonist& h = TownContestHero();
     if (h.GetProjectPlace(0) != place || !bIsTownId(place)) return;
-    CPerson& me = P(Me());
+    CPerson& me = TownContestP(Me());
     const int job = h.GetAgentJob(0);
     const int state = (HouseFlags() >> 1) & 3;
     const int result = me.GetJobResult();
@@ -1038,7 +1039,7 @@ void RunContestArrivalEvent(int place) {
 }
 
 void ContestWorkDays() {
-    CProtagonist& h = Hero();
+    CProtagonist& h = TownContestHero();
     const int days = AskContestNumber(1, h.GetHouseDaysLeft(), "日", "請問要作業幾天呢？\n（1～%d）");
     if (days < 1) return;
     SetJobArgs(h.GetAgentJob(0));
@@ -1056,7 +1057,7 @@ void ContestWorkDays() {
 }
 
 void ContestInvest() {
-    SetJobArgs(Hero().GetAgentJob(0));
+    SetJobArgs(TownContestHero().GetAgentJob(0));
     ISay(5021, Me());
     const int most = nGetContestInvestMaximum();
     if (most < 1000) return;
@@ -1069,7 +1070,7 @@ void ContestInvest() {
 }  // namespace
 
 void EnterContestTown(int place) {
-    CProtagonist& h = Hero();
+    CProtagonist& h = TownContestHero();
     if (!IsContestHeld()) return;
     if (!IsContestStarted()) {
         StartContest(place);
@@ -1121,7 +1122,7 @@ void EnterContestTown(int place) {
 }
 
 void CheckContestEnd(int place) {
-    CProtagonist& h = Hero();
+    CProtagonist& h = TownContestHero();
     if (!IsContestHeld() || !IsContestStarted() || h.GetHouseDaysLeft() != 0) return;
     if (h.GetProjectPlace(0) == place) SettleContestInTown(place);
     else SettleContestAway();

@@ -20,7 +20,7 @@
 
 namespace {
 
-CPerson& Person(int id) { return GetAnyPersonById(id); }
+CPerson& VisitGreetingPerson(int id) { return GetAnyPersonById(id); }
 
 // The commissions whose target is a person.
 int bCommissionTargets(int person) {
@@ -36,7 +36,7 @@ int bIsJobPersonTarget(int person) { return IsProtagonistJobTarget(4, person); }
 // A school whose sect holds its licence scroll, or the protagonist's own.
 int bIsRecognisedSchool(int school) {
     if (!bIsValidSectIndex(school)) return 0;
-    return GetMartialSectTable().bHasMasteryScroll(school) || school == Person(Me()).GetSchool();
+    return GetMartialSectTable().bHasMasteryScroll(school) || school == VisitGreetingPerson(Me()).GetSchool();
 }
 
 void SetSectNameArg(int sect) { g_MessageText.SetStringArg(GetMartialSectTable().GetSect(sect).GetName().c_str(), 0); }
@@ -70,8 +70,8 @@ void Reconcile(CPerson& p) {
 // The refusals every greeting tests first: the rival, an old break with a
 // protagonist of no or another faction, a treatment today. 1 when one spoke.
 int bRefusesAtOnce(int person) {
-    CPerson& p = Person(person);
-    const int myFaction = Person(Me()).GetFactionId();
+    CPerson& p = VisitGreetingPerson(person);
+    const int myFaction = VisitGreetingPerson(Me()).GetFactionId();
     if (person == GetProtagonistRival()) {
         Says(person, 13105);
         return 1;
@@ -89,8 +89,8 @@ int bRefusesAtOnce(int person) {
 
 // A person of note he has not met: the formal introduction.
 void IntroduceToNotable(int person) {
-    const int myFaction = Person(Me()).GetFactionId();
-    const int hisFaction = Person(person).GetFactionId();
+    const int myFaction = VisitGreetingPerson(Me()).GetFactionId();
+    const int hisFaction = VisitGreetingPerson(person).GetFactionId();
     ISay(13158, person);
     Says(person, 13019);
     ISay(13021, person);
@@ -109,20 +109,20 @@ void MakePeaceWithColleague(int person) {
     ISay(13005, person);
     Says(person, 13006);
     ISay(13008, person);
-    Reconcile(Person(person));
+    Reconcile(VisitGreetingPerson(person));
     RaiseIntimacyByTalk(person);
 }
 
 int bIsAttackedColleague(int person) {
-    CPerson& p = Person(person);
-    const int myFaction = Person(Me()).GetFactionId();
+    CPerson& p = VisitGreetingPerson(person);
+    const int myFaction = VisitGreetingPerson(Me()).GetFactionId();
     return p.IsAcquainted() && p.bHasAttackExperience() && bIsValidFactionId(myFaction) &&
            p.GetFactionId() == myFaction;
 }
 
 // He attacked the person once: sent away.
 int bSendsAttackerAway(int person) {
-    CPerson& p = Person(person);
+    CPerson& p = VisitGreetingPerson(person);
     if (!p.bHasAttackExperience()) return 0;
     Says(person, p.GetFormerVassalFlag() == 2 && p.GetFormerRelationFlag() == 1 ? 13221 : 13222);
     return 1;
@@ -131,11 +131,11 @@ int bSendsAttackerAway(int person) {
 }  // namespace
 
 void RaiseIntimacyByTalk(int person) {
-    CPerson& p = Person(person);
+    CPerson& p = VisitGreetingPerson(person);
     if (p.GetIntimacy() >= 25) return;
     int c = 0;
     if (bIsPersonId(person)) {
-        const int mine = Person(Me()).GetNotoriety(), his = p.GetNotoriety();
+        const int mine = VisitGreetingPerson(Me()).GetNotoriety(), his = p.GetNotoriety();
         if (mine >= 60 && his >= 60) p.AddIntimacy((mine + his) / 10);
         c = GetCompatibility(person, Me());
     }
@@ -143,7 +143,7 @@ void RaiseIntimacyByTalk(int person) {
 }
 
 int GetPersonFactionSpokesman(int person) {
-    CPerson& p = Person(person);
+    CPerson& p = VisitGreetingPerson(person);
     switch (p.GetFactionKind()) {
     case FACTION_KIND_WATER_BAND: return 1098;
     case FACTION_KIND_MERCHANT_HOUSE: return 1069;
@@ -157,8 +157,8 @@ void AnnounceAbsence(int flag, int person) {
     if (flag && bIsOfficerId(person) && spouse >= 0 && spouse < PERSON_BOUND) {
         Says(spouse, 13232);
         ISay(13115, spouse);
-        Person(spouse).MeetProtagonist();
-        Person(spouse).SetIntimacy(10);
+        VisitGreetingPerson(spouse).MeetProtagonist();
+        VisitGreetingPerson(spouse).SetIntimacy(10);
         return;
     }
     const int s = GetPersonFactionSpokesman(person);
@@ -168,8 +168,8 @@ void AnnounceAbsence(int flag, int person) {
 }
 
 int bIsPersonAvailable(int person, int flag) {
-    CPerson& p = Person(person);
-    CPerson& me = Person(Me());
+    CPerson& p = VisitGreetingPerson(person);
+    CPerson& me = VisitGreetingPerson(Me());
     int away = p.IsAbsent() || p.bIsInArmy();
     if (!away && GetProtagonistTable().IsCompanion(person))
         away = !(me.GetSuperiorId() == person && p.GetFactionId() == me.GetFactionId() && p.IsClassInUpperSet());
@@ -181,15 +181,15 @@ int bIsPersonAvailable(int person, int flag) {
 }
 
 int bIsPersonAwayOrInArmy(int person) {
-    CPerson& p = Person(person);
+    CPerson& p = VisitGreetingPerson(person);
     if (!p.IsAbsent() && !p.bIsInArmy()) return 0;
     Says(person, 13001);
     return 1;
 }
 
 int GetReceptionChance(int person) {
-    CPerson& p = Person(person);
-    CPerson& me = Person(Me());
+    CPerson& p = VisitGreetingPerson(person);
+    CPerson& me = VisitGreetingPerson(Me());
     const int mine = me.GetFactionId(), his = p.GetFactionId();
     int d;
     if (!bIsValidFactionId(mine)) {
@@ -207,8 +207,8 @@ int GetReceptionChance(int person) {
 }
 
 int bAgreesToMeet(int person) {
-    CPerson& p = Person(person);
-    CPerson& me = Person(Me());
+    CPerson& p = VisitGreetingPerson(person);
+    CPerson& me = VisitGreetingPerson(Me());
     const int job = me.GetJobStatus();
     if ((job == 1 || job == 2) && me.GetJobType() < 142) {
         if (IsProtagonistJobTarget(4, person)) return 1;
@@ -232,8 +232,8 @@ int bAgreesToMeet(int person) {
 
 int GreetVisitedPerson(int person, int flag) {
     const int me = Me();
-    CPerson& p = Person(person);
-    CPerson& pr = Person(me);
+    CPerson& p = VisitGreetingPerson(person);
+    CPerson& pr = VisitGreetingPerson(me);
     if (SearchValuableOnVisit(person)) return 0;
     if (!bIsPersonAvailable(person, flag)) return 0;
     if (AttackPersonOnVisit(person)) return 0;
@@ -325,8 +325,8 @@ int GreetVisitedPerson(int person, int flag) {
 
 int GreetAndTryCommission(int person) {
     const int me = Me();
-    CPerson& p = Person(person);
-    CPerson& pr = Person(me);
+    CPerson& p = VisitGreetingPerson(person);
+    CPerson& pr = VisitGreetingPerson(me);
     if (SearchValuableOnVisit(person)) return 0;
     if (!bIsPersonAvailable(person, 0)) return 0;
     if (AttackPersonOnVisit(person)) return 0;

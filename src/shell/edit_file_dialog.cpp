@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr uint16_t kText = 0x1084, kLabelText = 0x0D40;
+constexpr uint16_t kEditFileDialogText = 0x1084, kLabelText = 0x0D40;
 constexpr int kWidth = 480, kHeight = 420;
 constexpr CRect kNameRect(96, 340, 8 * kEditFileNameMax, 16);
 
@@ -133,9 +133,10 @@ void CEditFileDialog::ShowPage(int p) {
     const CRect box(kNameRect.x - 8, kNameRect.y - 4, kNameRect.w + 16, 24);
     DrawNameBox(0, dialogSurface, &box, 0);
     Print(dialogSurface, 24, 18, title.c_str(), kLabelText);
-    Print(dialogSurface, 200, 18, Big5C("KESTRAL新武將檔案(*.QZN)"), kText);
-    Print(dialogSurface, 192, 304, g_FormatRing.Format("%d/%d", page + 1, pages), kText);
-    if (files.empty()) Print(dialogSurface, kEditFileRowX, kEditFileRowY, Big5C("沒有新武將檔案。"), kText);
+    Print(dialogSurface, 200, 18, Big5C("KESTRAL新武將檔案(*.QZN)"), kEditFileDialogText);
+    Print(dialogSurface, 192, 304, g_FormatRing.Format("%d/%d", page + 1, pages), kEditFileDialogText);
+    if (files.empty())
+        Print(dialogSurface, kEditFileRowX, kEditFileRowY, Big5C("沒有新武將檔案。"), kEditFileDialogText);
     for (int i = 0; i < kEditFileRows; ++i) {
         const size_t at = static_cast<size_t>(page) * kEditFileRows + static_cast<size_t>(i);
         rows[i]->SetText(at < files.size() ? plat::Utf8ToBig5(files[at]).c_str() : "");

@@ -62,7 +62,7 @@ const char* const kTrackNames[kMusicRoomTracks] = {
 
 constexpr uint32_t kBandRight = 529741, kBandLeft = 529742, kTrackFace = 529745, kMarkerPicture = 529746;
 constexpr uint32_t kNextFace = 529747, kStopFace = 529748, kPlayFace = 529749, kPreviousFace = 529750;
-constexpr uint16_t kKey = 0x8000;
+constexpr uint16_t kMusicRoomKey = 0x8000;
 constexpr uint16_t kTitleColour = 0x4520;
 constexpr uint32_t kMarkerStepMs = 200;
 

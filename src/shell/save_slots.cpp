@@ -185,7 +185,7 @@ FileTimeParts FormatFileTime(const std::string& nativePath) {
 namespace {
 
 constexpr int kPanelW = 256, kPanelH = 152;
-constexpr uint16_t kValueColour = 0x1084;
+constexpr uint16_t kSaveSlotsValueColour = 0x1084;
 constexpr uint16_t kDisabledColour = 8456;
 constexpr uint16_t kArmyLineColour = 23680;
 
@@ -270,7 +270,7 @@ void CSlotPanel::DrawFace(CSurface* s, int face) {
     }
     const bool disabled = face == kFaceDisabled;
     const uint16_t labelColour = disabled ? kDisabledColour : m_mode == 1 ? 1140 : 3392;
-    const uint16_t valueColour = disabled ? kDisabledColour : kValueColour;
+    const uint16_t valueColour = disabled ? kDisabledColour : kSaveSlotsValueColour;
     CTextPrinter printer(s);
     printer.SetRect(dx, dy, kPanelW, kPanelH);
     printer.SetColour(labelColour);

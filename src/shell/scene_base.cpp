@@ -12,7 +12,7 @@
 
 namespace {
 
-enum Transition { kNone = 0, kDissolve = 1, kCurtain = 2, kIris = 3 };
+enum Transition { kSceneBaseNone = 0, kDissolve = 1, kCurtain = 2, kIris = 3 };
 
 }  // namespace
 
@@ -36,11 +36,11 @@ uint32_t CSceneBase::StatusPanelParts(uint32_t facilityByte) {
 
 int CSceneBase::TransitionFor(uint32_t runMode) {
     if (runMode == RUN_AFTER_LOAD) return kDissolve;
-    if (runMode != RUN_NORMAL && runMode != RUN_AFTER_JUMP) return kNone;
-    if (!g_Navigator.transitionFlag) return kNone;
+    if (runMode != RUN_NORMAL && runMode != RUN_AFTER_JUMP) return kSceneBaseNone;
+    if (!g_Navigator.transitionFlag) return kSceneBaseNone;
     const uint32_t next = g_Navigator.sceneKind;
     const uint32_t previous = g_Navigator.previousKind;
-    if (next == previous) return kNone;
+    if (next == previous) return kSceneBaseNone;
     if (next == SCENE_FACILITY) return kCurtain;
     if (previous == SCENE_FACILITY) return next == SCENE_WORLD_MAP ? kIris : kCurtain;
     return kIris;

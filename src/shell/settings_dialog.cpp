@@ -24,7 +24,7 @@ constexpr uint32_t kSettingsWindowCommand = 0x300;
 constexpr CSize kSettingsSize{568, 448};
 constexpr CSize kMiniGameSize{704, 448};
 constexpr CSize kLabelGlyph{12, 24};
-constexpr int kRowStep = 48;
+constexpr int kSettingsDialogRowStep = 48;
 constexpr uint16_t kLabelColour = 0x0D40;
 constexpr uint16_t kTitleColour = 0x1084;
 constexpr uint16_t kBarColour = 0x5C80;
@@ -33,7 +33,7 @@ constexpr uint8_t kArrowFaces = 0x0F;  // normal, pressed, hover, disabled side 
 constexpr int kVolumeMax = 10;
 
 // The box of row r (1..7) of the settings window.
-int RowTop(int row) { return 49 + kRowStep * (row - 1); }
+int RowTop(int row) { return 49 + kSettingsDialogRowStep * (row - 1); }
 
 // The option bits of the shell in the order of the option rows.
 constexpr uint8_t kOptionBits[kOptionCount] = {OPTION_FULL_REPORT, OPTION_FIXED_YES_NO, OPTION_WINDOWED, OPTION_EFFECTS,
@@ -343,7 +343,8 @@ void CMiniGameDialog::Create() {
     printer.PrintAtXY(kMiniGameSettingsTitleRect.x + 12, kMiniGameSettingsTitleRect.y + 4, Big5C("迷你遊戲設定"));
     printer.SetColour(kLabelColour);
     for (int k = 0; k < kToggles; ++k)
-        PrintRowLabel(printer, 33 + 294 * (k / 8), 62 + kRowStep * (k % 8), Big5C(kMiniGameLabels[k]), 112);
+        PrintRowLabel(printer, 33 + 294 * (k / 8), 62 + kSettingsDialogRowStep * (k % 8), Big5C(kMiniGameLabels[k]),
+                      112);
     const CRect frame(kPreviewAt.x - 4, kPreviewAt.y - 4, 88, 72);
     DrawDecoration(background, 18, &frame, 0);
     BuildButtons();
@@ -357,7 +358,7 @@ void CMiniGameDialog::BuildButtons() {
     for (int k = 0; k < kToggles; ++k)
         for (int v = 0; v < 2; ++v) {
             auto* b = new CMiniGameRowButton(this, k);
-            const CRect r(160 + 294 * (k / 8) + 64 * v, 52 + kRowStep * (k % 8), 60, 40);
+            const CRect r(160 + 294 * (k / 8) + 64 * v, 52 + kSettingsDialogRowStep * (k % 8), 60, 40);
             b->Create(static_cast<uint32_t>(2 * k + v), z, r, 3, Big5C(v == 0 ? "有" : "無"), this);
             AddChild(b);
             b->Attach();

@@ -45,8 +45,8 @@ namespace {
 
 constexpr uint32_t kGaugePicture = 0x210000F5, kCentrePicture = 0x21000129, kEloquenceMarks = 0x1102D;
 constexpr int kPlate = 15;
-constexpr uint16_t kValueColour = 0x1084, kLabelColour = 0x0D40;
-constexpr CSize kGlyph{8, 16}, kTitleGlyph{12, 24};
+constexpr uint16_t kValueColour = 0x1084, kCeasefireViewLabelColour = 0x0D40;
+constexpr CSize kCeasefireViewGlyph{8, 16}, kCeasefireViewTitleGlyph{12, 24};
 constexpr int kGaugeWidth = 116;
 
 void Plate(CPanelFrame* f, int x, int y, int w, int h) {
@@ -118,7 +118,7 @@ std::string FactionName(int faction) {
 }
 
 void PrintLabel(CTextPrinter& p, int x, int y, const char* text) {
-    p.SetColour(kLabelColour);
+    p.SetColour(kCeasefireViewLabelColour);
     p.PrintAtXY(x, y, text);
 }
 
@@ -246,7 +246,7 @@ void DrawTermsList(CPanelFrame* panel, const CWarRecord& record, const Ceasefire
     panel->ClearText();
     DrawFramedPanel(panel->BackSurface(), {0, 0, 278, 234, 0});
     CTextPrinter p(panel->TopSurface());
-    p.SetGlyphSize(kGlyph);
+    p.SetGlyphSize(kCeasefireViewGlyph);
     Plate(panel, 15, 9, 80, 24);
     PrintLabel(p, 23, 11, Big5C(t.camp == 1 ? "要求項目" : "供與項目"));
     int row = 0;
@@ -720,7 +720,7 @@ void CSituationView::Build(uint32_t z) {
 void CSituationView::DrawPanels() {
     if (m_title) {
         CTextPrinter p(m_title->TopSurface());
-        p.SetGlyphSize(kTitleGlyph);
+        p.SetGlyphSize(kCeasefireViewTitleGlyph);
         Plate(m_title, 15, 15, 160, 32);
         p.SetColour(kValueColour);
         p.PrintAtXY(23, 17, Big5C(m_camp == 1 ? "設定要求項目" : "設定供與項目"));
@@ -728,7 +728,7 @@ void CSituationView::DrawPanels() {
     }
     if (!m_large) return;
     CTextPrinter p(m_large->TopSurface());
-    p.SetGlyphSize(kGlyph);
+    p.SetGlyphSize(kCeasefireViewGlyph);
     const int mainSide = m_camp == 1 ? 1 : 0;
     for (int column = 0; column < 2; ++column) {
         const int x0 = column == 0 ? 15 : 391;
@@ -843,7 +843,7 @@ void CCeasefireTalks::Build(uint32_t z) {
         if (m_counterList) m_counterList->Show(0);
         if (m_large) {
             CTextPrinter t(m_large->TopSurface());
-            t.SetGlyphSize(kGlyph);
+            t.SetGlyphSize(kCeasefireViewGlyph);
             CSurface marks;
             const bool haveMarks = LoadArchiveImage(&marks, kEloquenceMarks, 0) != 0;
             if (haveMarks) marks.SetColourKey16(0);

@@ -33,8 +33,8 @@ namespace {
 
 constexpr uint32_t kBarPicture = 0x11068;
 constexpr uint32_t kStampPicture = 0x2100012A;
-constexpr uint16_t kTextColour = 0x1084, kLabelColour = 0x0D40;
-constexpr CSize kGlyph{8, 16};
+constexpr uint16_t kMeritResultTextColour = 0x1084, kMeritResultLabelColour = 0x0D40;
+constexpr CSize kMeritResultGlyph{8, 16};
 constexpr int kBarWidth = 104;
 constexpr int kCountSteps = 20;
 constexpr uint32_t kBackdrops[6] = {0x18027, 0x1001501D, 0x10015021, 0x10015023, 0x21000000, 0x18025};
@@ -135,7 +135,7 @@ void CMeritResultWindow::DrawRows() {
     if (!frame) return;
     CSurface* middle = frame->MiddleSurface();
     CTextPrinter printer(frame->TopSurface());
-    printer.SetGlyphSize(kGlyph);
+    printer.SetGlyphSize(kMeritResultGlyph);
     for (int i = 0; i < 5; ++i) {
         if (!bIsShownPerson(rows[i].person)) continue;
         const int y = 41 + 108 * i;
@@ -144,10 +144,10 @@ void CMeritResultWindow::DrawRows() {
         DrawSiegeTitleBar(middle, {115, y - 2, 160});
         DrawSiegeTitleBar(middle, {115, y + 22, 216});
         DrawSiegeTitleBar(middle, {115, y + 46, 144});
-        printer.SetColour(kTextColour);
+        printer.SetColour(kMeritResultTextColour);
         printer.PrintAtXY(131, y - 24, GetArmySlotLabel(i));
         printer.PrintAtXY(131, y, GetAnyPersonById(static_cast<int>(rows[i].person)).GetFullName().c_str());
-        printer.SetColour(kLabelColour);
+        printer.SetColour(kMeritResultLabelColour);
         printer.PrintAtXY(131, y + 24, Big5C("戰功"));
         printer.PrintAtXY(131, y + 48, Big5C("功勳"));
     }
@@ -159,8 +159,8 @@ void CMeritResultWindow::DrawNumbers() {
     CUpdateScope batch;
     CSurface* top = frame->TopSurface();
     CTextPrinter printer(top);
-    printer.SetGlyphSize(kGlyph);
-    printer.SetColour(kTextColour);
+    printer.SetGlyphSize(kMeritResultGlyph);
+    printer.SetColour(kMeritResultTextColour);
     uint32_t most = 1;
     for (int i = 0; i < 5; ++i)
         if (bIsShownPerson(rows[i].person)) most = std::max(most, rows[i].achievement);
@@ -212,8 +212,8 @@ void CMeritResultWindow::RevealRow(int row) {
     CSurface* top = frame->TopSurface();
     DrawPicturePart(top, *stampPicture, CRect(0, 0, 80, 24), CPoint{195, 108 * row + 15});
     CTextPrinter printer(top);
-    printer.SetGlyphSize(kGlyph);
-    printer.SetColour(kTextColour);
+    printer.SetGlyphSize(kMeritResultGlyph);
+    printer.SetColour(kMeritResultTextColour);
     printer.PrintAtXY(201, 108 * row + 17, Big5C(kStamps[rows[row].rank]));
     top->SetDirty(1);
 }

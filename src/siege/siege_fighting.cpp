@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int kLeaveTrack = 17;
+constexpr int kSiegeFightingLeaveTrack = 17;
 
 CWarRecord& Rec() { return *g_CurrentSiege; }
 WarUnitRecord& U(int slot) { return Rec().Unit(slot); }

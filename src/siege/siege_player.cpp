@@ -49,9 +49,9 @@ constexpr uint32_t kCouncilBits = WAR_COUNCIL_OPEN | WAR_COUNCIL_REQUESTED | (3u
 constexpr uint32_t kSiegeStepDestination = 45;
 constexpr uint32_t kMenuZ = 2048;
 
-bool NoRequest() { return g_Shell.nGetRequestCode() == REQUEST_NONE; }
+bool SiegePlayerNoRequest() { return g_Shell.nGetRequestCode() == REQUEST_NONE; }
 int Commander(const CWarRecord& r, int side) { return r.Unit(side * WAR_UNITS_PER_SIDE).person; }
-bool IsNamed(int person) { return person >= 0 && person < 1000; }
+bool SiegePlayerIsNamed(int person) { return person >= 0 && person < 1000; }
 
 // A person says a message to the listener in the talk window.
 void SayAs(int speaker, int message, int listener) {
@@ -83,14 +83,14 @@ void RunPlayerSiege() {
     // the title.
     if (r->IsTutorial() && IsSiegeScreenOf(r)) {
         RunSiegeTutorial();
-        if (!NoRequest()) {
+        if (!SiegePlayerNoRequest()) {
             CloseSiegeScreen();
             g_GameSound.StopBGM(1000);
             return;
         }
     }
     bool ended = false;
-    while (!ended && NoRequest()) {
+    while (!ended && SiegePlayerNoRequest()) {
         // 3.1: the protagonist's area, else the keep.
         if (IsSiegeScreenOf(r)) {
             const WarUnitRecord* own = r->FindProtagonistUnit();
@@ -105,7 +105,7 @@ void RunPlayerSiege() {
                 context.InitBattleScreen(16, r->GetSideArmyIndex(1), r->GetSideArmyIndex(0), GetWeather(),
                                          r->GetPlaceId());
                 FireTrigger(context);
-                if (!NoRequest()) break;
+                if (!SiegePlayerNoRequest()) break;
             }
             if ((kind == 1 || kind == 2) && side < WAR_SIDE_COUNT && !IsProtagonistId(Commander(*r, side))) {
                 ChooseSideAreas(*r, side, 0);
@@ -116,7 +116,7 @@ void RunPlayerSiege() {
         h.flags |= WAR_COUNCIL_OPEN;
         g_SiegeScreen->SetMode(SIEGE_MODE_COUNCIL);
         RunScreenModal(*r);
-        if (!NoRequest()) break;
+        if (!SiegePlayerNoRequest()) break;
         // An order that decided the siege (a withdrawal, a ceasefire) or took
         // the player's army out of it ends the council for good.
         if (!r->bIsInUse() || r->bIsDecided() || !r->bHasPlayerArmy()) break;
@@ -129,7 +129,7 @@ void RunPlayerSiege() {
             g_Shell.SetDestinationCode(kSiegeStepDestination);
             GetWorld().StepTime();
             GetWorld().CWorldHeader::Record().moveTick = 0;
-            if (!NoRequest()) {
+            if (!SiegePlayerNoRequest()) {
                 g_Shell.SetDestinationCode(destination);
                 ended = true;
                 break;
@@ -145,7 +145,7 @@ void RunPlayerSiege() {
         }
     }
     CloseSiegeScreen();
-    if (!NoRequest() || !r->bIsInUse()) return;
+    if (!SiegePlayerNoRequest() || !r->bIsInUse()) return;
     r->Header().flags &= ~(WAR_COUNCIL_OPEN | (3u << WAR_COUNCIL_KIND_SHIFT));
     r->UpdateState();
     if (r->bIsDecided()) EndSiege(r);
@@ -179,7 +179,7 @@ int NegotiateFromSiege(CWarRecord& r, int side) {
         int n = 0;
         for (int u = 0; u < WAR_UNITS_PER_SIDE; ++u) {
             const WarUnitRecord& w = r.Unit(side * WAR_UNITS_PER_SIDE + u);
-            if (w.bIsFit() && IsNamed(w.person)) ids[n++] = w.person;
+            if (w.bIsFit() && SiegePlayerIsNamed(w.person)) ids[n++] = w.person;
         }
         if (n >= 2) {
             SayAsSiegeUnit(r, side * WAR_UNITS_PER_SIDE, 12528, WAR_SLOT_NONE, 1);
@@ -310,7 +310,7 @@ void ChooseDelegation(CWarRecord& r, int side) {
                      nullptr, nullptr, nullptr, 13);
         const std::string text = g_MessageText.GetText(12493);
         const int32_t choice = TalkAskMenuText(&desc, text.c_str(), nullptr);
-        if (choice < 0 || choice >= n || !NoRequest()) break;
+        if (choice < 0 || choice >= n || !SiegePlayerNoRequest()) break;
         ToggleUnitDelegation(r, slots[choice]);
     }
     g_MessageWindow.End();

@@ -21,7 +21,7 @@
 namespace {
 
 constexpr uint16_t kClear = 0x8000;
-constexpr CRect kMapRect(51, 153, 698, 404);
+constexpr CRect kSiegeScreenMapMapRect(51, 153, 698, 404);
 
 // Marker picture indexes.
 enum : int {

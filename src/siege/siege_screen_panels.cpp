@@ -43,7 +43,7 @@ constexpr uint32_t kInterfaceIds[SIEGE_INTERFACE_PICTURES] = {
     0x21000023, 0x21000024, 0x21000025, 0x21000026, 0x21000027, 0x21000028, 0x21000029, 0x2100002A,
     0x2100002B, 0x2100002C, 0x2100002F, 0x21000030, 0x20000A1D};
 
-CSurface* Load(uint32_t id, int keyZero) {
+CSurface* SiegeScreenPanelsLoad(uint32_t id, int keyZero) {
     CSurface* s = new CSurface;
     if (!LoadArchiveImage(s, id, 0)) {
         delete s;
@@ -84,7 +84,7 @@ void PrintFaction(CTextPrinter& printer, CSurface* pictures, int faction, int x,
 void LoadSiegeInterfacePictures(CSurface* (&pictures)[SIEGE_INTERFACE_PICTURES]) {
     for (int i = 0; i < SIEGE_INTERFACE_PICTURES; ++i) {
         DeleteSurface(pictures[i]);
-        pictures[i] = Load(kInterfaceIds[i], i != 27);
+        pictures[i] = SiegeScreenPanelsLoad(kInterfaceIds[i], i != 27);
     }
 }
 
@@ -277,8 +277,8 @@ void CSiegeScreen::DrawAreaCaption() {
 
 void CreateSiegeUnitPanel(SiegeUnitPanel& panel, CNode* parent) {
     DestroySiegeUnitPanel(panel);
-    for (int i = 0; i < 4; ++i) panel.backs[i] = Load(0x20000A02u + static_cast<uint32_t>(i), 0);
-    panel.pips = Load(0x20000A10u, 1);
+    for (int i = 0; i < 4; ++i) panel.backs[i] = SiegeScreenPanelsLoad(0x20000A02u + static_cast<uint32_t>(i), 0);
+    panel.pips = SiegeScreenPanelsLoad(0x20000A10u, 1);
     panel.frame = new CPanelFrame;
     panel.frame->bCreate(CRect(0, 0, 240, 248), 386, 387, 388, parent);
     panel.frame->Show(0);
@@ -286,10 +286,10 @@ void CreateSiegeUnitPanel(SiegeUnitPanel& panel, CNode* parent) {
 
 void CreateSiegeWorkPanel(SiegeWorkPanel& panel, CNode* parent) {
     DestroySiegeWorkPanel(panel);
-    panel.backs[0] = Load(0x21000031u, 0);
-    panel.backs[1] = Load(0x21000032u, 0);
-    panel.bars[0] = Load(0x2100002Fu, 1);
-    panel.bars[1] = Load(0x2100001Eu, 1);
+    panel.backs[0] = SiegeScreenPanelsLoad(0x21000031u, 0);
+    panel.backs[1] = SiegeScreenPanelsLoad(0x21000032u, 0);
+    panel.bars[0] = SiegeScreenPanelsLoad(0x2100002Fu, 1);
+    panel.bars[1] = SiegeScreenPanelsLoad(0x2100001Eu, 1);
     panel.frame = new CPanelFrame;
     panel.frame->bCreate(CRect(0, 0, 368, 80), 386, 387, 388, parent);
     panel.frame->Show(0);

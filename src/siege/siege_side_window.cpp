@@ -32,8 +32,8 @@
 
 namespace {
 
-constexpr uint16_t kValueColour = 0x1084, kLabelColour = 0x0D40;
-constexpr uint32_t kBackCommand = 6;
+constexpr uint16_t kSiegeSideWindowValueColour = 0x1084, kSiegeSideWindowLabelColour = 0x0D40;
+constexpr uint32_t kSiegeSideWindowBackCommand = 6;
 constexpr CRect kTitlePlates[4] = {{24, 28, 304, 24}, {344, 28, 112, 24}, {456, 28, 128, 24}, {584, 28, 192, 24}};
 constexpr int kRulesV[4] = {170, 322, 474, 626};
 constexpr int kRulesH[5] = {16, 168, 320, 472, 624};
@@ -83,7 +83,7 @@ void CSiegeSideWindow::Build(CWarRecord* r, int s, uint32_t z) {
         portraits[i]->Create(1084, static_cast<uint32_t>(i), z + 2, CPoint{48 + 152 * i, 129}, this, 0);
         AddChild(portraits[i]);
     }
-    backButton = AddTextButton(*this, kBackCommand, 0, Big5C("返回"), CRect(712, 552, 72, 40), z + 2);
+    backButton = AddTextButton(*this, kSiegeSideWindowBackCommand, 0, Big5C("返回"), CRect(712, 552, 72, 40), z + 2);
     Redraw();
     CContainer::Show();
 }
@@ -113,11 +113,11 @@ void CSiegeSideWindow::Redraw() {
             DrawPictureAt(text, CPoint{x, 30}, static_cast<uint32_t>(emblem));
             x += 16;
         }
-        printer.SetColour(kValueColour);
+        printer.SetColour(kSiegeSideWindowValueColour);
         printer.PrintAtXY(x, 30, GetFactionById(faction).GetNameText().c_str());
     }
     const int commander = record->GetUnitPerson(side, 0);
-    printer.SetColour(kValueColour);
+    printer.SetColour(kSiegeSideWindowValueColour);
     if (bIsAnyPersonId(commander))
         printer.PrintfAt(160, 30, Big5C("%s軍團"), GetAnyPersonById(commander).GetFullName().c_str());
     CArmy* army = record->GetSideArmy(side);
@@ -126,11 +126,11 @@ void CSiegeSideWindow::Redraw() {
     uint32_t provisions = army ? static_cast<uint32_t>(std::max(sideRecord.GetProvisions(), 0)) : 0;
     if (side <= 1) provisions += record->GetCampProvisions(side);
     const uint32_t funds = army ? static_cast<uint32_t>(std::max(sideRecord.GetWarFunds(), 0)) : 0;
-    printer.SetColour(kLabelColour);
+    printer.SetColour(kSiegeSideWindowLabelColour);
     printer.PrintAtXY(352, 30, Big5C("總士兵"));
     printer.PrintAtXY(464, 30, Big5C("軍資金"));
     printer.PrintAtXY(592, 30, Big5C("糧草"));
-    printer.SetColour(kValueColour);
+    printer.SetColour(kSiegeSideWindowValueColour);
     printer.PrintfAt(408, 30, "%5u", total);
     printer.PrintfAt(512, 30, "%8u", funds);
     printer.PrintfAt(624, 30, "%8u", provisions);
@@ -151,29 +151,29 @@ void CSiegeSideWindow::Redraw() {
             portraits[i]->SetEnabled(officer ? 1 : 0);
         }
         Plate(middle, a - 92, 79, 144, 24);
-        printer.SetColour(kLabelColour);
+        printer.SetColour(kSiegeSideWindowLabelColour);
         printer.PrintAtXY(a - 84, 81, GetArmySlotLabel(i));
-        printer.SetColour(kValueColour);
+        printer.SetColour(kSiegeSideWindowValueColour);
         if (u.bHasPerson()) printer.PrintAtXY(a - 20, 81, GetTroopTypeName(u.GetTroopType(), 0));
         Plate(middle, a - 92, 103, 144, 24);
         if (bIsAnyPersonId(p)) printer.PrintfAligned(2, a - 20, 105, "%s", GetAnyPersonById(p).GetFullName().c_str());
         Plate(middle, a - 80, 229, 120, 24);
-        printer.SetColour(kLabelColour);
+        printer.SetColour(kSiegeSideWindowLabelColour);
         printer.PrintAtXY(a - 72, 231, Big5C("特技"));
-        printer.SetColour(kValueColour);
+        printer.SetColour(kSiegeSideWindowValueColour);
         if (u.bHasPerson())
             printer.PrintfAt(a + 8, 231, "%u/%u", static_cast<uint32_t>(u.GetTacticPoints()),
                              static_cast<uint32_t>(u.GetTacticPointsMax()));
         if (officer) {
             Plate(middle, a - 80, 253, 120, 24);
-            printer.SetColour(kLabelColour);
+            printer.SetColour(kSiegeSideWindowLabelColour);
             printer.PrintAtXY(a - 72, 255, GetAbilityName(0));
-            printer.SetColour(kValueColour);
+            printer.SetColour(kSiegeSideWindowValueColour);
             printer.PrintfAt(a + 8, 255, "%4u", static_cast<uint32_t>(GetPerson(p).nGetAbility(0)));
             for (int k = 0; k < 7; ++k) {
                 const int y = 277 + 24 * k;
                 Plate(middle, a - 80, y, 120, 24);
-                printer.SetColour(kLabelColour);
+                printer.SetColour(kSiegeSideWindowLabelColour);
                 printer.PrintAtXY(a - 72, y + 2, GetSkillLabel(kSkills[k]));
                 DrawSkillLevelPips(p, CPoint{a - 8, y + 4}, text, kSkills[k], 0);
             }
@@ -183,16 +183,16 @@ void CSiegeSideWindow::Redraw() {
         for (int k = 0; k < 4; ++k) {
             const int y = 452 + 24 * k;
             Plate(middle, a - 80, y, 120, 24);
-            printer.SetColour(kLabelColour);
+            printer.SetColour(kSiegeSideWindowLabelColour);
             printer.PrintAtXY(a - 72, y + 2, Big5C(labels[k]));
-            printer.SetColour(kValueColour);
+            printer.SetColour(kSiegeSideWindowValueColour);
             if (u.bHasPerson()) printer.PrintfAt(a + 8, y + 2, "%4u", static_cast<uint32_t>(std::max(values[k], 0)));
         }
         int delegatedY = 0, stanceY = 0;
         GetSiegeSidePlateRows(*record, slot, delegatedY, stanceY);
         CTextPrinter small(text);
         small.SetGlyphSize(CSize{6, 12});
-        small.SetColour(kValueColour);
+        small.SetColour(kSiegeSideWindowValueColour);
         if (delegatedY) {
             PutPicture(back, 0x20000A19, a + 7, delegatedY);
             small.PrintAtXY(a + 10, delegatedY + 2, Big5C("委任"));
@@ -213,7 +213,7 @@ void CSiegeSideWindow::OnEvent(UiEventRecord& ev) {
         PlayInterfaceEffect(120);
         ShowPersonWindow(p, zOrder + 10);
         Redraw();
-    } else if (ev.result == static_cast<int>(kBackCommand)) {
+    } else if (ev.result == static_cast<int>(kSiegeSideWindowBackCommand)) {
         PlayInterfaceEffect(119);
         g_ModalClose = 1;
     }

@@ -21,16 +21,16 @@ constexpr int kMaxTargets = 20;
 constexpr int kSiegeTactics[] = {3,  5,  6,  8,  11, 15, 18, 24, 26, 29, 30, 31, 33, 34, 42, 45,
                                  46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60};
 
-int CampOf(int slot) { return slot < WAR_UNITS_PER_SIDE ? 0 : 1; }
+int SiegeTacticsCampOf(int slot) { return slot < WAR_UNITS_PER_SIDE ? 0 : 1; }
 bool IsOneOf(int v, std::initializer_list<int> list) { return std::find(list.begin(), list.end(), v) != list.end(); }
 bool IsShipType(int type) { return type >= 6 && type <= 8; }
-bool IsNamed(int person) { return person >= 0 && person < 1000; }
+bool SiegeTacticsIsNamed(int person) { return person >= 0 && person < 1000; }
 bool IsUnitCode(int code) { return code >= 14 && code <= 38; }
 bool IsWorkCode(int code) { return code >= 1 && code <= 6; }
 
-int EnemiesIn(const CWarRecord& r, int slot, int area, int* out) {
+int SiegeTacticsEnemiesIn(const CWarRecord& r, int slot, int area, int* out) {
     if (area < 0 || area > AREA_RING) return 0;
-    return ListCampUnitsInArea(r, area, out, 1 - CampOf(slot));
+    return ListCampUnitsInArea(r, area, out, 1 - SiegeTacticsCampOf(slot));
 }
 
 bool AnyFitBelow200(const CWarRecord& r, int slot) {
@@ -74,7 +74,7 @@ const char* TacticName(int tactic) {
 // The stored target of a planned tactic is still good.
 bool IsPlannedTargetGood(const CWarRecord& r, int slot, int tactic) {
     const WarUnitRecord& u = r.Unit(slot);
-    const int code = u.GetTacticTarget(), area = u.GetArea(), camp = CampOf(slot), type = u.GetTroopType();
+    const int code = u.GetTacticTarget(), area = u.GetArea(), camp = SiegeTacticsCampOf(slot), type = u.GetTroopType();
     const bool series = IsOneOf(tactic, {TACTIC_RAPID_SHOT, TACTIC_VOLLEY_SHOT, TACTIC_CHAIN_SHOT});
     if (IsOneOf(tactic, {TACTIC_SNIPE, TACTIC_FIRE_ROCKET, TACTIC_FIRE_ARROW, TACTIC_BROADSIDE, TACTIC_ARROW_STORM}) ||
         series) {
@@ -96,7 +96,7 @@ bool IsPlannedTargetGood(const CWarRecord& r, int slot, int tactic) {
     case TACTIC_INTIMIDATE: return codeArea == area;
     case TACTIC_WILD_VOLLEY: return camp == 0 ? codeArea <= AREA_RING : codeArea == area;
     case TACTIC_BOILING_WATER:
-    case TACTIC_FALLING_ROCKS: return codeArea == area && EnemiesIn(r, slot, codeArea, nullptr) > 0;
+    case TACTIC_FALLING_ROCKS: return codeArea == area && SiegeTacticsEnemiesIn(r, slot, codeArea, nullptr) > 0;
     case TACTIC_GATE_BLAST:
     case TACTIC_FORCE_ASSAULT:
     case TACTIC_FIRE_ATTACK:
@@ -143,7 +143,7 @@ int bIsSiegeTactic(int tactic) {
 int nGetSiegeTacticRefusal(const CWarRecord& r, int slot, int tactic, int testPlanned) {
     if (!bIsSiegeTactic(tactic) || slot < 0 || slot >= WAR_UNIT_COUNT) return -1;
     const WarUnitRecord& u = r.Unit(slot);
-    const int camp = CampOf(slot), type = u.GetTroopType(), area = u.GetArea();
+    const int camp = SiegeTacticsCampOf(slot), type = u.GetTroopType(), area = u.GetArea();
     const int weather = GetWeather();
     if (weather == 2 || weather == 3) {
         bool refused = false;
@@ -158,7 +158,7 @@ int nGetSiegeTacticRefusal(const CWarRecord& r, int slot, int tactic, int testPl
     switch (tactic) {
     case TACTIC_THUNDER:
     case TACTIC_INTIMIDATE:
-        if (EnemiesIn(r, slot, area, nullptr) == 0) message = 12748;
+        if (SiegeTacticsEnemiesIn(r, slot, area, nullptr) == 0) message = 12748;
         break;
     case TACTIC_BUTTERFLY:
     case TACTIC_GENERAL_ASSAULT:
@@ -190,7 +190,7 @@ int nGetSiegeTacticRefusal(const CWarRecord& r, int slot, int tactic, int testPl
         break;
     case TACTIC_BOILING_WATER:
     case TACTIC_FALLING_ROCKS:
-        if (camp != 0 || EnemiesIn(r, slot, area, nullptr) == 0) message = 12748;
+        if (camp != 0 || SiegeTacticsEnemiesIn(r, slot, area, nullptr) == 0) message = 12748;
         break;
     case TACTIC_URGENT_REPAIR:
         if (camp != 0 || !IsRepairable(r, area)) message = 12800;
@@ -238,7 +238,7 @@ int CanUseSiegeTactic(CWarRecord& r, int slot, int tactic, int explain) {
 int ListSiegeTacticTargets(const CWarRecord& r, int slot, int tactic, int* out) {
     if (!bIsSiegeTactic(tactic) || slot < 0 || slot >= WAR_UNIT_COUNT) return 0;
     const WarUnitRecord& u = r.Unit(slot);
-    const int camp = CampOf(slot), type = u.GetTroopType(), area = u.GetArea();
+    const int camp = SiegeTacticsCampOf(slot), type = u.GetTroopType(), area = u.GetArea();
     int codes[WAR_UNIT_COUNT + 8];
     int n = 0;
     auto add = [&](int code) {
@@ -248,16 +248,16 @@ int ListSiegeTacticTargets(const CWarRecord& r, int slot, int tactic, int* out) 
         for (int s = WAR_UNITS_PER_SIDE; s < WAR_UNIT_COUNT; ++s) {
             const WarUnitRecord& t = r.Unit(s);
             if (!t.bIsFit() || !r.bIsSideActive(s / WAR_UNITS_PER_SIDE)) continue;
-            if (namedOnly && (!IsNamed(t.person) || GetPerson(t.person).bIsIll())) continue;
+            if (namedOnly && (!SiegeTacticsIsNamed(t.person) || GetPerson(t.person).bIsIll())) continue;
             add(s + 14);
         }
     };
     auto enemiesHere = [&](bool namedOnly) {
         int slots[WAR_UNIT_COUNT];
-        const int k = EnemiesIn(r, slot, area, slots);
+        const int k = SiegeTacticsEnemiesIn(r, slot, area, slots);
         for (int i = 0; i < k; ++i) {
             const int person = r.Unit(slots[i]).person;
-            if (namedOnly && (!IsNamed(person) || GetPerson(person).bIsIll())) continue;
+            if (namedOnly && (!SiegeTacticsIsNamed(person) || GetPerson(person).bIsIll())) continue;
             add(slots[i] + 14);
         }
     };
@@ -292,17 +292,17 @@ int ListSiegeTacticTargets(const CWarRecord& r, int slot, int tactic, int* out) 
     case TACTIC_ASSASSINATE: enemiesHere(true); break;
     case TACTIC_THUNDER:
     case TACTIC_INTIMIDATE:
-        if (EnemiesIn(r, slot, area, nullptr) > 0) add(area + 7);
+        if (SiegeTacticsEnemiesIn(r, slot, area, nullptr) > 0) add(area + 7);
         break;
     case TACTIC_WILD_VOLLEY:
         if (camp == 0) {
             for (int a = 0; a <= AREA_RING; ++a)
                 if (ListCampUnitsInArea(r, a, nullptr, 1) > 0) add(a + 7);
-        } else if (EnemiesIn(r, slot, area, nullptr) > 0) add(area + 7);
+        } else if (SiegeTacticsEnemiesIn(r, slot, area, nullptr) > 0) add(area + 7);
         break;
     case TACTIC_BOILING_WATER:
     case TACTIC_FALLING_ROCKS:
-        if (camp == 0 && EnemiesIn(r, slot, area, nullptr) > 0) add(area + 7);
+        if (camp == 0 && SiegeTacticsEnemiesIn(r, slot, area, nullptr) > 0) add(area + 7);
         break;
     case TACTIC_GATE_BLAST:
         if (camp == 1 && WorkStands(r, area)) add(area + 1);
@@ -340,7 +340,7 @@ int ExecuteSiegeTactic(CWarRecord& r, int slot, int tactic) {
 uint32_t GetSiegeUnitTargetScore(const CWarRecord& r, int slot) {
     if (slot < 0 || slot >= WAR_UNIT_COUNT) return 0;
     const WarUnitRecord& u = r.Unit(slot);
-    const int fame = IsNamed(u.person) ? GetPerson(u.person).GetFame() : 0;
+    const int fame = SiegeTacticsIsNamed(u.person) ? GetPerson(u.person).GetFame() : 0;
     static constexpr uint32_t kBonus[WAR_SIDE_COUNT] = {5120, 4096, 3072, 2048, 1024};
     const uint32_t bonus = IsCommander(slot) ? kBonus[slot / WAR_UNITS_PER_SIDE] : 0;
     return bonus + Rand(static_cast<uint16_t>(std::min(u.GetTroops() / 10 + fame / 10, 65535)));
@@ -416,7 +416,7 @@ int ChooseSiegeTactic(int slot) {
     bool has[64] = {};
     for (int i = 0; i < known; ++i)
         if (flags[i] && ids[i] < 61) has[ids[i]] = true;
-    const int camp = CampOf(slot), type = u.GetTroopType(), area = u.GetArea();
+    const int camp = SiegeTacticsCampOf(slot), type = u.GetTroopType(), area = u.GetArea();
     const bool commander = IsCommander(slot), ship = IsShipType(type), good = GetWeather() <= 1;
     const bool atWork = area <= AREA_MAIN_KEEP;
     const WarHeaderRecord& h = r.Header();
@@ -470,7 +470,8 @@ int ChooseSiegeTactic(int slot) {
     if (row(TACTIC_GATE_BLAST, has[TACTIC_GATE_BLAST] && camp == 1 && atWork && allowed(TACTIC_GATE_BLAST), 50,
             OWN_WORK))
         return 1;
-    if (row(TACTIC_THUNDER, type == 5 && EnemiesIn(r, slot, area, nullptr) > 0 && (good || camp == 0), 50, OWN_ENEMIES))
+    if (row(TACTIC_THUNDER, type == 5 && SiegeTacticsEnemiesIn(r, slot, area, nullptr) > 0 && (good || camp == 0), 50,
+            OWN_ENEMIES))
         return 1;
     if (row(TACTIC_LURE, has[TACTIC_LURE] && type == 5 && targets(TACTIC_LURE) > 0, 50, CHOSEN)) return 1;
     if (row(TACTIC_TUNNEL, camp == 1 && atWork && !ship, 30, OWN_WORK)) return 1;

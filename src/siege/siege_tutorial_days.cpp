@@ -29,9 +29,9 @@
 
 namespace {
 
-constexpr int kTeacher = 455, kPupil = 517;
-constexpr uint32_t kLessonZ = 1280, kPause = 1000;
-constexpr int kSoundPress = 120, kSoundBack = 119;
+constexpr int kSiegeTutorialDaysTeacher = 455, kSiegeTutorialDaysPupil = 517;
+constexpr uint32_t kSiegeTutorialDaysLessonZ = 1280, kSiegeTutorialDaysPause = 1000;
+constexpr int kSiegeTutorialDaysSoundPress = 120, kSiegeTutorialDaysSoundBack = 119;
 constexpr int kActingAreas[7] = {5, 4, 3, 2, 0, 1, 6};
 constexpr int kDay0Areas[5] = {5, 1, 0, 1, 0};
 constexpr int kDay1Areas[5] = {0, 0, 6, 0, 0};
@@ -40,8 +40,8 @@ constexpr uint32_t kRewardValues[3] = {1, 10, 10};
 constexpr int kGateFloor = 350, kGateStep = 700;
 
 CWarRecord* Record() { return GetSiegeTutorialState().record; }
-bool ScreenShows() { return Record() && IsSiegeScreenOf(Record()); }
-void EndTalk() { g_MessageWindow.End(); }
+bool SiegeTutorialDaysScreenShows() { return Record() && IsSiegeScreenOf(Record()); }
+void SiegeTutorialDaysEndTalk() { g_MessageWindow.End(); }
 void Say(int speaker, int message) { SayTutorial(speaker, message); }
 void Alternate(int first, int from, int to) { AlternateTutorial(first, from, to); }
 
@@ -56,18 +56,18 @@ void CarryOut(int slot, int action, int position) {
 // A screen button pressed, then its mode set and a pause, only while the
 // screen shows the record: council (0), orders (1) or battle (2) buttons.
 void PressMode(int which, int index, int sound, int mode) {
-    if (!ScreenShows()) return;
+    if (!SiegeTutorialDaysScreenShows()) return;
     CSiegeScreen& s = *g_SiegeScreen;
     CTextButton* b = which == 0   ? s.councilButtons[index]
                      : which == 1 ? s.ordersButtons[index]
                                   : s.battleButtons[index];
     PressTutorialButton(b, sound, 0);
-    if (ScreenShows()) g_SiegeScreen->SetMode(mode);
-    WaitTutorial(kPause, 1);
+    if (SiegeTutorialDaysScreenShows()) g_SiegeScreen->SetMode(mode);
+    WaitTutorial(kSiegeTutorialDaysPause, 1);
 }
 
 void SelectAreaAndCouncil() {
-    if (!ScreenShows()) return;
+    if (!SiegeTutorialDaysScreenShows()) return;
     CUpdateScope update;
     g_SiegeScreen->SelectArea(AREA_MAIN_GATE);
     g_SiegeScreen->SetMode(SIEGE_MODE_COUNCIL);
@@ -127,16 +127,16 @@ int nWaitTutorialRelief() {
 }
 
 void RunSiegeTutorialDays() {
-    if (!ScreenShows()) {
-        EndTalk();
+    if (!SiegeTutorialDaysScreenShows()) {
+        SiegeTutorialDaysEndTalk();
         return;
     }
     CWarRecord* r = Record();
-    PressMode(2, 0, kSoundPress, SIEGE_MODE_BATTLE);
+    PressMode(2, 0, kSiegeTutorialDaysSoundPress, SIEGE_MODE_BATTLE);
     SetCurrentSiege(r);
     for (int day = 0; day < 3; ++day) {
         if (!r->bIsInUse()) break;
-        if (ScreenShows()) {
+        if (SiegeTutorialDaysScreenShows()) {
             CWorldData& world = GetWorld();
             while (!world.bAdvanceStep()) {}
             world.SetWeather(0);
@@ -189,7 +189,7 @@ void PlayTutorialDayOrders(int day) {
     for (int i = 0; i < n; ++i) {
         const int u = units[i];
         if (!r->Unit(u).bIsFit()) continue;
-        if (ScreenShows()) {
+        if (SiegeTutorialDaysScreenShows()) {
             char line[100];
             std::snprintf(line, sizeof line, Big5C("%s的行動"), GetSiegeUnitName(*r, u).c_str());
             g_SiegeScreen->SetMessageText(line);
@@ -230,14 +230,14 @@ void RunTutorialDayExtras(int day) {
     if (!r) return;
     if (day == 0) {
         SelectAreaAndCouncil();
-        WaitTutorial(kPause, 1);
-        Say(kPupil, 11412);
+        WaitTutorial(kSiegeTutorialDaysPause, 1);
+        Say(kSiegeTutorialDaysPupil, 11412);
         ClickTutorialCommand(0);
         ClickTutorialCommand(2);
         OpenTutorialPlaceList();
-        Say(kPupil, 11413);
-        Say(kTeacher, 11414);
-        Say(kPupil, 11415);
+        Say(kSiegeTutorialDaysPupil, 11413);
+        Say(kSiegeTutorialDaysTeacher, 11414);
+        Say(kSiegeTutorialDaysPupil, 11415);
         OpenTutorialReliefPanel(253);
         ChooseTutorialReliefEntry();
         const uint32_t most = static_cast<uint32_t>(std::clamp(r->Side(1).GetWarFunds() / 1000, 0, 60));
@@ -248,20 +248,20 @@ void RunTutorialDayExtras(int day) {
             keypad = new CNumberEntryDialog;
             keypad->SetRange(0, most, 0, Big5C("千貫"), prompt, 1);
             const CPoint at{472, 88};
-            keypad->Create(&at, kLessonZ, 0);
+            keypad->Create(&at, kSiegeTutorialDaysLessonZ, 0);
             CUpdateScope update;
             keypad->Attach();
             keypad->Show();
         }
-        WaitTutorial(kPause, 1);
-        Say(kPupil, 11416);
-        Say(kTeacher, 11417);
-        Say(kPupil, 11418);
-        Say(kTeacher, 11419);
-        Say(kPupil, 11420);
-        EndTalk();
+        WaitTutorial(kSiegeTutorialDaysPause, 1);
+        Say(kSiegeTutorialDaysPupil, 11416);
+        Say(kSiegeTutorialDaysTeacher, 11417);
+        Say(kSiegeTutorialDaysPupil, 11418);
+        Say(kSiegeTutorialDaysTeacher, 11419);
+        Say(kSiegeTutorialDaysPupil, 11420);
+        SiegeTutorialDaysEndTalk();
         for (int i = 0; i < 3 && keypad; ++i) {
-            PressTutorialButton(keypad->keys[kRewardKeys[i]], kSoundPress, 1);
+            PressTutorialButton(keypad->keys[kRewardKeys[i]], kSiegeTutorialDaysSoundPress, 1);
             keypad->SetValue(kRewardValues[i]);
             GetSiegeTutorialState().rewardShown[i] = keypad->value;
         }
@@ -271,11 +271,11 @@ void RunTutorialDayExtras(int day) {
         }
         ConfirmTutorialRelief(253);
         CloseTutorialReliefWindows();
-        Say(kPupil, 11421);
-        EndTalk();
-        PressMode(1, 3, kSoundBack, SIEGE_MODE_COUNCIL);
-        PressMode(0, 4, kSoundPress, SIEGE_MODE_BATTLE_MENU);
-        PressMode(2, 1, kSoundPress, SIEGE_MODE_BATTLE);
+        Say(kSiegeTutorialDaysPupil, 11421);
+        SiegeTutorialDaysEndTalk();
+        PressMode(1, 3, kSiegeTutorialDaysSoundBack, SIEGE_MODE_COUNCIL);
+        PressMode(0, 4, kSiegeTutorialDaysSoundPress, SIEGE_MODE_BATTLE_MENU);
+        PressMode(2, 1, kSiegeTutorialDaysSoundPress, SIEGE_MODE_BATTLE);
         for (int u = 5; u <= 9; ++u) r->Unit(u).stanceByte = static_cast<uint8_t>(r->Unit(u).stanceByte & 0x7F);
         ShowTutorialPointer(0);
         RemoveSiegeTutorialCover();
@@ -286,18 +286,18 @@ void RunTutorialDayExtras(int day) {
     } else if (day == 1) {
         ReopenScreen();
         SelectAreaAndCouncil();
-        WaitTutorial(kPause, 1);
-        Say(kTeacher, 11422);
+        WaitTutorial(kSiegeTutorialDaysPause, 1);
+        Say(kSiegeTutorialDaysTeacher, 11422);
         ClickTutorialAreaButton(AREA_BACK_GATE);
-        Say(kTeacher, 11423);
+        Say(kSiegeTutorialDaysTeacher, 11423);
         ClickTutorialAreaButton(AREA_RING);
-        Say(kTeacher, 11424);
+        Say(kSiegeTutorialDaysTeacher, 11424);
         ClickTutorialAreaButton(AREA_MAIN_GATE);
-        Say(kTeacher, 11425);
-        Say(kPupil, 11426);
-        EndTalk();
-        PressMode(0, 4, kSoundPress, SIEGE_MODE_BATTLE_MENU);
-        PressMode(2, 0, kSoundPress, SIEGE_MODE_BATTLE);
+        Say(kSiegeTutorialDaysTeacher, 11425);
+        Say(kSiegeTutorialDaysPupil, 11426);
+        SiegeTutorialDaysEndTalk();
+        PressMode(0, 4, kSiegeTutorialDaysSoundPress, SIEGE_MODE_BATTLE_MENU);
+        PressMode(2, 0, kSiegeTutorialDaysSoundPress, SIEGE_MODE_BATTLE);
     }
 }
 
@@ -316,16 +316,16 @@ void SetTutorialUnitTactic(int target, int tactic, int unit) {
 
 void TutorialTactic34(int unit) {
     SetTutorialUnitTactic(0, 34, unit);
-    Say(kPupil, 11385);
-    Say(kTeacher, 11386);
-    EndTalk();
+    Say(kSiegeTutorialDaysPupil, 11385);
+    Say(kSiegeTutorialDaysTeacher, 11386);
+    SiegeTutorialDaysEndTalk();
 }
 
 void TutorialTactic5(int unit) {
     SetTutorialUnitTactic(1, 5, unit);
-    Alternate(kPupil, 11403, 11410);
-    Say(kPupil, 11411);
-    EndTalk();
+    Alternate(kSiegeTutorialDaysPupil, 11403, 11410);
+    Say(kSiegeTutorialDaysPupil, 11411);
+    SiegeTutorialDaysEndTalk();
 }
 
 void TutorialTactic55(int unit) {
@@ -335,9 +335,9 @@ void TutorialTactic55(int unit) {
         g_GameSound.PlaySE(53, 0, 2, 0);
         RefreshSiegeScreen(r);
     }
-    Alternate(kPupil, 11433, 11436);
-    Say(kPupil, 11437);
-    EndTalk();
+    Alternate(kSiegeTutorialDaysPupil, 11433, 11436);
+    Say(kSiegeTutorialDaysPupil, 11437);
+    SiegeTutorialDaysEndTalk();
 }
 
 // ------------------------------------------------------------ menus
@@ -369,7 +369,7 @@ void FrameRow(CPopupMenu* menu, int row) {
 
 CPoint MenuPointFor(int unit, int rows) {
     CPoint at{400, 300};
-    if (ScreenShows()) {
+    if (SiegeTutorialDaysScreenShows()) {
         const CPoint m = g_SiegeScreen->markers[unit].GetPosition();
         at = CPoint{m.x + 64, m.y};
     }
@@ -390,31 +390,31 @@ void DemoTutorialTacticMenu(int unit) {
     std::fill(std::begin(styles), std::end(styles), 6u);
     MenuDesc desc;
     CPopupMenu* menu = BuildMenu(desc, texts, 7, 0x58, MenuPointFor(unit, 7), enabled, styles);
-    WaitTutorial(kPause, 1);
-    Say(kPupil, 11387);
-    Say(kTeacher, 11388);
+    WaitTutorial(kSiegeTutorialDaysPause, 1);
+    Say(kSiegeTutorialDaysPupil, 11387);
+    Say(kSiegeTutorialDaysTeacher, 11388);
     for (int row = 0; row < 5; ++row) {
         FrameRow(menu, row);
-        Say(kTeacher, 11389 + row);
+        Say(kSiegeTutorialDaysTeacher, 11389 + row);
     }
-    Say(kPupil, 11394);
+    Say(kSiegeTutorialDaysPupil, 11394);
     ClearTutorialFrames();
-    PressRow(menu, 4, kSoundPress);
+    PressRow(menu, 4, kSiegeTutorialDaysSoundPress);
     Drop(menu);
     styles[4] = 7;
     MenuDesc again;
     menu = BuildMenu(again, texts, 7, 0x58, MenuPointFor(unit, 7), enabled, styles);
-    WaitTutorial(kPause, 1);
-    Say(kPupil, 11395);
-    Say(kTeacher, 11396);
+    WaitTutorial(kSiegeTutorialDaysPause, 1);
+    Say(kSiegeTutorialDaysPupil, 11395);
+    Say(kSiegeTutorialDaysTeacher, 11396);
     for (int row = 5; row < 7; ++row) {
         FrameRow(menu, row);
-        Say(kTeacher, 11397 + row - 5);
+        Say(kSiegeTutorialDaysTeacher, 11397 + row - 5);
     }
     ClearTutorialFrames();
-    Say(kPupil, 11399);
+    Say(kSiegeTutorialDaysPupil, 11399);
     ClearTutorialFrames();
-    PressRow(menu, 0, kSoundPress);
+    PressRow(menu, 0, kSiegeTutorialDaysSoundPress);
     Drop(menu);
     if (CWarRecord* r = Record()) {
         WarUnitRecord& u = r->Unit(unit);
@@ -424,29 +424,29 @@ void DemoTutorialTacticMenu(int unit) {
         ExecuteSiegeTactic(*r, unit, 56);
         r->Unit(unit).SubTacticPoints(1);
     }
-    Say(kPupil, 11400);
-    Say(kTeacher, 11401);
-    Say(kPupil, 11402);
-    EndTalk();
+    Say(kSiegeTutorialDaysPupil, 11400);
+    Say(kSiegeTutorialDaysTeacher, 11401);
+    Say(kSiegeTutorialDaysPupil, 11402);
+    SiegeTutorialDaysEndTalk();
 }
 
 void DemoTutorialCouncilMenu(int unit) {
-    Say(kPupil, 11427);
-    Say(kTeacher, 11428);
-    EndTalk();
+    Say(kSiegeTutorialDaysPupil, 11427);
+    Say(kSiegeTutorialDaysTeacher, 11428);
+    SiegeTutorialDaysEndTalk();
     static const char* texts[2];
     texts[0] = Big5C("軍議");
     texts[1] = Big5C("委任");
     static const uint32_t styles[2] = {6, 6};
     const CPoint p = GetTutorialPointerPos();
     WaitTutorial(100, 1);
-    g_GameSound.PlaySE(kSoundPress, 0, 1, 0);
+    g_GameSound.PlaySE(kSiegeTutorialDaysSoundPress, 0, 1, 0);
     MenuDesc quick;
     CPopupMenu* menu = BuildMenu(quick, texts, 2, 0x5B, CPoint{p.x - 48, p.y - 36}, nullptr, styles);
-    WaitTutorial(kPause, 1);
-    Say(kPupil, 11429);
-    Say(kTeacher, 11430);
-    PressRow(menu, 1, kSoundPress);
+    WaitTutorial(kSiegeTutorialDaysPause, 1);
+    Say(kSiegeTutorialDaysPupil, 11429);
+    Say(kSiegeTutorialDaysTeacher, 11430);
+    PressRow(menu, 1, kSiegeTutorialDaysSoundPress);
     Drop(menu);
     CWarRecord* r = Record();
     static std::string names[5];
@@ -458,20 +458,20 @@ void DemoTutorialCouncilMenu(int unit) {
     MenuDesc namesDesc;
     CPopupMenu* list = BuildMenu(namesDesc, nameTexts, 5, 0x59, CPoint{-1, -1}, nullptr, nullptr);
     for (int i = 0; i < 5; ++i) {
-        PressRow(list, i, kSoundPress);
+        PressRow(list, i, kSiegeTutorialDaysSoundPress);
         if (r) {
             r->Unit(5 + i).stanceByte = static_cast<uint8_t>(r->Unit(5 + i).stanceByte | 0x80);
             RefreshSiegeScreen(r);
         }
     }
-    Say(kPupil, 11431);
-    Say(kTeacher, 11432);
-    EndTalk();
-    PressRow(list, -1, kSoundBack);
+    Say(kSiegeTutorialDaysPupil, 11431);
+    Say(kSiegeTutorialDaysTeacher, 11432);
+    SiegeTutorialDaysEndTalk();
+    PressRow(list, -1, kSiegeTutorialDaysSoundBack);
     Drop(list);
     MenuDesc quickAgain;
     menu = BuildMenu(quickAgain, texts, 2, 0x5B, CPoint{p.x - 48, p.y - 36}, nullptr, styles);
-    PressRow(menu, -1, kSoundBack);
+    PressRow(menu, -1, kSiegeTutorialDaysSoundBack);
     Drop(menu);
     CarryOut(unit, SIEGE_HOLD, 1);
 }

@@ -21,7 +21,7 @@ constexpr int NO_RENEGOTIATION_COST = 60000;
 
 bool bIsCastleOrFort(int place) { return bIsCastleId(place) || bIsMountainFortId(place) || bIsSeaFortId(place); }
 
-CMerchantHouse* HouseOf(int person) {
+CMerchantHouse* CandidateListsHouseOf(int person) {
     if (!bIsAnyPersonId(person)) return nullptr;
     const int house = GetAnyPersonById(person).GetMerchantHouseIndex();
     return bIsValidMerchantHouseIndex(house) ? &GetMerchantHouseTable().GetHouse(house) : nullptr;
@@ -68,7 +68,7 @@ int nListSurveyablePlaces(uint32_t* out) {
 
 int nListPromotableBranches(uint32_t* out) {
     const int mine = GetProtagonistFactionId();
-    CMerchantHouse* house = HouseOf(GetProtagonistId());
+    CMerchantHouse* house = CandidateListsHouseOf(GetProtagonistId());
     if (!house) return 0;
     int n = 0;
     for (int b = 0; b < BRANCH_COUNT; ++b) {
@@ -97,7 +97,7 @@ int IsTownSurveyIdle(int town) { return bIsTownId(town) && GetTownById(town).Get
 int nListSurveyRegions(int person, uint32_t* out) {
     if (!bIsAnyPersonId(person)) return 0;
     bool marked[REGION_COUNT] = {};
-    if (CMerchantHouse* house = HouseOf(person)) {
+    if (CMerchantHouse* house = CandidateListsHouseOf(person)) {
         for (int b = 0; b < BRANCH_COUNT; ++b) {
             const int place = house->GetBranchPlace(b);
             if (!bIsTownId(place)) continue;

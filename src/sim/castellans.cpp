@@ -43,12 +43,12 @@ constexpr int NOTICE_INDEPENDENT = 10201;
 constexpr int MAX_ATTACK_DAYS = 10;
 
 CPerson& P(int id) { return GetAnyPersonById(id); }
-int Home(int person) { return P(person).GetHomePlaceId(); }
+int CastellansHome(int person) { return P(person).GetHomePlaceId(); }
 int FactionOf(int person) { return P(person).GetFactionId(); }
 CFaction& ForceOf(int person) { return GetFactionById(FactionOf(person)); }
 int TravelDays(uint32_t cost) { return static_cast<int>((cost + 23) / 24); }
 bool bHasJob(int person) { return P(person).GetJobStatus() != 0; }
-int Funds(int place) { return bIsValidPlaceId(place) ? GetPlaceById(place).GetWarFunds() : 0; }
+int CastellansFunds(int place) { return bIsValidPlaceId(place) ? GetPlaceById(place).GetWarFunds() : 0; }
 
 std::string JobName(int person) {
     const char* name = GetJobTypeRecord(P(person).GetJobType()).name;
@@ -103,7 +103,7 @@ void CastellanWork(CCastle& castle) {
 }
 
 void CastellanTryAttack(int p) {
-    const int h = Home(p);
+    const int h = CastellansHome(p);
     const int t = GetCastellanAttackTarget(p);
     if (bIsCastleId(t) && bIsValidPlaceId(h)) {
         const uint32_t cost = nGetTravelCost(h, t);
@@ -140,11 +140,11 @@ int ChooseStrategyTargetFromHome(int p) {
     if (!bIsForceFactionId(force)) return PLACE_NONE;
     const int n = ListWarCandidateCastles(force, list);
     if (n == 0) return PLACE_NONE;
-    return ChooseTargetFromPlace(Home(p), list, n);
+    return ChooseTargetFromPlace(CastellansHome(p), list, n);
 }
 
 int CastellanTakeAttackForceJob(int p) {
-    const int home = Home(p);
+    const int home = CastellansHome(p);
     if (!bIsValidPlaceId(home)) return 0;
     uint32_t list[CASTLE_COUNT];
     const int n = nListReachableCastles(home, 7, list, CASTLE_COUNT);
@@ -174,8 +174,8 @@ int CastellanTakeAttackForceJob(int p) {
 }
 
 void CastleBuyArms(int p) {
-    const int h = Home(p);
-    if (Funds(h) < 10000) return;
+    const int h = CastellansHome(p);
+    if (CastellansFunds(h) < 10000) return;
     uint32_t buyers[STATUS_PERSON_COUNT];
     int n = nListArmyOfficers(FactionOf(p), h, buyers);
     if (n == 0) {
@@ -183,7 +183,7 @@ void CastleBuyArms(int p) {
         n = 1;
     }
     for (int k = 0; k < std::min(n, 2); ++k) {
-        if (Funds(h) < 10000) return;
+        if (CastellansFunds(h) < 10000) return;
         const int buyer = static_cast<int>(buyers[k]);
         InvestInCastle(buyer, h, h);
         if (buyer != p) P(p).nAddOwnMerit(50);
@@ -191,10 +191,10 @@ void CastleBuyArms(int p) {
 }
 
 void CastleDevelop(int p) {
-    const int h = Home(p);
+    const int h = CastellansHome(p);
     if (!bIsValidPlaceId(h)) return;
     BalanceRiceAndGold(h);
-    if (Funds(h) < 10000) return;
+    if (CastellansFunds(h) < 10000) return;
     uint32_t workers[STATUS_PERSON_COUNT];
     int n = QuerySubordinates(p, workers, 0x4000f000, nullptr, h, 7);
     if (n == 0) {
@@ -202,7 +202,7 @@ void CastleDevelop(int p) {
         n = 1;
     }
     for (int turn = 0; turn < 2; ++turn) {
-        if (Funds(h) < 10000) return;
+        if (CastellansFunds(h) < 10000) return;
         const int w = DevelopCastle(h, h, workers, n);
         if (!bIsPersonId(w)) return;
         if (w != p) P(p).nAddOwnMerit(50);
@@ -236,18 +236,20 @@ void FollowForceStrategy(CCastle& castle) {
 void CastellanJoinSiege(int c, int t) {
     if (!bIsCastleId(t) || !GetPlaceById(t).GetBattleFlag()) return;
     if (ForceOf(c).GetRelationStatus(GetPlaceById(t).GetOwnerFactionId()) != RELATION_NONE) return;
-    if (!bFree(t) || !bIsValidPlaceId(Home(c)) || nGetTravelCost(Home(c), t) == ROUTE_COST_UNREACHED) return;
+    if (!bFree(t) || !bIsValidPlaceId(CastellansHome(c)) ||
+        nGetTravelCost(CastellansHome(c), t) == ROUTE_COST_UNREACHED)
+        return;
     TakeJob(c, 28, t);
 }
 
 void CastellanAttackForce(int c, int f) {
     if (!bIsForceFactionId(f) || !GetFactionById(f).IsActive()) return;
-    if (ForceOf(c).GetRelationStatus(f) != RELATION_NONE || !bIsValidPlaceId(Home(c))) return;
+    if (ForceOf(c).GetRelationStatus(f) != RELATION_NONE || !bIsValidPlaceId(CastellansHome(c))) return;
     uint32_t castles[CASTLE_COUNT];
     const int n = QueryPlaces(castles, (1u << 25) | (1u << 22), nullptr, f, COUNTRY_NONE, PROVINCE_ANY);
     for (int k = 0; k < n; ++k) {
         const int t = static_cast<int>(castles[k]);
-        if (!bFree(t) || nGetTravelCost(Home(c), t) == ROUTE_COST_UNREACHED) continue;
+        if (!bFree(t) || nGetTravelCost(CastellansHome(c), t) == ROUTE_COST_UNREACHED) continue;
         TakeJob(c, 30, f);
         return;
     }
@@ -261,10 +263,10 @@ void AttackArea(int c, int area, bool province, int type) {
     uint32_t castles[CASTLE_COUNT];
     const int n = QueryCastles(castles, (1u << 28) | (1u << 22), nullptr, FORCE_NONE, province ? COUNTRY_NONE : area,
                                province ? area : PROVINCE_ANY);
-    if (n == 0 || !bIsValidPlaceId(Home(c))) return;
+    if (n == 0 || !bIsValidPlaceId(CastellansHome(c))) return;
     CRouteSearch search(FactionOf(c), 7, 0, 0);
     search.ResetNodes();
-    search.SetStart(Home(c), 0);
+    search.SetStart(CastellansHome(c), 0);
     for (int k = 0; k < n; ++k) {
         const int t = static_cast<int>(castles[k]);
         if (ForceOf(c).GetRelationStatus(GetPlaceById(t).GetOwnerFactionId()) != RELATION_NONE) continue;
@@ -285,10 +287,10 @@ void CastellanAttackProvince(int c, int province) {
 }
 
 void CastellanAttackNearestCountry(int c) {
-    if (!bIsValidPlaceId(Home(c))) return;
+    if (!bIsValidPlaceId(CastellansHome(c))) return;
     CRouteSearch search(FactionOf(c), 7, 0, 0);
     search.ResetNodes();
-    search.SetStart(Home(c), 0);
+    search.SetStart(CastellansHome(c), 0);
     uint32_t best = ROUTE_COST_UNREACHED;
     int nearest = PLACE_NONE;
     for (int t = 0; t < CASTLE_COUNT; ++t) {
@@ -361,7 +363,7 @@ bool bKeepsTroopsHome(int v) {
 }  // namespace
 
 void ViceroyGatherSoldiers(int v) {
-    const int home = Home(v);
+    const int home = CastellansHome(v);
     if (!bIsCastleId(home)) return;
     CPlace& h = GetPlaceById(home);
     for (int c = 0; c < CASTLE_COUNT; ++c) {
@@ -375,7 +377,7 @@ void ViceroyGatherSoldiers(int v) {
 
 void ViceroyReinforceOutposts(int v) {
     if (bKeepsTroopsHome(v)) return;
-    const int home = Home(v);
+    const int home = CastellansHome(v);
     if (!bIsCastleId(home)) return;
     for (int c = 0; c < CASTLE_COUNT; ++c) {
         if (!bIsFrontierOutpostOf(c, v) || GetPlaceById(c).GetSoldiers() >= 3000) continue;
@@ -386,7 +388,7 @@ void ViceroyReinforceOutposts(int v) {
 }
 
 void ViceroyShiftStores(int v) {
-    const int home = Home(v);
+    const int home = CastellansHome(v);
     if (!bIsValidPlaceId(home)) return;
     uint32_t castles[CASTLE_COUNT];
     const int n = QueryCastlesOfLord(v, castles, (1u << 26) | (1u << 22), nullptr, COUNTRY_NONE, PROVINCE_ANY);
@@ -402,7 +404,7 @@ void ViceroyShiftStores(int v) {
 
 void ViceroyTopUpOutposts(int v) {
     if (bKeepsTroopsHome(v)) return;
-    const int home = Home(v);
+    const int home = CastellansHome(v);
     if (!bIsValidPlaceId(home)) return;
     for (int c = 0; c < CASTLE_COUNT; ++c) {
         if (!bIsFrontierOutpostOf(c, v)) continue;
@@ -423,7 +425,7 @@ void PromoteGovernor(int c) {
     const int n = QueryOfficersByForce(
         viceroys, 0, [](CPerson& q) -> uint32_t { return bIsClassSeven(q); }, force, PLACE_NONE);
     if (n >= 8) return;
-    const int home = Home(c);
+    const int home = CastellansHome(c);
     if (!bIsValidPlaceId(home) || bHasHomeCastleInCountry(GetPlaceById(home).GetCountryId(), viceroys, n)) return;
     P(c).SetClass(7, 1, 1);
 }
@@ -485,7 +487,7 @@ int ChooseForceToDefectTo(int c, const unsigned int* list, int n) {
 void CastellanDefect(int c, int n) {
     const int o = FactionOf(c);
     g_MessageText.SetPersonArg(static_cast<uint32_t>(c), 2);
-    g_MessageText.SetPlaceArg(static_cast<uint32_t>(Home(c)), 2);
+    g_MessageText.SetPlaceArg(static_cast<uint32_t>(CastellansHome(c)), 2);
     g_MessageText.SetAffiliationArg(static_cast<uint32_t>(o), 2);
     g_MessageText.SetAffiliationArg(static_cast<uint32_t>(n), 3);
     WorldNotice(NOTICE_DEFECTED);
@@ -511,7 +513,7 @@ void MoveDefectorsFollowers(int c, int o, int n) {
         if (standing == 3 && f.GetLoyalty() < 80) {
             // A retainer of little loyalty goes back to the old lord's seat.
             f.SetStanding(1, PERSON_NONE);
-            f.SetHomePlace(Home(GetFactionById(o).GetHeadId()));
+            f.SetHomePlace(CastellansHome(GetFactionById(o).GetHeadId()));
             continue;
         }
         if (standing != 2 && standing != 3) continue;
@@ -553,7 +555,7 @@ void CastellanTryIndependence(int c) {
 
 void CastellanDeclareIndependence(int c, int k) {
     g_MessageText.SetPersonArg(static_cast<uint32_t>(c), 2);
-    g_MessageText.SetPlaceArg(static_cast<uint32_t>(Home(c)), 2);
+    g_MessageText.SetPlaceArg(static_cast<uint32_t>(CastellansHome(c)), 2);
     g_MessageText.SetAffiliationArg(static_cast<uint32_t>(FactionOf(c)), 2);
     WorldNotice(NOTICE_INDEPENDENT);
     GetForceByIndex(k).InstallHead(c, 1, 1, 0);

@@ -28,8 +28,8 @@ namespace {
 constexpr int VISIT_OPENER = 1081;
 
 CPerson& Person(int id) { return GetAnyPersonById(id); }
-int Head(int faction) { return GetFactionById(faction).GetHeadId(); }
-int FactionOf(int person) { return Person(person).GetFactionId(); }
+int DiplomacyHead(int faction) { return GetFactionById(faction).GetHeadId(); }
+int DiplomacyFactionOf(int person) { return Person(person).GetFactionId(); }
 
 void Affiliation(int faction, int slot) { g_MessageText.SetAffiliationArg(static_cast<uint32_t>(faction), slot); }
 void PersonArg(int person, int slot) { g_MessageText.SetPersonArg(static_cast<uint32_t>(person), slot); }
@@ -108,7 +108,7 @@ int bShowsOthersAffairs() { return (g_Shell.nGetOptions() & 4) != 0 ? 1 : 0; }
 int PickBestMemberOrHead(int faction, int place, unsigned int mask, unsigned int (*score)(CPerson&)) {
     QueryPersons(nullptr, mask, score, faction, place);
     const int best = GetPersonQueryBest();
-    return bIsPersonId(best) ? best : Head(faction);
+    return bIsPersonId(best) ? best : DiplomacyHead(faction);
 }
 
 // ------------------------------------------------------------ relations
@@ -148,7 +148,7 @@ void EndRelationAndJobs(int a, int b) {
     Affiliation(b, 1);
     WorldNotice(10249);
     GetFactionById(a).ChangeRelation(b, RELATION_NONE);
-    CPerson& head = Person(Head(a));
+    CPerson& head = Person(DiplomacyHead(a));
     if (head.GetJobStatus() != 0 && head.GetJobClientFaction() == b) head.ClearJob();
 }
 
@@ -172,8 +172,8 @@ void FailJobsAgainstFaction(int f, int t) {
 int bWouldYield(int e, int b, int absorb) {
     if (!bIsPersonId(e)) return 0;
     if (b == GetProtagonistFactionId()) return bAskProtagonistToYield(e, absorb);
-    const int fe = FactionOf(e);
-    const int hb = Head(b);
+    const int fe = DiplomacyFactionOf(e);
+    const int hb = DiplomacyHead(b);
     CPerson& head = Person(hb);
     if (e == GetProtagonistId()) {
         // The protagonist's last free neighbour of his own kind never gives in.
@@ -247,7 +247,7 @@ int bAskProtagonistToYield(int e, int absorb) {
     const Lines& l = absorb ? kAbsorb : kVassal;
     const int me = GetProtagonistId();
     const int pf = GetProtagonistFactionId();
-    const int fe = FactionOf(e);
+    const int fe = DiplomacyFactionOf(e);
     auto refusalText = [&] {
         Affiliation(pf, 0);
         Affiliation(fe, 1);
@@ -257,7 +257,7 @@ int bAskProtagonistToYield(int e, int absorb) {
     Affiliation(fe, 0);
     if (!bProtagonistHeadsFaction()) {
         WorldNotice(l.notice);
-        PersonArg(Head(fe), 2);
+        PersonArg(DiplomacyHead(fe), 2);
         Converse(e, {{ASIDE, l.aside}});
         refusalText();
         return 0;
@@ -288,7 +288,7 @@ int bAskProtagonistToYield(int e, int absorb) {
 int bWouldAlly(int e, int b, int money) {
     if (!bIsPersonId(e)) return 0;
     if (b == GetProtagonistFactionId()) return bAskProtagonistToAlly(e);
-    const int hb = Head(b);
+    const int hb = DiplomacyHead(b);
     CPerson& head = Person(hb);
     const int d = std::abs(Person(e).GetTemperValue() - head.GetTemperValue());
     const EnvoyEdge edge = EdgeOf(e, hb);
@@ -300,7 +300,7 @@ int bWouldAlly(int e, int b, int money) {
 
 int bAskProtagonistToAlly(int e) {
     const int me = GetProtagonistId();
-    const int fe = FactionOf(e);
+    const int fe = DiplomacyFactionOf(e);
     Affiliation(fe, 0);
     if (!bProtagonistHeadsFaction()) {
         WorldNotice(10146);
@@ -328,7 +328,7 @@ int bAskProtagonistToAlly(int e) {
 }
 
 int bIsGoodwillAccepted(int e, int b, int money) {
-    const int fe = FactionOf(e);
+    const int fe = DiplomacyFactionOf(e);
     const int distance = std::max(20 - GetFactionById(fe).GetFriendship(b), 0);
     return nGetNegotiationPower(e) + money >= distance * (bIsForceFactionId(fe) ? 150 : 100) ? 1 : 0;
 }
@@ -341,10 +341,11 @@ int bWouldDefect(int a, int b) {
     const int chance =
         (Skill(a, TS_ELOQUENCE) + 10) * 5 - std::abs(recruiter.GetTemperValue() - person.GetTemperValue());
     if (chance <= 0 || !Chance(static_cast<uint32_t>(chance))) return 0;
-    const int h = Head(recruiter.GetFactionId());
+    const int h = DiplomacyHead(recruiter.GetFactionId());
     if ((200 - Person(h).GetNotoriety()) - recruiter.GetNotoriety() < Rand(200)) return 0;
     const int bf = person.GetFactionId();
-    const int d0 = bIsValidFactionId(bf) ? std::abs(person.GetTemperBase() - Person(Head(bf)).GetTemperBase()) : 30;
+    const int d0 =
+        bIsValidFactionId(bf) ? std::abs(person.GetTemperBase() - Person(DiplomacyHead(bf)).GetTemperBase()) : 30;
     return d0 > std::abs(person.GetTemperBase() - Person(h).GetTemperBase()) ? 1 : 0;
 }
 
@@ -352,7 +353,7 @@ int bWouldDefect(int a, int b) {
 
 int bAskProtagonistToProtect(int e, int b) {
     if (b != GetProtagonistFactionId() || !bProtagonistHeadsFaction()) return 1;
-    Affiliation(FactionOf(e), 0);
+    Affiliation(DiplomacyFactionOf(e), 0);
     Affiliation(b, 1);
     PersonArg(e, 2);
     Converse(

@@ -28,7 +28,7 @@ constexpr int ARMS_CAP = 60000;
 constexpr int DEBT_CAP = 60000;
 constexpr int BRANCH_FUNDS_CAP = 2000000;
 
-CPlace* PlaceOrNull(int id) { return bIsValidPlaceId(id) ? &GetPlaceById(id) : nullptr; }
+CPlace* JobCompletionEconomyPlaceOrNull(int id) { return bIsValidPlaceId(id) ? &GetPlaceById(id) : nullptr; }
 
 void SayJobName(int type, int slot) { g_MessageText.SetStringArg(GetJobTypeRecord(type).name, slot); }
 
@@ -121,7 +121,8 @@ void BuyUpRice(CPerson& p) {
     p.SetJobResult(static_cast<int>(std::clamp<long long>(quantity, 0, JOB_RESULT_CAP)));
     castle.AddWarFunds(static_cast<int>(quantity * unit));
     castle.SubProvisions(static_cast<int>(1000 * quantity));
-    if (CPlace* seat = PlaceOrNull(GetJobClientSeat(p))) seat->AddProvisions(static_cast<int>(1000 * quantity));
+    if (CPlace* seat = JobCompletionEconomyPlaceOrNull(GetJobClientSeat(p)))
+        seat->AddProvisions(static_cast<int>(1000 * quantity));
     g_MessageText.SetPlaceArg(static_cast<uint32_t>(target), 0);
     g_MessageText.SetNumberArg(static_cast<uint32_t>(p.GetJobResult()), 0);
     ReportToHiringProtagonist(p, 10327);
@@ -135,7 +136,7 @@ void LendToLords(CPerson& p) {
     std::vector<int> list;
     for (int f = 0; f < FORCE_COUNT; ++f) {
         CFaction& force = GetFactionById(f);
-        CPlace* seat = PlaceOrNull(force.GetHomePlaceId());
+        CPlace* seat = JobCompletionEconomyPlaceOrNull(force.GetHomePlaceId());
         if (!force.IsActive() || force.GetFriendship(own) <= 8 || force.GetFunds() >= 30000) continue;
         if (!seat || seat->GetWarFunds() >= 9939999 || seat->GetBattleFlag()) continue;
         list.push_back(f);
@@ -158,7 +159,7 @@ void CollectDebts(CPerson& p) {
     std::vector<int> list;
     for (int f = 0; f < FORCE_COUNT; ++f) {
         CFaction& force = GetFactionById(f);
-        CPlace* seat = PlaceOrNull(force.GetHomePlaceId());
+        CPlace* seat = JobCompletionEconomyPlaceOrNull(force.GetHomePlaceId());
         const long long debt = force.GetFunds();
         if (!force.IsActive() || debt == 0 || !seat) continue;
         if (seat->GetWarFunds() < debt * 3 / 2 || seat->GetBattleFlag()) continue;
@@ -196,7 +197,7 @@ void SurveySpecialties(CPerson& p) {
 void BuildUp(CPerson& p, int r) {
     if (r == 0 || r == JOB_FAILED) return;
     const int target = p.GetJobTarget();
-    CPlace* place = PlaceOrNull(target);
+    CPlace* place = JobCompletionEconomyPlaceOrNull(target);
     if (!place) return;
     const int fitted = Fitting(r, place->GetScale(), place->nGetMaxScale());
     place->RaiseScale(r);
@@ -226,9 +227,9 @@ bool CompleteEconomyJob(int person, int type) {
     CPerson& p = GetPerson(person);
     const int r = p.GetJobResult();
     const int target = p.GetJobTarget();
-    CPlace* home = PlaceOrNull(GetJobClientHome(p));
-    CPlace* seat = PlaceOrNull(GetJobClientSeat(p));
-    CPlace* at = PlaceOrNull(target);
+    CPlace* home = JobCompletionEconomyPlaceOrNull(GetJobClientHome(p));
+    CPlace* seat = JobCompletionEconomyPlaceOrNull(GetJobClientSeat(p));
+    CPlace* at = JobCompletionEconomyPlaceOrNull(target);
     switch (type) {
     case 1:
     case 2:

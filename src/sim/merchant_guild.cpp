@@ -15,8 +15,8 @@ using namespace merchant;
 
 namespace {
 
-constexpr int VISIT_OPENER = 1081;
-constexpr int LOOP_EFFECT = 1, LOOP_CHANNEL = 7;
+constexpr int MERCHANT_GUILD_VISIT_OPENER = 1081;
+constexpr int MERCHANT_GUILD_LOOP_EFFECT = 1, MERCHANT_GUILD_LOOP_CHANNEL = 7;
 
 void SetRegionName(int region) {
     std::string name = GetRegionTable().GetRegion(region).GetName();
@@ -28,10 +28,10 @@ void SetRegionName(int region) {
 // The looping effect of channel 7 pauses while the protagonist talks.
 template <class F>
 static int WithLoopPaused(F talk) {
-    const bool playing = g_GameSound.GetChannelSE(LOOP_CHANNEL) == LOOP_EFFECT;
-    if (playing) g_GameSound.StopSE(LOOP_CHANNEL, 0);
+    const bool playing = g_GameSound.GetChannelSE(MERCHANT_GUILD_LOOP_CHANNEL) == MERCHANT_GUILD_LOOP_EFFECT;
+    if (playing) g_GameSound.StopSE(MERCHANT_GUILD_LOOP_CHANNEL, 0);
     int answer = talk();
-    if (playing) g_GameSound.PlaySE(LOOP_EFFECT, 0, LOOP_CHANNEL, 1);
+    if (playing) g_GameSound.PlaySE(MERCHANT_GUILD_LOOP_EFFECT, 0, MERCHANT_GUILD_LOOP_CHANNEL, 1);
     return answer;
 }
 
@@ -161,7 +161,7 @@ int AskProtagonistForGuildSeat(int house, int region) {
     Person(head).MeetProtagonist();
     Affiliation(house, 0);
     PersonArg(head, 2);
-    WorldTalk(VISIT_OPENER, 10294, me);
+    WorldTalk(MERCHANT_GUILD_VISIT_OPENER, 10294, me);
     WorldTalk(head, 10295, me);
     SetRegionName(region);
     WorldTalk(head, 10296, me);

@@ -28,7 +28,7 @@ namespace {
 
 constexpr int ROUTE_SLOTS = 8;
 constexpr int ROUTE_ID_END = 489;
-constexpr int FRIENDLY_LEVEL = 4;
+constexpr int TARGET_PICKERS_DIPLOMACY_FRIENDLY_LEVEL = 4;
 constexpr int COMPATIBLE = 16;
 constexpr int COURT_TOWN = 212;
 constexpr int COURT_CONTRIBUTION_FULL = 255;
@@ -104,14 +104,14 @@ std::vector<int> Collect(const Marks& marks, const std::function<bool(int)>& can
     return out;
 }
 
-CFaction& F(int id) { return GetFactionById(id); }
-int Head(int faction) { return F(faction).GetHeadId(); }
-bool bServesNoForce(int a) { return F(a).GetMasterForce() == FACTION_NONE; }
+CFaction& TargetPickersDiplomacyF(int id) { return GetFactionById(id); }
+int Head(int faction) { return TargetPickersDiplomacyF(faction).GetHeadId(); }
+bool bServesNoForce(int a) { return TargetPickersDiplomacyF(a).GetMasterForce() == FACTION_NONE; }
 bool bCompatible(int lord, int faction) {
     return bIsHeadAvailable(faction) && GetCompatibility(lord, Head(faction)) < COMPATIBLE;
 }
 
-int SeatOf(int faction) { return F(faction).GetHomePlaceId(); }
+int SeatOf(int faction) { return TargetPickersDiplomacyF(faction).GetHomePlaceId(); }
 bool bSeatFree(int faction, int a) {
     const int seat = SeatOf(faction);
     return bIsValidPlaceId(seat) && GetPlaceById(seat).GetOwnerFactionId() != a && !GetPlaceById(seat).GetBattleFlag();
@@ -122,10 +122,10 @@ bool bSeatFree(int faction, int a) {
 bool bIsBalanced(int a, int first, int end, bool activeOnly) {
     uint32_t odds = 0, ties = 0;
     for (int o = first; o < end; ++o) {
-        if (o == a || (activeOnly && !F(o).IsActive())) continue;
-        const uint32_t d = static_cast<uint32_t>(F(o).nGetDominance());
-        if (F(a).GetFriendshipLevel(o) < 1) odds += d;
-        if (F(a).GetRelationStatus(o) != RELATION_NONE) ties += d;
+        if (o == a || (activeOnly && !TargetPickersDiplomacyF(o).IsActive())) continue;
+        const uint32_t d = static_cast<uint32_t>(TargetPickersDiplomacyF(o).nGetDominance());
+        if (TargetPickersDiplomacyF(a).GetFriendshipLevel(o) < 1) odds += d;
+        if (TargetPickersDiplomacyF(a).GetRelationStatus(o) != RELATION_NONE) ties += d;
     }
     return 2 * ties <= odds;
 }
@@ -133,26 +133,35 @@ bool bIsBalanced(int a, int first, int end, bool activeOnly) {
 int PickAllyBand(int a, int lord, bool mountain) {
     const int first = mountain ? FIRST_MOUNTAIN_BAND_FACTION : FIRST_WATER_BAND_FACTION;
     const int end = first + BAND_COUNT;
-    if (!(mountain ? F(a).IsMountainBand() : F(a).IsWaterBand())) return FACTION_NONE;
+    if (!(mountain ? TargetPickersDiplomacyF(a).IsMountainBand() : TargetPickersDiplomacyF(a).IsWaterBand()))
+        return FACTION_NONE;
     if (!bIsBalanced(a, first, end, false)) return FACTION_NONE;
     Marks marks;
     for (int o = first; o < end; ++o) {
-        if (o == a || !F(o).IsActive() || !bIsValidPlaceId(SeatOf(o)) || GetPlaceById(SeatOf(o)).GetBattleFlag())
+        if (o == a || !TargetPickersDiplomacyF(o).IsActive() || !bIsValidPlaceId(SeatOf(o)) ||
+            GetPlaceById(SeatOf(o)).GetBattleFlag())
             continue;
-        const int ma = F(a).GetMasterForce(), mo = F(o).GetMasterForce();
+        const int ma = TargetPickersDiplomacyF(a).GetMasterForce(), mo = TargetPickersDiplomacyF(o).GetMasterForce();
         const bool sameMaster = (ma == FACTION_NONE && mo == FACTION_NONE) || (ma != FACTION_NONE && ma == mo);
-        if (F(a).GetRelationStatus(o) == RELATION_NONE && F(a).GetFriendshipLevel(o) > 3 && sameMaster) marks.set(o);
+        if (TargetPickersDiplomacyF(a).GetRelationStatus(o) == RELATION_NONE &&
+            TargetPickersDiplomacyF(a).GetFriendshipLevel(o) > 3 && sameMaster)
+            marks.set(o);
     }
     return Draw(Collect(marks, [&](int o) { return bCompatible(lord, o); }));
 }
 
 int PickBandToBreakWith(int a, bool mountain) {
-    if (!(mountain ? F(a).IsMountainBand() : F(a).IsWaterBand())) return FACTION_NONE;
+    if (!(mountain ? TargetPickersDiplomacyF(a).IsMountainBand() : TargetPickersDiplomacyF(a).IsWaterBand()))
+        return FACTION_NONE;
     Marks marks;
     for (int o = 0; o < FACTION_COUNT; ++o) {
-        const bool kind = F(o).IsForce() || (mountain ? F(o).IsMountainBand() : F(o).IsWaterBand());
-        if (o == a || !kind || !F(o).IsActive() || !bSeatFree(o, a)) continue;
-        if (F(a).GetRelationStatus(o) != RELATION_NONE && F(a).GetFriendshipLevel(o) < FRIENDLY_LEVEL) marks.set(o);
+        const bool kind =
+            TargetPickersDiplomacyF(o).IsForce() ||
+            (mountain ? TargetPickersDiplomacyF(o).IsMountainBand() : TargetPickersDiplomacyF(o).IsWaterBand());
+        if (o == a || !kind || !TargetPickersDiplomacyF(o).IsActive() || !bSeatFree(o, a)) continue;
+        if (TargetPickersDiplomacyF(a).GetRelationStatus(o) != RELATION_NONE &&
+            TargetPickersDiplomacyF(a).GetFriendshipLevel(o) < TARGET_PICKERS_DIPLOMACY_FRIENDLY_LEVEL)
+            marks.set(o);
     }
     return Draw(Collect(marks, [](int o) { return bIsHeadAvailable(o) != 0; }));
 }
@@ -160,27 +169,29 @@ int PickBandToBreakWith(int a, bool mountain) {
 bool bGatesWar(int a, int lord) {
     if (!bIsPersonId(lord)) return false;
     CPerson& l = GetPerson(lord);
-    return l.GetSpirit() != 0 && l.GetTemperament() != 2 && l.GetAmbition() > 49 && F(a).GetGrandPolicy() == 2;
+    return l.GetSpirit() != 0 && l.GetTemperament() != 2 && l.GetAmbition() > 49 &&
+           TargetPickersDiplomacyF(a).GetGrandPolicy() == 2;
 }
 
 int PickWar(int a, int lord, NeighbourKind kind, bool forceOnly) {
     bool hatred = false;
     Marks marks;
     WalkNeighbourOwners(a, lord, kind, [&](int o) {
-        const int level = F(a).GetFriendshipLevel(o);
+        const int level = TargetPickersDiplomacyF(a).GetFriendshipLevel(o);
         if (level == 0) {
             hatred = true;
             return false;
         }
-        if (F(a).GetRelationStatus(o) == RELATION_NONE && level >= 1 && level <= 3 && (!forceOnly || bServesNoForce(o)))
+        if (TargetPickersDiplomacyF(a).GetRelationStatus(o) == RELATION_NONE && level >= 1 && level <= 3 &&
+            (!forceOnly || bServesNoForce(o)))
             marks.set(o);
         return true;
     });
     if (hatred) return FACTION_NONE;
     return Draw(Collect(marks, [&](int o) {
-        const bool kindOk = kind == CASTLES          ? F(o).IsForce() != 0
-                            : kind == MOUNTAIN_FORTS ? F(o).IsMountainBand() != 0
-                                                     : F(o).IsWaterBand() != 0;
+        const bool kindOk = kind == CASTLES          ? TargetPickersDiplomacyF(o).IsForce() != 0
+                            : kind == MOUNTAIN_FORTS ? TargetPickersDiplomacyF(o).IsMountainBand() != 0
+                                                     : TargetPickersDiplomacyF(o).IsWaterBand() != 0;
         return kindOk && bIsHeadAvailable(o) && GetCompatibility(lord, Head(o)) > 15;
     }));
 }
@@ -194,7 +205,7 @@ bool bIsBandWeak(int o) {
     for (uint32_t i = 0; i < n; ++i)
         scales += static_cast<uint32_t>(GetPlaceById(static_cast<int>(places[i])).GetScale());
     if (n == 0) n = 1;
-    const uint32_t m = F(o).IsMountainBand() ? 12 : 16;
+    const uint32_t m = TargetPickersDiplomacyF(o).IsMountainBand() ? 12 : 16;
     return ((scales / n + 1) * (n + m)) / m < 15;
 }
 
@@ -224,11 +235,13 @@ int nListLordBasePlaces(int a, int lord, std::span<uint32_t> out) {
 }
 
 int PickAllyForce(int a, int lord) {
-    if (!bIsForceFactionId(a) || !F(a).IsForce() || !bServesNoForce(a)) return FACTION_NONE;
+    if (!bIsForceFactionId(a) || !TargetPickersDiplomacyF(a).IsForce() || !bServesNoForce(a)) return FACTION_NONE;
     if (!bIsBalanced(a, 0, FORCE_COUNT, true)) return FACTION_NONE;
     Marks marks;
     WalkNeighbourOwners(a, lord, CASTLES, [&](int o) {
-        if (F(a).GetRelationStatus(o) == RELATION_NONE && F(a).GetFriendshipLevel(o) > 3) marks.set(o);
+        if (TargetPickersDiplomacyF(a).GetRelationStatus(o) == RELATION_NONE &&
+            TargetPickersDiplomacyF(a).GetFriendshipLevel(o) > 3)
+            marks.set(o);
         return true;
     });
     return Draw(Collect(marks, [&](int o) { return bCompatible(lord, o); }));
@@ -238,10 +251,12 @@ int PickAllyMountainBand(int a, int lord) { return bIsValidFactionId(a) ? PickAl
 int PickAllyWaterBand(int a, int lord) { return bIsValidFactionId(a) ? PickAllyBand(a, lord, false) : FACTION_NONE; }
 
 int PickForceToBreakWith(int a, int lord) {
-    if (!bIsValidFactionId(a) || !F(a).IsForce()) return FACTION_NONE;
+    if (!bIsValidFactionId(a) || !TargetPickersDiplomacyF(a).IsForce()) return FACTION_NONE;
     Marks marks;
     WalkNeighbourOwners(a, lord, CASTLES, [&](int o) {
-        if (F(a).GetRelationStatus(o) != RELATION_NONE && F(a).GetFriendshipLevel(o) < FRIENDLY_LEVEL) marks.set(o);
+        if (TargetPickersDiplomacyF(a).GetRelationStatus(o) != RELATION_NONE &&
+            TargetPickersDiplomacyF(a).GetFriendshipLevel(o) < TARGET_PICKERS_DIPLOMACY_FRIENDLY_LEVEL)
+            marks.set(o);
         return true;
     });
     return Draw(Collect(marks, [](int o) { return bIsHeadAvailable(o) != 0; }));
@@ -251,22 +266,25 @@ int PickMountainBandToBreakWith(int a) { return bIsValidFactionId(a) ? PickBandT
 int PickWaterBandToBreakWith(int a) { return bIsValidFactionId(a) ? PickBandToBreakWith(a, false) : FACTION_NONE; }
 
 int PickForceToDominate(int a, int lord) {
-    if (!bIsValidFactionId(a) || !F(a).IsForce() || !bServesNoForce(a)) return FACTION_NONE;
+    if (!bIsValidFactionId(a) || !TargetPickersDiplomacyF(a).IsForce() || !bServesNoForce(a)) return FACTION_NONE;
     Marks marks;
     WalkNeighbourOwners(a, lord, CASTLES_OR_FORTS, [&](int o) {
-        const int status = F(a).GetRelationStatus(o);
+        const int status = TargetPickersDiplomacyF(a).GetRelationStatus(o);
         // o has no vassal of its kind but a.
-        if (status != RELATION_SERVES && status != RELATION_MASTER_OF && F(a).HasNoOtherVassal(o)) marks.set(o);
+        if (status != RELATION_SERVES && status != RELATION_MASTER_OF && TargetPickersDiplomacyF(a).HasNoOtherVassal(o))
+            marks.set(o);
         return true;
     });
-    const uint32_t mine = static_cast<uint32_t>(F(a).nGetDominance());
+    const uint32_t mine = static_cast<uint32_t>(TargetPickersDiplomacyF(a).nGetDominance());
     return Draw(Collect(marks, [&](int o) {
-        if (F(o).IsMerchantHouse()) return false;
-        const int liking = F(o).GetFriendship(a);
+        if (TargetPickersDiplomacyF(o).IsMerchantHouse()) return false;
+        const int liking = TargetPickersDiplomacyF(o).GetFriendship(a);
         for (int x = 0; x < FORCE_COUNT; ++x)
-            if (x != a && x != o && F(x).IsActive() && F(o).GetFriendship(x) > liking) return false;
-        if (F(o).IsForce()) {
-            if (static_cast<uint64_t>(F(o).nGetDominance()) * 3 > mine) return false;
+            if (x != a && x != o && TargetPickersDiplomacyF(x).IsActive() &&
+                TargetPickersDiplomacyF(o).GetFriendship(x) > liking)
+                return false;
+        if (TargetPickersDiplomacyF(o).IsForce()) {
+            if (static_cast<uint64_t>(TargetPickersDiplomacyF(o).nGetDominance()) * 3 > mine) return false;
         } else if (!bIsBandWeak(o)) {
             return false;
         }
@@ -275,19 +293,20 @@ int PickForceToDominate(int a, int lord) {
 }
 
 int PickForceToServe(int a, int lord) {
-    if (!bIsValidFactionId(a) || !F(a).IsForce() || !bServesNoForce(a)) return FACTION_NONE;
+    if (!bIsValidFactionId(a) || !TargetPickersDiplomacyF(a).IsForce() || !bServesNoForce(a)) return FACTION_NONE;
     if (!bIsAnyPersonId(lord) || GetAnyPersonById(lord).GetSpirit() != 0) return FACTION_NONE;
     Marks marks;
     WalkNeighbourOwners(a, lord, CASTLES, [&](int o) {
-        const int status = F(a).GetRelationStatus(o);
+        const int status = TargetPickersDiplomacyF(a).GetRelationStatus(o);
         // o serves nobody of its kind but a.
-        if (status != RELATION_SERVES && status != RELATION_MASTER_OF && F(a).HasNoOtherMaster(o)) marks.set(o);
+        if (status != RELATION_SERVES && status != RELATION_MASTER_OF && TargetPickersDiplomacyF(a).HasNoOtherMaster(o))
+            marks.set(o);
         return true;
     });
-    const uint64_t mine = static_cast<uint64_t>(F(a).nGetDominance());
+    const uint64_t mine = static_cast<uint64_t>(TargetPickersDiplomacyF(a).nGetDominance());
     return Draw(Collect(marks, [&](int o) {
-        const uint64_t theirs = static_cast<uint64_t>(F(o).nGetDominance());
-        return F(o).IsForce() && theirs >= 10000 && mine * 3 <= theirs && bIsHeadAvailable(o);
+        const uint64_t theirs = static_cast<uint64_t>(TargetPickersDiplomacyF(o).nGetDominance());
+        return TargetPickersDiplomacyF(o).IsForce() && theirs >= 10000 && mine * 3 <= theirs && bIsHeadAvailable(o);
     }));
 }
 
@@ -295,27 +314,31 @@ int PickBandMaster(int a, int lord) {
     if (!bIsValidFactionId(a)) return FACTION_NONE;
     Marks marks;
     WalkNeighbourOwners(a, lord, CASTLES, [&](int o) {
-        const int status = F(a).GetRelationStatus(o);
-        if (status != RELATION_SERVES && status != RELATION_MASTER_OF && F(a).HasNoOtherMaster(a)) marks.set(o);
+        const int status = TargetPickersDiplomacyF(a).GetRelationStatus(o);
+        if (status != RELATION_SERVES && status != RELATION_MASTER_OF && TargetPickersDiplomacyF(a).HasNoOtherMaster(a))
+            marks.set(o);
         return true;
     });
     return Draw(Collect(marks, [&](int o) {
-        return F(o).IsForce() && F(o).nGetDominance() >= 2000 && F(a).GetFriendship(o) > 14 && bIsHeadAvailable(o);
+        return TargetPickersDiplomacyF(o).IsForce() && TargetPickersDiplomacyF(o).nGetDominance() >= 2000 &&
+               TargetPickersDiplomacyF(a).GetFriendship(o) > 14 && bIsHeadAvailable(o);
     }));
 }
 
 int PickWarTarget(int a, int lord) {
-    if (!bIsValidFactionId(a) || !F(a).IsForce() || !bServesNoForce(a) || !bGatesWar(a, lord)) return FACTION_NONE;
+    if (!bIsValidFactionId(a) || !TargetPickersDiplomacyF(a).IsForce() || !bServesNoForce(a) || !bGatesWar(a, lord))
+        return FACTION_NONE;
     return PickWar(a, lord, CASTLES, true);
 }
 
 int PickMountainWarTarget(int a, int lord) {
-    if (!bIsValidFactionId(a) || !F(a).IsMountainBand() || !bGatesWar(a, lord)) return FACTION_NONE;
+    if (!bIsValidFactionId(a) || !TargetPickersDiplomacyF(a).IsMountainBand() || !bGatesWar(a, lord))
+        return FACTION_NONE;
     return PickWar(a, lord, MOUNTAIN_FORTS, false);
 }
 
 int PickWaterWarTarget(int a, int lord) {
-    if (!bIsValidFactionId(a) || !F(a).IsWaterBand() || !bGatesWar(a, lord)) return FACTION_NONE;
+    if (!bIsValidFactionId(a) || !TargetPickersDiplomacyF(a).IsWaterBand() || !bGatesWar(a, lord)) return FACTION_NONE;
     return PickWar(a, lord, SEA_FORTS, false);
 }
 
@@ -323,13 +346,15 @@ int PickForceToReconcile(int a, int lord, int funds) {
     if (!bIsValidFactionId(a) || !bHasFundsAtHome(lord, funds) || !bServesNoForce(a)) return FACTION_NONE;
     Marks marks;
     WalkNeighbourOwners(a, lord, CASTLES_OR_FORTS, [&](int o) {
-        if (F(a).GetFriendshipLevel(o) == 0) marks.set(o);
+        if (TargetPickersDiplomacyF(a).GetFriendshipLevel(o) == 0) marks.set(o);
         return true;
     });
     const std::vector<int> found = Collect(marks, [&](int o) { return bCompatible(lord, o); });
     uint64_t sum = 0;
-    for (int o : found) sum = std::min<uint64_t>(sum + static_cast<uint32_t>(F(o).nGetDominance()), 4294967295u);
-    if (found.size() < 2 || static_cast<uint64_t>(static_cast<uint32_t>(F(a).nGetDominance())) * 2 > sum)
+    for (int o : found)
+        sum = std::min<uint64_t>(sum + static_cast<uint32_t>(TargetPickersDiplomacyF(o).nGetDominance()), 4294967295u);
+    if (found.size() < 2 ||
+        static_cast<uint64_t>(static_cast<uint32_t>(TargetPickersDiplomacyF(a).nGetDominance())) * 2 > sum)
         return FACTION_NONE;
     return Draw(found);
 }
@@ -338,8 +363,10 @@ int PickBandToReconcile(int a, int lord, int funds) {
     if (!bIsValidFactionId(a) || !bHasFundsAtHome(lord, funds)) return FACTION_NONE;
     Marks marks;
     for (int o = FIRST_MOUNTAIN_BAND_FACTION; o < FACTION_COUNT; ++o) {
-        if (o == a || !(F(o).IsMountainBand() || F(o).IsWaterBand()) || !F(o).IsActive() || !bSeatFree(o, a)) continue;
-        if (F(a).GetFriendshipLevel(o) == 0) marks.set(o);
+        if (o == a || !(TargetPickersDiplomacyF(o).IsMountainBand() || TargetPickersDiplomacyF(o).IsWaterBand()) ||
+            !TargetPickersDiplomacyF(o).IsActive() || !bSeatFree(o, a))
+            continue;
+        if (TargetPickersDiplomacyF(a).GetFriendshipLevel(o) == 0) marks.set(o);
     }
     const int home = GetAnyPersonById(lord).GetHomePlaceId();
     const int mine = bIsValidPlaceId(home) ? GetPlaceById(home).GetSoldiers() : 0;
@@ -355,7 +382,7 @@ int PickGoodwillTarget(int a, int lord, int funds) {
     if (!bIsValidFactionId(a) || !bHasFundsAtHome(lord, funds)) return FACTION_NONE;
     Marks marks;
     WalkNeighbourOwners(a, lord, CASTLES_OR_FORTS, [&](int o) {
-        const int level = F(a).GetFriendshipLevel(o);
+        const int level = TargetPickersDiplomacyF(a).GetFriendshipLevel(o);
         if (level != 0 && level != 6) marks.set(o);
         return true;
     });
@@ -365,7 +392,7 @@ int PickGoodwillTarget(int a, int lord, int funds) {
 int PickCourtTown(int lord, int funds) {
     if (!bHasFundsAtHome(lord, funds)) return PLACE_NONE;
     const int faction = GetAnyPersonById(lord).GetFactionId();
-    if (!bIsForceFactionId(faction) || !F(faction).IsForce()) return PLACE_NONE;
+    if (!bIsForceFactionId(faction) || !TargetPickersDiplomacyF(faction).IsForce()) return PLACE_NONE;
     return GetForceByIndex(faction).GetCourtContribution() != COURT_CONTRIBUTION_FULL ? COURT_TOWN : PLACE_NONE;
 }
 
@@ -373,16 +400,19 @@ int PickFactionToWatch(int a) {
     if (!bIsValidFactionId(a)) return FACTION_NONE;
     uint32_t list[FACTION_COUNT * 4];
     int n = 0;
-    if (F(a).IsMountainBand()) n = nListMountainBandReach(list, FactionIdToMountainBandIndex(a), 16);
-    else if (F(a).IsForce()) n = nListReachableFactions(list, a, 8);
+    if (TargetPickersDiplomacyF(a).IsMountainBand())
+        n = nListMountainBandReach(list, FactionIdToMountainBandIndex(a), 16);
+    else if (TargetPickersDiplomacyF(a).IsForce()) n = nListReachableFactions(list, a, 8);
     else return FACTION_NONE;
     const int mine = GetProtagonistFactionId();
     std::vector<int> kept;
     for (int i = 0; i < n; ++i) {
         const int o = static_cast<int>(list[i]);
         if (!bIsValidFactionId(o) || o == a || o == mine) continue;
-        if (F(a).GetRelationStatus(o) != RELATION_NONE || F(a).GetFriendshipLevel(o) >= FRIENDLY_LEVEL) continue;
-        if (F(a).HasHostility(o) || F(o).HasHostility(a)) continue;
+        if (TargetPickersDiplomacyF(a).GetRelationStatus(o) != RELATION_NONE ||
+            TargetPickersDiplomacyF(a).GetFriendshipLevel(o) >= TARGET_PICKERS_DIPLOMACY_FRIENDLY_LEVEL)
+            continue;
+        if (TargetPickersDiplomacyF(a).HasHostility(o) || TargetPickersDiplomacyF(o).HasHostility(a)) continue;
         const int head = Head(o);
         if (!bIsPersonId(head)) continue;
         CPerson& h = GetPerson(head);

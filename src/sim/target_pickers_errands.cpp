@@ -36,7 +36,7 @@ constexpr uint16_t GOODS_NOT_FOR_PURCHASE = 0x2000 | 0x4000;
 
 CFaction& F(int id) { return GetFactionById(id); }
 
-int Draw(const std::vector<int>& found) { return found[RandAlt(static_cast<int32_t>(found.size()))]; }
+int ErrandsDraw(const std::vector<int>& found) { return found[RandAlt(static_cast<int32_t>(found.size()))]; }
 
 bool bIsAvailable(int person) {
     if (!bIsPersonId(person)) return false;
@@ -106,7 +106,7 @@ int PickEscortPerson(int a, uint32_t* town, uint32_t* person) {
     if (home < 0 || home >= 10) return 0;
     const std::vector<int> towns = TownsOfProvinces({home - 2, home + 2});
     if (towns.empty()) return 0;
-    *town = static_cast<uint32_t>(Draw(towns));
+    *town = static_cast<uint32_t>(ErrandsDraw(towns));
     uint32_t list[STATUS_PERSON_COUNT];
     const uint32_t mask = QP_DROP_WITH_JOB | QP_DROP_IN_ARMY | QP_DROP_ILL | QP_DROP_ABSENT;
     const int n = QueryPersons(list, mask, nullptr, a, PLACE_NONE);
@@ -117,7 +117,7 @@ int PickEscortPerson(int a, uint32_t* town, uint32_t* person) {
         *town = 65535;
         return 0;
     }
-    *person = static_cast<uint32_t>(Draw(found));
+    *person = static_cast<uint32_t>(ErrandsDraw(found));
     return 1;
 }
 
@@ -130,7 +130,7 @@ int PickFashionGoods(int client, uint32_t* town, uint32_t* goods) {
         if (house.HasBranchInRegion(candidate.GetRegion()) && candidate.nFindFreeSpecialty() < 3) towns.push_back(t);
     }
     if (towns.empty()) return 0;
-    const int t = Draw(towns);
+    const int t = ErrandsDraw(towns);
     CTown& chosen = GetTownById(t);
     std::vector<int> found;
     for (int g = 0; g < GOODS_COUNT; ++g) {
@@ -139,7 +139,7 @@ int PickFashionGoods(int client, uint32_t* town, uint32_t* goods) {
     }
     if (found.empty()) return 0;
     *town = static_cast<uint32_t>(t);
-    *goods = static_cast<uint32_t>(Draw(found));
+    *goods = static_cast<uint32_t>(ErrandsDraw(found));
     return 1;
 }
 
@@ -152,7 +152,7 @@ int PickTreasureSite(uint32_t* site, uint32_t* item) {
         sites.push_back(CATALOGUE_FIRST_SITE + s);
     }
     if (sites.empty()) return 0;
-    const int chosenSite = Draw(sites);
+    const int chosenSite = ErrandsDraw(sites);
     const int limit = GetProtagonist().GetSkillLevel(7) / 2 + 5;
     std::vector<int> found;
     for (int i = 0; i < ITEM_COUNT; ++i) {
@@ -165,7 +165,7 @@ int PickTreasureSite(uint32_t* site, uint32_t* item) {
     }
     if (found.empty()) return 0;
     *site = static_cast<uint32_t>(chosenSite);
-    *item = static_cast<uint32_t>(Draw(found));
+    *item = static_cast<uint32_t>(ErrandsDraw(found));
     return 1;
 }
 
@@ -178,7 +178,7 @@ int PickGiftRecipient(int lord, int funds) {
         if (bIsAvailable(p) && bHomeIsSafe(p)) kept.insert(p);
     }
     const std::vector<int> found(kept.begin(), kept.end());
-    return found.empty() ? PERSON_NONE : Draw(found);
+    return found.empty() ? PERSON_NONE : ErrandsDraw(found);
 }
 
 int PickGoodsToCarry(int lord, uint32_t* town, uint32_t* goods) {
@@ -187,7 +187,7 @@ int PickGoodsToCarry(int lord, uint32_t* town, uint32_t* goods) {
     if (province < 0 || province >= 10) return 0;
     const std::vector<int> towns = TownsOfProvinces({province + 1, province - 1});
     if (towns.empty()) return 0;
-    const int t = Draw(towns);
+    const int t = ErrandsDraw(towns);
     CTown& chosen = GetTownById(t);
     const CProtagonist& me = GetProtagonistTable();
     const int room = me.nGetMaxCarriedWeight() - me.nGetCarriedWeight();
@@ -200,7 +200,7 @@ int PickGoodsToCarry(int lord, uint32_t* town, uint32_t* goods) {
     }
     if (found.empty()) return 0;
     *town = static_cast<uint32_t>(t);
-    *goods = static_cast<uint32_t>(Draw(found));
+    *goods = static_cast<uint32_t>(ErrandsDraw(found));
     return 1;
 }
 
@@ -213,7 +213,7 @@ int PickPeddlingItem() {
         if (it.GetCategory() == 4 || it.GetCategory() == 5 || it.GetCount() != 0) continue;
         found.push_back(i);
     }
-    return found.empty() ? ITEM_NONE : Draw(found);
+    return found.empty() ? ITEM_NONE : ErrandsDraw(found);
 }
 
 int PickGoodsToBuy(int lord, int funds) {
@@ -239,7 +239,7 @@ int PickGoodsToBuy(int lord, int funds) {
             }
             if (supply == lowest) scarce.push_back(g);
         }
-    return scarce.empty() ? GOODS_NONE : Draw(scarce);
+    return scarce.empty() ? GOODS_NONE : ErrandsDraw(scarce);
 }
 
 int PickTreasureSale(int lord, uint32_t* buyer, uint32_t* item) {
@@ -253,7 +253,7 @@ int PickTreasureSale(int lord, uint32_t* buyer, uint32_t* item) {
         if (owner == lord || !bIsAnyPersonId(owner)) items.push_back(i);
     }
     if (items.empty()) return 0;
-    const int chosen = Draw(items);
+    const int chosen = ErrandsDraw(items);
     const int province = HomeProvinceOf(lord);
     std::vector<int> buyers;
     for (int id = 0; id < OFFICER_COUNT; ++id) {
@@ -263,7 +263,7 @@ int PickTreasureSale(int lord, uint32_t* buyer, uint32_t* item) {
         buyers.push_back(id);
     }
     if (buyers.empty()) return 0;
-    *buyer = static_cast<uint32_t>(Draw(buyers));
+    *buyer = static_cast<uint32_t>(ErrandsDraw(buyers));
     *item = static_cast<uint32_t>(chosen);
     return 1;
 }
@@ -300,7 +300,7 @@ int PickPortToBlock(int a) {
         if (ownCountries.count(country) || !seaEnds.count(t)) continue;
         found.push_back(t);
     }
-    return found.empty() ? PLACE_NONE : Draw(found);
+    return found.empty() ? PLACE_NONE : ErrandsDraw(found);
 }
 
 int PickCoastToRaid(int a) {
@@ -324,5 +324,5 @@ int PickCoastToRaid(int a) {
         CTown& town = GetTownById(t);
         if (town.GetFoothold() == 0 && !closed.count(town.GetCountryId())) found.push_back(t);
     }
-    return found.empty() ? PLACE_NONE : Draw(found);
+    return found.empty() ? PLACE_NONE : ErrandsDraw(found);
 }

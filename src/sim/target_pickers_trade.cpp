@@ -25,19 +25,19 @@
 
 namespace {
 
-CFaction& F(int id) { return GetFactionById(id); }
+CFaction& TargetPickersTradeF(int id) { return GetFactionById(id); }
 
 int DrawOf(const std::vector<int>& found, int none) {
     return found.empty() ? none : found[RandAlt(static_cast<int32_t>(found.size()))];
 }
 
-bool bIsAvailable(int person) {
+bool bTargetPickersTradeIsAvailable(int person) {
     if (!bIsPersonId(person)) return false;
     CPerson& p = GetPerson(person);
     return p.bExists() && !p.bIsIll() && !p.IsAbsent() && !p.bIsInArmy();
 }
 
-bool bHomeIsSafe(int person) {
+bool bTargetPickersTradeHomeIsSafe(int person) {
     const int home = GetAnyPersonById(person).GetHomePlaceId();
     return !bIsValidPlaceId(home) || !GetPlaceById(home).GetBattleFlag();
 }
@@ -52,10 +52,12 @@ bool bIsWorkableRoute(CTradeRoute& route) {
     return false;
 }
 
-int FactionOf(int lord) { return bIsAnyPersonId(lord) ? GetAnyPersonById(lord).GetFactionId() : FACTION_NONE; }
+int TargetPickersTradeFactionOf(int lord) {
+    return bIsAnyPersonId(lord) ? GetAnyPersonById(lord).GetFactionId() : FACTION_NONE;
+}
 
 // The lord's own branch when it can pay the funds.
-bool bBranchCanPay(int lord, int funds) {
+bool bTargetPickersTradeBranchCanPay(int lord, int funds) {
     CMerchantHouse* house = GetLordHouse(lord);
     if (!house) return false;
     const int branch = house->nFindBranchOfManager(lord);
@@ -71,7 +73,8 @@ int PickRouteToEscort(int a) {
         CTradeRoute& route = GetTradeRouteTable().GetRoute(r);
         if (!bIsWorkableRoute(route) || route.GetTraderFaction() != a) continue;
         const int recorded = route.GetTollFaction();
-        if ((recorded == FACTION_NONE || recorded == mine) && bIsAvailable(route.GetTrader())) found.push_back(r);
+        if ((recorded == FACTION_NONE || recorded == mine) && bTargetPickersTradeIsAvailable(route.GetTrader()))
+            found.push_back(r);
     }
     return DrawOf(found, TRADE_ROUTE_COUNT + 1);
 }
@@ -83,9 +86,10 @@ int PickRouteToRaid(int a) {
         CTradeRoute& route = GetTradeRouteTable().GetRoute(r);
         const int trader = route.GetTraderFaction();
         if (!bIsWorkableRoute(route) || trader == a || !bIsValidFactionId(trader)) continue;
-        if (bIsValidFactionId(a) && F(a).GetFriendshipLevel(trader) >= 3) continue;
+        if (bIsValidFactionId(a) && TargetPickersTradeF(a).GetFriendshipLevel(trader) >= 3) continue;
         const int recorded = route.GetTollFaction();
-        if (bIsValidFactionId(recorded) && recorded != mine && bIsAvailable(route.GetTrader())) found.push_back(r);
+        if (bIsValidFactionId(recorded) && recorded != mine && bTargetPickersTradeIsAvailable(route.GetTrader()))
+            found.push_back(r);
     }
     return DrawOf(found, TRADE_ROUTE_COUNT + 1);
 }
@@ -97,8 +101,8 @@ int PickRouteToNegotiate(int a, uint32_t* faction, uint32_t* routeOut) {
         const int trader = route.GetTraderFaction();
         if (!bIsWorkableRoute(route) || route.GetTollFaction() != a || !bIsValidFactionId(trader)) continue;
         if (route.GetCost() == 60000 || route.GetResult() <= 200) continue;
-        if (bIsValidFactionId(a) && F(a).GetFriendshipLevel(trader) <= 1) continue;
-        if (bIsAvailable(route.GetTrader())) found.push_back(r);
+        if (bIsValidFactionId(a) && TargetPickersTradeF(a).GetFriendshipLevel(trader) <= 1) continue;
+        if (bTargetPickersTradeIsAvailable(route.GetTrader())) found.push_back(r);
     }
     if (found.empty()) return 0;
     const int r = found[RandAlt(static_cast<int32_t>(found.size()))];
@@ -109,7 +113,7 @@ int PickRouteToNegotiate(int a, uint32_t* faction, uint32_t* routeOut) {
 
 int PickRiceCastle(int a, int funds) {
     if (!bIsValidFactionId(a)) return PLACE_NONE;
-    const int head = F(a).GetHeadId();
+    const int head = TargetPickersTradeF(a).GetHeadId();
     if (!bIsPersonId(head) || !bHasFundsAtHome(head, funds)) return PLACE_NONE;
     const int mine = GetProtagonistFactionId();
     uint32_t list[PLACE_COUNT];
@@ -125,10 +129,10 @@ int PickRiceCastle(int a, int funds) {
         if (!bIsPersonId(holder) || GetPerson(holder).GetHomePlaceId() != id || castle.GetBattleFlag()) continue;
         if (castle.GetProvisions() < 30000 || !bIsValidFactionId(owner) || owner == a || owner == mine) continue;
         auto unfriendly = [owner](int x) {
-            return !bIsValidFactionId(x) ||
-                   (F(x).GetRelationStatus(owner) == RELATION_NONE && F(x).GetFriendshipLevel(owner) < 3);
+            return !bIsValidFactionId(x) || (TargetPickersTradeF(x).GetRelationStatus(owner) == RELATION_NONE &&
+                                             TargetPickersTradeF(x).GetFriendshipLevel(owner) < 3);
         };
-        if (unfriendly(a) && unfriendly(mine) && bIsAvailable(holder)) found.push_back(id);
+        if (unfriendly(a) && unfriendly(mine) && bTargetPickersTradeIsAvailable(holder)) found.push_back(id);
     }
     return DrawOf(found, PLACE_NONE);
 }
@@ -148,12 +152,15 @@ int PickValuables(int a, uint32_t* owner, uint32_t* item) {
         CItem& it = GetItemById(i);
         if (sought.count(i) || !it.IsUsed() || it.GetValue() == 0 || it.GetGrade() <= 4 || it.GetKind() == 7) continue;
         const int holder = it.GetOwner();
-        if (!bIsPersonId(holder) || holder == me || !bIsAvailable(holder) || !bHomeIsSafe(holder)) continue;
+        if (!bIsPersonId(holder) || holder == me || !bTargetPickersTradeIsAvailable(holder) ||
+            !bTargetPickersTradeHomeIsSafe(holder))
+            continue;
         CPerson& h = GetPerson(holder);
         const int f = h.GetFactionId();
         if (h.IsClassInUpperSet() || f == mine || f == a) continue;
-        if (bIsValidFactionId(f) && ((bIsValidFactionId(mine) && F(f).GetRelationStatus(mine) != RELATION_NONE) ||
-                                     (bIsValidFactionId(a) && F(f).GetRelationStatus(a) != RELATION_NONE)))
+        if (bIsValidFactionId(f) &&
+            ((bIsValidFactionId(mine) && TargetPickersTradeF(f).GetRelationStatus(mine) != RELATION_NONE) ||
+             (bIsValidFactionId(a) && TargetPickersTradeF(f).GetRelationStatus(a) != RELATION_NONE)))
             continue;
         found.push_back(i);
     }
@@ -171,19 +178,21 @@ int PickAssaultVictim(int a) {
     for (int id = 0; id < OFFICER_COUNT; ++id) {
         CPerson& o = GetPerson(id);
         const int f = o.GetFactionId();
-        if (!bIsAvailable(id) || !bIsForceFactionId(f) || f == a || f == mine) continue;
+        if (!bTargetPickersTradeIsAvailable(id) || !bIsForceFactionId(f) || f == a || f == mine) continue;
         if (o.GetBaseClass() <= 4 || o.GetTemperament() == 2 || o.GetSpirit() == 0 || o.GetAmbition() <= 49) continue;
-        if (!bHomeIsSafe(id)) continue;
-        if (F(a).GetRelationStatus(f) != RELATION_NONE || F(a).GetFriendshipLevel(f) >= 4) continue;
-        if (F(a).HasHostility(f) || F(f).HasHostility(a)) continue;
+        if (!bTargetPickersTradeHomeIsSafe(id)) continue;
+        if (TargetPickersTradeF(a).GetRelationStatus(f) != RELATION_NONE ||
+            TargetPickersTradeF(a).GetFriendshipLevel(f) >= 4)
+            continue;
+        if (TargetPickersTradeF(a).HasHostility(f) || TargetPickersTradeF(f).HasHostility(a)) continue;
         found.push_back(id);
     }
     return DrawOf(found, PERSON_NONE);
 }
 
 int PickFundsRecipient(int lord, int funds) {
-    if (!bBranchCanPay(lord, funds)) return FACTION_NONE;
-    const int own = FactionOf(lord);
+    if (!bTargetPickersTradeBranchCanPay(lord, funds)) return FACTION_NONE;
+    const int own = TargetPickersTradeFactionOf(lord);
     std::set<int> recorded;
     for (int r = 0; r < TRADE_ROUTE_COUNT; ++r) {
         CTradeRoute& route = GetTradeRouteTable().GetRoute(r);
@@ -192,12 +201,12 @@ int PickFundsRecipient(int lord, int funds) {
     }
     std::vector<int> found;
     for (int f : recorded)
-        if (F(own).GetFriendship(f) < 19 && bIsHeadAvailable(f)) found.push_back(f);
+        if (TargetPickersTradeF(own).GetFriendship(f) < 19 && bIsHeadAvailable(f)) found.push_back(f);
     return DrawOf(found, FACTION_NONE);
 }
 
 int PickInvestmentTown(int lord, int funds) {
-    if (!bBranchCanPay(lord, funds)) return PLACE_NONE;
+    if (!bTargetPickersTradeBranchCanPay(lord, funds)) return PLACE_NONE;
     CMerchantHouse* house = GetLordHouse(lord);
     std::vector<int> found;
     // The towns of the land only: 242..245 lie abroad.
@@ -211,9 +220,9 @@ int PickInvestmentTown(int lord, int funds) {
 }
 
 int PickPromotionBranch(int lord, int funds) {
-    if (bIsProtagonistWorkKindIn({3, 4, 11}) || !bBranchCanPay(lord, funds)) return PLACE_NONE;
+    if (bIsProtagonistWorkKindIn({3, 4, 11}) || !bTargetPickersTradeBranchCanPay(lord, funds)) return PLACE_NONE;
     CMerchantHouse* house = GetLordHouse(lord);
-    const int own = FactionOf(lord);
+    const int own = TargetPickersTradeFactionOf(lord);
     std::set<int> regions;
     for (int r = 0; r < TRADE_ROUTE_COUNT; ++r) {
         CTradeRoute& route = GetTradeRouteTable().GetRoute(r);
@@ -231,8 +240,8 @@ int PickPromotionBranch(int lord, int funds) {
 }
 
 int PickTreasureToBuy(int lord, int funds) {
-    if (bIsProtagonistWorkKindIn({1, 3}) || !bBranchCanPay(lord, funds)) return ITEM_NONE;
-    const int own = FactionOf(lord);
+    if (bIsProtagonistWorkKindIn({1, 3}) || !bTargetPickersTradeBranchCanPay(lord, funds)) return ITEM_NONE;
+    const int own = TargetPickersTradeFactionOf(lord);
     std::vector<int> found;
     for (int i = 0; i < CONSTANT_ITEM_COUNT; ++i) {
         CItem& it = GetItemById(i);

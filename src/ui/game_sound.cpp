@@ -27,7 +27,10 @@ EffectEntry* EffectTable() {
     static bool built = false;
     if (!built) {
         for (int i = 0; i < SOUND_EFFECT_COUNT; ++i) {
-            std::snprintf(table[i].name, sizeof table[i].name, "VSF\\SE%03d.sfs", i);
+            // (Three digits: the remainder says so to the compiler, which
+            // may not see the loop's bounds and warn of a longer number.)
+            const unsigned number = static_cast<unsigned>(i) % 1000;
+            std::snprintf(table[i].name, sizeof table[i].name, "VSF\\SE%03u.sfs", number);
             table[i].preload = i == 0 ? 1 : 0;
         }
         built = true;

@@ -27,7 +27,7 @@ constexpr CSize kGap{0, 8};
 constexpr CRect kSpeakerBox{392, 490, 400, 104};
 constexpr CRect kDefaultTextRect{40, 20, 320, 64};
 constexpr CPoint kPortraitPos{478, 90};
-constexpr CSize kPortraitSize{304, 400};
+constexpr CSize kMessageWindowPortraitSize{304, 400};
 constexpr CPoint kBackdropPos{478, 226};
 constexpr CPoint kPlatePos{152, 380};
 constexpr CSize kPlateSize{152, 32};
@@ -96,7 +96,8 @@ void CMessageWindow::Build() {
     const uint32_t z = kTalkZOrder;
     m_frame.CreateSurface(CPoint{0, 0}, z, kFormat555, kMaxBox, nullptr, nullptr, nullptr, nullptr, 0, 0);
     m_text.CreateCanvas(CPoint{0, 0}, z, kMaxBox, nullptr);
-    m_portrait.CreateSurface(kPortraitPos, z, kFormat555, kPortraitSize, nullptr, nullptr, nullptr, nullptr, 0, 0);
+    m_portrait.CreateSurface(kPortraitPos, z, kFormat555, kMessageWindowPortraitSize, nullptr, nullptr, nullptr,
+                             nullptr, 0, 0);
     m_backdrop.LoadImage(kBackdropPos, z - 1, kPortraitBackdropImage, nullptr, 0);
     m_plate.CreateSurface(kPlatePos, z, kFormat555, kPlateSize, &m_portrait, nullptr, nullptr, nullptr, 0, 0);
     m_nameCanvas.CreateCanvas(CPoint{0, 0}, z, kPlateSize, &m_plate);

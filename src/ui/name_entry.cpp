@@ -24,7 +24,7 @@ namespace {
 constexpr uint16_t kText = 0x1084, kPressedText = 0x4EDF, kLabelText = 0x0D40;
 constexpr int kPromptLineBytes = 44;
 
-void FreeSurface(CSurface*& s) {
+void NameEntryFreeSurface(CSurface*& s) {
     if (!s) return;
     s->Free();
     delete s;
@@ -264,7 +264,7 @@ void CNameEntryDialog::Close() {
     CContainer::Hide();
     if (bIsAttached()) CContainer::Detach();
     if (surface == dialogSurface) surface = nullptr;
-    FreeSurface(dialogSurface);
+    NameEntryFreeSurface(dialogSurface);
     if (decideButton) {
         RemoveChild(decideButton);
         decideButton->Detach();
@@ -410,7 +410,7 @@ void CNameEditPanel::Close() {
     CContainer::Hide();
     if (bIsAttached()) CContainer::Detach();
     if (surface == panelSurface) surface = nullptr;
-    FreeSurface(panelSurface);
+    NameEntryFreeSurface(panelSurface);
     if (decideButton) {
         RemoveChild(decideButton);
         decideButton->Detach();

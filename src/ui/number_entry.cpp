@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr uint16_t kText = 0x1084, kHighlight = 0x5C80;
+constexpr uint16_t kNumberEntryText = 0x1084, kHighlight = 0x5C80;
 constexpr int32_t kHeight = 376;
 constexpr uint32_t kDialogZ = 2048;
 
@@ -79,7 +79,7 @@ int32_t KeyOfKeyboard(uint32_t code, bool cancellable) {
     }
 }
 
-void FreeSurface(CSurface*& s) {
+void NumberEntryFreeSurface(CSurface*& s) {
     if (!s) return;
     s->Free();
     delete s;
@@ -139,14 +139,14 @@ void CNumberEntryDialog::Create(const CPoint* position, uint32_t z, int wide) {
     for (uint32_t k = 0; k < kNumberKeyCount; ++k) {
         const KeyPlace p = PlaceOf(k);
         const CRect at(W - p.dx, p.y + (p.shifted ? shift : 0), p.w, 36);
-        keys[k] =
-            CTextButton::CreateWithFaces(kNumberKeyFirst + k, z + 1, at, p.face, CaptionColours(kText, p.highlight),
-                                         LabelOf(k), 0, (36 - 16) / 2, p.w, 0, 0, this);
+        keys[k] = CTextButton::CreateWithFaces(kNumberKeyFirst + k, z + 1, at, p.face,
+                                               CaptionColours(kNumberEntryText, p.highlight), LabelOf(k), 0,
+                                               (36 - 16) / 2, p.w, 0, 0, this);
         AddChild(keys[k]);
     }
     if (!cancellable) keys[kKeyStop]->SetEnabled(0);
     beadImage = new CSurface;
-    if (!LoadArchiveImage(beadImage, kBeadImage, 0)) FreeSurface(beadImage);
+    if (!LoadArchiveImage(beadImage, kBeadImage, 0)) NumberEntryFreeSurface(beadImage);
     abacus.CreateSurface(CPoint{W - 253, 74}, z + 1, kFormat8, CSize{224, 48}, this, nullptr,
                          beadImage ? beadImage->palette : nullptr, nullptr, 0, 0);
     if (abacus.OwnedSurface()) abacus.OwnedSurface()->SetColourKey8(0);
@@ -197,7 +197,8 @@ void CNumberEntryDialog::DrawValue() {
     for (int cell = 0; cell < 7; ++cell, scale /= 10) {
         const uint32_t digit = value / scale % 10;
         started = started || digit != 0 || cell == 6;
-        if (started) PrintOn(valueWindow, cell * 16, 4, FormatFullWidthNumber(digit), fresh ? kHighlight : kText);
+        if (started)
+            PrintOn(valueWindow, cell * 16, 4, FormatFullWidthNumber(digit), fresh ? kHighlight : kNumberEntryText);
     }
     DrawAbacus();
 }
@@ -240,14 +241,14 @@ void CNumberEntryDialog::DrawPrompt() {
         DrawDecoration(dialogSurface, 15, &plate, 0);
     }
     InvalidateIfShown();
-    PrintOn(promptWindow, 0, 0, std::string(prompt, first).c_str(), kText);
-    if (lf) PrintOn(promptWindow, 0, 24, lf + 1, kText);
+    PrintOn(promptWindow, 0, 0, std::string(prompt, first).c_str(), kNumberEntryText);
+    if (lf) PrintOn(promptWindow, 0, 24, lf + 1, kNumberEntryText);
 }
 
 void CNumberEntryDialog::DrawUnit() {
     if (!built || !unit) return;
     ClearWindow(unitWindow);
-    PrintOn(unitWindow, (32 - static_cast<int>(StrLen(unit)) * 8) / 2, 4, unit, kText);
+    PrintOn(unitWindow, (32 - static_cast<int>(StrLen(unit)) * 8) / 2, 4, unit, kNumberEntryText);
 }
 
 void CNumberEntryDialog::SetValue(uint32_t newValue) {
@@ -354,13 +355,13 @@ void CNumberEntryDialog::Close() {
         delete k;
         k = nullptr;
     }
-    FreeSurface(beadImage);
+    NumberEntryFreeSurface(beadImage);
     abacus.Reset();
     promptWindow.Reset();
     valueWindow.Reset();
     unitWindow.Reset();
     if (surface == dialogSurface) surface = nullptr;
-    FreeSurface(dialogSurface);
+    NumberEntryFreeSurface(dialogSurface);
 }
 
 int32_t AskNumber(uint32_t minimum, uint32_t maximum, uint32_t initial, const char* unit, const char* prompt,

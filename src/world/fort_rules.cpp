@@ -29,7 +29,7 @@ constexpr int SHIP_RAW_CAP = 50000;
 // The danger of the fort's waterway zone (none outside the zones).
 int GetWaterwayRisk(int zone) { return bIsValidWaterwayIndex(zone) ? GetWaterwayTable().GetZone(zone).GetRisk() : 0; }
 
-bool IsProtagonistSuperior(int person) {
+bool FortRulesIsProtagonistSuperior(int person) {
     int protagonist = GetProtagonistId();
     return bIsPersonId(protagonist) && GetPerson(protagonist).GetSuperiorId() == person;
 }
@@ -80,7 +80,7 @@ void CFortPlace::DailyWork() {
                 go = !(me.GetJobStatus() == 1 || me.GetJobStatus() == 2 || me.bIsInArmy()) && day == 4;
             } else {
                 go = day == 0 && bIsPersonId(master) && !GetPerson(master).bHasJobStatus() &&
-                     IsProtagonistSuperior(master);
+                     FortRulesIsProtagonistSuperior(master);
             }
             int owner = GetOwnerFactionId();
             if (go && bIsValidFactionId(owner) && GetFactionById(owner).GetStrategy() == 2) StrategyAction();

@@ -8,13 +8,19 @@ constexpr int kDepositCap = 9999999;
 constexpr int kWorkCap = 60000;
 constexpr int kCraftCap = 1000;
 // The scripts hand over unsigned values: a negative one is above every cap.
-uint32_t Capped(int n, int cap) { return std::min(static_cast<uint32_t>(n), static_cast<uint32_t>(cap)); }
+uint32_t ProtagonistFieldsCapped(int n, int cap) {
+    return std::min(static_cast<uint32_t>(n), static_cast<uint32_t>(cap));
+}
 }  // namespace
 
-void CProtagonist::SetGold(int n) { m_state.gold = Capped(n, static_cast<int>(PROTAGONIST_GOLD_CAP)); }
-void CProtagonist::SetDeposit(int n) { m_state.deposit = Capped(n, kDepositCap); }
-void CProtagonist::SetJobBudget(int n) { m_state.workBudget = static_cast<uint16_t>(Capped(n, kWorkCap)); }
-void CProtagonist::SetJobResult(int n) { m_state.workResult = static_cast<uint16_t>(Capped(n, kWorkCap)); }
+void CProtagonist::SetGold(int n) { m_state.gold = ProtagonistFieldsCapped(n, static_cast<int>(PROTAGONIST_GOLD_CAP)); }
+void CProtagonist::SetDeposit(int n) { m_state.deposit = ProtagonistFieldsCapped(n, kDepositCap); }
+void CProtagonist::SetJobBudget(int n) {
+    m_state.workBudget = static_cast<uint16_t>(ProtagonistFieldsCapped(n, kWorkCap));
+}
+void CProtagonist::SetJobResult(int n) {
+    m_state.workResult = static_cast<uint16_t>(ProtagonistFieldsCapped(n, kWorkCap));
+}
 
 namespace {
 uint16_t AddCapped(uint16_t& field, int n, int cap) {
@@ -38,5 +44,5 @@ int CProtagonist::nAddJobResult(int n) {
 }
 
 void CProtagonist::SetCraftExperience(int i, int n) {
-    if (i >= 0 && i < 4) m_state.craftExperience[i] = static_cast<uint16_t>(Capped(n, kCraftCap));
+    if (i >= 0 && i < 4) m_state.craftExperience[i] = static_cast<uint16_t>(ProtagonistFieldsCapped(n, kCraftCap));
 }

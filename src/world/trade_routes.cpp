@@ -23,11 +23,11 @@ namespace {
 
 const TradeRouteRecord kNoRoute = {0, PLACE_NONE, PLACE_NONE, 0, PERSON_NONE, 2, FACTION_NONE, 0, {}};
 
-constexpr int FIRST_FOREIGN_TOWN = 242;
+constexpr int TRADE_ROUTES_FIRST_FOREIGN_TOWN = 242;
 // The secret art that frees the protagonist's own trading of the guild tax.
 constexpr int GUILD_TAX_PRIVILEGE = 42;
 
-bool IsForeignTown(int town) { return town >= FIRST_FOREIGN_TOWN && town < FIRST_MOUNTAIN_FORT; }
+bool IsForeignTown(int town) { return town >= TRADE_ROUTES_FIRST_FOREIGN_TOWN && town < FIRST_MOUNTAIN_FORT; }
 
 int ForeignVoyageDays(int town) {
     switch (town) {

@@ -10,11 +10,11 @@
 
 namespace {
 
-constexpr uint32_t CeilDiv(uint32_t a, uint32_t b) { return (a + b - 1) / b; }
+constexpr uint32_t ArmyRosterCeilDiv(uint32_t a, uint32_t b) { return (a + b - 1) / b; }
 
 // Battle tactic 2 lets a unit ride with crossbows.
 constexpr int MOUNTED_CROSSBOW_TACTIC = 2;
-constexpr int SKILL_CAVALRY = 1, SKILL_CROSSBOW = 2;
+constexpr int ARMY_ROSTER_SKILL_CAVALRY = 1, ARMY_ROSTER_SKILL_CROSSBOW = 2;
 
 void MakeMountedCrossbows(CArmyRoster& r, const uint32_t* order, int n) {
     for (int i = 0; i < n; ++i) {
@@ -55,20 +55,20 @@ void KindsOfForce(CArmyRoster& r, int n, int mountedFirst, int noCavalry) {
         order[i] = static_cast<uint32_t>(i);
     }
     if (mountedFirst) MakeMountedCrossbows(r, order, n);
-    SortBySkill(r, order, n, SKILL_CROSSBOW);
+    SortBySkill(r, order, n, ARMY_ROSTER_SKILL_CROSSBOW);
     MakeUnitsOf(r, order, n, UNIT_SIEGE_ENGINE, POOL_SIEGE_ENGINES);
     if (!mountedFirst) MakeMountedCrossbows(r, order, n);
-    SortBySkill(r, order, n, SKILL_CROSSBOW);
+    SortBySkill(r, order, n, ARMY_ROSTER_SKILL_CROSSBOW);
     MakeUnitsOf(r, order, n, UNIT_CROSSBOW, POOL_CROSSBOWS);
     if (noCavalry && !mountedFirst) return;
-    SortBySkill(r, order, n, SKILL_CAVALRY);
+    SortBySkill(r, order, n, ARMY_ROSTER_SKILL_CAVALRY);
     MakeUnitsOf(r, order, n, UNIT_CAVALRY, POOL_HORSES);
 }
 
 void KindsOfWaterBand(CArmyRoster& r, int n) {
     for (int u = 0; u < n; ++u) {
         const uint32_t s = r.Soldiers(u);
-        const uint32_t h = CeilDiv(s, 100), t = CeilDiv(s, 10);
+        const uint32_t h = ArmyRosterCeilDiv(s, 100), t = ArmyRosterCeilDiv(s, 10);
         if (h > 0 && h <= r.Pool(POOL_IRONCLADS)) {
             r.Kind(u) = UNIT_IRONCLAD;
             r.Pool(POOL_IRONCLADS) -= h;
@@ -101,14 +101,14 @@ void KindsOfWaterBand(CArmyRoster& r, int n) {
             r.Soldiers(u) = s;
             r.Kind(u) = k.kind;
             r.Pool(POOL_SOLDIERS) -= s;
-            r.Pool(k.pool) -= CeilDiv(s, k.crew);
+            r.Pool(k.pool) -= ArmyRosterCeilDiv(s, k.crew);
             break;
         }
     }
     // What is left fills the ships' last places.
     for (int u = 0; u < n && r.Pool(POOL_SOLDIERS) > 0; ++u) {
         const uint32_t crew = r.Kind(u) == UNIT_SMALL_SHIP ? 10 : 100;
-        const uint32_t full = CeilDiv(r.Soldiers(u), crew) * crew;
+        const uint32_t full = ArmyRosterCeilDiv(r.Soldiers(u), crew) * crew;
         const uint32_t more = std::min(r.Pool(POOL_SOLDIERS), full - r.Soldiers(u));
         r.Soldiers(u) += more;
         r.Pool(POOL_SOLDIERS) -= more;
@@ -135,9 +135,9 @@ void CArmyRoster::SetFromArmy(const CArmy& army) {
 uint32_t nUnitShipsOrEngines(uint32_t kind, uint32_t soldiers) {
     switch (kind) {
     case UNIT_SIEGE_ENGINE:
-    case UNIT_SMALL_SHIP: return CeilDiv(soldiers, 10);
+    case UNIT_SMALL_SHIP: return ArmyRosterCeilDiv(soldiers, 10);
     case UNIT_LARGE_SHIP:
-    case UNIT_IRONCLAD: return CeilDiv(soldiers, 100);
+    case UNIT_IRONCLAD: return ArmyRosterCeilDiv(soldiers, 100);
     case UNIT_CAVALRY:
     case UNIT_CROSSBOW:
     case UNIT_MOUNTED_CROSSBOW: return soldiers;

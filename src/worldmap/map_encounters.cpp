@@ -53,7 +53,7 @@ constexpr int kLandRobber = 1083;
 constexpr int kWaterman = 1098;
 constexpr int kKiller = 1073;
 constexpr int kLordsSoldier = 1074;
-constexpr int kPirateSpeaker = 1091;
+constexpr int kMapEncountersPirateSpeaker = 1091;
 constexpr int kCompanionVoice = 1069;
 constexpr int kPeddlerGuard = 1082;
 constexpr int kBandits[2] = {1058, 1079};
@@ -497,19 +497,19 @@ void MeetPiratesAtSea() {
     // Without a companion at sea the protagonist speaks the companion's lines.
     const int voice = hasCompanion ? c : Me();
     CInteractionTalk& talk = InteractionTalk();
-    talk.Say(kPirateSpeaker, 4160, Me());
-    ISay(4161, kPirateSpeaker);
+    talk.Say(kMapEncountersPirateSpeaker, 4160, Me());
+    ISay(4161, kMapEncountersPirateSpeaker);
     if (!merchant) {
-        talk.Say(kPirateSpeaker, 4164, Me());
+        talk.Say(kMapEncountersPirateSpeaker, 4164, Me());
         talk.Close();
         int losses = 0;
         const int won = RunMapFieldBattle(1, &losses);
         if (!NoRequest()) return;
         if (losses > 0) LoseHomeShips(Me(), losses);
         if (!won || HomeSeaFortLargeShips(Me()) < 3) {
-            ISay(4170, kPirateSpeaker);
+            ISay(4170, kMapEncountersPirateSpeaker);
         } else {
-            ISay(4165, kPirateSpeaker);
+            ISay(4165, kMapEncountersPirateSpeaker);
             if (losses > 0) {
                 talk.Narrate(4169);
                 Hero().ReduceGoodsPercent(10 * losses);
@@ -518,14 +518,14 @@ void MeetPiratesAtSea() {
         talk.Close();
         return;
     }
-    if (GetProtagonistGold() >= 2000 && talk.AskYesNo(Me(), 4162, kPirateSpeaker)) {
+    if (GetProtagonistGold() >= 2000 && talk.AskYesNo(Me(), 4162, kMapEncountersPirateSpeaker)) {
         PayGold(20000);
         RedrawStatusPanel();
-        talk.Say(kPirateSpeaker, 4163, Me());
+        talk.Say(kMapEncountersPirateSpeaker, 4163, Me());
         talk.Close();
         return;
     }
-    talk.Say(kPirateSpeaker, 4164, Me());
+    talk.Say(kMapEncountersPirateSpeaker, 4164, Me());
     talk.Close();
     SetUiTimer(0);
     TransDissolveToColour(0, 0);

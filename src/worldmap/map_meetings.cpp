@@ -42,8 +42,8 @@ using namespace maphero;
 
 constexpr int kBandit = 1058;
 constexpr int kPeddler = 1059;
-constexpr int kPeddlerGuard = 1082;
-constexpr int kNoPlace = 275;
+constexpr int kMapMeetingsPeddlerGuard = 1082;
+constexpr int kMapMeetingsNoPlace = 275;
 constexpr int kPeddlerPrice = 4000;
 
 
@@ -214,7 +214,7 @@ void CWorldMapScene::MeetPersonOnMap(int id) {
         return;
     }
     if (greeting == 2) {
-        FightOnMap(id, -1, 1, kNoPlace);
+        FightOnMap(id, -1, 1, kMapMeetingsNoPlace);
         g_ModalClose = 1;
         return;
     }
@@ -328,11 +328,11 @@ int CWorldMapScene::AttackPerson(int person) {
     }
     if (person == kPeddler) {
         Says(kPeddler, 4097);
-        Says(kPeddlerGuard, 4098);
-        FightOnMap(kPeddlerGuard, -1, 0, kNoPlace);
+        Says(kMapMeetingsPeddlerGuard, 4098);
+        FightOnMap(kMapMeetingsPeddlerGuard, -1, 0, kMapMeetingsNoPlace);
     } else {
         Says(person, 4098);
-        FightOnMap(person, -1, 0, kNoPlace);
+        FightOnMap(person, -1, 0, kMapMeetingsNoPlace);
     }
     return 0;
 }
@@ -366,7 +366,7 @@ int CWorldMapScene::CheckAdjacentEncounters() {
             const int band = t.Record().argument;
             g_MessageText.SetAffiliationArg(static_cast<uint32_t>(MountainBandIndexToFactionId(band)), 0);
             Says(kBandit, 4137);
-            FightOnMap(kBandit, band, 0, kNoPlace);
+            FightOnMap(kBandit, band, 0, kMapMeetingsNoPlace);
             t.EndJourney();
             return 1;
         }
@@ -375,7 +375,7 @@ int CWorldMapScene::CheckAdjacentEncounters() {
             bCanAttackPerson(p)) {
             StopGatheringSound();
             Says(p, 4058);
-            FightOnMap(p, -1, 0, kNoPlace);
+            FightOnMap(p, -1, 0, kMapMeetingsNoPlace);
             t.EndJourney();
             return 1;
         }

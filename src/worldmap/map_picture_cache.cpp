@@ -24,7 +24,7 @@ CMapPictureCache g_MapPictureCache;
 
 namespace {
 
-constexpr uint16_t kLabelColour = 4228;
+constexpr uint16_t kMapPictureCacheLabelColour = 4228;
 constexpr int kLabelMaxRise = 72;
 constexpr int kMapCellPixels = 32;
 
@@ -269,7 +269,7 @@ void CMapPictureCache::BuildPlaceLabel(int place) {
     DrawDecoration(label, p.GetPlaceKind() + 24, nullptr, 0);
     CTextPrinter printer(label);
     printer.SetGlyphSize(CSize{8, 16});
-    printer.SetColour(kLabelColour);
+    printer.SetColour(kMapPictureCacheLabelColour);
     printer.PrintfAt(5, 8, "%s", name.c_str());
     labels[place] = label;
 }

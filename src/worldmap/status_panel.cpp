@@ -34,7 +34,7 @@ const CRect kCommandBarRect{623, 8, 146, 40};
 const CRect kPortraitRect{15, 15, 80, 80};
 const CPoint kPortraitOrigin{7, 7};
 const CRect kTextArea{92, 0, 324, 96};
-constexpr uint16_t kTextColour = 0x1084;
+constexpr uint16_t kStatusPanelTextColour = 0x1084;
 constexpr uint16_t kStaminaColour = 0x7BDE;
 constexpr uint16_t kIllColour = 0x6E1F;
 constexpr int kBarWidth = 128;
@@ -229,7 +229,7 @@ void CStatusPanel::DrawStatusText() {
     plate->FillRect(&kTextArea, 0x8000);
     if (plate->HasAlpha()) plate->FillAlpha(&kTextArea, 0);
     CTextPrinter printer(plate);
-    printer.SetColour(kTextColour);
+    printer.SetColour(kStatusPanelTextColour);
     printer.SetGlyphSize(CSize{8, 16});
     printer.PrintfAt(95, 7, "%s", GetProtagonist().GetFullName().c_str());
     printer.PrintfAt(231, 7, "%s", GetClassTitle(GetProtagonistDisplayClass()));
@@ -253,7 +253,7 @@ void CStatusPanel::DrawStatusText() {
 void CStatusPanel::DrawStamina(CTextPrinter& printer) {
     const bool ill = ProtagonistIsIll();
     printer.shadow = 1;
-    printer.shadowColour = kTextColour;
+    printer.shadowColour = kStatusPanelTextColour;
     printer.SetColour(StaminaTextColour(ill));
     printer.SetGlyphSize(CSize{6, 12});
     printer.PrintfAt(200, 51, "%s", Big5C("體力"));

@@ -55,7 +55,7 @@
 
 namespace {
 
-constexpr uint32_t kPanelZ = 768;
+constexpr uint32_t kWorldMapScenePanelZ = 768;
 constexpr uint32_t kFlagImage = 69749;
 constexpr uint32_t kPlaceFrameImage = 0x10060005;
 constexpr uint32_t kBoardingImage = 0x1900A;
@@ -64,8 +64,8 @@ constexpr int kStandardPersonHeight = kFrameHeight;
 constexpr uint32_t kCommandStyles[6] = {4, 4, 4, 0, 3, 3};
 const char* const kCommandLabels[6] = {"打坐瞑想", "採集藥草", "採集鐵砂", "返回本據地", "指定目的地", "在原地待命"};
 
-bool NoRequest() { return g_Shell.nGetRequestCode() == REQUEST_NONE; }
-WorldHeaderRecord& HeaderRecord() { return GetWorld().CWorldHeader::Record(); }
+bool WorldMapSceneNoRequest() { return g_Shell.nGetRequestCode() == REQUEST_NONE; }
+WorldHeaderRecord& WorldMapSceneHeaderRecord() { return GetWorld().CWorldHeader::Record(); }
 CProtagonist& Hero() { return GetProtagonistTable(); }
 
 // The map's yes/no questions go through the interactions' talk channel, so
@@ -111,7 +111,7 @@ void CProtagonistMover::StepAlongRoute() {
         return;
     }
     const int far = IsFarFromProtagonist(t.GetPosition());
-    const bool firstTickOfDay = HeaderRecord().moveTick == 0 && HeaderRecord().quarter == 0;
+    const bool firstTickOfDay = WorldMapSceneHeaderRecord().moveTick == 0 && WorldMapSceneHeaderRecord().quarter == 0;
     if (!(!firstTickOfDay && far && !bIsStopped())) bPlanRouteToPoint(t.GetPosition(), far);
 }
 
@@ -662,7 +662,7 @@ int bEndDecidedPlayerSiege() {
 }
 
 void CWorldMapScene::Run(int, uint32_t runMode) {
-    BeginScene(this, runMode, kPanelZ);
+    BeginScene(this, runMode, kWorldMapScenePanelZ);
     while (g_Navigator.nextKind == SCENE_WORLD_MAP && CheckNoShellRequest()) {
         bEndDecidedPlayerSiege();
         if (g_Navigator.targetMode == 1 || g_Navigator.targetMode == 2)
@@ -675,18 +675,18 @@ void CWorldMapScene::Run(int, uint32_t runMode) {
 void CWorldMapScene::RunMapLoop() {
     if (bIsArmyMode()) {
         army->ShowPendingReports();
-        if (!NoRequest()) return;
+        if (!WorldMapSceneNoRequest()) return;
         army->Tick();
     } else if (CheckAdjacentEncounters()) {
         UpdateSprites(1);
     }
-    while (g_Navigator.nextKind == SCENE_WORLD_MAP && NoRequest()) {
+    while (g_Navigator.nextKind == SCENE_WORLD_MAP && WorldMapSceneNoRequest()) {
         if (bIsArmyMode()) StepWithArmy();
         else StepOnFoot();
     }
-    if (!NoRequest()) return;
-    while (HeaderRecord().moveTick != 0 && NoRequest()) Tick(0);
-    if (NoRequest() && bIsArmyMode()) {
+    if (!WorldMapSceneNoRequest()) return;
+    while (WorldMapSceneHeaderRecord().moveTick != 0 && WorldMapSceneNoRequest()) Tick(0);
+    if (WorldMapSceneNoRequest() && bIsArmyMode()) {
         if (!(army->Record().state.word & (ARMY_SCRIPTED | ARMY_UNRESTRICTED))) {
             g_MessageWindow.Begin(1792);
             g_MessageWindow.ShowMessage(army->GetCommander(), 11110, GetProtagonistId(), 1);
@@ -713,13 +713,13 @@ void CWorldMapScene::StepOnFoot() {
                 HidePlacePicture();
             }
         }
-        if (NoRequest() && g_Navigator.nextKind == SCENE_WORLD_MAP && walker->bIsStopped()) {
+        if (WorldMapSceneNoRequest() && g_Navigator.nextKind == SCENE_WORLD_MAP && walker->bIsStopped()) {
             BuildPersonButtons();
             LayoutPersonButtons();
             ShowWeather(1);
             ShowControls(1);
             HideStatusPanel();
-            ShowStatusPanel(0x707, kPanelZ);
+            ShowStatusPanel(0x707, kWorldMapScenePanelZ);
             inputLoopRunning = 1;
             RunModal();
             inputLoopRunning = 0;
@@ -796,7 +796,7 @@ void CWorldMapScene::StepWithArmy() {
                 army->SetOrderKind8();
             }
         }
-        if (g_Navigator.nextKind == SCENE_WORLD_MAP && NoRequest()) {
+        if (g_Navigator.nextKind == SCENE_WORLD_MAP && WorldMapSceneNoRequest()) {
             {
                 CUpdateScope update;
                 ShowControls(1);
@@ -809,7 +809,7 @@ void CWorldMapScene::StepWithArmy() {
     }
     if (bIsPlayerCouncilRequested()) {
         RunPlayerSiege();
-        if (NoRequest()) RequestPlayerCouncil(0);
+        if (WorldMapSceneNoRequest()) RequestPlayerCouncil(0);
         return;
     }
     ShowControls(0);
@@ -818,7 +818,7 @@ void CWorldMapScene::StepWithArmy() {
     const bool pressed = ui && (ui->bTakeLeftPress() || ui->bTakeRightPress());
     switch (army->GetMoveTargetKind()) {
     case 2:
-        if (NoRequest() && bCanJoinPlayerSiege() && pressed) {
+        if (WorldMapSceneNoRequest() && bCanJoinPlayerSiege() && pressed) {
             ui->ResetButtons();
             if (caption) caption->Hide();
             g_GameSound.PlaySE(120, 0, -1, 0);
@@ -851,9 +851,9 @@ int CWorldMapScene::TravelToDestination(int targetMode) {
     const int d = g_Navigator.targetPlace;
     if (!bIsArmyMode()) {
         if (walker->bPlanRouteToPlace(d))
-            while (!walker->bIsStopped() && NoRequest()) Tick(targetMode == 2);
+            while (!walker->bIsStopped() && WorldMapSceneNoRequest()) Tick(targetMode == 2);
         if (g_Navigator.targetMode != 1 && g_Navigator.targetMode != 2) return 1;
-        if (!NoRequest()) {
+        if (!WorldMapSceneNoRequest()) {
             g_ModalClose = 1;
             return 0;
         }
@@ -880,7 +880,7 @@ int CWorldMapScene::TravelToDestination(int targetMode) {
     } else {
         army->Record().state.flags |= 0x48;
         army->MoveTo(d);
-        while (!army->IsIdle() && NoRequest()) Tick(targetMode == 2);
+        while (!army->IsIdle() && WorldMapSceneNoRequest()) Tick(targetMode == 2);
     }
     // The walk is over: a later pass of the map must not take it up again,
     // nor loop on a destination that is no place.
@@ -895,9 +895,9 @@ void CWorldMapScene::Tick(int withEvents) {
     GetWorld().StepMapMovers();
     GetWorld().CWorldHeader::AdvanceMoveTick();
     int redraw = 0;
-    if (HeaderRecord().moveTick == 0) {
+    if (WorldMapSceneHeaderRecord().moveTick == 0) {
         AdvanceTimeSteps(1);
-        if (HeaderRecord().quarter != 0) {
+        if (WorldMapSceneHeaderRecord().quarter != 0) {
             redraw = 1;
         } else {
             const CPerson& me = GetPersonOrTownspersonById(GetProtagonistId());
@@ -959,7 +959,7 @@ void CWorldMapScene::Tick(int withEvents) {
         if (moved) DrawMap();
     }
     if (withEvents) CheckStopEvents(moved);
-    if (NoRequest()) {
+    if (WorldMapSceneNoRequest()) {
         if (waitTicks > 0) --waitTicks;
         MeditationTick();
         HerbTick();

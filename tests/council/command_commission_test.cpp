@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int kHouse = 70, kBand = 90, kWaterBand = 105;
+constexpr int kHouse = 70, kBand = 90, kCommandCommissionWaterBand = 105;
 
 // The lord of force 0 hiring other organisations; the house 70 is his ally,
 // as friendly as can be, and its head free.
@@ -78,14 +78,14 @@ TEST_F(CommissionTest, AcceptanceByFriendshipRelationAndTeam) {
     }
     // A team job of five: the water band's head needs four lower-class
     // members at home, else even a sure roll is refused.
-    Befriend(kWaterBand);
+    Befriend(kCommandCommissionWaterBand);
     ASSERT_EQ(GetJobTypeTeamSize(GetJobTypeRecord(70)), 5);
-    CPerson& head = HeadOf(kWaterBand);
+    CPerson& head = HeadOf(kCommandCommissionWaterBand);
     uint32_t ids[PERSON_COUNT];
     const int n = QuerySubordinates(head.GetId(), ids, 0x4000F000u, nullptr, head.GetHomePlaceId(), 7);
     for (int i = 0; i < n; ++i) GetAnyPersonById(static_cast<int>(ids[i])).SetClass(22, 0, 0);
-    EXPECT_EQ(IsCommissionAccepted(kWaterBand, 70), 0);
-    EXPECT_EQ(IsCommissionAccepted(kWaterBand, 66), 1);
+    EXPECT_EQ(IsCommissionAccepted(kCommandCommissionWaterBand, 70), 0);
+    EXPECT_EQ(IsCommissionAccepted(kCommandCommissionWaterBand, 66), 1);
 }
 
 TEST_F(CommissionTest, AnAcceptedJobPaysTheHouseAndNotTheProtagonist) {
@@ -149,7 +149,7 @@ TEST_F(CommissionTest, ShippingBlockadesNeverListTheLastTowns) {
     for (int f = 0; f < FACTION_COUNT; ++f) GetFactionById(0).SetFriendshipLevel(f, 0);
     CTalkRecorder talk;
     talk.answers = {-1};
-    const int place = ListCommissionTargetPlaces(*Room(), 70, kWaterBand);
+    const int place = ListCommissionTargetPlaces(*Room(), 70, kCommandCommissionWaterBand);
     EXPECT_FALSE(bIsValidPlaceId(place) && place >= 241);
     ASSERT_EQ(talk.Ids(), (std::vector<std::string>{"S7504", "K0"}));
     const std::vector<uint32_t>& towns = talk.lines[1].list;
@@ -235,12 +235,12 @@ TEST_F(CommissionTest, AHeldUpRouteMustPayItsTollToAnotherFaction) {
     const struct {
         int toll;
         bool offered;
-    } cases[] = {{3, true}, {kWaterBand, false}, {FACTION_NONE, false}};
+    } cases[] = {{3, true}, {kCommandCommissionWaterBand, false}, {FACTION_NONE, false}};
     for (const auto& c : cases) {
         route.SetTollFaction(c.toll);
         CTalkRecorder talk;
         talk.answers = {-1};
-        EXPECT_EQ(ChooseCommissionTradeRoute(*Room(), kWaterBand), 210);
+        EXPECT_EQ(ChooseCommissionTradeRoute(*Room(), kCommandCommissionWaterBand), 210);
         std::vector<uint32_t> offered;
         for (const TalkLine& line : talk.lines)
             if (line.what == 'R') offered = line.list;

@@ -522,7 +522,7 @@ void ClearSieges() {
 }
 
 // The siege at the place: the defenders' army on side 0, the army on side 1.
-void Siege(int place, int defenders, int army) {
+void CouncilDebateSiege(int place, int defenders, int army) {
     CWarRecord* record = GetWarTable().FindFreeRecord();
     ASSERT_NE(record, nullptr);
     record->Clear();
@@ -561,11 +561,11 @@ TEST_F(CouncilDebate, AReinforcementGoesToTheOwnArmyBeforeAnAllys) {
         // The ally's army on its way home to its castle besieged by army 8.
         HeadingArmy(6, kAlly, kAllyTarget);
         HeadingArmy(8, enemy, kAllyTarget, kAllyTarget);
-        Siege(kAllyTarget, 6, 8);
+        CouncilDebateSiege(kAllyTarget, 6, 8);
         if (r.own) {
             HeadingArmy(5, 0, kOwnTarget);
             HeadingArmy(7, enemy, kOwnTarget, kOwnTarget);
-            Siege(kOwnTarget, 7, 5);
+            CouncilDebateSiege(kOwnTarget, 7, 5);
         }
         auto scene = Built();
         talk.lines.clear();

@@ -20,7 +20,7 @@ protected:
 };
 
 // The talk window's paper.
-bool Paper(uint32_t c) { return (c >> 16 & 0xFF) > 200 && (c >> 8 & 0xFF) > 200 && (c & 0xFF) > 170; }
+bool FirstHourRunPaper(uint32_t c) { return (c >> 16 & 0xFF) > 200 && (c >> 8 & 0xFF) > 200 && (c & 0xFF) > 170; }
 // The yes/no popup's green "是" button.
 bool YesGreen(uint32_t c) {
     const int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
@@ -31,59 +31,67 @@ using e2e::Area;
 using e2e::Count;
 using e2e::Differing;
 
-std::string Click(int at, int x, int y) { return e2e::ClickAt(at, x, y); }
-std::string Line(int at, const std::string& what) { return std::to_string(at) + " " + what + "\n"; }
+std::string FirstHourRunClick(int at, int x, int y) { return e2e::ClickAt(at, x, y); }
+std::string FirstHourRunLine(int at, const std::string& what) { return std::to_string(at) + " " + what + "\n"; }
 
 
 TEST_F(FirstHourRun, ClosedBoxesGoQuestionsStandBesideTheirAnswersAndMenusOpenUnderTheirButtons) {
     e2e::fs::create_directories(Captures());
-    std::string s = Click(4000, 400, 300);
+    std::string s = FirstHourRunClick(4000, 400, 300);
     // "戰爭指南": the guide's menu under his question, cancelled by a right click.
-    s += Line(6300, "capture title-menu-before") + Click(6500, 135, 440);
-    s += Line(8800, "capture guide-box") + Line(9000, "rclick 400 300");
-    s += Line(11300, "capture title-menu-after");
+    s += FirstHourRunLine(6300, "capture title-menu-before") + FirstHourRunClick(6500, 135, 440);
+    s += FirstHourRunLine(8800, "capture guide-box") + FirstHourRunLine(9000, "rclick 400 300");
+    s += FirstHourRunLine(11300, "capture title-menu-after");
     // "重新開始", scenario 1, the first story, its person, the abilities and
     // the settings; the new life's greeting.
     int at = 11500;
     for (const auto& [x, y] : {std::pair{113, 186}, {626, 106}, {400, 110}, {750, 514}, {750, 514}, {632, 436}}) {
-        s += Click(at, x, y);
+        s += FirstHourRunClick(at, x, y);
         at += 2500;
     }
-    s += Click(27000, 400, 450);
+    s += FirstHourRunClick(27000, 400, 450);
     // The opening's narration clicked away inside its box; the question, then
     // Enter for yes, and the talk at home.
-    s += Click(29500, 400, 450) + Line(31000, "capture question") + Line(31500, "key 13");
-    for (int i = 0; i < 4; ++i) s += Click(33500 + 2000 * i, 300, 300);
-    s += Line(41500, "capture home");
+    s += FirstHourRunClick(29500, 400, 450) + FirstHourRunLine(31000, "capture question") +
+         FirstHourRunLine(31500, "key 13");
+    for (int i = 0; i < 4; ++i) s += FirstHourRunClick(33500 + 2000 * i, 300, 300);
+    s += FirstHourRunLine(41500, "capture home");
     // "情報": its menu, closed by a right click.
-    s += Click(42000, 659, 44) + Line(43500, "capture info-menu") + Line(44000, "rclick 400 300");
-    s += Line(45000, "capture after-info");
+    s += FirstHourRunClick(42000, 659, 44) + FirstHourRunLine(43500, "capture info-menu") +
+         FirstHourRunLine(44000, "rclick 400 300");
+    s += FirstHourRunLine(45000, "capture after-info");
     // The tavern: choosing a facility at home has its thought first, then
     // the greetings of the event and the keeper, each advanced by Enter; his menu is cancelled
     // by a right click; back out.
-    s += Click(45500, 530, 540) + Line(47500, "key 13");
-    s += Line(49600, "capture tavern") + Line(49800, "key 13") + Line(50200, "key 13") + Line(50600, "rclick 400 300");
-    s += Line(51100, "capture tavern-after") + Click(51500, 757, 565);
+    s += FirstHourRunClick(45500, 530, 540) + FirstHourRunLine(47500, "key 13");
+    s += FirstHourRunLine(49600, "capture tavern") + FirstHourRunLine(49800, "key 13") +
+         FirstHourRunLine(50200, "key 13") + FirstHourRunLine(50600, "rclick 400 300");
+    s += FirstHourRunLine(51100, "capture tavern-after") + FirstHourRunClick(51500, 757, 565);
     // "功能", "儲存", slot 0, yes; captured while the save is written.
-    s += Click(53500, 741, 44) + Click(55000, 640, 117) + Line(56300, "capture save-screen");
-    s += Click(56500, 140, 140) + Line(58000, "capture save-question") + Click(59500, 138, 138);
-    s += Line(60000, "capture saving") + Click(61500, 400, 450);
+    s += FirstHourRunClick(53500, 741, 44) + FirstHourRunClick(55000, 640, 117) +
+         FirstHourRunLine(56300, "capture save-screen");
+    s += FirstHourRunClick(56500, 140, 140) + FirstHourRunLine(58000, "capture save-question") +
+         FirstHourRunClick(59500, 138, 138);
+    s += FirstHourRunLine(60000, "capture saving") + FirstHourRunClick(61500, 400, 450);
     // "功能", "載入": the load screen with the new save; a right click leaves
     // it, and "結束", "結束Orvane Tessaly" and yes quit.
-    s += Click(63500, 741, 44) + Click(65000, 640, 157) + Line(67000, "capture load-screen");
-    s += Line(67500, "rclick 400 300");
-    s += Click(69000, 741, 44) + Click(70000, 664, 277) + Click(71500, 676, 390) + Line(73000, "key 13");
+    s += FirstHourRunClick(63500, 741, 44) + FirstHourRunClick(65000, 640, 157) +
+         FirstHourRunLine(67000, "capture load-screen");
+    s += FirstHourRunLine(67500, "rclick 400 300");
+    s += FirstHourRunClick(69000, 741, 44) + FirstHourRunClick(70000, 664, 277) + FirstHourRunClick(71500, 676, 390) +
+         FirstHourRunLine(73000, "key 13");
     EXPECT_EQ(Run(s, "--capture-dir '" + Captures() + "'"), 1) << errors_;
 
     // The guide's question box, then the title menu without it.
     const Area guide{420, 505, 340, 70};
-    EXPECT_GT(Count(Shot("guide-box"), guide, Paper), 300);
-    EXPECT_LE(Count(Shot("title-menu-after"), guide, Paper), Count(Shot("title-menu-before"), guide, Paper) + 5);
+    EXPECT_GT(Count(Shot("guide-box"), guide, FirstHourRunPaper), 300);
+    EXPECT_LE(Count(Shot("title-menu-after"), guide, FirstHourRunPaper),
+              Count(Shot("title-menu-before"), guide, FirstHourRunPaper) + 5);
 
     // The question's box is whole; its answers stand beside it.
     const Picture question = Shot("question");
     const Area box{275, 432, 250, 36};
-    EXPECT_GT(Count(question, box, Paper), 250 * 36 / 4 * 8 / 10);
+    EXPECT_GT(Count(question, box, FirstHourRunPaper), 250 * 36 / 4 * 8 / 10);
     EXPECT_EQ(Count(question, box, YesGreen), 0);
     EXPECT_GT(Count(question, Area{0, 0, 800, 600}, YesGreen), 200);
 
@@ -95,13 +103,13 @@ TEST_F(FirstHourRun, ClosedBoxesGoQuestionsStandBesideTheirAnswersAndMenusOpenUn
 
     // The keeper's greeting, and the room clear of it after Enter.
     const Area greeting{420, 505, 230, 80};  // left of "離開"
-    EXPECT_GT(Count(Shot("tavern"), greeting, Paper), 3000);
-    EXPECT_EQ(Count(Shot("tavern-after"), greeting, Paper), 0);
+    EXPECT_GT(Count(Shot("tavern"), greeting, FirstHourRunPaper), 3000);
+    EXPECT_EQ(Count(Shot("tavern-after"), greeting, FirstHourRunPaper), 0);
 
     // While the save is written, its question is gone already.
     const Picture before = Shot("save-screen"), saving = Shot("saving");
     EXPECT_EQ(Differing(before, saving, Area{290, 415, 220, 70}), 0);
-    EXPECT_GT(Count(Shot("save-question"), Area{300, 430, 200, 40}, Paper), 500);
+    EXPECT_GT(Count(Shot("save-question"), Area{300, 430, 200, 40}, FirstHourRunPaper), 500);
 
     // The load screen shows the save in the first panel (its portrait and
     // texts), the other panels empty.
@@ -125,16 +133,19 @@ TEST_F(FirstHourRun, TheProtagonistsOwnHomeOpensOnHisOwnMenuWithoutAShopkeepersG
     std::string s = e2e::ToTheFirstTown(at);
     for (const char* name : {"own-home-town", "own-home", "own-home-after"})
         e2e::ForgetCapture(Captures() + "/" + name + ".png");
-    s += Line(at, "capture own-home-town") + Click(at + 500, 217, 520) + Line(at + 2500, "key 13");
-    s += Line(at + 4500, "capture own-home") + Line(at + 4700, "key 13") + Line(at + 5200, "key 13");
-    s += Line(at + 6000, "capture own-home-after") + Line(at + 6500, "close") + Line(at + 6500, "answer yes");
+    s += FirstHourRunLine(at, "capture own-home-town") + FirstHourRunClick(at + 500, 217, 520) +
+         FirstHourRunLine(at + 2500, "key 13");
+    s += FirstHourRunLine(at + 4500, "capture own-home") + FirstHourRunLine(at + 4700, "key 13") +
+         FirstHourRunLine(at + 5200, "key 13");
+    s += FirstHourRunLine(at + 6000, "capture own-home-after") + FirstHourRunLine(at + 6500, "close") +
+         FirstHourRunLine(at + 6500, "answer yes");
     EXPECT_EQ(Run(s, "--capture-dir '" + Captures() + "'"), 1) << errors_;
     const Picture town = Shot("own-home-town"), home = Shot("own-home"), after = Shot("own-home-after");
     // The room instead of the town, and at once his own menu beside his
     // question, with no greeting of a keeper to page through first.
     EXPECT_GT(Differing(town, home, Area{0, 120, 800, 300}), 10000);
     EXPECT_GT(e2e::Colours(home, Area{362, 212, 76, 176}), 20);
-    EXPECT_GT(Count(home, Area{420, 505, 200, 80}, Paper), 3000);
+    EXPECT_GT(Count(home, Area{420, 505, 200, 80}, FirstHourRunPaper), 3000);
     EXPECT_EQ(Differing(home, after, Area{362, 212, 76, 176}), 0);
 }
 
@@ -145,10 +156,13 @@ TEST_F(FirstHourRun, TheTavernsCupNamesTheSumItTakes) {
     int at = 0;
     std::string s = e2e::ToTheFirstTown(at);
     for (const char* name : {"cup-menu", "cup-price", "cup-paid"}) e2e::ForgetCapture(Captures() + "/" + name + ".png");
-    s += Click(at, 530, 540) + Line(at + 2000, "key 13") + Line(at + 4000, "key 13") + Line(at + 4400, "key 13");
-    s += Line(at + 5500, "capture cup-menu") + Click(at + 6000, 400, 342) + Line(at + 7500, "capture cup-price");
-    s += Line(at + 7800, "key 13") + Line(at + 9000, "capture cup-paid") + Line(at + 9300, "key 13");
-    s += Line(at + 11000, "close") + Line(at + 11000, "answer yes");
+    s += FirstHourRunClick(at, 530, 540) + FirstHourRunLine(at + 2000, "key 13") +
+         FirstHourRunLine(at + 4000, "key 13") + FirstHourRunLine(at + 4400, "key 13");
+    s += FirstHourRunLine(at + 5500, "capture cup-menu") + FirstHourRunClick(at + 6000, 400, 342) +
+         FirstHourRunLine(at + 7500, "capture cup-price");
+    s += FirstHourRunLine(at + 7800, "key 13") + FirstHourRunLine(at + 9000, "capture cup-paid") +
+         FirstHourRunLine(at + 9300, "key 13");
+    s += FirstHourRunLine(at + 11000, "close") + FirstHourRunLine(at + 11000, "answer yes");
     EXPECT_EQ(Run(s, "--capture-dir '" + Captures() + "'"), 1) << errors_;
     const Picture menu = Shot("cup-menu"), price = Shot("cup-price"), paid = Shot("cup-paid");
     // The question in the talk box, its answers beside it over the room.
@@ -167,9 +181,10 @@ TEST_F(FirstHourRun, ATapOnTheInformationButtonOpensItsMenu) {
     int at = 0;
     std::string s = e2e::ToTheFirstTown(at);
     for (const char* name : {"tap-before", "tap-menu"}) e2e::ForgetCapture(Captures() + "/" + name + ".png");
-    s += Line(at, "capture tap-before") + Line(at + 300, "move 659 44") + Line(at + 500, "ldown 659 44") +
-         Line(at + 500, "lup 659 44") + Line(at + 2000, "capture tap-menu");
-    s += Line(at + 2500, "close") + Line(at + 2500, "answer yes");
+    s += FirstHourRunLine(at, "capture tap-before") + FirstHourRunLine(at + 300, "move 659 44") +
+         FirstHourRunLine(at + 500, "ldown 659 44") + FirstHourRunLine(at + 500, "lup 659 44") +
+         FirstHourRunLine(at + 2000, "capture tap-menu");
+    s += FirstHourRunLine(at + 2500, "close") + FirstHourRunLine(at + 2500, "answer yes");
     EXPECT_EQ(Run(s, "--capture-dir '" + Captures() + "'"), 1) << errors_;
     const Picture before = Shot("tap-before"), menu = Shot("tap-menu");
     EXPECT_GT(Differing(before, menu, Area{560, 60, 90, 300}), 1000);

@@ -40,7 +40,7 @@ bool Sky(uint32_t c) {
 }
 bool Paper(uint32_t c) { return (c >> 16 & 0xFF) > 200 && (c >> 8 & 0xFF) > 200 && (c & 0xFF) > 170; }
 
-std::string Click(int at, int x, int y) { return e2e::ClickAt(at, x, y); }
+std::string WorldMapClick(int at, int x, int y) { return e2e::ClickAt(at, x, y); }
 std::string Line(int at, const std::string& what) { return std::to_string(at) + " " + what + "\n"; }
 
 
@@ -51,12 +51,12 @@ TEST_F(WorldMapRun, WalkFromTheTownToTheCastleAndEnterIt) {
     s += Line(at, "capture town");
     // "出去", yes; the map's own talk advanced by Enter.
     at += 500;
-    s += Click(at, 756, 402);
+    s += WorldMapClick(at, 756, 402);
     for (int i = 0; i < 5; ++i) s += Line(at + 3500 + 1200 * i, "key 13");
     at += 10000;
     s += Line(at, "capture map") + Line(at + 200, "move 688 252") + Line(at + 1500, "capture hover");
     // The castle 月霞 east of the town: yes to going there.
-    s += Click(at + 2000, 688, 252) + Line(at + 3500, "capture ask-go") + Line(at + 3800, "key 13");
+    s += WorldMapClick(at + 2000, 688, 252) + Line(at + 3500, "capture ask-go") + Line(at + 3800, "key 13");
     at += 4000;
     for (int i = 0; i < 3; ++i) s += Line(at + 500 * i, "capture walk-" + std::to_string(i));
     at += 6000;
@@ -110,12 +110,12 @@ TEST_F(WorldMapRun, TheWalkWestToTheCastleByTheSeaLanesSailsOnWater) {
     int at = 0;
     std::string s = e2e::ToTheFirstTown(at);
     at += 500;
-    s += Click(at, 756, 402);
+    s += WorldMapClick(at, 756, 402);
     for (int i = 0; i < 5; ++i) s += Line(at + 3500 + 1200 * i, "key 13");
     at += 10000;
     // 峰光 lies eleven cells west of the town and one below it.
     e2e::ForgetCapture(Captures() + "/west-map.png");
-    s += Line(at, "capture west-map") + Click(at + 500, 48, 348) + Line(at + 2300, "key 13");
+    s += Line(at, "capture west-map") + WorldMapClick(at + 500, 48, 348) + Line(at + 2300, "key 13");
     at += 2500;
     const int kShots = 16;
     for (int i = 0; i < kShots; ++i) {

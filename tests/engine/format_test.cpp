@@ -15,18 +15,18 @@ std::string F(const char* format, const A&... args) {
     return buf;
 }
 
-struct Case {
+struct FormatCase {
     std::string got;
     std::string want;  // UTF-8, compared as Big5
 };
 
-void Check(const Case* cases, size_t n) {
+void Check(const FormatCase* cases, size_t n) {
     for (size_t i = 0; i < n; ++i)
         EXPECT_EQ(cases[i].got, plat::Utf8ToBig5(cases[i].want)) << "case " << i << ": " << cases[i].want;
 }
 
 TEST(Format, IntegerConversions) {
-    const Case cases[] = {
+    const FormatCase cases[] = {
         {F("%5d", 42), "   42"},
         {F("%-5d|", 42), "42   |"},
         {F("%=6d|", 42), "  42  |"},
@@ -60,7 +60,7 @@ TEST(Format, IntegerConversions) {
 
 TEST(Format, Strings) {
     const char* none = nullptr;
-    const Case cases[] = {
+    const FormatCase cases[] = {
         {F("[%5s]", "ab"), "[   ab]"},    {F("[%-5s]", "ab"), "[ab   ]"},  {F("[%=6s]", "ab"), "[  ab  ]"},
         {F("[%05s]", "ab"), "[000ab]"},   {F("[%.2s]", "abcdef"), "[ab]"}, {F("[%8s]", none), "[]"},
         {F("%s", Big5C("中文")), "中文"},
@@ -71,7 +71,7 @@ TEST(Format, Strings) {
 TEST(Format, FullWidthDigits) {
     EXPECT_EQ(Big5("０"), "\xA2\xAF");
     EXPECT_EQ(Big5("９"), "\xA2\xB8");
-    const Case cases[] = {
+    const FormatCase cases[] = {
         {F("%2w", 5), "  ５"},      {F("%w", 1234), "１２３４"}, {F("%03w", 7), "００７"}, {F("%+w", 7), "＋７"},
         {F("%-3w|", 7), "７    |"}, {F("%y", 12), "12"},         {F("%y", 3), "３"},       {F("%3y", 12), " 12"},
     };
@@ -79,7 +79,7 @@ TEST(Format, FullWidthDigits) {
 }
 
 TEST(Format, ChineseNumerals) {
-    const Case cases[] = {
+    const FormatCase cases[] = {
         {F("%k", 0), ""},
         {F("%4k", 10), "  十"},
         {F("%k", 15), "十五"},
@@ -101,7 +101,7 @@ TEST(Format, ChineseNumerals) {
 }
 
 TEST(Format, MoneyAndTenThousands) {
-    const Case cases[] = {
+    const FormatCase cases[] = {
         {F("%m", 25), "2貫500文"},
         {F("%m", 20), "2貫"},
         {F("%m", 5), "500文"},

@@ -19,7 +19,7 @@ namespace {
 
 namespace fl = font_layout;
 
-constexpr uint16_t kWhite = 0x7FFF, kRed = 0x7C00;
+constexpr uint16_t kTextWhite = 0x7FFF, kTextRed = 0x7C00;
 
 // A font whose glyphs are solid blocks: every half-width glyph and the
 // full-width glyph of 0xA440 are full coverage, glyph 216 is a hollow frame.
@@ -97,15 +97,15 @@ TEST_F(TextTest, CountIsBoundedAndMissingCodesGiveGlyph216) {
 TEST_F(TextTest, EscapesSelectColoursAndOtherEscapesAreDropped) {
     UseBlocks();
     CTextPrinter tp(surface.get());
-    tp.SetColour(kWhite);
+    tp.SetColour(kTextWhite);
     const char text[] =
         "\x1b"
         "C2AB\x1bZC";
     EXPECT_EQ(tp.Print(text), text + std::strlen(text));
-    EXPECT_EQ(Count({0, 0, 8, 16}, kRed), 8 * 16);
-    EXPECT_EQ(Count({8, 0, 8, 16}, kRed), 8 * 16);
-    EXPECT_EQ(Count({16, 0, 8, 16}, kRed), 8 * 16) << "ESC Z is dropped and Z printed";
-    EXPECT_EQ(Count({24, 0, 8, 16}, kRed), 8 * 16);
+    EXPECT_EQ(Count({0, 0, 8, 16}, kTextRed), 8 * 16);
+    EXPECT_EQ(Count({8, 0, 8, 16}, kTextRed), 8 * 16);
+    EXPECT_EQ(Count({16, 0, 8, 16}, kTextRed), 8 * 16) << "ESC Z is dropped and Z printed";
+    EXPECT_EQ(Count({24, 0, 8, 16}, kTextRed), 8 * 16);
     EXPECT_EQ(tp.cursor.x, 32);
     // Escapes cut short at the end neither read past the text nor print.
     for (const char* cut : {"\x1b",
@@ -126,28 +126,28 @@ TEST_F(TextTest, FullWidthCharacterWrapsOrCrossesTheEdge) {
         "A";  // three half-width and one full-width
     CTextPrinter wrapOn(surface.get());
     wrapOn.SetRect(0, 0, 36, 64);
-    wrapOn.SetColour(kWhite);
+    wrapOn.SetColour(kTextWhite);
     wrapOn.Print(text);
-    EXPECT_EQ(Count({24, 0, 16, 16}, kWhite), 0);
-    EXPECT_EQ(Count({0, 16, 16, 16}, kWhite), 16 * 16) << "the full-width character moves to the next line";
-    EXPECT_EQ(Count({16, 16, 8, 16}, kWhite), 8 * 16);
+    EXPECT_EQ(Count({24, 0, 16, 16}, kTextWhite), 0);
+    EXPECT_EQ(Count({0, 16, 16, 16}, kTextWhite), 16 * 16) << "the full-width character moves to the next line";
+    EXPECT_EQ(Count({16, 16, 8, 16}, kTextWhite), 8 * 16);
 
     surface->FillRect(nullptr, 0);
     CTextPrinter wrapOff(surface.get());
     wrapOff.SetRect(0, 0, 36, 64);
     wrapOff.wrap = 0;
-    wrapOff.SetColour(kWhite);
+    wrapOff.SetColour(kTextWhite);
     wrapOff.Print(text);
-    EXPECT_EQ(Count({24, 0, 16, 16}, kWhite), 16 * 16) << "drawn across the edge";
-    EXPECT_EQ(Count({0, 16, 8, 16}, kWhite), 8 * 16) << "the next character starts a new line";
+    EXPECT_EQ(Count({24, 0, 16, 16}, kTextWhite), 16 * 16) << "drawn across the edge";
+    EXPECT_EQ(Count({0, 16, 8, 16}, kTextWhite), 8 * 16) << "the next character starts a new line";
 }
 
 TEST_F(TextTest, MissingCharacterIsDrawnAsGlyph216) {
     UseBlocks();
     CTextPrinter tp(surface.get());
-    tp.SetColour(kWhite);
+    tp.SetColour(kTextWhite);
     tp.Print("\xA4\x41");
-    EXPECT_EQ(surface->GetPixel16({0, 0}), kWhite);
+    EXPECT_EQ(surface->GetPixel16({0, 0}), kTextWhite);
     EXPECT_EQ(surface->GetPixel16({8, 8}), 0) << "the frame of glyph 216 is hollow";
 }
 
@@ -161,11 +161,11 @@ TEST_F(TextTest, RectsTooSmallAndStopsReturnWhereTextStopped) {
     EXPECT_EQ(tp.Print(nullptr), nullptr);
 
     tp.SetRect(0, 0, 24, 32);
-    tp.SetColour(kWhite);
+    tp.SetColour(kTextWhite);
     const char lines[] = "AAAAAAAAAAAA";  // 3 a line, 2 lines fit
     const char* stop = tp.Print(lines);
     EXPECT_EQ(stop, lines + 9) << "stops below the rect";
-    EXPECT_EQ(Count({0, 32, 200, 68}, kWhite), 0);
+    EXPECT_EQ(Count({0, 32, 200, 68}, kTextWhite), 0);
     const char byNewLine[] = "A\nA\nA\nA";
     tp.SetRect(0, 0, 24, 32);
     EXPECT_EQ(tp.Print(byNewLine), byNewLine + 4) << "the line feed below the rect ends it";
@@ -178,11 +178,11 @@ TEST_F(TextTest, CentringAndVerticalWriting) {
     UseBlocks();
     CTextPrinter tp(surface.get());
     tp.SetRect(50, 0, 40, 100);
-    tp.SetColour(kWhite);
+    tp.SetColour(kTextWhite);
     tp.PrintCentred("AAAAAAAA");  // 64 wide in a 40 rect: starts at 38
-    EXPECT_EQ(Count({38, 0, 16, 16}, kWhite), 0) << "the two cells left of the rect are skipped";
-    EXPECT_EQ(Count({54, 0, 32, 16}, kWhite), 32 * 16);
-    EXPECT_EQ(Count({50, 16, 16, 16}, kWhite), 16 * 16);
+    EXPECT_EQ(Count({38, 0, 16, 16}, kTextWhite), 0) << "the two cells left of the rect are skipped";
+    EXPECT_EQ(Count({54, 0, 32, 16}, kTextWhite), 32 * 16);
+    EXPECT_EQ(Count({50, 16, 16, 16}, kTextWhite), 16 * 16);
     tp.PrintCentred("AA");
     EXPECT_EQ(tp.cursor.x, 62 + 16);
 
@@ -192,28 +192,28 @@ TEST_F(TextTest, CentringAndVerticalWriting) {
     v.SetGlyphSize(CSize{8, 16});
     v.SetRect(100, 0, 50, 48);
     v.cursor.x = 130;
-    v.SetColour(kWhite);
+    v.SetColour(kTextWhite);
     v.Print("AAAA");  // 3 a column, the fourth in the next column to the left
-    EXPECT_EQ(Count({130, 0, 8, 48}, kWhite), 8 * 48);
-    EXPECT_EQ(Count({122, 0, 8, 16}, kWhite), 8 * 16);
+    EXPECT_EQ(Count({130, 0, 8, 48}, kTextWhite), 8 * 48);
+    EXPECT_EQ(Count({122, 0, 8, 16}, kTextWhite), 8 * 16);
     EXPECT_EQ(v.cursor, (CPoint{122, 16}));
 }
 
 TEST_F(TextTest, FormattedAndAlignedPrinting) {
     UseBlocks();
     CTextPrinter tp(surface.get());
-    tp.SetColour(kWhite);
+    tp.SetColour(kTextWhite);
     tp.PrintfAligned(1, 100, 0, "%d%s", 12345, "abcde");  // 10 bytes end at x = 100
-    EXPECT_EQ(Count({20, 0, 80, 16}, kWhite), 80 * 16);
-    EXPECT_EQ(Count({0, 0, 20, 16}, kWhite), 0);
+    EXPECT_EQ(Count({20, 0, 80, 16}, kTextWhite), 80 * 16);
+    EXPECT_EQ(Count({0, 0, 20, 16}, kTextWhite), 0);
     tp.PrintfAligned(2, 100, 20, "%s", "AB");
-    EXPECT_EQ(Count({92, 20, 16, 16}, kWhite), 16 * 16);
+    EXPECT_EQ(Count({92, 20, 16, 16}, kTextWhite), 16 * 16);
     tp.PrintfAt(0, 40, "%d", 7);
     EXPECT_EQ(tp.cursor, (CPoint{8, 40}));
     std::string big(1500, 'A');
     tp.SetRect(0, 60, 200, 40);
     tp.VPrintf(2000, "%s", std::vector<FormatArg>{FormatArg(big)}.data(), 1);
-    EXPECT_EQ(Count({0, 60, 200, 32}, kWhite), 200 * 32) << "a large buffer prints whole";
+    EXPECT_EQ(Count({0, 60, 200, 32}, kTextWhite), 200 * 32) << "a large buffer prints whole";
 }
 
 TEST_F(TextTest, MeasuredBoxes) {
@@ -227,25 +227,25 @@ TEST_F(TextTest, OutlineShadowAndBoldStrokes) {
     UseBlocks();
     surface->FillRect(nullptr, 0);
     CTextPrinter tp(surface.get());
-    tp.SetColour(kWhite);
+    tp.SetColour(kTextWhite);
     tp.outline = 1;
-    tp.outlineColour = kRed;
+    tp.outlineColour = kTextRed;
     tp.Print("A");  // drawn at (1, 1); the outline one pixel around it
-    EXPECT_EQ(surface->GetPixel16({0, 0}), kRed);
-    EXPECT_EQ(surface->GetPixel16({9, 16}), kRed);
-    EXPECT_EQ(surface->GetPixel16({1, 1}), kWhite);
+    EXPECT_EQ(surface->GetPixel16({0, 0}), kTextRed);
+    EXPECT_EQ(surface->GetPixel16({9, 16}), kTextRed);
+    EXPECT_EQ(surface->GetPixel16({1, 1}), kTextWhite);
     EXPECT_EQ(surface->GetPixel16({10, 1}), 0);
 
     surface->FillRect(nullptr, 0);
     CTextPrinter sh(surface.get());
-    sh.SetColour(kWhite);
+    sh.SetColour(kTextWhite);
     sh.shadow = 1;
     sh.bold = 1;
-    sh.shadowColour = kRed;
+    sh.shadowColour = kTextRed;
     sh.Print("A");
     EXPECT_EQ(surface->GetPixel16({8, 0}), 0) << "bold strokes only inside the glyph rect";
-    EXPECT_EQ(surface->GetPixel16({7, 0}), kWhite);
-    EXPECT_EQ(surface->GetPixel16({9, 16}), kRed) << "the bold shadow reaches two columns right";
+    EXPECT_EQ(surface->GetPixel16({7, 0}), kTextWhite);
+    EXPECT_EQ(surface->GetPixel16({9, 16}), kTextRed) << "the bold shadow reaches two columns right";
     EXPECT_EQ(surface->GetPixel16({0, 16}), 0);
 }
 
@@ -352,12 +352,12 @@ TEST_F(TextTest, AlphaSurfacesTakeTheGlyphIntoTheirAlphaPlane) {
     CSurface s;
     ASSERT_EQ(s.bCreate(kFormat555, CSize{40, 20}, nullptr, nullptr, 1, nullptr, 1), 1);
     CTextPrinter tp(&s);
-    tp.SetColour(kWhite);
+    tp.SetColour(kTextWhite);
     tp.outline = 1;
-    tp.outlineColour = kRed;
+    tp.outlineColour = kTextRed;
     tp.Print("A");
-    EXPECT_EQ(s.GetPixel16({1, 1}), kWhite);
-    EXPECT_EQ(s.GetPixel16({0, 0}), kRed);
+    EXPECT_EQ(s.GetPixel16({1, 1}), kTextWhite);
+    EXPECT_EQ(s.GetPixel16({0, 0}), kTextRed);
     EXPECT_EQ(s.alphaPlane[0], 255);
     EXPECT_EQ(s.alphaPlane[1 * 40 + 1], 255);
     EXPECT_EQ(s.alphaPlane[19 * 40 + 19], 0);
@@ -371,13 +371,13 @@ TEST_F(TextTest, AClipKeepsEveryGlyphPixelInsideIt) {
     for (CSurface* s : {surface.get(), &alpha}) {
         s->FillRect(nullptr, 0);
         CTextPrinter tp(s);
-        tp.SetColour(kWhite);
+        tp.SetColour(kTextWhite);
         tp.clip = CRect(4, 2, 20, 10);
         tp.PrintAtXY(0, 0, "AAAA");
         int inside = 0, outside = 0;
         for (int y = 0; y < 20; ++y)
             for (int x = 0; x < 40; ++x)
-                (PointInRect({x, y}, tp.clip) ? inside : outside) += s->GetPixel16({x, y}) == kWhite;
+                (PointInRect({x, y}, tp.clip) ? inside : outside) += s->GetPixel16({x, y}) == kTextWhite;
         EXPECT_EQ(inside, 20 * 10);
         EXPECT_EQ(outside, 0);
         // Without a clip the same text covers its four cells.
@@ -386,7 +386,7 @@ TEST_F(TextTest, AClipKeepsEveryGlyphPixelInsideIt) {
         tp.PrintAtXY(0, 0, "AAAA");
         int all = 0;
         for (int y = 0; y < 16; ++y)
-            for (int x = 0; x < 32; ++x) all += s->GetPixel16({x, y}) == kWhite;
+            for (int x = 0; x < 32; ++x) all += s->GetPixel16({x, y}) == kTextWhite;
         EXPECT_EQ(all, 32 * 16);
     }
 }

@@ -12,7 +12,7 @@
 namespace {
 
 using facilitytest::TownHouseTest;
-constexpr int kTown = 211;
+constexpr int kCourtNobleTown = 211;
 
 class CourtNoble : public TownHouseTest {
 protected:
@@ -24,7 +24,7 @@ protected:
         ASSERT_EQ(GetProtagonistLordForce(), 0);
         GetProtagonistTable().SetStoryFlag(6, 0);
     }
-    std::unique_ptr<CCourtNobleScene> Enter() { return Visit<CCourtNobleScene>(kTown, 16, PERSON_NONE); }
+    std::unique_ptr<CCourtNobleScene> Enter() { return Visit<CCourtNobleScene>(kCourtNobleTown, 16, PERSON_NONE); }
     static CPerson& Noble() { return GetAnyPersonById(CCourtNobleScene::kNoble); }
 };
 

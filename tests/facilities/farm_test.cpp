@@ -7,7 +7,7 @@
 namespace {
 
 using facilitytest::TownHouseTest;
-constexpr int kTown = 212;
+constexpr int kFarmTown = 212;
 
 class Farm : public TownHouseTest {
 protected:
@@ -15,7 +15,7 @@ protected:
         TownHouseTest::SetUp();
         for (int art : {40, 41}) GetProtagonistTable().SetFlag54(art, 0);
     }
-    std::unique_ptr<CFarmScene> Enter(int keeper) { return Visit<CFarmScene>(kTown, 14, keeper); }
+    std::unique_ptr<CFarmScene> Enter(int keeper) { return Visit<CFarmScene>(kFarmTown, 14, keeper); }
 };
 
 TEST_F(Farm, WithoutAnOwnerTheFarmerIs1008) {

@@ -19,7 +19,7 @@ namespace {
 
 using facilitytest::TownHouseTest;
 // The hall of the martial master 704 (class 34, sect 8) in town 205.
-constexpr int kTown = 205, kMaster = 704, kSect = 8;
+constexpr int kMartialArtsHallTown = 205, kMaster = 704, kSect = 8;
 
 class Hall : public TownHouseTest {
 protected:
@@ -35,7 +35,7 @@ protected:
     }
     std::unique_ptr<CMartialArtsHallScene> Enter(int visited) {
         GetWorld().CWorldHeader::Record().chosenPerson = static_cast<uint16_t>(visited);
-        return Visit<CMartialArtsHallScene>(kTown, 19, kMaster);
+        return Visit<CMartialArtsHallScene>(kMartialArtsHallTown, 19, kMaster);
     }
     // The protagonist, certified in sect 3, may challenge the hall of sect 8.
     static void CertifyIn(int sect) {
@@ -64,7 +64,7 @@ TEST_F(Hall, AtMostTwoAssistantsInIdOrder) {
         COfficer& a = GetOfficerById(p);
         a.SetClassBits(33);
         a.SetSchool(kSect);
-        a.SetHomePlace(kTown);
+        a.SetHomePlace(kMartialArtsHallTown);
     }
     auto scene = Enter(kMaster);
     EXPECT_EQ(scene->GetKeeper(), kMaster);
@@ -148,7 +148,7 @@ protected:
         Hall::SetUp();
         ProtagonistRecord& w = GetProtagonistTable().State();
         w.workKind = 8;
-        w.workTarget = kTown;
+        w.workTarget = kMartialArtsHallTown;
         w.workDaysLeft = 10;
         w.workResult = 0;
         GetProtagonistTable().SetWorkStatus(1);

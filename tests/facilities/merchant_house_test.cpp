@@ -34,7 +34,7 @@ using facilitytest::kHero;
 
 // House 0 of the sample: its master 632 keeps the main branch at town 180,
 // 633 the branch at 184. The protagonist (person 0) is a lord of force 0.
-constexpr int kMaster = 632, kManager = 633, kMainTown = 180, kBranchTown = 184;
+constexpr int kMerchantHouseMaster = 632, kManager = 633, kMainTown = 180, kBranchTown = 184;
 constexpr int kHouseFaction = 70;
 
 class MerchantHouse : public HouseTest {
@@ -99,7 +99,7 @@ TEST_F(MerchantHouse, AnOwnOrganisationEndsTheVisitAtItsOwnHouseAProjectsHouseOr
         state.SetProjectFaction(1, c.project1Faction);
         state.SetProjectPlace(1, 201);
         state.SetProjectKind(1, c.project1Faction == FACTION_NONE ? 0 : 1);
-        auto scene = Visit(kMaster, kMainTown);
+        auto scene = Visit(kMerchantHouseMaster, kMainTown);
         ASSERT_GE(state.nCountProjects(), c.project1Faction == FACTION_NONE ? 1 : 2) << c.what;
         EXPECT_EQ(scene->bCheckArrival(), 0) << c.what;
         ASSERT_FALSE(talk.lines.empty()) << c.what;
@@ -113,10 +113,10 @@ TEST_F(MerchantHouse, AMemberAtHomeReportsHisFinishedOrderToTheMaster) {
     const int home = Hero().GetHomePlaceId();
     Hero().SetHomePlace(kMainTown);
     GetWorld().CWorldHeader::Record().councilCountdown = 30;
-    Hero().AssignJob(115, kMaster, 30, 0, 26, 0, kHouseFaction, PERSON_NONE);
+    Hero().AssignJob(115, kMerchantHouseMaster, 30, 0, 26, 0, kHouseFaction, PERSON_NONE);
     Hero().SetJobStatus(2);
     ASSERT_TRUE(Hero().bHasJobStatus());
-    auto scene = Visit(kMaster, kMainTown);
+    auto scene = Visit(kMerchantHouseMaster, kMainTown);
     AnswerEverything();  // the report's own windows
     EXPECT_EQ(scene->bCheckArrival(), 0);
     EXPECT_TRUE(talk.IndexOf(6174) != -1 || talk.IndexOf(6192) != -1 || talk.IndexOf(6188) != -1);
@@ -132,7 +132,7 @@ TEST_F(MerchantHouse, AMemberAtHomeWhoMissedTheCouncilIsScoldedForIt) {
     Hero().SetHomePlace(kMainTown);
     GetWorld().CWorldHeader::Record().councilCountdown = 0;
     ASSERT_FALSE(Hero().bHasJobStatus());
-    auto scene = Visit(kMaster, kMainTown);
+    auto scene = Visit(kMerchantHouseMaster, kMainTown);
     AnswerEverything();  // the merit notice
     EXPECT_EQ(scene->bCheckArrival(), 0);
     EXPECT_NE(talk.IndexOf(6406), -1);
@@ -166,14 +166,14 @@ TEST_F(MerchantHouse, AKeeperOfNoHouseSellsTheFixedItemsOnlyAndHidesTheHouseRows
 // ------------------------------------------------------------------- trade
 
 TEST_F(MerchantHouse, TheGoodsListIsFixedThenTendencyThenTheKeepersUniqueItemsByIntimacy) {
-    auto scene = Visit(kMaster, kMainTown);
-    CPerson& k = GetAnyPersonById(kMaster);
+    auto scene = Visit(kMerchantHouseMaster, kMainTown);
+    CPerson& k = GetAnyPersonById(kMerchantHouseMaster);
     // Three unique items of his, of grades 5, 6 and 7; 207 and 243 are on
     // tendency 3's list too.
     const int items[3] = {179, 207, 243};
     for (int i = 0; i < 3; ++i) {
         ASSERT_EQ(GetItemById(items[i]).GetGrade(), 5 + i);
-        GetItemById(items[i]).SetOwner(kMaster);
+        GetItemById(items[i]).SetOwner(kMerchantHouseMaster);
     }
     ASSERT_EQ(GetMerchantHouseTable().GetHouse(0).GetSalesTendency(), 3);
     struct Case {
@@ -216,8 +216,8 @@ TEST_F(MerchantHouse, EachHousesTendencyAddsItsList) {
 }
 
 TEST_F(MerchantHouse, BuyingListsValueLessIntimacyPerMilleAndRefusesAHundredthPiece) {
-    auto scene = Visit(kMaster, kMainTown);
-    GetAnyPersonById(kMaster).SetIntimacy(50);
+    auto scene = Visit(kMerchantHouseMaster, kMainTown);
+    GetAnyPersonById(kMerchantHouseMaster).SetIntimacy(50);
     CItem& item = GetItemById(26);
     item.SetCount(99);
     talk.answers = {26, -1};
@@ -230,8 +230,8 @@ TEST_F(MerchantHouse, BuyingListsValueLessIntimacyPerMilleAndRefusesAHundredthPi
 }
 
 TEST_F(MerchantHouse, TheSaleListShowsMoreThanTheOffer) {
-    auto scene = Visit(kMaster, kMainTown);
-    GetAnyPersonById(kMaster).SetIntimacy(40);
+    auto scene = Visit(kMerchantHouseMaster, kMainTown);
+    GetAnyPersonById(kMerchantHouseMaster).SetIntimacy(40);
     CItem& item = GetItemById(26);
     item.SetCount(3);
     GetProtagonistTable().SetEquippedWeapon(ITEM_NONE);
@@ -258,7 +258,7 @@ TEST_F(MerchantHouse, TheSaleListShowsMoreThanTheOffer) {
 }
 
 TEST_F(MerchantHouse, TheLastEquippedWeaponIsNotSold) {
-    auto scene = Visit(kMaster, kMainTown);
+    auto scene = Visit(kMerchantHouseMaster, kMainTown);
     CItem& item = GetItemById(26);
     item.SetCount(1);
     GetProtagonistTable().SetEquippedWeapon(26);
@@ -271,10 +271,10 @@ TEST_F(MerchantHouse, TheLastEquippedWeaponIsNotSold) {
 }
 
 TEST_F(MerchantHouse, AHaggleScoredNothingThrowsHimOutAndADeclinedOneCostsADay) {
-    CPerson& k = GetAnyPersonById(kMaster);
+    CPerson& k = GetAnyPersonById(kMerchantHouseMaster);
     Hero().SetSkillLevel(11, 3);
     {
-        auto scene = Visit(kMaster, kMainTown);
+        auto scene = Visit(kMerchantHouseMaster, kMainTown);
         k.SetIntimacy(50);
         SetFixedMiniGameScore(0);
         talk.answers = {0};  // "交涉"
@@ -286,7 +286,7 @@ TEST_F(MerchantHouse, AHaggleScoredNothingThrowsHimOutAndADeclinedOneCostsADay) 
         g_ModalClose = 0;
     }
     {
-        auto scene = Visit(kMaster, kMainTown);
+        auto scene = Visit(kMerchantHouseMaster, kMainTown);
         k.SetIntimacy(50);
         SetFixedMiniGameScore(40);
         talk.lines.clear();
@@ -306,7 +306,7 @@ TEST_F(MerchantHouse, AScoreOfSeventyGivesTheTwoExperiencePointsAndSixtyNineNone
     Hero().SetSkillLevel(11, 3);
     Hero().SetSkillLevel(13, 3);
     for (int score : {69, 70}) {
-        auto scene = Visit(kMaster, kMainTown);
+        auto scene = Visit(kMerchantHouseMaster, kMainTown);
         SetFixedMiniGameScore(score);
         talk.answers = {0, 0};  // "交涉", "承諾"
         const int eloquence = GetProtagonistTable().GetSkillExperience(13);
@@ -321,7 +321,7 @@ TEST_F(MerchantHouse, AScoreOfSeventyGivesTheTwoExperiencePointsAndSixtyNineNone
 }
 
 TEST_F(MerchantHouse, TenItemsOfKinds19And21WithBothPresentGrantTheEntry) {
-    auto scene = Visit(kMaster, kMainTown);
+    auto scene = Visit(kMerchantHouseMaster, kMainTown);
     // Two stock items of kind 19 and 21.
     CItem& a = GetItemById(52);
     CItem& b = GetItemById(54);
@@ -355,19 +355,19 @@ TEST_F(MerchantHouse, TenItemsOfKinds19And21WithBothPresentGrantTheEntry) {
 TEST_F(MerchantHouse, AMemberGivingUpHisOrderBeforeAPunishingMasterEndsTheGame) {
     Hero().SetFaction(kHouseFaction);
     Hero().SetClass(10, 0, 0);
-    auto scene = Visit(kMaster, kMainTown);
-    Hero().StartJob(115, kMaster, 26, 0, kHouseFaction, PERSON_NONE);
+    auto scene = Visit(kMerchantHouseMaster, kMainTown);
+    Hero().StartJob(115, kMerchantHouseMaster, 26, 0, kHouseFaction, PERSON_NONE);
     Hero().SetJobStatus(1);
     ASSERT_EQ(Hero().GetJobStatus(), 1);
     talk.lines.clear();
     // A hasty master careless of ties.
-    GetAnyPersonById(kMaster).SetTemperament(0);
-    GetAnyPersonById(kMaster).SetDuty(0);
+    GetAnyPersonById(kMerchantHouseMaster).SetTemperament(0);
+    GetAnyPersonById(kMerchantHouseMaster).SetDuty(0);
     scene->ReportOrderProgress();
     EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S6176", "Q6178", "S6180"}));
     EXPECT_NE(g_Shell.nGetRequestCode(), 0u);
     // A master who spares him: the order is wound up.
-    GetAnyPersonById(kMaster).SetTemperament(2);
+    GetAnyPersonById(kMerchantHouseMaster).SetTemperament(2);
     g_Shell.ClearRequest();
     talk.lines.clear();
     AnswerEverything();  // the merit notice
@@ -406,33 +406,33 @@ TEST_F(MerchantHouse, AMemberOfTheHouseRecommendsHisMenAndAsksForRetainers) {
     // The protagonist a direct man of the master, of the upper set.
     Hero().SetFaction(kHouseFaction);
     Hero().SetClass(12, 0, 0);
-    Hero().SetStanding(1, kMaster);
+    Hero().SetStanding(1, kMerchantHouseMaster);
     ASSERT_EQ(Hero().GetVassalStatus(), 1);
     uint32_t ids[STATUS_PERSON_COUNT];
     ASSERT_EQ(QuerySubordinates(kHero, ids, 0, nullptr, PLACE_NONE, 7), 0);
-    auto scene = Visit(kMaster, kMainTown);
-    ASSERT_EQ(scene->GetKeeper(), kMaster);
+    auto scene = Visit(kMerchantHouseMaster, kMainTown);
+    ASSERT_EQ(scene->GetKeeper(), kMerchantHouseMaster);
     EXPECT_FALSE(Has(Shown(*scene), 24));
     // Men of the house: one for the protagonist, six free ones of the master
     // at this town.
     std::vector<int> men;
     for (int q = 999; q > 0 && men.size() < 7; --q) {
         CPerson& p = GetAnyPersonById(q);
-        if (q == kMaster || q == kManager || p.bIsDead() || p.HasNoClass()) continue;
+        if (q == kMerchantHouseMaster || q == kManager || p.bIsDead() || p.HasNoClass()) continue;
         men.push_back(q);
     }
     ASSERT_EQ(men.size(), 7u);
     for (int q : men) GetAnyPersonById(q).SetFaction(kHouseFaction);
     for (size_t i = 1; i < men.size(); ++i) {
-        GetAnyPersonById(men[i]).SetStanding(1, kMaster);
+        GetAnyPersonById(men[i]).SetStanding(1, kMerchantHouseMaster);
         GetAnyPersonById(men[i]).SetHomePlace(kMainTown);
     }
-    ASSERT_GT(QuerySubordinates(kMaster, ids, 0x40000000u, IsFreeRetainerCandidate, kMainTown, 1), 4);
+    ASSERT_GT(QuerySubordinates(kMerchantHouseMaster, ids, 0x40000000u, IsFreeRetainerCandidate, kMainTown, 1), 4);
     EXPECT_TRUE(Has(Shown(*scene), 25));
     // Another standing, or a keeper of another faction: not asked.
-    Hero().SetStanding(2, kMaster);
+    Hero().SetStanding(2, kMerchantHouseMaster);
     EXPECT_FALSE(Has(Shown(*scene), 25));
-    Hero().SetStanding(1, kMaster);
+    Hero().SetStanding(1, kMerchantHouseMaster);
     // One man of his own: the recommendation is offered too.
     GetAnyPersonById(men[0]).SetStanding(2, kHero);
     ASSERT_GT(QuerySubordinates(kHero, ids, 0, nullptr, PLACE_NONE, 7), 0);

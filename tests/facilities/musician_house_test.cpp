@@ -13,11 +13,13 @@
 namespace {
 
 using facilitytest::TownHouseTest;
-constexpr int kTown = 212;
+constexpr int kMusicianHouseTown = 212;
 
 class Musician : public TownHouseTest {
 protected:
-    std::unique_ptr<CMusicianHouseScene> Enter(int keeper) { return Visit<CMusicianHouseScene>(kTown, 10, keeper); }
+    std::unique_ptr<CMusicianHouseScene> Enter(int keeper) {
+        return Visit<CMusicianHouseScene>(kMusicianHouseTown, 10, keeper);
+    }
 };
 
 TEST_F(Musician, WithoutAnOwnerTheKeeperIs1000) {

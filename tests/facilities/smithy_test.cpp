@@ -27,16 +27,16 @@ using facilitytest::HouseTest;
 
 // Town 184's smithy is kept by the townsman 1004. The protagonist (person 0)
 // is the lord of force 0, of the upper set.
-constexpr int kTown = 184, kSmith = 1004;
+constexpr int kSmithyTown = 184, kSmith = 1004;
 
 class Smithy : public HouseTest {
 protected:
     void SetUp() override {
         HouseTest::SetUp();
-        ClearOrder(kTown);
+        ClearOrder(kSmithyTown);
     }
     void TearDown() override {
-        ClearOrder(kTown);
+        ClearOrder(kSmithyTown);
         GetProtagonistTable().ClearWork();
         HouseTest::TearDown();
     }
@@ -47,7 +47,9 @@ protected:
         t.SetSiegeEngineOrder(0);
         t.SetHouseSmithy(0);
     }
-    static std::unique_ptr<CSmithyScene> Visit(int town = kTown) { return ShowScene<CSmithyScene>(town, PERSON_NONE); }
+    static std::unique_ptr<CSmithyScene> Visit(int town = kSmithyTown) {
+        return ShowScene<CSmithyScene>(town, PERSON_NONE);
+    }
     CTalkRecorder talk;
 };
 
@@ -102,7 +104,7 @@ TEST_F(Smithy, AnOrderPlacedIsPaidAndHidesBothOrderRowsTheRivalsToo) {
     talk.amounts = {5};
     const int gold = GetProtagonistGold();
     scene->BuyCrossbowOrder();
-    CTown& town = GetTownById(kTown);
+    CTown& town = GetTownById(kSmithyTown);
     EXPECT_EQ(town.GetForgeCounter(), 2);
     EXPECT_EQ(town.GetForgeQuantity(), 5);
     EXPECT_FALSE(town.bIsSiegeEngineOrder());
@@ -118,7 +120,7 @@ TEST_F(Smithy, AnOrderPlacedIsPaidAndHidesBothOrderRowsTheRivalsToo) {
 }
 
 TEST_F(Smithy, AReadyOrderGoesToTheLordsCastleOnArrival) {
-    CTown& town = GetTownById(kTown);
+    CTown& town = GetTownById(kSmithyTown);
     town.SetForgeCounter(0);
     town.SetForgeQuantity(12);
     CPlace& castle = GetCastleById(Hero().GetHomePlaceId());
@@ -131,7 +133,7 @@ TEST_F(Smithy, AReadyOrderGoesToTheLordsCastleOnArrival) {
 }
 
 TEST_F(Smithy, AnOrderFinishedDuringALessonIsHandedOverAtOnce) {
-    CTown& town = GetTownById(kTown);
+    CTown& town = GetTownById(kSmithyTown);
     town.SetForgeCounter(0);
     town.SetForgeQuantity(3);
     town.SetSiegeEngineOrder(1);
@@ -154,7 +156,7 @@ TEST_F(Smithy, AnOrderFinishedDuringALessonIsHandedOverAtOnce) {
 TEST_F(Smithy, TheHouseSmithGreetsAMerchantOfTheHouse) {
     Hero().SetFaction(70);
     Hero().SetClass(13, 0, 0);
-    GetTownById(kTown).SetHouseSmithy(1);
+    GetTownById(kSmithyTown).SetHouseSmithy(1);
     auto scene = Visit();
     ASSERT_EQ(scene->GetKeeper(), CSmithyScene::kHouseSmith);
     scene->CheckArrival();
@@ -208,7 +210,7 @@ TEST_F(Smithy, OneForgeDaySpendsTheRestOfTheDayAndPaysOne) {
 
 TEST_F(Smithy, TheSulphurAndCharcoalGoalsStayWithinOneTo275) {
     CProtagonist& state = GetProtagonistTable();
-    CTown& town = GetTownById(kTown);
+    CTown& town = GetTownById(kSmithyTown);
     auto scene = Visit();
     for (int kind : {13, 14}) {
         const int goods = kind == 13 ? 66 : 73;
@@ -280,13 +282,13 @@ TEST_F(Smithy, TheBladeArtsOfTheirOwnTownsAndTheLesserArtElsewhere) {
     for (int e : {1096, 1097, 1098, 1101}) state.SetFlag54(e - 1064, 0);
     struct Case {
         int town, entry;
-    } cases[] = {{193, 1096}, {206, 1097}, {224, 1098}, {215, 1101}, {kTown, 1101}};
+    } cases[] = {{193, 1096}, {206, 1097}, {224, 1098}, {215, 1101}, {kSmithyTown, 1101}};
     for (const Case& c : cases) {
         auto scene = Visit(c.town);
         EXPECT_EQ(scene->ChooseSmithingSecret(), c.entry) << c.town;
     }
     state.SetCraftExperience(2, 29);
-    auto scene = Visit(kTown);
+    auto scene = Visit(kSmithyTown);
     EXPECT_EQ(scene->ChooseSmithingSecret(), 1118);
     state.SetCraftExperience(2, 0);
 }

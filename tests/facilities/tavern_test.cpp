@@ -32,19 +32,19 @@ namespace {
 
 using facilitytest::FacilityTest;
 
-constexpr int kTown = 184;  // commandery 4: the heavy drinker 41, the drinkers 616 and 617, 633 excluded
+constexpr int kTavernTown = 184;  // commandery 4: the heavy drinker 41, the drinkers 616 and 617, 633 excluded
 
 class Tavern : public FacilityTest {
 protected:
     void SetUp() override {
         FacilityTest::SetUp();
-        StandIn(kTown);
+        StandIn(kTavernTown);
         GetProtagonistTable().ClearWork();
         GetProtagonistTable().SetEncounterCounter(3, CTavernScene::kNoBodyguard);
         Hero().ClearJob();
         facilitytest::g_onTick = [] { g_ModalClose = 1; };
     }
-    std::unique_ptr<CTavernScene> Scene(int place = kTown) {
+    std::unique_ptr<CTavernScene> Scene(int place = kTavernTown) {
         auto scene = std::make_unique<CTavernScene>(GetPlaceById(place));
         CUpdateScope batch;
         scene->Show();
@@ -57,7 +57,7 @@ protected:
         JobOfferRecord o{static_cast<uint8_t>(kind),    0,
                          static_cast<uint16_t>(target), static_cast<uint16_t>(count),
                          static_cast<uint16_t>(days),   static_cast<uint16_t>(reward)};
-        GetProtagonistTable().SetWorkFromOrder(o, kTown);
+        GetProtagonistTable().SetWorkFromOrder(o, kTavernTown);
         GetProtagonistTable().SetJobResult(progress);
     }
     CTalkRecorder talk;
@@ -69,12 +69,12 @@ TEST_F(Tavern, AtMostTwoGuestsAHeavyDrinkerFirst) {
     ASSERT_TRUE(IsTavernExcludedPerson(633));
     for (uint32_t seed : {1u, 7u, 99u, 1234u, 56789u}) {
         SetRandomSeed(seed);
-        CTavernScene scene(GetPlaceById(kTown));
+        CTavernScene scene(GetPlaceById(kTavernTown));
         scene.PickDrinkers(2);
         EXPECT_EQ(scene.GetGuest(0), 41) << seed;
         const int second = scene.GetGuest(1);
         EXPECT_TRUE(second == 616 || second == 617) << seed << " " << second;
-        CTavernScene one(GetPlaceById(kTown));
+        CTavernScene one(GetPlaceById(kTavernTown));
         one.PickDrinkers(1);
         EXPECT_EQ(one.GetGuest(0), 41);
         EXPECT_EQ(one.GetGuest(1), PERSON_NONE);
@@ -92,7 +92,7 @@ TEST_F(Tavern, TheBodyguardByTheTownsScale) {
         {12, {1}, 3, 50, 0},
     };
     for (const Case& c : cases) {
-        SetScale(kTown, c.scale);
+        SetScale(kTavernTown, c.scale);
         GetProtagonistTable().SetEncounterCounter(3, CTavernScene::kNoBodyguard);
         SetProtagonistGold(c.price + 7);
         auto scene = Scene();
@@ -111,7 +111,7 @@ TEST_F(Tavern, ACommissionStopsTheHireButTheBanditSweep) {
     const struct { int kind, message; } cases[] = {{6, 8070}, {7, 8066}, {8, 8069}, {9, 0}, {10, 8067}, {11, 8068}};
     auto scene = Scene();
     for (const auto& c : cases) {
-        Take(c.kind, kTown, 0, 500, 60, 0);
+        Take(c.kind, kTavernTown, 0, 500, 60, 0);
         talk.lines.clear();
         talk.answers = {-1};  // the bodyguard menu cancelled
         scene->HireBodyguard();
@@ -130,7 +130,7 @@ TEST_F(Tavern, TheDrinkingFeeAndTheDiscount) {
     EXPECT_EQ(nTavernDrinkFee(0, 1), 1);
     EXPECT_EQ(nTavernDrinkFee(3, 1), 4);
     // Fame 40 earns the discount at the greeting; a class-3 town then asks 4.
-    SetScale(kTown, 25);
+    SetScale(kTavernTown, 25);
     Hero().SetFame(40);
     SetProtagonistGold(100);
     auto scene = Scene();
@@ -223,14 +223,14 @@ TEST_F(Tavern, TheTownJobsOfTheOwnOrganisation) {
         {1, kFailure, {"S5097", "S5104", "N5105"}, 10},
     };
     CProtagonist& s = GetProtagonistTable();
-    SetScale(kTown, 0);
+    SetScale(kTavernTown, 0);
     auto scene = Scene();
     for (const auto& c : cases) {
         for (int i = 0; i < 5; ++i) s.SetHouseMemberKey(i, 65535);
         s.SetHouseFlags12(0);
         s.SetAgentValue(0, 0);
-        s.SetProjectPlace(0, kTown);
-        s.SetProjectPlace(1, c.way == kProject ? kTown : PLACE_NONE);
+        s.SetProjectPlace(0, kTavernTown);
+        s.SetProjectPlace(1, c.way == kProject ? kTavernTown : PLACE_NONE);
         s.SetHouseDaysLeft(c.way == kFailure ? 4 : 10);
         talk.lines.clear();
         talk.sounds.clear();
@@ -239,7 +239,7 @@ TEST_F(Tavern, TheTownJobsOfTheOwnOrganisation) {
         EXPECT_EQ(s.GetAgentValue(0), c.value) << c.recruit << " " << c.way;
         ASSERT_FALSE(talk.sounds.empty());
         EXPECT_EQ(talk.sounds.front(), c.way == kSuccess ? 121 : 122);
-        EXPECT_TRUE(s.HasHouseMemberKey(kTown));
+        EXPECT_TRUE(s.HasHouseMemberKey(kTavernTown));
         EXPECT_EQ((s.GetHouseFlags() >> 1) & 3, 1);
         if (c.recruit && c.way == kSuccess) {
             EXPECT_EQ(talk.Find(5103)->number0, 10u);  // the value / 10
@@ -342,7 +342,7 @@ TEST_F(Tavern, TheReportOfTheBattleSupportWithTheBonus) {
 
 TEST_F(Tavern, DaysLeftAskFirstAndNoKeepsTheCommission) {
     auto scene = Scene();
-    Take(9, GetPlaceById(kTown).GetCountryId(), 4, 2000, 60, 3);
+    Take(9, GetPlaceById(kTavernTown).GetCountryId(), 4, 2000, 60, 3);
     talk.answers = {0};
     scene->ReportCommission();
     EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"Q8108", "S8109"}));
@@ -373,7 +373,7 @@ TEST_F(Tavern, TheMerchantGuardSendsThePlayerToTheWorldMap) {
     JobOfferRecord* slots = Offers(*scene);
     slots[0] = JobOfferRecord{10, 0, 201, 0, 60, 2500};
     slots[1] = JobOfferRecord{9, 0, 4, 3, 60, 2000};
-    slots[2] = JobOfferRecord{7, 0, kTown, 0, 20, 500};
+    slots[2] = JobOfferRecord{7, 0, kTavernTown, 0, 20, 500};
     facilitytest::g_onTick = [] { g_ModalResult = 0; };  // the first offer
     talk.answers = {1};
     scene->OfferCommissions();
@@ -428,7 +428,7 @@ protected:
         script.outcomes = std::move(outcomes);
         SetFixedFightOutcome(1);
         g_Shell.ClearRequest();
-        Take(7, kTown, 0, 500, 20, 0);
+        Take(7, kTavernTown, 0, 500, 20, 0);
         SetProtagonistGold(0);
         GetProtagonistTable().SetHealth(100);
         Hero().SetFame(0);
@@ -523,7 +523,7 @@ TEST_F(BodyguardRun, WhatTheRobbersTakeInTurn) {
 }
 
 TEST_F(BodyguardRun, APendingRequestStopsTheRunWithNoPay) {
-    Take(7, kTown, 0, 500, 20, 0);
+    Take(7, kTavernTown, 0, 500, 20, 0);
     scene = Scene();
     SetProtagonistGold(0);
     g_Shell.RequestSceneJump(DEST_WORLD_MAP_CODE);

@@ -33,13 +33,13 @@ namespace {
 
 using facilitytest::FacilityTest;
 
-constexpr int kTown = 184;
+constexpr int kTownRoomsCapturesTown = 184;
 
 class TownRooms : public FacilityTest {
 protected:
     void SetUp() override {
         FacilityTest::SetUp();
-        StandIn(kTown);
+        StandIn(kTownRoomsCapturesTown);
         GetProtagonistTable().ClearWork();
         GetProtagonistTable().SetEncounterCounter(3, CTavernScene::kNoBodyguard);
         Hero().SetIll(0);
@@ -47,7 +47,7 @@ protected:
     }
     template <class Scene>
     std::unique_ptr<Scene> Open() {
-        auto scene = std::make_unique<Scene>(GetPlaceById(kTown));
+        auto scene = std::make_unique<Scene>(GetPlaceById(kTownRoomsCapturesTown));
         CUpdateScope batch;
         scene->Show();
         return scene;
@@ -68,7 +68,7 @@ TEST_F(TownRooms, TheTavernWithTwoDrinkers) {
 }
 
 TEST_F(TownRooms, TheBodyguardMenu) {
-    GetPlaceById(kTown).SetScale(16);
+    GetPlaceById(kTownRoomsCapturesTown).SetScale(16);
     auto scene = Open<CTavernScene>();
     g_MessageWindow.Begin(1792);
     Tour("tavern_bodyguard", {1});  // the usual kind; his terms asked, then closed
@@ -80,7 +80,8 @@ TEST_F(TownRooms, TheBodyguardMenu) {
 TEST_F(TownRooms, TheOfferDialogAndTheReport) {
     auto scene = Open<CTavernScene>();
     JobOfferRecord* slots = scene->Offers();
-    slots[0] = JobOfferRecord{9, 0, static_cast<uint16_t>(GetPlaceById(kTown).GetCountryId()), 4, 60, 2000};
+    slots[0] =
+        JobOfferRecord{9, 0, static_cast<uint16_t>(GetPlaceById(kTownRoomsCapturesTown).GetCountryId()), 4, 60, 2000};
     slots[1] = JobOfferRecord{6, 0, 201, 0, 60, 1000};
     slots[2] = JobOfferRecord{11, 0, 840, 0, 60, 1000};
     g_MessageWindow.Begin(1792);
@@ -102,8 +103,8 @@ TEST_F(TownRooms, ABodyguardRunWithARobberFight) {
     Hero().SetNotoriety(0);
     int fights = 0;
     for (uint32_t seed = 1; seed < 60 && fights == 0; ++seed) {
-        JobOfferRecord o{7, 0, kTown, 0, 20, 500};
-        GetProtagonistTable().SetWorkFromOrder(o, kTown);
+        JobOfferRecord o{7, 0, kTownRoomsCapturesTown, 0, 20, 500};
+        GetProtagonistTable().SetWorkFromOrder(o, kTownRoomsCapturesTown);
         said.clear();
         Tour("bodyguard_run", {});
         nTakeFightCount();
@@ -151,7 +152,7 @@ TEST_F(TownRooms, ABigWinnerChoosesAPrizeFromTheList) {
     Tour("gaming_house_prize", {0, 0, static_cast<int32_t>(kItemDecideCommand)});
     {
         CDiceTable table;
-        table.Open(kTown, 0);
+        table.Open(kTownRoomsCapturesTown, 0);
         table.SetRate(100);
         table.SetChips(400);
         table.CashOut();
@@ -220,7 +221,7 @@ TEST_F(TownRooms, ATownsfolkVisitAndAProposal) {
     GetPersonTable().BaseRows()[kBride].classWord = 0x40 | (2 << 7);  // a woman whose wish is the colour grid
     GetPersonTable().BaseRows()[facilitytest::kHero].classWord &= static_cast<uint16_t>(~0x40);
     p.SetNames(Big5C("柳"), Big5C("如煙"));
-    p.SetHomePlace(kTown);
+    p.SetHomePlace(kTownRoomsCapturesTown);
     p.SetFaction(FACTION_NONE);
     p.SetIntimacy(100);
     GetOfficerById(facilitytest::kHero).SetSpouse(PERSON_NONE);

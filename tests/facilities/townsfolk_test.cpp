@@ -28,14 +28,14 @@ namespace {
 
 using facilitytest::FacilityTest;
 
-constexpr int kTown = 184;
+constexpr int kTownsfolkTown = 184;
 constexpr int kOfficer = 800;  // a registered woman officer without a class
 
 class Townsfolk : public FacilityTest {
 protected:
     void SetUp() override {
         FacilityTest::SetUp();
-        StandIn(kTown);
+        StandIn(kTownsfolkTown);
         facilitytest::g_onTick = [] {
             g_ModalClose = 1;
             PressEnter();
@@ -43,7 +43,7 @@ protected:
         // The bride: a woman of class 0 at home in the town, close to him.
         CPerson& p = GetAnyPersonById(kOfficer);
         SetBase(kOfficer, 0x40);
-        p.SetHomePlace(kTown);
+        p.SetHomePlace(kTownsfolkTown);
         p.SetFaction(FACTION_NONE);
         p.SetIntimacy(100);
         p.SetAttackExperience(0);
@@ -57,7 +57,7 @@ protected:
     static void SetWish(int wish) { SetBase(kOfficer, 0x40 | (wish << 7)); }
     std::unique_ptr<CTownsfolkScene> Visit(int person) {
         GetWorld().CWorldHeader::Record().chosenPerson = static_cast<uint16_t>(person);
-        auto scene = std::make_unique<CTownsfolkScene>(GetPlaceById(kTown));
+        auto scene = std::make_unique<CTownsfolkScene>(GetPlaceById(kTownsfolkTown));
         CUpdateScope batch;
         scene->Show();
         return scene;
@@ -155,7 +155,7 @@ TEST_F(Townsfolk, TheKabukiDanceIsAskedOfTheDancerOnlyAndRefusedWithoutFavour) {
     Hero().AssignJob(131, facilitytest::kHero, 30, 0, 0, 0, 0, 1);
     ASSERT_EQ(Hero().GetJobType(), 131);
     for (int person : {kDancer, 1047}) {
-        GetAnyPersonById(person).SetHomePlace(kTown);
+        GetAnyPersonById(person).SetHomePlace(kTownsfolkTown);
         auto scene = Visit(person);
         uint32_t shown[CTownsfolkScene::kTownspersonRows] = {};
         scene->FillTownspersonMenuShown(shown);
@@ -174,7 +174,7 @@ TEST_F(Townsfolk, TheKabukiDanceIsAskedOfTheDancerOnlyAndRefusedWithoutFavour) {
 
 TEST_F(Townsfolk, ATargetOf1100OrMoreRunsNothingAndIsReset) {
     GetWorld().CWorldHeader::Record().chosenPerson = 1100;
-    CTownsfolkScene scene(GetPlaceById(kTown));
+    CTownsfolkScene scene(GetPlaceById(kTownsfolkTown));
     scene.Run(1, RUN_NORMAL);
     EXPECT_TRUE(talk.lines.empty());
     EXPECT_EQ(GetWorld().CWorldHeader::Record().chosenPerson, PERSON_NONE);
@@ -269,7 +269,7 @@ TEST_F(Townsfolk, TheWishesOfTheBride) {
     for (const auto& c : cases) {
         GetOfficerById(facilitytest::kHero).SetSpouse(PERSON_NONE);
         CPerson& p = GetAnyPersonById(kOfficer);
-        p.SetHomePlace(kTown);
+        p.SetHomePlace(kTownsfolkTown);
         p.SetMissing(0);
         p.SetClassBits(0);
         SetWish(c.wish);
@@ -324,7 +324,7 @@ TEST_F(Townsfolk, TheCollectionsAndTheRankTheBrideWishesFor) {
         me.SetSpouse(PERSON_NONE);
         me.SetClassBits(c.cls);
         CPerson& p = GetAnyPersonById(kOfficer);
-        p.SetHomePlace(kTown);
+        p.SetHomePlace(kTownsfolkTown);
         p.SetMissing(0);
         p.SetClassBits(0);
         SetWish(c.wish);

@@ -313,13 +313,15 @@ protected:
             for (int x = box.left; x < box.left + box.layout.width; ++x) differ += s.At(x, y) != before.At(x, y);
         return differ * 100 < 8L * box.layout.width * box.layout.height;
     }
-    // The window's picture once the title's opening sweep is over: three
-    // grabs 300 ms apart alike in the box's place (at most 20 s).
+    // The window's picture once the title's opening sweep is over: seven
+    // grabs 300 ms apart alike in the box's place (at most 20 s). Two seconds
+    // of a picture standing still: a game held back that long by a busy
+    // machine is rarer than the sweep's own pauses.
     Shot SettledShot(Window w, const ExpectedBox& box) {
         Shot last = Grab(w);
         int alike = 0;
         const auto end = Clock::now() + std::chrono::seconds(20);
-        while (alike < 2 && Clock::now() < end) {
+        while (alike < 6 && Clock::now() < end) {
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             Shot next = Grab(w);
             alike = Alike(next, last, box) ? alike + 1 : 0;

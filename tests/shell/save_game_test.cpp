@@ -33,7 +33,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<uint8_t> ReadAll(const fs::path& p) {
+std::vector<uint8_t> SaveGameReadAll(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
@@ -91,7 +91,7 @@ uint32_t EventBlockSize() {
 
 TEST_F(SaveGame, TheHeaderCarriesSignatureVersionSizeAndTheSumOfTheBody) {
     ASSERT_EQ(bWriteSaveGame("SaveDat0.QZR"), 1);
-    const std::vector<uint8_t> file = ReadAll(Slot(0));
+    const std::vector<uint8_t> file = SaveGameReadAll(Slot(0));
     const uint8_t signature[16] = {'K', 'E', 'S', 'T', 'R', 'A', 'L', 'W', 'I', 'N', ' ', ' ', ' ', ' ', ' ', 0};
     ASSERT_GE(file.size(), 512u);
     EXPECT_EQ(std::memcmp(file.data(), signature, 16), 0);
@@ -114,7 +114,7 @@ TEST_F(SaveGame, ASavedGameLoadsBackAndSavesTheSameBytes) {
     EXPECT_EQ(g_Shell.nGetStoredPlace(), 180u);
     EXPECT_EQ(g_Navigator.destination, static_cast<uint32_t>(DEST_PLACE_VIEW));
     ASSERT_EQ(bWriteSaveGame("SaveDat1.QZR"), 1);
-    std::vector<uint8_t> a = ReadAll(Slot(0)), b = ReadAll(Slot(1));
+    std::vector<uint8_t> a = SaveGameReadAll(Slot(0)), b = SaveGameReadAll(Slot(1));
     ASSERT_EQ(a.size(), b.size());
     for (size_t i = 0; i < a.size(); ++i) {
         const bool clock = (i >= 24 && i < 32) || (i >= a.size() - 72 && i < a.size() - 68);
@@ -127,7 +127,7 @@ TEST_F(SaveGame, ASavedGameLoadsBackAndSavesTheSameBytes) {
 // A cut or damaged file is refused before anything is taken.
 TEST_F(SaveGame, ACutOrChangedFileIsRefusedAndTheGameStaysAsItWas) {
     ASSERT_EQ(bWriteSaveGame("SaveDat0.QZR"), 1);
-    const std::vector<uint8_t> good = ReadAll(Slot(0));
+    const std::vector<uint8_t> good = SaveGameReadAll(Slot(0));
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -158,7 +158,7 @@ TEST_F(SaveGame, ACutOrChangedFileIsRefusedAndTheGameStaysAsItWas) {
 // from: the file is refused although its sum is right.
 TEST_F(SaveGame, NavigatorAndShellValuesOutOfRangeAreRefused) {
     ASSERT_EQ(bWriteSaveGame("SaveDat0.QZR"), 1);
-    const std::vector<uint8_t> good = ReadAll(Slot(0));
+    const std::vector<uint8_t> good = SaveGameReadAll(Slot(0));
     const size_t nav = 512 + 390576, shell = good.size() - 72;
     const struct {
         size_t offset;
@@ -184,19 +184,19 @@ TEST_F(SaveGame, NavigatorAndShellValuesOutOfRangeAreRefused) {
 // A write that cannot finish keeps the old save game.
 TEST_F(SaveGame, AFailedWriteKeepsTheOldFile) {
     ASSERT_EQ(bWriteSaveGame("SaveDat0.QZR"), 1);
-    const std::vector<uint8_t> before = ReadAll(Slot(0));
+    const std::vector<uint8_t> before = SaveGameReadAll(Slot(0));
     // The temporary file's name is taken by a folder: nothing can be written.
     fs::create_directories(Slot(0).string() + ".tmp");
     g_Shell.SetCurrentPlace(181);
     EXPECT_EQ(bWriteSaveGame("SaveDat0.QZR"), 0);
-    EXPECT_EQ(ReadAll(Slot(0)), before);
+    EXPECT_EQ(SaveGameReadAll(Slot(0)), before);
 }
 
 // A save killed before its rename leaves "SaveDatN.QZR.tmp"; the next save or
 // load of that slot clears it, and the slot's own file is untouched by it.
 TEST_F(SaveGame, AStaleTemporaryFileGoesAtTheNextSaveOrLoadOfItsSlot) {
     ASSERT_EQ(bWriteSaveGame("SaveDat0.QZR"), 1);
-    const std::vector<uint8_t> saved = ReadAll(Slot(0));
+    const std::vector<uint8_t> saved = SaveGameReadAll(Slot(0));
     const fs::path stale = Slot(0).string() + ".tmp";
     const std::vector<uint8_t> halfWritten(200 * 1024, 0x5A);
     const std::vector<uint8_t> longer(saved.size() + 4096, 0x11);
@@ -218,7 +218,7 @@ TEST_F(SaveGame, AStaleTemporaryFileGoesAtTheNextSaveOrLoadOfItsSlot) {
             EXPECT_EQ(bWriteSaveGame("SaveDat0.QZR"), 1);
         }
         EXPECT_FALSE(fs::exists(stale));
-        EXPECT_EQ(ReadAll(Slot(0)).size(), saved.size());
+        EXPECT_EQ(SaveGameReadAll(Slot(0)).size(), saved.size());
         EXPECT_EQ(bReadSaveGame("SaveDat0.QZR", 1), 1);
     }
     // Another slot's leftover is not this slot's business.
@@ -250,7 +250,7 @@ TEST_F(SaveGame, TheArmyLineNamesThePlaceArmyZeroAttacksOrHolds) {
         army.Record().state.targetPlace = c.targetPlace;
         EXPECT_EQ(SaveArmyLine(), c.line) << c.word;
         ASSERT_EQ(bWriteSaveGame("SaveDat0.QZR"), 1);
-        const std::vector<uint8_t> file = ReadAll(Slot(0));
+        const std::vector<uint8_t> file = SaveGameReadAll(Slot(0));
         EXPECT_EQ(HeaderText(reinterpret_cast<const char*>(file.data()) + 238, 274), c.line) << c.word;
     }
     army.Record() = kept;

@@ -36,7 +36,7 @@ namespace {
 constexpr e2e::Area kCeasefireView{20, 80, 575, 240};
 constexpr e2e::Area kCeasefireTalk{400, 495, 390, 95};
 
-std::vector<int> g_Asked;
+std::vector<int> g_ceasefireScreenAsked;
 int g_Months = 3;
 
 void Shot(const char* name) {
@@ -52,9 +52,9 @@ protected:
         ASSERT_EQ(g_LandMap.LoadMainMap(), 1);
         g_World.CArmyTable::InitFromScenario(nullptr);
         GetWarTable().InitFromScenario(nullptr);
-        g_Asked.clear();
+        g_ceasefireScreenAsked.clear();
         m_hooks.askYesNo = [](int id) {
-            g_Asked.push_back(id);
+            g_ceasefireScreenAsked.push_back(id);
             if (id == 12531) Shot("ceasefire_decide");
             if (id == 12605) Shot("ceasefire_advice");
             if (id == 12598) Shot("ceasefire_counter");
@@ -162,7 +162,7 @@ TEST_F(CeasefireScreenTest, ThePlayersDemandMeetsACounterHeAccepts) {
     ASSERT_EQ(ConsultOnCeasefire(r, 1, me, terms), 1);
     EXPECT_EQ(RunCeasefireTalks(r, terms), 1);
     const std::vector<int> asked = {12531, 12605, 12598};
-    EXPECT_EQ(g_Asked, asked);
+    EXPECT_EQ(g_ceasefireScreenAsked, asked);
     // The counter kept the withdrawal with months of its own.
     EXPECT_EQ(terms.political, CEASE_TERM_WITHDRAW);
     EXPECT_EQ(r.GetState(), WAR_STATE_DEFENDERS_LEFT);
@@ -271,7 +271,7 @@ TEST_F(CeasefireScreenTest, TheSiegeScreensTalksOrderEndsTheSiegeOnTheComputersC
         LoadLines(At(350) + "key 13\n");
     };
     m_hooks.asking = [](int id) {
-        g_Asked.push_back(id);
+        g_ceasefireScreenAsked.push_back(id);
         LoadLines(At(200) + "capture siege_talks_question_" + std::to_string(id) + "\n" + At(350) + "key 13\n");
     };
     SetCeasefireTalkHooks(&m_hooks);
@@ -310,7 +310,7 @@ TEST_F(CeasefireScreenTest, TheSiegeScreensTalksOrderEndsTheSiegeOnTheComputersC
     // He asked himself, heard his officer's advice and 12605, and took the
     // counter-proposal at 12598; the siege ended with the defenders leaving.
     const std::vector<int> asked = {12531, 12605, 12598};
-    EXPECT_EQ(g_Asked, asked);
+    EXPECT_EQ(g_ceasefireScreenAsked, asked);
     ASSERT_FALSE(s_Lines.empty());
     EXPECT_GE(s_Lines[0], 12601) << "his officer's advice first";
     EXPECT_LE(s_Lines[0], 12604);

@@ -22,7 +22,7 @@ struct Line {
 };
 std::vector<Line> g_Lines;
 std::vector<int> g_Questions;
-int g_Yes = 1;
+int g_ceasefireTalksYes = 1;
 int g_Menu = 0;
 int (*g_Compose)(const CWarRecord&, CeasefireTerms&, int) = nullptr;
 
@@ -37,13 +37,13 @@ protected:
         if (HasFatalFailure()) return;
         g_Lines.clear();
         g_Questions.clear();
-        g_Yes = 1;
+        g_ceasefireTalksYes = 1;
         g_Menu = 0;
         g_Compose = nullptr;
         m_hooks.said = [](int s, int id, int l) { g_Lines.push_back({s, id, l}); };
         m_hooks.askYesNo = [](int id) {
             g_Questions.push_back(id);
-            return g_Yes;
+            return g_ceasefireTalksYes;
         };
         m_hooks.answerMenu = [] { return g_Menu; };
         m_hooks.compose = [](const CWarRecord& r, CeasefireTerms& t, int mode) {
@@ -234,7 +234,7 @@ TEST_F(CeasefireTalksTest, AFairDemandWithUnsuitedMonthsGetsACounterWithRolledMo
     ASSERT_EQ(bDoMonthsSuitDefenders(pa, pd, months), 0);
     CeasefireTerms p = Proposal(1, kAttacker, CEASE_TERM_NONE, months);
     p.situation = p.value + 100;
-    g_Yes = 1;
+    g_ceasefireTalksYes = 1;
     EXPECT_EQ(RunCeasefireTalks(*m_record, p), 1);
     EXPECT_EQ(Said(12580), 1);
     ASSERT_EQ(g_Questions.size(), 1u);
@@ -279,8 +279,8 @@ TEST_F(CeasefireTalksTest, TheProtagonistCommanderHearsHisOfficersAdviceByGrade)
         g_Questions.clear();
         CeasefireTerms p = Proposal(0, kDefender, CEASE_TERM_NONE, 1);
         p.value = p.situation + c.over;
-        g_Yes = c.over > 0 ? 1 : 0;
-        EXPECT_EQ(ConsultOnCeasefire(*m_record, 0, kDefender, p), g_Yes) << c.over;
+        g_ceasefireTalksYes = c.over > 0 ? 1 : 0;
+        EXPECT_EQ(ConsultOnCeasefire(*m_record, 0, kDefender, p), g_ceasefireTalksYes) << c.over;
         ASSERT_FALSE(g_Lines.empty());
         EXPECT_EQ(g_Lines[0].id, c.advice) << c.over;
         EXPECT_EQ(g_Lines[0].speaker, kOfficer);
@@ -409,7 +409,7 @@ TEST_F(CeasefireTalksTest, TheProtagonistCommanderSendingAnOfficerHearsHisApprai
     for (const Case& c : cases) {
         g_Lines.clear();
         g_Questions.clear();
-        g_Yes = c.yes;
+        g_ceasefireTalksYes = c.yes;
         p.value = p.situation + c.over;
         EXPECT_EQ(ConsultOnCeasefire(*m_record, 0, kOfficer, p), c.yes);
         std::vector<int> ids;

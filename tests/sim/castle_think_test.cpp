@@ -75,11 +75,11 @@ TEST_F(CastleThinking, NothingIsSpentUnderSiegeOrByTheProtagonist) {
     EXPECT_EQ(castle.GetWarFunds(), 50000);
 }
 
-std::vector<std::string> g_steps;
-void Record(const char* step) { g_steps.push_back(step); }
+std::vector<std::string> g_castleThinkSteps;
+void CastleThinkRecord(const char* step) { g_castleThinkSteps.push_back(step); }
 
-bool Saw(const std::string& step) {
-    for (const std::string& s : g_steps)
+bool CastleThinkSaw(const std::string& step) {
+    for (const std::string& s : g_castleThinkSteps)
         if (s == step) return true;
     return false;
 }
@@ -93,15 +93,15 @@ TEST_F(CastleThinking, ForcesThinkOnTheirOwnDayOfTheTwoMonthCycle) {
     for (const DayCase& c : cases) {
         GetWorld().CWorldHeader::SetDate(0, c.month, c.day);
         GetWorld().CWorldHeader::Record().quarter = 0;
-        g_steps.clear();
-        SetDailyStepObserver(Record);
+        g_castleThinkSteps.clear();
+        SetDailyStepObserver(CastleThinkRecord);
         for (int f : {3, 37}) GetForceByIndex(f).DailyStep();
         SetDailyStepObserver(nullptr);
         // Only forces with a lord think; the sample's forces 3 and 37 stand
         // for any: the day test comes first.
         const bool active3 = GetForceByIndex(3).IsActive(), active37 = GetForceByIndex(37).IsActive();
-        EXPECT_EQ(Saw("think force 3"), c.force3 && active3) << c.month << "/" << c.day;
-        EXPECT_EQ(Saw("think force 37"), c.force37 && active37) << c.month << "/" << c.day;
+        EXPECT_EQ(CastleThinkSaw("think force 3"), c.force3 && active3) << c.month << "/" << c.day;
+        EXPECT_EQ(CastleThinkSaw("think force 37"), c.force37 && active37) << c.month << "/" << c.day;
     }
 }
 

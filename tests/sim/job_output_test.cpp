@@ -13,11 +13,11 @@ namespace {
 
 using simtest::SimWorld;
 
-constexpr int kWorker = 1;
+constexpr int kJobOutputWorker = 1;
 
 class JobOutput : public SimWorld {
 protected:
-    static CPerson& Worker() { return GetPerson(kWorker); }
+    static CPerson& Worker() { return GetPerson(kJobOutputWorker); }
 
     static void SetAll(int level, int ability) {
         CPerson& p = Worker();
@@ -30,7 +30,7 @@ protected:
         p.ClearJob();
         p.AssignJob(type, PERSON_NONE, 30, funds, target, 65535, FACTION_NONE, PERSON_NONE);
         SetRandomSeed(seed);
-        return ComputeJobOutput(kWorker);
+        return ComputeJobOutput(kJobOutputWorker);
     }
 };
 
@@ -102,7 +102,7 @@ TEST_F(JobOutput, TheStarterCapsOutputsAt60000) {
     SetAll(5, 100);
     Worker().SetIll(0);
     GetPlaceById(Worker().GetHomePlaceId()).SetProvisions(9999999);
-    StartCouncilJob(kWorker, 1, 0, 5000, 0, 65535, 0, PERSON_NONE);
+    StartCouncilJob(kJobOutputWorker, 1, 0, 5000, 0, 65535, 0, PERSON_NONE);
     EXPECT_EQ(Worker().GetJobResult(), 60000);
     // A treasure whose value is 0 cannot be priced: nothing is bought.
     CItem& item = GetItemById(450);
@@ -122,7 +122,7 @@ TEST_F(Training, SkillsAtLevelFourAreNeverTrained) {
     Worker().SetIll(0);
     EXPECT_EQ(OutputAt(31, 0, 0, 65535), SKILL_NONE_PICKED);
     EXPECT_EQ(GetRandomSeed(), 31u);
-    Worker().SetJobResult(PickTrainingSkill(kWorker));
+    Worker().SetJobResult(PickTrainingSkill(kJobOutputWorker));
     Worker().SetJobDaysLeft(1, 0);
     Worker().DailyJobStep();
     EXPECT_EQ(Worker().GetJobResult(), 0);
@@ -155,7 +155,7 @@ TEST_F(Training, KindFiveGrowsOnlyInStratagem) {
     int raised = 0;
     for (uint32_t seed = 1; seed < 80; ++seed) {
         SetRandomSeed(seed);
-        RaiseSkillByAptitude(kWorker);
+        RaiseSkillByAptitude(kJobOutputWorker);
         for (int s = 0; s < 16; ++s)
             if (s != 7) {
                 EXPECT_EQ(Worker().GetRawSkillLevel(s), 0) << s;
@@ -167,7 +167,7 @@ TEST_F(Training, KindFiveGrowsOnlyInStratagem) {
     // At level 4 there is nothing left to grow, and no draw is made.
     Worker().SetSkillLevel(7, 4);
     SetRandomSeed(77);
-    RaiseSkillByAptitude(kWorker);
+    RaiseSkillByAptitude(kJobOutputWorker);
     EXPECT_EQ(GetRandomSeed(), 77u);
     EXPECT_EQ(Worker().GetRawSkillLevel(7), 4);
 }
@@ -194,7 +194,7 @@ TEST_F(Training, GrowthComesInOddMonthsOnTheWorkersOwnTurn) {
             SetAll(0, 100);
             Worker().SetIll(0);
             Worker().SetKind(5);
-            if (c.protagonist) g_Shell.SetProtagonistId(kWorker);
+            if (c.protagonist) g_Shell.SetProtagonistId(kJobOutputWorker);
             if (c.underProtagonist) {
                 g_Shell.SetProtagonistId(Worker().GetSuperiorId());
                 if (!bIsPersonId(Worker().GetSuperiorId())) GTEST_SKIP() << "the worker has no superior";

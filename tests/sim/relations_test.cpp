@@ -20,22 +20,22 @@ using simtest::SimWorld;
 
 // What the player was told, in order: "t" a talk line, "x" a text, "n" a
 // notice, "q" a question, each with its message id.
-std::vector<std::string> g_told;
-int g_answer = 0;
+std::vector<std::string> g_relationsTold;
+int g_relationsAnswer = 0;
 
 void Record(int kind, int, int message, int) {
     static const char* const kTags[] = {"s", "t", "x", "n", "q"};
-    if (kind > 0 && kind < 5) g_told.push_back(std::string(kTags[kind]) + std::to_string(message));
+    if (kind > 0 && kind < 5) g_relationsTold.push_back(std::string(kTags[kind]) + std::to_string(message));
 }
-int Answer(int) { return g_answer; }
+int RelationsAnswer(int) { return g_relationsAnswer; }
 
 class Relations : public SimWorld {
 protected:
     void SetUp() override {
         SimWorld::SetUp();
-        g_told.clear();
+        g_relationsTold.clear();
         SetWorldNoticeObserver(Record);
-        SetWorldAnswerSource(Answer);
+        SetWorldAnswerSource(RelationsAnswer);
     }
     void TearDown() override {
         SetWorldNoticeObserver(nullptr);
@@ -43,7 +43,7 @@ protected:
         SimWorld::TearDown();
     }
     static bool Told(const std::string& tag) {
-        for (const std::string& t : g_told)
+        for (const std::string& t : g_relationsTold)
             if (t == tag) return true;
         return false;
     }
@@ -105,8 +105,8 @@ TEST_F(Relations, TheProtagonistAnswersEnvoysInTheTalkWindow) {
     ProtagonistHeadsForce1();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        g_told.clear();
-        g_answer = c.answer;
+        g_relationsTold.clear();
+        g_relationsAnswer = c.answer;
         int result = -1;
         switch (c.kind) {
         case 0: result = bWouldAlly(1, 1, 0); break;
@@ -114,22 +114,22 @@ TEST_F(Relations, TheProtagonistAnswersEnvoysInTheTalkWindow) {
         default: result = bAskProtagonistToProtect(600, 1); break;
         }
         EXPECT_EQ(result, c.result);
-        EXPECT_EQ(g_told, c.told);
+        EXPECT_EQ(g_relationsTold, c.told);
     }
 }
 
 TEST_F(Relations, AProtagonistWhoDoesNotHeadHisFactionIsOnlyTold) {
     g_Shell.SetProtagonistId(11);
-    g_answer = 1;
+    g_relationsAnswer = 1;
     EXPECT_EQ(bWouldAlly(1, 1, 0), 0);
-    EXPECT_EQ(g_told, Lines({"n10146"}));
-    g_told.clear();
+    EXPECT_EQ(g_relationsTold, Lines({"n10146"}));
+    g_relationsTold.clear();
     EXPECT_EQ(bWouldYield(1, 1, 1), 0);
-    EXPECT_EQ(g_told, Lines({"n10115", "t10116", "x10117"}));
+    EXPECT_EQ(g_relationsTold, Lines({"n10115", "t10116", "x10117"}));
     // A band asking his faction for protection is accepted without a talk.
-    g_told.clear();
+    g_relationsTold.clear();
     EXPECT_EQ(bAskProtagonistToProtect(600, 1), 1);
-    EXPECT_TRUE(g_told.empty());
+    EXPECT_TRUE(g_relationsTold.empty());
 }
 
 TEST_F(Relations, DemandsAndPersuasionFailWhereTheOddsForbidThem) {
@@ -195,15 +195,15 @@ TEST_F(Relations, AMerchantHouseWeighsTheTownsOfItsGuildSeats) {
 TEST_F(Relations, BreakingWithTheProtagonistsFactionGivesAPretextOnlyAgainstAForce) {
     ProtagonistHeadsForce1();
     BreakRelation(70, 1);
-    EXPECT_EQ(g_told, Lines({"n10230"}));
+    EXPECT_EQ(g_relationsTold, Lines({"n10230"}));
     EXPECT_EQ(GetFactionById(1).GetHostilityMonths(70), 0);
     EXPECT_EQ(GetFactionById(70).GetHostilityMonths(1), 0);
 
-    g_told.clear();
+    g_relationsTold.clear();
     ASSERT_EQ(GetFactionById(0).GetRelationStatus(1), RELATION_ALLIED);
     const int friendship = GetFactionById(0).GetFriendship(1);
     BreakRelation(0, 1);
-    EXPECT_EQ(g_told, Lines({"n10112", "x10113"}));
+    EXPECT_EQ(g_relationsTold, Lines({"n10112", "x10113"}));
     EXPECT_EQ(GetFactionById(1).GetHostilityMonths(0), 6);
     EXPECT_EQ(GetFactionById(0).GetRelationStatus(1), RELATION_NONE);
     EXPECT_EQ(GetFactionById(0).GetFriendship(1), std::max(friendship - 5, 0));
@@ -231,11 +231,11 @@ TEST_F(Relations, ABandSeekingTheProtagonistAwayFromHomeRecruitsInstead) {
     GetFactionById(90).SetFriendshipLevel(1, 6);
     GetPlaceById(bandHome).SetWarFunds(20000);
     const int friendship = GetFactionById(90).GetFriendship(1);
-    g_answer = 1;
+    g_relationsAnswer = 1;
     // He stands elsewhere: no envoy comes, nothing is paid.
     g_Shell.SetCurrentPlace(castle == 0 ? 1 : 0);
     SeekLordToServe(90);
-    EXPECT_TRUE(g_told.empty());
+    EXPECT_TRUE(g_relationsTold.empty());
     EXPECT_EQ(GetFactionById(90).GetRelationStatus(1), RELATION_NONE);
     EXPECT_EQ(GetFactionById(90).GetFriendship(1), friendship);
     EXPECT_EQ(GetPlaceById(bandHome).GetWarFunds(), 20000);
@@ -318,7 +318,7 @@ TEST_F(Relations, ActsAgainstComputerFactionsGoUnnoticedAndAgentsAreSeenOneTimeI
         EXPECT_GE(drops, c.low);
         EXPECT_LE(drops, c.high);
     }
-    EXPECT_TRUE(g_told.empty());
+    EXPECT_TRUE(g_relationsTold.empty());
 }
 
 // ------------------------------------------------------------------- court

@@ -23,31 +23,31 @@ struct Talk {
     int speaker, message, listener;
     bool operator==(const Talk&) const = default;
 };
-std::vector<Talk> g_talks;
-void RecordTalks(int kind, int a, int b, int c) {
-    if (kind == NOTICE_TALK) g_talks.push_back({a, b, c});
+std::vector<Talk> g_jobArrivalTalks;
+void JobArrivalRecordTalks(int kind, int a, int b, int c) {
+    if (kind == NOTICE_TALK) g_jobArrivalTalks.push_back({a, b, c});
 }
 std::vector<int> Messages() {
     std::vector<int> out;
-    for (const Talk& t : g_talks) out.push_back(t.message);
+    for (const Talk& t : g_jobArrivalTalks) out.push_back(t.message);
     return out;
 }
 
-constexpr int kMe = 1;
+constexpr int kJobArrivalMe = 1;
 
 class JobArrivalTest : public SampleWorldTest {
 protected:
     void SetUp() override {
         SampleWorldTest::SetUp();
-        g_Shell.SetProtagonistId(kMe);
-        g_talks.clear();
-        SetWorldNoticeObserver(RecordTalks);
+        g_Shell.SetProtagonistId(kJobArrivalMe);
+        g_jobArrivalTalks.clear();
+        SetWorldNoticeObserver(JobArrivalRecordTalks);
     }
     void TearDown() override {
         SetWorldNoticeObserver(nullptr);
         SampleWorldTest::TearDown();
     }
-    CPerson& Me() { return GetPerson(kMe); }
+    CPerson& Me() { return GetPerson(kJobArrivalMe); }
     void Give(int type, int target, int second, int status, int days = 20) {
         Me().AssignJob(type, PERSON_NONE, days, 0, target, second, FACTION_NONE, 0);
         Me().SetJobStatus(status);
@@ -124,7 +124,7 @@ TEST_F(JobArrivalTest, AFashionJobCountsTheCountrysPlacesWithoutMountainFortsWhe
     CheckProtagonistJobOnArrival(PlaceOutside(country));
     EXPECT_EQ(GetProtagonistTable().State().trainingCount, expected);
     EXPECT_EQ(Me().GetJobStatus(), 2);
-    EXPECT_TRUE(g_talks.empty());
+    EXPECT_TRUE(g_jobArrivalTalks.empty());
 }
 
 TEST_F(JobArrivalTest, AFashionUnderWayTalksOnlyInTheTargetsCountry) {
@@ -135,12 +135,12 @@ TEST_F(JobArrivalTest, AFashionUnderWayTalksOnlyInTheTargetsCountry) {
     s.trainingCount = 5;
     GetPlaceById(0).SetStateBits(4, 1);
     CheckProtagonistJobOnArrival(PlaceOutside(country));
-    EXPECT_TRUE(g_talks.empty());
+    EXPECT_TRUE(g_jobArrivalTalks.empty());
     // Already won over: he only counts where he stands.
     CheckProtagonistJobOnArrival(0);
     EXPECT_EQ(Messages(), std::vector<int>{9470});
     // Not yet won over, but he carries none of the goods.
-    g_talks.clear();
+    g_jobArrivalTalks.clear();
     GetPlaceById(0).SetStateBits(4, 0);
     GetProtagonistTable().SetGoodsCount(3, 0);
     CheckProtagonistJobOnArrival(0);
@@ -165,14 +165,14 @@ TEST_F(JobArrivalTest, AnEscortEndsAtItsTargetInTimeOrTooLate) {
         int days, message, result;
     } cases[] = {{5, 4186, 1}, {0, 4187, 0}};
     for (const Case& c : cases) {
-        g_talks.clear();
+        g_jobArrivalTalks.clear();
         Give(34, 3, 5, 2, c.days);
         Me().SetJobDaysLeft(c.days, 1);
         GetProtagonistTable().SetJobPerson(5);
         CheckProtagonistJobOnArrival(2);
         EXPECT_EQ(Me().GetJobStatus(), 2);
         CheckProtagonistJobOnArrival(3);
-        EXPECT_EQ(g_talks, (std::vector<Talk>{{5, c.message, kMe}}));
+        EXPECT_EQ(g_jobArrivalTalks, (std::vector<Talk>{{5, c.message, kJobArrivalMe}}));
         EXPECT_EQ(Me().GetJobStatus(), 3);
         EXPECT_EQ(Me().GetJobResult(), c.result);
         EXPECT_EQ(GetProtagonistTable().GetJobPerson(), PERSON_NONE);
@@ -182,7 +182,7 @@ TEST_F(JobArrivalTest, AnEscortEndsAtItsTargetInTimeOrTooLate) {
 TEST_F(JobArrivalTest, AnAcceptedEscortStartsWhereverHeArrivesNext) {
     Give(65, 3, 5, 1);
     CheckProtagonistJobOnArrival(40);
-    EXPECT_EQ(g_talks, (std::vector<Talk>{{5, 4185, kMe}}));
+    EXPECT_EQ(g_jobArrivalTalks, (std::vector<Talk>{{5, 4185, kJobArrivalMe}}));
     EXPECT_EQ(Me().GetJobStatus(), 2);
     EXPECT_EQ(g_Shell.nGetRequestCode(), static_cast<uint32_t>(REQUEST_SCENE_JUMP));
 }
@@ -197,17 +197,17 @@ TEST_F(JobArrivalTest, ATradeRouteEscortBeginsAtAnEndAndEndsAtTheOther) {
     CheckProtagonistJobOnArrival(middle);
     EXPECT_EQ(Messages(), std::vector<int>{4196});
     EXPECT_EQ(Me().GetJobStatus(), 1);
-    g_talks.clear();
+    g_jobArrivalTalks.clear();
     CheckProtagonistJobOnArrival(b);
-    EXPECT_EQ(g_talks, (std::vector<Talk>{{1069, 4197, kMe}}));
+    EXPECT_EQ(g_jobArrivalTalks, (std::vector<Talk>{{1069, 4197, kJobArrivalMe}}));
     EXPECT_EQ(Me().GetJobSecondTarget(), a);
     EXPECT_EQ(Me().GetJobStatus(), 2);
-    g_talks.clear();
+    g_jobArrivalTalks.clear();
     CheckProtagonistJobOnArrival(b);
-    EXPECT_TRUE(g_talks.empty());
+    EXPECT_TRUE(g_jobArrivalTalks.empty());
     // The days ran out on the way: the escort ends with nothing to show.
     CheckProtagonistJobOnArrival(a);
-    EXPECT_EQ(g_talks, (std::vector<Talk>{{1069, 4187, kMe}}));
+    EXPECT_EQ(g_jobArrivalTalks, (std::vector<Talk>{{1069, 4187, kJobArrivalMe}}));
     EXPECT_EQ(Me().GetJobStatus(), 3);
     EXPECT_EQ(Me().GetJobResult(), 0);
 }
@@ -220,12 +220,12 @@ TEST_F(JobArrivalTest, TreasureJobsAreTalkedOverAtHome) {
         int type, message;
     } cases[] = {{36, 4282}, {117, 4289}};
     for (const Case& c : cases) {
-        g_talks.clear();
+        g_jobArrivalTalks.clear();
         Give(c.type, 7, 9, 1);
         CheckProtagonistJobOnArrival(away);
         EXPECT_EQ(Me().GetJobStatus(), 1);
         CheckProtagonistJobOnArrival(home);
-        EXPECT_EQ(g_talks, (std::vector<Talk>{{kMe, c.message, PERSON_NONE}}));
+        EXPECT_EQ(g_jobArrivalTalks, (std::vector<Talk>{{kJobArrivalMe, c.message, PERSON_NONE}}));
         EXPECT_EQ(Me().GetJobStatus(), 2);
     }
 }
@@ -236,7 +236,7 @@ TEST_F(JobArrivalTest, NoStepIsTakenWithoutAJobUnderWay) {
         CheckProtagonistJobOnArrival(0);
         EXPECT_EQ(Me().GetJobStatus(), status);
     }
-    EXPECT_TRUE(g_talks.empty());
+    EXPECT_TRUE(g_jobArrivalTalks.empty());
     Give(41, 0, PLACE_NONE, 1);
     CheckProtagonistJobOnArrival(PLACE_COUNT);
     EXPECT_EQ(Me().GetJobStatus(), 1);
@@ -258,7 +258,7 @@ TEST_F(JobArrivalTest, HuntingATraitorWaitsAtHisHomeForTheRaid) {
             EXPECT_EQ(Me().GetJobStatus(), status) << place;
             EXPECT_EQ(Me().GetJobResult(), 0) << place;
         }
-    EXPECT_TRUE(g_talks.empty());
+    EXPECT_TRUE(g_jobArrivalTalks.empty());
 }
 
 }  // namespace

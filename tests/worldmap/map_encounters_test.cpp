@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int kMe = 0;
+constexpr int kMapEncountersMe = 0;
 
 class MapEncounters : public MapSceneTest {
 protected:
@@ -34,7 +34,7 @@ protected:
         for (int i : {0, 99}) GetArmyByIndex(i).Deactivate();
         Hero().ClearGoods();
         Hero().ClearCompanions();
-        CPerson& me = GetPerson(kMe);
+        CPerson& me = GetPerson(kMapEncountersMe);
         for (int t = 0; t < TITLE_COUNT; ++t) me.SetHoldsTitle(t, 0);
         me.SetNotoriety(0);
         me.SetFame(0);
@@ -88,18 +88,18 @@ TEST_F(MapEncounters, RobberiesHappenOnlyOnFourTerrainsAndOnlyForAHeavyLoadOrAJo
     EXPECT_EQ(RobberyBonus(), 1);
     // A merchant-house member gets the bonus from 3500.
     load(3500);
-    GetPerson(kMe).SetFaction(FIRST_MERCHANT_HOUSE_FACTION);
+    GetPerson(kMapEncountersMe).SetFaction(FIRST_MERCHANT_HOUSE_FACTION);
     ASSERT_EQ(GetProtagonistFactionKind(), FACTION_KIND_MERCHANT_HOUSE);
     EXPECT_EQ(RobberyBonus(), 1);
     // A killer job draws robbers even with nothing to carry.
     Hero().ClearGoods();
-    GetPersonTable().JobRows()[kMe].jobType = 34;
-    GetPerson(kMe).SetJobStatus(1);
+    GetPersonTable().JobRows()[kMapEncountersMe].jobType = 34;
+    GetPerson(kMapEncountersMe).SetJobStatus(1);
     EXPECT_EQ(RobberyBonus(), 0);
     // Once done, or reported (its type kept with status 0), it draws none.
     for (int status : {3, 0}) {
-        GetPerson(kMe).SetJobStatus(status);
-        ASSERT_EQ(GetPersonTable().JobRows()[kMe].jobType, 34);
+        GetPerson(kMapEncountersMe).SetJobStatus(status);
+        ASSERT_EQ(GetPersonTable().JobRows()[kMapEncountersMe].jobType, 34);
         EXPECT_EQ(RobberyBonus(), -1) << "status " << status;
     }
 }
@@ -107,8 +107,8 @@ TEST_F(MapEncounters, RobberiesHappenOnlyOnFourTerrainsAndOnlyForAHeavyLoadOrAJo
 TEST_F(MapEncounters, TheEncounterRestIsTwoToFourDaysByLuckAndTheDaysParity) {
     const struct { int luck, day, rest; } cases[] = {{0, 0, 2}, {0, 1, 2}, {1, 1, 3}, {2, 0, 3}, {3, 0, 3}, {3, 1, 4}};
     for (const auto& c : cases) {
-        GetPerson(kMe).SetLuck(c.luck);
-        ASSERT_EQ(GetPerson(kMe).GetLuck(), c.luck);
+        GetPerson(kMapEncountersMe).SetLuck(c.luck);
+        ASSERT_EQ(GetPerson(kMapEncountersMe).GetLuck(), c.luck);
         GetWorld().CWorldHeader::Record().day = static_cast<uint8_t>(c.day);
         Hero().SetEncounterRest();
         EXPECT_EQ(Hero().GetEncounterCounter(9), c.rest) << c.luck << "/" << c.day;
@@ -122,10 +122,10 @@ TEST_F(MapEncounters, TheEncounterRestIsTwoToFourDaysByLuckAndTheDaysParity) {
 TEST_F(MapEncounters, TollPassTitlesAlwaysGetThroughAndOthersOnlyByChance) {
     for (int t = 48; t <= 53; ++t) {
         CTalkRecorder talk;
-        GetPerson(kMe).SetHoldsTitle(t, 1);
+        GetPerson(kMapEncountersMe).SetHoldsTitle(t, 1);
         for (int k = 0; k < 20; ++k) EXPECT_EQ(ScareOffToll(), 1) << t;
         EXPECT_EQ(talk.lines.front().id, 4173u);
-        GetPerson(kMe).SetHoldsTitle(t, 0);
+        GetPerson(kMapEncountersMe).SetHoldsTitle(t, 0);
     }
     CTalkRecorder talk;
     for (int k = 0; k < 20; ++k) EXPECT_EQ(ScareOffToll(), 0);
@@ -134,7 +134,7 @@ TEST_F(MapEncounters, TollPassTitlesAlwaysGetThroughAndOthersOnlyByChance) {
 
 TEST_F(MapEncounters, HalfTheWarFundsIsOfferedOnlyFromTwoThousand) {
     CArmy& army = GetArmyByIndex(0);
-    ASSERT_TRUE(FormArmyZero(kMe));
+    ASSERT_TRUE(FormArmyZero(kMapEncountersMe));
     CFieldBattle::SetFixedOutcome(1);
     for (int funds : {1999, 2000, 5000}) {
         army.SetWarFunds(funds);
@@ -162,22 +162,22 @@ TEST_F(MapEncounters, HalfTheWarFundsIsOfferedOnlyFromTwoThousand) {
 // protagonist too.
 TEST_F(MapEncounters, TheProtectedPersonAndTheTollCollectorSpeakToTheProtagonist) {
     constexpr int kProtected = 7;
-    PersonJobRecord& job = GetPersonTable().JobRows()[kMe];
+    PersonJobRecord& job = GetPersonTable().JobRows()[kMapEncountersMe];
     job.jobType = 34;
     job.secondTarget = kProtected;
-    GetPerson(kMe).SetJobStatus(1);
-    ASSERT_EQ(GetPerson(kMe).GetJobSecondTarget(), kProtected);
+    GetPerson(kMapEncountersMe).SetJobStatus(1);
+    ASSERT_EQ(GetPerson(kMapEncountersMe).GetJobSecondTarget(), kProtected);
     {
         CTalkRecorder talk;
         KillersAmbush();
         const TalkLine* named = talk.Find(4189) ? talk.Find(4189) : talk.Find(4190);
         ASSERT_NE(named, nullptr);
         EXPECT_EQ(named->speaker, kProtected);
-        EXPECT_EQ(named->listener, kMe);
+        EXPECT_EQ(named->listener, kMapEncountersMe);
         ASSERT_NE(talk.Find(4191), nullptr);
         EXPECT_EQ(talk.Find(4191)->listener, kProtected);
     }
-    GetPerson(kMe).SetJobStatus(0);
+    GetPerson(kMapEncountersMe).SetJobStatus(0);
 
     constexpr int kLeader = 5;
     CArmy& army = GetArmyByIndex(0);
@@ -190,7 +190,7 @@ TEST_F(MapEncounters, TheProtectedPersonAndTheTollCollectorSpeakToTheProtagonist
     const TalkLine* pass = talk.Find(4152);
     ASSERT_NE(pass, nullptr);
     EXPECT_EQ(pass->speaker, 1098);
-    EXPECT_EQ(pass->listener, kMe);
+    EXPECT_EQ(pass->listener, kMapEncountersMe);
     EXPECT_EQ(army.GetWarFunds(), 4500);
 }
 
@@ -256,11 +256,11 @@ TEST_F(MapEncounters, PiratesAndStormsWithAndWithoutACompanionAtSea) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        CPerson& me = GetPerson(kMe);
+        CPerson& me = GetPerson(kMapEncountersMe);
         me.SetFaction(c.merchant ? FIRST_MERCHANT_HOUSE_FACTION : FACTION_NONE);
         me.SetSkillLevel(3, 0);
         SetProtagonistGold(100);
-        const int myFort = GiveSeaFortHome(kMe, 5);
+        const int myFort = GiveSeaFortHome(kMapEncountersMe, 5);
         Hero().SetCompanion(0, c.withCompanion ? companion : PERSON_NONE);
         ASSERT_EQ(Hero().GetSeaCompanion() == companion, c.withCompanion);
         int companionFort = PLACE_NONE;
@@ -278,7 +278,7 @@ TEST_F(MapEncounters, PiratesAndStormsWithAndWithoutACompanionAtSea) {
         else MeetPiratesAtSea();
         const TalkLine* line = talk.Find(static_cast<uint32_t>(c.voiceLine));
         ASSERT_NE(line, nullptr);
-        EXPECT_EQ(line->speaker, c.voiceIsMe ? kMe : companion);
+        EXPECT_EQ(line->speaker, c.voiceIsMe ? kMapEncountersMe : companion);
         const bool lost = !c.companionStrong;
         EXPECT_EQ(Hero().GetGoodsCount(1), lost ? 90 : 100);
         EXPECT_EQ(GetPlaceById(myFort).GetLargeShips(), 5 - c.meShipsLost);
@@ -290,10 +290,10 @@ TEST_F(MapEncounters, PiratesAndStormsWithAndWithoutACompanionAtSea) {
 }
 
 TEST_F(MapEncounters, PiratesFightAnyoneButAMerchantAndAHomeThatIsNoSeaFortLosesNoShips) {
-    GetPerson(kMe).SetFaction(FACTION_NONE);
+    GetPerson(kMapEncountersMe).SetFaction(FACTION_NONE);
     CFieldBattle::SetFixedOutcome(1);  // army 0 (side 1) wins
     {
-        const int fort = GiveSeaFortHome(kMe, 3);
+        const int fort = GiveSeaFortHome(kMapEncountersMe, 3);
         CTalkRecorder talk;
         MeetPiratesAtSea();
         EXPECT_NE(talk.Find(4165), nullptr);
@@ -303,8 +303,8 @@ TEST_F(MapEncounters, PiratesFightAnyoneButAMerchantAndAHomeThatIsNoSeaFortLoses
         EXPECT_FALSE(GetArmyByIndex(99).IsActive());
     }
     {
-        GetPerson(kMe).SetHomePlaceBits(0);
-        ASSERT_EQ(HomeSeaFortLargeShips(kMe), 0);
+        GetPerson(kMapEncountersMe).SetHomePlaceBits(0);
+        ASSERT_EQ(HomeSeaFortLargeShips(kMapEncountersMe), 0);
         CTalkRecorder talk;
         MeetPiratesAtSea();
         EXPECT_NE(talk.Find(4170), nullptr);

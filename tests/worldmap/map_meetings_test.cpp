@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kMe = 0;
+constexpr int kMapMeetingsMe = 0;
 constexpr int kBuyer = 12;
 
 class MapMeetings : public MapSceneCommandsTest {
@@ -25,11 +25,11 @@ protected:
         MapSceneCommandsTest::SetUp();
         if (HasFatalFailure()) return;
         for (int id = 0; id < ITEM_COUNT; ++id)
-            if (GetItemById(id).GetOwner() == kMe) GetItemById(id).ClearOwner();
-        GetPerson(kMe).SetFaction(FIRST_MERCHANT_HOUSE_FACTION);
+            if (GetItemById(id).GetOwner() == kMapMeetingsMe) GetItemById(id).ClearOwner();
+        GetPerson(kMapMeetingsMe).SetFaction(FIRST_MERCHANT_HOUSE_FACTION);
         GetPerson(kBuyer).SetFaction(FACTION_NONE);
         GetPerson(kBuyer).SetPreference(0);
-        GetPersonTable().JobRows()[kMe].jobType = JOB_NONE;
+        GetPersonTable().JobRows()[kMapMeetingsMe].jobType = JOB_NONE;
     }
     // The first item of the kind below grade 5, given to the protagonist.
     static int GiveOfKind(int kind) {
@@ -37,8 +37,8 @@ protected:
             CItem& it = GetItemById(id);
             if (it.GetKind() != kind || it.GetGrade() >= 5 || !it.IsInPlay()) continue;
             if (it.IsUnique()) it.ClearOwner();
-            GiveItemToPerson(id, kMe, 1);
-            if (it.GetOwner() == kMe || (!it.IsUnique() && it.GetCount() > 0)) return id;
+            GiveItemToPerson(id, kMapMeetingsMe, 1);
+            if (it.GetOwner() == kMapMeetingsMe || (!it.IsUnique() && it.GetCount() > 0)) return id;
         }
         return ITEM_NONE;
     }
@@ -54,8 +54,8 @@ protected:
 TEST_F(MapMeetings, SellingTheItemOfJob115BooksThePriceAsItsResult) {
     const int item = GiveOfKind(0);
     ASSERT_NE(item, ITEM_NONE);
-    CPerson& me = GetPerson(kMe);
-    GetPersonTable().JobRows()[kMe].jobType = 115;
+    CPerson& me = GetPerson(kMapMeetingsMe);
+    GetPersonTable().JobRows()[kMapMeetingsMe].jobType = 115;
     me.SetJobStatus(1);
     me.SetJobTarget(item);
     me.SetJobResult(0);
@@ -69,7 +69,7 @@ TEST_F(MapMeetings, SellingTheItemOfJob115BooksThePriceAsItsResult) {
     EXPECT_EQ(scene_->SellToPerson(kBuyer), 0);
     EXPECT_EQ(me.GetJobResult(), price);
     EXPECT_EQ(me.GetJobStatus(), 2);
-    EXPECT_NE(GetItemById(item).GetOwner(), kMe);
+    EXPECT_NE(GetItemById(item).GetOwner(), kMapMeetingsMe);
     EXPECT_EQ(GetProtagonistGold(), std::min(gold + price, 1000000));
     EXPECT_NE(talk_->Find(4092), nullptr);
 }
@@ -79,10 +79,10 @@ TEST_F(MapMeetings, SellingTheItemOfJob115BooksThePriceAsItsResult) {
 TEST_F(MapMeetings, TheItemOfJob115IsSoldOnlyWhileTheJobIsUnderWay) {
     const int item = GiveOfKind(0);
     ASSERT_NE(item, ITEM_NONE);
-    CPerson& me = GetPerson(kMe);
+    CPerson& me = GetPerson(kMapMeetingsMe);
     ASSERT_NE(me.GetClass(), 12);
     ASSERT_NE(me.GetClass(), 13);
-    GetPersonTable().JobRows()[kMe].jobType = 115;
+    GetPersonTable().JobRows()[kMapMeetingsMe].jobType = 115;
     me.SetJobTarget(item);
     const struct { int status, sells; } cases[] = {{1, 1}, {2, 1}, {3, 0}, {0, 0}};
     for (const auto& c : cases) {
@@ -105,13 +105,13 @@ TEST_F(MapMeetings, TheItemOfJob115IsSoldOnlyWhileTheJobIsUnderWay) {
 TEST_F(MapMeetings, APriceAboveTheLimitOrADislikedItemIsRefused) {
     const int item = GiveOfKind(0);
     ASSERT_NE(item, ITEM_NONE);
-    GetPerson(kMe).SetClassBits(12);
+    GetPerson(kMapMeetingsMe).SetClassBits(12);
     ASSERT_EQ(IsSellableItem(item), 1);
     questions_->answers = {item, ItemPriceLimit(item) + 1};
     EXPECT_EQ(scene_->SellToPerson(kBuyer), 0);
     EXPECT_NE(talk_->Find(4094), nullptr);
     uint32_t carried[ITEM_COUNT];
-    const int n = QueryItems(carried, 0, 0, nullptr, kMe);
+    const int n = QueryItems(carried, 0, 0, nullptr, kMapMeetingsMe);
     EXPECT_NE(std::find(carried, carried + n, static_cast<uint32_t>(item)), carried + n);
     GetPerson(kBuyer).SetPreference(2);
     EXPECT_EQ(ItemSuitsBuyer(kBuyer, item), 0);
@@ -124,7 +124,7 @@ TEST_F(MapMeetings, APriceAboveTheLimitOrADislikedItemIsRefused) {
 TEST_F(MapMeetings, SellingTheOnlyHorseEndsTheDoubleLandSpeed) {
     const int horse = GiveOfKind(7);
     ASSERT_NE(horse, ITEM_NONE);
-    GetPerson(kMe).SetClassBits(12);
+    GetPerson(kMapMeetingsMe).SetClassBits(12);
     scene_->hasHorse = 1;
     questions_->answers = {horse, 1};
     EXPECT_EQ(scene_->SellToPerson(kBuyer), 0);

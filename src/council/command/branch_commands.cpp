@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int kGenericManager = 1094;
+constexpr int kBranchCommandsGenericManager = 1094;
 constexpr int kSmithyFacility = 12;
 constexpr int kLastBranchTown = 241;
 constexpr int kMinimumFundsToOpen = 50000;
@@ -31,7 +31,7 @@ constexpr int kManagerClass = 12;
 // The major towns whose branches cost more.
 constexpr int kMajorTowns[] = {187, 188, 191, 197, 212, 215, 232, 233, 235, 241};
 
-int Hero() { return GetProtagonistId(); }
+int BranchCommandsHero() { return GetProtagonistId(); }
 
 }  // namespace
 
@@ -86,17 +86,17 @@ void CCommandRoomScene::OpenBranch() {
         uint32_t persons[PERSON_COUNT];
         const uint32_t drop = QP_DROP_WITH_JOB | QP_DROP_IN_ARMY | QP_DROP_ILL | QP_DROP_ABSENT;
         int count = QueryPersons(persons, drop, nullptr, GetProtagonist().GetFactionId(), PLACE_NONE);
-        count =
-            static_cast<int>(std::remove_if(persons, persons + count,
-                                            [](uint32_t p) {
-                                                CPerson& who = GetAnyPersonById(static_cast<int>(p));
-                                                return static_cast<int>(p) != Hero() && !IsBranchManagerClass(who, 0);
-                                            }) -
-                             persons);
-        if (std::find(persons, persons + count, static_cast<uint32_t>(Hero())) == persons + count &&
+        count = static_cast<int>(std::remove_if(persons, persons + count,
+                                                [](uint32_t p) {
+                                                    CPerson& who = GetAnyPersonById(static_cast<int>(p));
+                                                    return static_cast<int>(p) != BranchCommandsHero() &&
+                                                           !IsBranchManagerClass(who, 0);
+                                                }) -
+                                 persons);
+        if (std::find(persons, persons + count, static_cast<uint32_t>(BranchCommandsHero())) == persons + count &&
             PassesPersonFilter(GetProtagonist(), drop))
-            persons[count++] = static_cast<uint32_t>(Hero());
-        int manager = Hero();
+            persons[count++] = static_cast<uint32_t>(BranchCommandsHero());
+        int manager = BranchCommandsHero();
         if (count == 0) {
             g_MessageText.SetPlaceArg(static_cast<uint32_t>(town), 0);
             Says(m_advisor, 7451);
@@ -117,8 +117,8 @@ void CCommandRoomScene::OpenBranch() {
             house.SetBranchPlace(slot, town);
             house.SetBranchFunds(slot, kBranchStartFunds);
             house.SetBranchAmount2(slot, 0);
-            if (manager == Hero()) {
-                house.SetBranchManager(slot, kGenericManager);
+            if (manager == BranchCommandsHero()) {
+                house.SetBranchManager(slot, kBranchCommandsGenericManager);
             } else {
                 house.SetBranchManager(slot, manager);
                 CPerson& m = GetAnyPersonById(manager);

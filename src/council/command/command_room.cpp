@@ -29,9 +29,9 @@
 
 namespace {
 
-constexpr uint32_t kMenuFlags = 0x59;
+constexpr uint32_t kCommandRoomMenuFlags = 0x59;
 constexpr int kTownWithoutSmithy = 212;
-constexpr int kSmithyFacility = 12;
+constexpr int kCommandRoomSmithyFacility = 12;
 
 uint32_t MeetPresentSubordinate(CPerson& person, int) {
     person.MeetProtagonist();
@@ -136,8 +136,8 @@ void CCommandRoomScene::RunCommandMenu() {
     }
     uint32_t enabled[kCommandEntries] = {};
     MenuDesc menu;
-    InitMenuDesc(&menu, labels, kCommandEntries, kMenuFlags, nullptr, nullptr, enabled, nullptr, nullptr, nullptr,
-                 nullptr, 13);
+    InitMenuDesc(&menu, labels, kCommandEntries, kCommandRoomMenuFlags, nullptr, nullptr, enabled, nullptr, nullptr,
+                 nullptr, nullptr, 13);
     while (bIsActive()) {
         if (GetAnyPersonById(m_advisor).IsAbsent()) ChooseAdvisor();
         UpdateCommandAvailability(enabled);
@@ -176,8 +176,8 @@ void CCommandRoomScene::RunPersonnelMenu() {
     uint32_t enabled[kPersonnelEntries] = {};
     MenuDesc menu;
     // The entries whose rules do not hold are left out, not greyed.
-    InitMenuDesc(&menu, labels, kPersonnelEntries, kMenuFlags, nullptr, enabled, nullptr, nullptr, nullptr, nullptr,
-                 nullptr, 13);
+    InitMenuDesc(&menu, labels, kPersonnelEntries, kCommandRoomMenuFlags, nullptr, enabled, nullptr, nullptr, nullptr,
+                 nullptr, nullptr, 13);
     while (bIsActive()) {
         UpdatePersonnelAvailability(enabled);
         bool any = false;
@@ -220,7 +220,7 @@ void CCommandRoomScene::UpdateCommandAvailability(uint32_t e[kCommandEntries]) {
         e[12] = routes >= 1;
         e[13] = IsUpperClass(cls);
         if (IsTopClass(cls) && m_town && m_placeId != kTownWithoutSmithy) {
-            const int owner = m_town->GetFacilityOwner(kSmithyFacility);
+            const int owner = m_town->GetFacilityOwner(kCommandRoomSmithyFacility);
             e[14] = owner < 0 || owner >= 1100;
             e[15] = m_town->bIsHouseSmithy();
         }

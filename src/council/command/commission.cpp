@@ -39,15 +39,15 @@
 
 namespace {
 
-constexpr uint32_t kMenuFlags = 0x59;
+constexpr uint32_t kCommissionMenuFlags = 0x59;
 constexpr int kJobTypeCount = 142;
 constexpr int kResultCap = 60000;
 constexpr int kFirstTown = 180, kLastSpecialtyTown = 241, kLastChosenTown = 245;
-constexpr int kLastRoute = 208, kNoRoute = 210;
+constexpr int kCommissionLastRoute = 208, kNoRoute = 210;
 // The last route orders reach is one of the table's.
-static_assert(kLastRoute < TRADE_ROUTE_COUNT);
+static_assert(kCommissionLastRoute < TRADE_ROUTE_COUNT);
 constexpr int kOrganisationCount = 120;
-constexpr int kNoTarget = 65535;
+constexpr int kCommissionNoTarget = 65535;
 
 int Own() { return GetProtagonist().GetFactionId(); }
 
@@ -315,7 +315,7 @@ int ChooseCommissionTradeRoute(CCommandRoomScene& room, int fc) {
     const int own = Own();
     const int fcKind = GetFactionKind(fc);
     std::vector<uint32_t> routes;
-    for (int r = 0; r <= kLastRoute; ++r) {
+    for (int r = 0; r <= kCommissionLastRoute; ++r) {
         CTradeRoute& route = GetTradeRouteTable().GetRoute(r);
         if (!route.LinksTwoTowns() || route.IsHeldUp() || route.GetCountdown() != 0) continue;
         const int trader = route.GetTraderFaction();
@@ -333,7 +333,7 @@ int ChooseCommissionTradeRoute(CCommandRoomScene& room, int fc) {
         return kNoRoute;
     }
     const int chosen = InteractionTalk().ChooseTradeRoute(routes.data(), static_cast<int>(routes.size()));
-    return chosen < 0 || chosen > kLastRoute ? kNoRoute : chosen;
+    return chosen < 0 || chosen > kCommissionLastRoute ? kNoRoute : chosen;
 }
 
 int IsCommissionAccepted(int fc, int type) {
@@ -459,8 +459,8 @@ void CCommandRoomScene::CommissionOtherFaction() {
         names.reserve(jobs.size());
         for (int t : jobs) names.push_back(GetJobTypeRecord(t).name);
         MenuDesc menu;
-        InitMenuDesc(&menu, names.data(), static_cast<uint32_t>(names.size()), kMenuFlags, nullptr, nullptr, nullptr,
-                     nullptr, nullptr, nullptr, nullptr, 13);
+        InitMenuDesc(&menu, names.data(), static_cast<uint32_t>(names.size()), kCommissionMenuFlags, nullptr, nullptr,
+                     nullptr, nullptr, nullptr, nullptr, nullptr, 13);
         while (bIsActive()) {
             const int choice = InteractionTalk().AskMenu(&menu, m_advisor, 7498, GetProtagonistId());
             if (choice < 0 || choice >= static_cast<int>(jobs.size())) break;
@@ -474,7 +474,7 @@ void CCommandRoomScene::CommissionOtherFaction() {
                 continue;
             }
             const int fundsKind = GetJobTypeFundsKind(row);
-            int target = kNoTarget, second = kNoTarget;
+            int target = kCommissionNoTarget, second = kCommissionNoTarget;
             const int targetKind = GetJobTypeTargetKind(row);
             if (fundsKind == 2) {
                 if (m_place->GetProvisions() < row.funds * 1000) {
@@ -496,7 +496,7 @@ void CCommandRoomScene::CommissionOtherFaction() {
                     break;
                 case 8:
                     target = ChooseCommissionTradeRoute(*this, fc);
-                    chosen = target >= 0 && target <= kLastRoute;
+                    chosen = target >= 0 && target <= kCommissionLastRoute;
                     break;
                 case 10: chosen = ChooseSpecialtyTownAndGoods(*this, target, second) == 1; break;
                 case 11: chosen = ChooseCommissionTargetItem(*this, fc, target, second) == 1; break;

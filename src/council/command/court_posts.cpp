@@ -52,13 +52,13 @@ std::string PostName(int post) {
 
 const char* RankName(int post) { return GetCourtRankName(PostRankOf(post)).name; }
 
-int CountAttached(int holder) { return QuerySubordinates(holder, nullptr, 0, nullptr, PLACE_NONE, 4); }
+int CourtPostsCountAttached(int holder) { return QuerySubordinates(holder, nullptr, 0, nullptr, PLACE_NONE, 4); }
 
 int HolderWithRoom(CPlace& place, int limitOfClass6, int limit) {
     if (!IsPlaceHeldByResidentSubordinate(place)) return 0;
     const int holder = place.GetHolderId();
     const int cls = GetAnyPersonById(holder).GetClass();
-    return CountAttached(holder) < (cls == 6 ? limitOfClass6 : limit) ? 1 : 0;
+    return CourtPostsCountAttached(holder) < (cls == 6 ? limitOfClass6 : limit) ? 1 : 0;
 }
 
 }  // namespace

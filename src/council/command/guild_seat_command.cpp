@@ -35,7 +35,7 @@
 namespace {
 
 constexpr int kRegionCount = 15;
-constexpr int kMinimumFunds = 12000;
+constexpr int kGuildSeatCommandMinimumFunds = 12000;
 constexpr int kBidCost = 9000;
 constexpr uint32_t kFree = QP_DROP_IN_ARMY | QP_DROP_ABSENT;
 
@@ -98,7 +98,7 @@ int CCommandRoomScene::CanSeizeGuildSeat() {
     }
     if (!region) return 0;
     if (QuerySubordinates(Hero(), nullptr, kFree, nullptr, m_placeId, 7) < 3) return 0;
-    if (m_house->GetBranchFunds(m_branchSlot) < kMinimumFunds) return 0;
+    if (m_house->GetBranchFunds(m_branchSlot) < kGuildSeatCommandMinimumFunds) return 0;
     return IsTopClass(GetProtagonist().GetClass()) ? 1 : 0;
 }
 

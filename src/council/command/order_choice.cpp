@@ -42,9 +42,9 @@ constexpr int kCourtPlace = 212;
 constexpr uint32_t kPeddlingItemMask = 0x84300000u;
 constexpr int kBudget = 10000;
 
-CPerson& Hero() { return GetProtagonist(); }
-int MyFaction() { return Hero().GetFactionId(); }
-int HomePlace() { return Hero().GetHomePlaceId(); }
+CPerson& OrderChoiceHero() { return GetProtagonist(); }
+int OrderChoiceMyFaction() { return OrderChoiceHero().GetFactionId(); }
+int HomePlace() { return OrderChoiceHero().GetHomePlaceId(); }
 
 const JobTypeRecord& Job(uint32_t type) { return GetJobTypeRecord(static_cast<int>(type)); }
 bool IsOrderType(uint32_t type) { return type < static_cast<uint32_t>(kOrderTypeCount); }
@@ -99,7 +99,7 @@ bool Owned(int place) {
 bool IsOwnStronghold(int p) { return (bIsCastleId(p) || bIsMountainFortId(p) || bIsSeaFortId(p)) && Owned(p); }
 
 bool IsUnrelatedOther(int owner) {
-    const int f = MyFaction();
+    const int f = OrderChoiceMyFaction();
     return owner >= 0 && owner < 120 && owner != f && GetFactionById(f).GetRelationStatus(owner) == 0;
 }
 
@@ -189,10 +189,10 @@ void PlaceTargets(uint32_t t, std::vector<uint32_t>& out) {
 bool ServesNoMaster(int faction) { return !bIsValidFactionId(GetFactionById(faction).GetMasterForce()); }
 
 void FactionTargets(uint32_t t, std::vector<uint32_t>& out) {
-    const int f = MyFaction();
+    const int f = OrderChoiceMyFaction();
     if (!bIsValidFactionId(f)) return;
     CFaction& self = GetFactionById(f);
-    const bool top = Hero().IsClassInTopSet() != 0;
+    const bool top = OrderChoiceHero().IsClassInTopSet() != 0;
     if (t == 107) {
         // The lords his house serves as purveyor.
         if (!top) return;
@@ -284,7 +284,7 @@ void FactionTargets(uint32_t t, std::vector<uint32_t>& out) {
 void PersonTargets(uint32_t t, std::vector<uint32_t>& out) {
     if (t == 106) {
         // The contacts of his trade slots who can be reached at a held home.
-        if (!Hero().IsClassInTopSet()) return;
+        if (!OrderChoiceHero().IsClassInTopSet()) return;
         const CProtagonist& me = GetProtagonistTable();
         for (int i = 0; i < 15; ++i) {
             const int p = me.GetPersonListA(i);
@@ -311,7 +311,7 @@ bool OwnerReachable(CPerson& owner) {
 
 void ItemTargets(OrderChoiceContext& context, uint32_t t, std::vector<uint32_t>& out, std::vector<uint32_t>* second) {
     static uint32_t ids[ITEM_COUNT];
-    const int f = MyFaction();
+    const int f = OrderChoiceMyFaction();
     if (t == kPeddling) {
         const int n = QueryItems(ids, 0, kPeddlingItemMask, nullptr, PERSON_NONE);
         for (int i = 0; i < n; ++i)
@@ -347,7 +347,7 @@ void ItemTargets(OrderChoiceContext& context, uint32_t t, std::vector<uint32_t>&
 // trader's faction the target, the route the second.
 void RouteTargets(std::vector<uint32_t>& out, std::vector<uint32_t>* second) {
     uint32_t routes[TRADE_ROUTE_COUNT];
-    const int n = nListNegotiableRoutes(MyFaction(), routes, 0);
+    const int n = nListNegotiableRoutes(OrderChoiceMyFaction(), routes, 0);
     for (int i = 0; i < n; ++i) {
         out.push_back(
             static_cast<uint32_t>(GetTradeRouteTable().GetRoute(static_cast<int>(routes[i])).GetTraderFaction()));
@@ -358,7 +358,7 @@ void RouteTargets(std::vector<uint32_t>& out, std::vector<uint32_t>* second) {
 int OwnSeaFortShips(int place) { return bIsSeaFortId(place) ? GetSeaFortById(place).GetShips() : 0; }
 
 int OwnWaterBand() {
-    const int f = MyFaction();
+    const int f = OrderChoiceMyFaction();
     return bIsWaterBandFactionId(f) ? FactionIdToWaterBandIndex(f) : -1;
 }
 
@@ -408,7 +408,7 @@ OrderResources ReadOrderResources() {
         r[RES_ENGINES] = p.GetSiegeEngines();
     } else if (bIsTownId(home)) {
         r.baseKind = 1;
-        const int house = Hero().GetMerchantHouseIndex();
+        const int house = OrderChoiceHero().GetMerchantHouseIndex();
         if (bIsValidMerchantHouseIndex(house)) {
             CMerchantHouse& h = GetMerchantHouseTable().GetHouse(house);
             const int branch = h.nFindBranchOfManager(GetProtagonistId());
@@ -435,7 +435,7 @@ OrderResources ReadOrderResources() {
 
 void OrderItemSnapshot::Take() {
     items.clear();
-    const int f = MyFaction();
+    const int f = OrderChoiceMyFaction();
     if (!bIsValidFactionId(f) || !GetFactionById(f).IsMerchantHouse()) return;
     static uint32_t ids[ITEM_COUNT];
     const int n = QueryItems(ids, 0, kPeddlingItemMask, nullptr, PERSON_NONE);
@@ -562,7 +562,7 @@ int ListOrderTargets(OrderChoiceContext& context, uint32_t t, std::vector<uint32
     case 9:
         if (t == 71) {
             uint32_t zones[WATERWAY_COUNT];
-            AppendList(targets, zones, nListPirateZones(MyFaction(), zones, 0));
+            AppendList(targets, zones, nListPirateZones(OrderChoiceMyFaction(), zones, 0));
         }
         break;
     case 13:
@@ -671,7 +671,7 @@ int IsOrderChoosable(OrderChoiceContext& context, uint32_t t) {
         return 1;
     }
     case 108:
-        return bIsValidFactionId(MyFaction()) && GetFactionById(MyFaction()).IsMerchantHouse() &&
+        return bIsValidFactionId(OrderChoiceMyFaction()) && GetFactionById(OrderChoiceMyFaction()).IsMerchantHouse() &&
                AnyLordWithLoan([](int loan) { return loan < 60000; });
     case 109: return AnyLordWithLoan([](int loan) { return loan != 0; });
     case kPeddling: {
@@ -705,7 +705,7 @@ int ChooseOrderTarget(OrderChoiceContext& context, uint32_t t, int ask) {
     case 2: {
         std::vector<int32_t> ids(targets.begin(), targets.end());
         const int first = static_cast<int>(targets[0]);
-        const int dialogKind = GetPlaceById(first).GetOwnerFactionId() == MyFaction() ? 9 : 8;
+        const int dialogKind = GetPlaceById(first).GetOwnerFactionId() == OrderChoiceMyFaction() ? 9 : 8;
         const int place = nChoosePlace(dialogKind, static_cast<uint32_t>(n), ids.data(), nullptr, 0, nullptr, 0);
         if (bIsValidPlaceId(place)) chosen = place;
         break;
@@ -1083,7 +1083,7 @@ std::vector<int> GetOfferedPolicies(int kind) {
 }
 
 void ApplyOrderPolicy(OrderBoard& board, int policy) {
-    const int kind = GetFactionKind(MyFaction());
+    const int kind = GetFactionKind(OrderChoiceMyFaction());
     OrderResources& res = board.resources;
     int F = res[RES_WAR_FUNDS], R = res[RES_RICE], C = res[RES_CROSSBOWS];
     const int S = res[RES_SOLDIERS], H = res[RES_HORSES];
@@ -1211,7 +1211,7 @@ void ApplyOrderPolicy(OrderBoard& board, int policy) {
 int BookOrders(OrderBoard& board) {
     if (!Asks(board.advisor, board.AnyOrder() ? 15058 : 15059)) return 0;
     board.items.Restore();
-    const int faction = MyFaction();
+    const int faction = OrderChoiceMyFaction();
     for (const OrderAssignmentRecord& row : board.rows) {
         if (!IsOrderType(row.jobType)) continue;
         const int person = static_cast<int>(row.person);
@@ -1233,13 +1233,13 @@ int BookOrders(OrderBoard& board) {
 // ----------------------------------------------------------------- notes
 
 void ShowConveyOrdersNotes(int advisor, const uint32_t* persons, int count) {
-    CPerson& hero = Hero();
+    CPerson& hero = OrderChoiceHero();
     const int status = hero.GetJobStatus();
     const int type = hero.GetJobType();
     if ((status == 1 || status == 2) && IsAttackJobType(type)) {
         int superior = hero.GetSuperiorId();
         if (!bIsPersonId(superior) || superior >= 1000) {
-            const int master = GetFactionById(MyFaction()).GetMasterForce();
+            const int master = GetFactionById(OrderChoiceMyFaction()).GetMasterForce();
             superior = bIsValidFactionId(master) ? GetFactionById(master).GetHeadId() : PERSON_NONE;
         }
         g_MessageText.SetPersonArg(static_cast<uint32_t>(superior), 2);

@@ -34,7 +34,7 @@ constexpr uint32_t kWindowZ = 1280, kButtonZ = 1283;
 constexpr uint32_t kRowButtonStyle = 20;
 constexpr int kFieldStyle = 15;
 constexpr int kResourcePanelWidth = 404;
-constexpr uint16_t kLabelColour = 0x0D40, kValueColour = 0x1084;
+constexpr uint16_t kOrderScreensLabelColour = 0x0D40, kValueColour = 0x1084;
 const CRect kFrame(10, 59, 780, 482), kRows(14, 98, 736, 300);
 
 CPerson& PersonOf(uint32_t id) { return GetAnyPersonById(static_cast<int>(id)); }
@@ -120,7 +120,7 @@ void COrderAssignmentWindow::Setup() {
     Create(kFrame, kRows, params, kWindowZ, kListDisplay, nullptr, 1, 0);
     if (background) {
         CTextPrinter printer(background);
-        printer.SetColour(kLabelColour);
+        printer.SetColour(kOrderScreensLabelColour);
         const char* titles[3] = {"主命", "對象", "本金"};
         const int widths[3] = {96, 144, 72};
         int x = 222;
@@ -209,7 +209,7 @@ void COrderAssignmentWindow::DrawResources() {
         const Entry& e = kAll[shown[i]];
         const CPoint at = ResourceEntryAt(static_cast<int>(i));
         const int x = at.x, y = at.y;
-        printer.SetColour(kLabelColour);
+        printer.SetColour(kOrderScreensLabelColour);
         const char* label = board.resources.baseKind == 1 && e.resource == RES_WAR_FUNDS ? "資金" : e.label;
         printer.PrintAtXY(x, y, Big5C(label));
         printer.SetColour(kValueColour);

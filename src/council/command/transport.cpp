@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr uint32_t kUnreachable = 65535;
+constexpr uint32_t kTransportUnreachable = 65535;
 constexpr int kGenericManager = 1094;
 constexpr int kBranchSlots = 15;
 constexpr int kAmountCap = 9999999;
@@ -27,13 +27,13 @@ constexpr int kBranchStockCap = 1000000;
 constexpr int kShopFundsKept = 1000;
 constexpr int kSmallShipsKept = 100;
 
-int Hero() { return GetProtagonistId(); }
+int TransportHero() { return GetProtagonistId(); }
 int MyFaction() { return GetProtagonist().GetFactionId(); }
 int MyKind() { return GetFactionKind(MyFaction()); }
 
 CMerchantHouse* MyHouse() { return GetProtagonistHouse(); }
 
-bool ManagedByHeroOrGeneric(int manager) { return manager == Hero() || manager == kGenericManager; }
+bool ManagedByHeroOrGeneric(int manager) { return manager == TransportHero() || manager == kGenericManager; }
 
 // The towns a merchant protagonist rules: those of his house's branches for
 // a top class, else his home place; each run by him or the generic manager.
@@ -55,10 +55,10 @@ int ListHouseTowns(std::span<uint32_t> out) {
 // All places of the faction for a top class, else those he holds.
 int ListRuledCandidates(std::span<uint32_t> out) {
     if (IsTopClass(GetProtagonist().GetClass())) return QueryPlaces(out, 0, nullptr, MyFaction(), 67, 11);
-    return QueryPlacesOfLord(Hero(), out, 0x80000000u, nullptr, 67, 11);
+    return QueryPlacesOfLord(TransportHero(), out, 0x80000000u, nullptr, 67, 11);
 }
 
-bool Reachable(int place) { return nGetTravelCost(GetProtagonist().GetHomePlaceId(), place) != kUnreachable; }
+bool Reachable(int place) { return nGetTravelCost(GetProtagonist().GetHomePlaceId(), place) != kTransportUnreachable; }
 
 bool Besieged(int place) { return GetPlaceById(place).GetBattleFlag() != 0; }
 
@@ -256,22 +256,23 @@ void AddPlaceStock(int place, int resource, int n) {
 int nListTransportPlaces(std::span<uint32_t> out) {
     if (MyKind() == FACTION_KIND_MERCHANT_HOUSE) return ListHouseTowns(out);
     const int n = ListRuledCandidates(out);
-    return KeepIf(out, n,
-                  [](int p) { return GetPlaceById(p).GetHolderId() == Hero() && !Besieged(p) && Reachable(p); });
+    return KeepIf(
+        out, n, [](int p) { return GetPlaceById(p).GetHolderId() == TransportHero() && !Besieged(p) && Reachable(p); });
 }
 
 int ListDirectPlaces(std::span<uint32_t> out) {
     if (MyKind() == FACTION_KIND_MERCHANT_HOUSE) return ListHouseTowns(out);
     const bool force = MyKind() == FACTION_KIND_FORCE;
     const int n = ListRuledCandidates(out);
-    return KeepIf(out, n,
-                  [force](int p) { return GetPlaceById(p).GetHolderId() == Hero() && (!force || Reachable(p)); });
+    return KeepIf(out, n, [force](int p) {
+        return GetPlaceById(p).GetHolderId() == TransportHero() && (!force || Reachable(p));
+    });
 }
 
 int ListFrontCastles(std::span<uint32_t> out) {
     const int n = ListRuledCandidates(out);
     return KeepIf(out, n, [](int p) {
-        return GetPlaceById(p).GetHolderId() == Hero() && !Besieged(p) && Reachable(p) &&
+        return GetPlaceById(p).GetHolderId() == TransportHero() && !Besieged(p) && Reachable(p) &&
                TestFrontierCastles(p, 7, 0) == 1;
     });
 }

@@ -21,14 +21,14 @@
 
 namespace {
 
-constexpr uint32_t kMenuFlags = 0x59;
+constexpr uint32_t kTransportCommandsMenuFlags = 0x59;
 constexpr int kFrontResources = 6;
-constexpr int kGenericManager = 1094;
-constexpr int kBranchSlots = 15;
+constexpr int kTransportCommandsGenericManager = 1094;
+constexpr int kTransportCommandsBranchSlots = 15;
 
-int MyKind() { return GetFactionKind(GetProtagonist().GetFactionId()); }
+int TransportCommandsMyKind() { return GetFactionKind(GetProtagonist().GetFactionId()); }
 
-CMerchantHouse* MyHouse() { return GetProtagonistHouse(); }
+CMerchantHouse* TransportCommandsMyHouse() { return GetProtagonistHouse(); }
 
 bool IsHouseResource(int r) { return r == TRANSPORT_CROSSBOWS || r == TRANSPORT_SHOP_FUNDS; }
 
@@ -45,10 +45,10 @@ int64_t PlacesTotal(const uint32_t* places, int n, int resource) {
 // A house's total over its branches run by the protagonist or 1094.
 int64_t BranchesTotal(const CMerchantHouse& house, int resource) {
     int64_t total = 0;
-    for (int b = 0; b < kBranchSlots; ++b) {
+    for (int b = 0; b < kTransportCommandsBranchSlots; ++b) {
         if (!house.HasBranch(b)) continue;
         const int m = house.GetBranchManager(b);
-        if (m != GetProtagonistId() && m != kGenericManager) continue;
+        if (m != GetProtagonistId() && m != kTransportCommandsGenericManager) continue;
         total += resource == TRANSPORT_SHOP_FUNDS ? house.GetBranchFunds(b) : house.GetBranchAmount2(b);
     }
     return total;
@@ -58,7 +58,7 @@ int64_t BranchesTotal(const CMerchantHouse& house, int resource) {
 // with a non-zero total enabled; the resource, or -1.
 template <class Total>
 int AskResource(int advisor, Total total) {
-    const int kind = MyKind();
+    const int kind = TransportCommandsMyKind();
     const char* labels[TRANSPORT_RESOURCE_COUNT];
     uint32_t shown[TRANSPORT_RESOURCE_COUNT], enabled[TRANSPORT_RESOURCE_COUNT];
     for (int r = 0; r < TRANSPORT_RESOURCE_COUNT; ++r) {
@@ -67,8 +67,8 @@ int AskResource(int advisor, Total total) {
         enabled[r] = shown[r] && total(r) > 0 ? 1u : 0u;
     }
     MenuDesc menu;
-    InitMenuDesc(&menu, labels, TRANSPORT_RESOURCE_COUNT, kMenuFlags, nullptr, shown, enabled, nullptr, nullptr,
-                 nullptr, nullptr, 13);
+    InitMenuDesc(&menu, labels, TRANSPORT_RESOURCE_COUNT, kTransportCommandsMenuFlags, nullptr, shown, enabled, nullptr,
+                 nullptr, nullptr, nullptr, 13);
     const int choice = InteractionTalk().AskMenu(&menu, advisor, 7374, GetProtagonistId());
     return choice >= 0 && choice < TRANSPORT_RESOURCE_COUNT && enabled[choice] ? choice : -1;
 }
@@ -96,14 +96,15 @@ void CCommandRoomScene::Transport() {
         for (int i = 0; i < 7; ++i) labels[i] = Big5C(texts[i]);
     }
     while (bIsActive()) {
-        const int kind = MyKind();
+        const int kind = TransportCommandsMyKind();
         uint32_t enabled[7] = {};
         for (int i = 0; i < 4; ++i) enabled[i] = kind == i;
         enabled[4] = 1;
         enabled[5] = kind == FACTION_KIND_FORCE && ListFrontCastles(places) > 0;
         enabled[6] = 1;
         MenuDesc menu;
-        InitMenuDesc(&menu, labels, 7, kMenuFlags, nullptr, nullptr, enabled, nullptr, nullptr, nullptr, nullptr, 13);
+        InitMenuDesc(&menu, labels, 7, kTransportCommandsMenuFlags, nullptr, nullptr, enabled, nullptr, nullptr,
+                     nullptr, nullptr, 13);
         const int choice = InteractionTalk().AskMenu(&menu, m_advisor, 7373, GetProtagonistId());
         if (choice < 0 || choice >= 7 || !enabled[choice]) return;
         if (choice < 4) DistributeSupplies();
@@ -117,8 +118,8 @@ void CCommandRoomScene::DistributeSupplies() {
     uint32_t places[PLACE_COUNT];
     const int n = nListTransportPlaces(places);
     Says(m_advisor, 7372);
-    CMerchantHouse* house = MyHouse();
-    const bool merchant = MyKind() == FACTION_KIND_MERCHANT_HOUSE;
+    CMerchantHouse* house = TransportCommandsMyHouse();
+    const bool merchant = TransportCommandsMyKind() == FACTION_KIND_MERCHANT_HOUSE;
     const int resource = AskResource(m_advisor, [&](int r) {
         if (merchant) return house && IsHouseResource(r) ? BranchesTotal(*house, r) : 0;
         return PlacesTotal(places, n, r);
@@ -154,8 +155,8 @@ void CCommandRoomScene::GatherSupplies() {
     if (!bIsValidPlaceId(destination)) return;
     n = static_cast<int>(std::remove(places, places + n, static_cast<uint32_t>(destination)) - places);
 
-    CMerchantHouse* house = MyHouse();
-    const bool merchant = MyKind() == FACTION_KIND_MERCHANT_HOUSE;
+    CMerchantHouse* house = TransportCommandsMyHouse();
+    const bool merchant = TransportCommandsMyKind() == FACTION_KIND_MERCHANT_HOUSE;
     const int resource = AskResource(m_advisor, [&](int r) -> int64_t {
         if (!merchant) return PlacesTotal(places, n, r);
         if (!house || !IsHouseResource(r)) return 0;
@@ -166,7 +167,7 @@ void CCommandRoomScene::GatherSupplies() {
     if (merchant) {
         if (house) GatherIntoBranch(*house, destination, resource);
     } else {
-        GatherIntoPlace(destination, places, n, resource, MyKind());
+        GatherIntoPlace(destination, places, n, resource, TransportCommandsMyKind());
     }
     g_MessageText.SetPlaceArg(static_cast<uint32_t>(destination), 0);
     g_MessageText.SetStringArg(GetTransportResourceLabel(resource), 0);
@@ -196,8 +197,8 @@ void CCommandRoomScene::TransportToFront() {
         enabled[i] = PlacesTotal(rear, r, i) > 0 ? 1u : 0u;
     }
     MenuDesc menu;
-    InitMenuDesc(&menu, labels, kFrontResources, kMenuFlags, nullptr, nullptr, enabled, nullptr, nullptr, nullptr,
-                 nullptr, 13);
+    InitMenuDesc(&menu, labels, kFrontResources, kTransportCommandsMenuFlags, nullptr, nullptr, enabled, nullptr,
+                 nullptr, nullptr, nullptr, 13);
     const int resource = InteractionTalk().AskMenu(&menu, m_advisor, 7374, GetProtagonistId());
     if (resource < 0 || resource >= kFrontResources || !enabled[resource]) return;
     SendToFront(front, f, rear, r, resource);
@@ -248,7 +249,7 @@ void CCommandRoomScene::DesignateTransport() {
             continue;
         }
         InteractionTalk().Close();
-        const int result = RunTransportWindow(first, second, m_advisor, MyKind(), direction);
+        const int result = RunTransportWindow(first, second, m_advisor, TransportCommandsMyKind(), direction);
         // Leaving the window (-1) reads as direction 1 with both places
         // cleared: the choice starts again from the first place.
         const uint32_t bits = static_cast<uint32_t>(result);

@@ -46,7 +46,7 @@ constexpr int kHallPrice = 10000;
 constexpr int kTeacher = 1071;
 
 COfficer& Hero() { return GetProtagonist(); }
-CPerson& P(int id) { return GetAnyPersonById(id); }
+CPerson& HomeHouseholdP(int id) { return GetAnyPersonById(id); }
 int Wealth() { return GetProtagonistGold() + GetProtagonistDeposit(); }
 
 SectNameEntry g_nameEntry = nullptr;
@@ -174,7 +174,7 @@ void CHomeScene::RunTrainingLesson(int ability) {
     InteractionTalk().Close();
     // The teacher goes by the subject's name for the length of the lesson.
     auto asTeacherOf = [](const char* subject, int (*game)(int, int, int)) {
-        CPerson& teacher = P(kTeacher);
+        CPerson& teacher = HomeHouseholdP(kTeacher);
         teacher.SaveNamesToScratch();
         teacher.SetNames(Big5C(subject), Big5C("老師"));
         const int score = game(kTeacher, 1, PERSON_NONE);

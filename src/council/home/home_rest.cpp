@@ -29,7 +29,7 @@
 
 namespace {
 
-COfficer& Hero() { return GetProtagonist(); }
+COfficer& HomeRestHero() { return GetProtagonist(); }
 int Health() { return GetProtagonistTable().GetHealth(); }
 int Countdown() { return GetWorld().CWorldHeader::Record().councilCountdown; }
 bool InMountainBand() { return GetProtagonistFactionKind() == FACTION_KIND_MOUNTAIN_BAND; }
@@ -44,7 +44,8 @@ void CHomeScene::RunRestMenu() {
         for (int i = 0; i < 5; ++i) labels[i] = Big5C(kLabels[i]);
     }
     const int c = Countdown();
-    uint32_t shown[5] = {Hero().IsClassInLowerFive() && c >= 1 && c <= 254 && !InMountainBand() ? 1u : 0u, 1, 1, 1, 1};
+    uint32_t shown[5] = {HomeRestHero().IsClassInLowerFive() && c >= 1 && c <= 254 && !InMountainBand() ? 1u : 0u, 1, 1,
+                         1, 1};
     MenuDesc menu;
     InitMenuDesc(&menu, labels, 5, 91, nullptr, shown, shown, nullptr, nullptr, nullptr, nullptr, 13);
     switch (InteractionTalk().AskMenu(&menu, GetHouseholdPerson(), 14020, Me())) {
@@ -108,7 +109,7 @@ void CHomeScene::RestUntilHealed() {
 }
 
 void CHomeScene::RunRest(int days, int untilHealed) {
-    if (Hero().bIsIll()) {
+    if (HomeRestHero().bIsIll()) {
         TakeMedicine();
         if (untilHealed) days = DaysToHeal(Health());
     }
@@ -142,7 +143,8 @@ void CHomeScene::RunRest(int days, int untilHealed) {
         }
         if (screen) m_restPopup->Animate();
         PassDays(1);
-        if (Hero().GetHomePlaceId() != g_Shell.GetCurrentPlace() || g_Shell.nGetDestinationCode() != DEST_OWN_HOME) {
+        if (HomeRestHero().GetHomePlaceId() != g_Shell.GetCurrentPlace() ||
+            g_Shell.nGetDestinationCode() != DEST_OWN_HOME) {
             SetLeaveFlag();
             g_Navigator.GoTo(DEST_PLACE_VIEW);
             break;
@@ -162,7 +164,7 @@ void CHomeScene::RunRest(int days, int untilHealed) {
     g_MessageWindow.stopTimerFlags &= static_cast<uint8_t>(~1u);
     g_MessageWindow.Begin(kTalkZ);
     GetProtagonistTable().SetRestingMark(0);
-    if (bIsActive() && !Hero().bIsInArmy() && !GetProtagonistTable().IsStoryFlagSet(1)) AfterRest(days);
+    if (bIsActive() && !HomeRestHero().bIsInArmy() && !GetProtagonistTable().IsStoryFlagSet(1)) AfterRest(days);
 }
 
 void CHomeScene::AfterRest(int daysLeft) {

@@ -37,7 +37,7 @@ constexpr uint32_t kMenuFlags = 91;  // cancellable, near the mouse
 constexpr int kLicenceTitles[4] = {800, 804, 801, 805};
 constexpr int kNoTitle = 1118;
 
-COfficer& Hero() { return GetProtagonist(); }
+COfficer& HomeSceneHero() { return GetProtagonist(); }
 CPerson& Person(int id) { return GetAnyPersonById(id); }
 
 int IsTreasureJob(int type) { return type == 37 || type == 66; }
@@ -106,11 +106,11 @@ CHomeScene::~CHomeScene() {
 }
 
 void CHomeScene::Enter() {
-    const int spouse = Hero().GetSpouseId();
+    const int spouse = HomeSceneHero().GetSpouseId();
     if (spouse < PERSON_BOUND) {
         m_mode = HOUSEHOLD_SPOUSE;
         m_person = spouse;
-    } else if (Hero().IsClassInUpperSet()) {
+    } else if (HomeSceneHero().IsClassInUpperSet()) {
         m_mode = HOUSEHOLD_SERVANT;
         m_person = GetHouseholdServant(GetProtagonistFactionKind());
     } else {
@@ -172,7 +172,7 @@ void CHomeScene::LeaveToPlaceView() {
 int CHomeScene::OnHomeArrival() {
     if (g_Navigator.previousDestination != DEST_PLACE_VIEW || !m_greeting) return 0;
     CProtagonist& state = GetProtagonistTable();
-    if (state.HasOwnFaction() && Hero().GetSpouseId() < PERSON_BOUND) {
+    if (state.HasOwnFaction() && HomeSceneHero().GetSpouseId() < PERSON_BOUND) {
         g_MessageText.SetAffiliationArg(static_cast<uint32_t>(state.GetProjectFaction(0)), 0);
         Says(m_person, 5205);
     } else {
@@ -194,7 +194,7 @@ int CHomeScene::OnHomeArrival() {
 }
 
 int CHomeScene::CheckPromotionWithCastles() {
-    COfficer& me = Hero();
+    COfficer& me = HomeSceneHero();
     if (me.GetClass() != 6 || me.GetWarriorMerit() < 10000) return 0;
     if (QueryOfficerSubordinates(Me(), nullptr, 0, nullptr, PLACE_NONE, 7) < 4) return 0;
     uint32_t castles[FIRST_TOWN];
@@ -226,7 +226,7 @@ int CHomeScene::CheckPromotionWithCastles() {
 }
 
 int CHomeScene::CheckPromotionToCastleLord() {
-    COfficer& me = Hero();
+    COfficer& me = HomeSceneHero();
     if (me.GetClass() != 6 || me.GetWarriorMerit() < 10000) return 0;
     Says(kPromoter, 14003);
     ISay(14004, kPromoter);
@@ -248,7 +248,7 @@ void CHomeScene::ShowPromotionCeremony() {
 }
 
 void CHomeScene::ReceiveJobReports() {
-    COfficer& me = Hero();
+    COfficer& me = HomeSceneHero();
     if (!bIsValidFactionId(me.GetFactionId()) || me.IsClassInLowerFive()) return;
     uint32_t all[STATUS_PERSON_COUNT];
     const int n = QuerySubordinates(Me(), all, 0, nullptr, m_place, 7);
@@ -299,7 +299,7 @@ void CHomeScene::ReceiveJobReports() {
 std::vector<int> CHomeScene::ListGatheringCandidates() {
     uint32_t ids[STATUS_PERSON_COUNT];
     std::vector<int> out;
-    if (bIsValidFactionId(Hero().GetFactionId())) {
+    if (bIsValidFactionId(HomeSceneHero().GetFactionId())) {
         const int n = QuerySubordinates(Me(), ids, 0, nullptr, m_place, 7);
         out.assign(ids, ids + n);
         return out;
@@ -313,7 +313,7 @@ std::vector<int> CHomeScene::ListGatheringCandidates() {
 int CHomeScene::HasGatheringGuests() { return ListGatheringCandidates().empty() ? 0 : 1; }
 
 void CHomeScene::FillMenuShownFlags(uint32_t shown[HOME_MENU_ENTRIES]) {
-    COfficer& me = Hero();
+    COfficer& me = HomeSceneHero();
     CProtagonist& state = GetProtagonistTable();
     const int kind = GetProtagonistFactionKind();
     const int calling = GetProtagonistCalling();

@@ -45,8 +45,8 @@
 
 namespace {
 
-COfficer& Hero() { return GetProtagonist(); }
-CProtagonist& State() { return GetProtagonistTable(); }
+COfficer& HomeVisitsHero() { return GetProtagonist(); }
+CProtagonist& HomeVisitsState() { return GetProtagonistTable(); }
 CPerson& P(int id) { return GetAnyPersonById(id); }
 
 constexpr uint32_t kAnswerFlags = 88;  // the visitors' menus offer no cancel
@@ -88,9 +88,9 @@ int IntimacyGain(int v) { return (50 - GetCompatibility(v, Me())) / 10 + 1; }
 
 // Health cure roll: at 55 or more and Rand(100) below it he is cured.
 void CureRoll() {
-    const int h = State().GetHealth();
+    const int h = HomeVisitsState().GetHealth();
     if (h >= 55 && Rand(100) < h) {
-        Hero().SetIll(0);
+        HomeVisitsHero().SetIll(0);
         g_MessageText.SetPersonArg(static_cast<uint32_t>(Me()), 0);
         InteractionTalk().Narrate(10023);
     }
@@ -101,8 +101,8 @@ void CureRoll() {
 // status with his faction and a friendship level below 3 (only for a
 // protagonist with a class).
 bool ExcludedByFaction(CPerson& p) {
-    if (Hero().GetClass() == 0) return false;
-    const int f = p.GetFactionId(), mine = Hero().GetFactionId();
+    if (HomeVisitsHero().GetClass() == 0) return false;
+    const int f = p.GetFactionId(), mine = HomeVisitsHero().GetFactionId();
     const int kind = GetFactionKind(f);
     if ((kind != FACTION_KIND_FORCE && kind != FACTION_KIND_MERCHANT_HOUSE) || f == mine) return false;
     if (!bIsValidFactionId(mine)) return true;
@@ -127,7 +127,7 @@ int IsNearProvince(int home, int province) {
 
 void MarryPerson(int v) {
     ShowWeddingPicture(v);
-    P(v).SetHomePlace(Hero().GetHomePlaceId());
+    P(v).SetHomePlace(HomeVisitsHero().GetHomePlaceId());
     GetOfficerById(Me()).SetSpouse(v);
 }
 
@@ -138,7 +138,7 @@ int RunRomance(int v) {
     ISay(14271, v);
     Says(v, 14272);
     ISay(14273, v);
-    State().nAddHealth(P(v).GetIntimacy() / 2);
+    HomeVisitsState().nAddHealth(P(v).GetIntimacy() / 2);
     CureRoll();
     ISay(14274, v);
     Says(v, 14275);
@@ -173,9 +173,10 @@ int RunRomance(int v) {
 }
 
 int VisitWhileIll(CHomeScene& home) {
-    const int homePlace = Hero().GetHomePlaceId();
+    const int homePlace = HomeVisitsHero().GetHomePlaceId();
     const int province = bIsValidPlaceId(homePlace) ? GetPlaceById(homePlace).GetProvince() : -1;
-    const bool romance = Chance(50) && !Hero().GetBaseBit6() && Hero().GetSpouseId() >= PERSON_BOUND;
+    const bool romance =
+        Chance(50) && !HomeVisitsHero().GetBaseBit6() && HomeVisitsHero().GetSpouseId() >= PERSON_BOUND;
     std::vector<int> candidates;
     if (romance) {
         for (int w = 1047; w <= 1056; ++w) {
@@ -206,7 +207,7 @@ int VisitWhileIll(CHomeScene& home) {
         ISay(14268, v);
         Says(v, 14269);
         P(v).AddIntimacy(IntimacyGain(v));
-        Hero().SetUnderTreatment(1);
+        HomeVisitsHero().SetUnderTreatment(1);
     }
     (void)home;
     CloseVisit();
@@ -219,13 +220,13 @@ int VisitToMeet(CHomeScene&) {
     uint32_t ids[STATUS_PERSON_COUNT];
     const int n =
         QueryPersons(ids, QP_DROP_ILL | QP_DROP_IN_ARMY | QP_DROP_PROTAGONIST | QP_DROP_RIVAL | QP_DROP_ACQUAINTED,
-                     nullptr, FACTION_NONE, Hero().GetHomePlaceId());
+                     nullptr, FACTION_NONE, HomeVisitsHero().GetHomePlaceId());
     std::vector<int> c;
     for (int i = 0; i < n; ++i) {
         const int id = static_cast<int>(ids[i]);
         CPerson& p = P(id);
         if (!PassesCommonVisitorFilter(p) || GetCompatibility(id, Me()) >= 16 ||
-            p.GetBaseClass() > Hero().GetBaseClass() || GetInnateCompatibility(id, Me()) >= 16 ||
+            p.GetBaseClass() > HomeVisitsHero().GetBaseClass() || GetInnateCompatibility(id, Me()) >= 16 ||
             bAreRelatives(id, Me()))
             continue;
         c.push_back(id);
@@ -246,7 +247,7 @@ int VisitToMeet(CHomeScene&) {
 // ------------------------------------------------------------- kind 4
 
 int VisitToShowTreasure(CHomeScene&) {
-    const int homePlace = Hero().GetHomePlaceId();
+    const int homePlace = HomeVisitsHero().GetHomePlaceId();
     const int province = bIsValidPlaceId(homePlace) ? GetPlaceById(homePlace).GetProvince() : -1;
     std::vector<int> c;
     for (const int id : ListCommonVisitors(PLACE_NONE)) {
@@ -315,7 +316,7 @@ int VisitToAskSkill(CHomeScene&) {
         if (p.GetIntimacy() < 30 || GetCompatibility(id, Me()) >= 16 || ExcludedByFaction(p)) continue;
         for (const Skill& s : kSkills) {
             const int lv = p.GetSkillLevel(s.skill);
-            if (Hero().GetSkillLevel(s.skill) >= 4 && lv >= 1 && lv <= 3) {
+            if (HomeVisitsHero().GetSkillLevel(s.skill) >= 4 && lv >= 1 && lv <= 3) {
                 c.push_back(id);
                 break;
             }
@@ -327,7 +328,7 @@ int VisitToAskSkill(CHomeScene&) {
     std::vector<int> qualifying;
     for (int i = 0; i < 5; ++i) {
         const int lv = P(v).GetSkillLevel(kSkills[i].skill);
-        if (Hero().GetSkillLevel(kSkills[i].skill) >= 4 && lv >= 1 && lv <= 3) qualifying.push_back(i);
+        if (HomeVisitsHero().GetSkillLevel(kSkills[i].skill) >= 4 && lv >= 1 && lv <= 3) qualifying.push_back(i);
     }
     const Skill& s = kSkills[Pick(qualifying)];
     const char* label = GetMiniGameLabel(s.label);
@@ -380,7 +381,7 @@ int VisitToServe(CHomeScene&) {
     const std::vector<int> c = ListServingOfficers();
     if (c.empty()) return 0;
     const int v = Pick(c);
-    const int cls = GetFactionClassForMerit(v, Hero().GetFactionId());
+    const int cls = GetFactionClassForMerit(v, HomeVisitsHero().GetFactionId());
     Greet(v);
     int top = 0;
     for (int k = 0; k < 16; ++k) top = std::max(top, P(v).GetSkillLevel(k));
@@ -403,7 +404,7 @@ int VisitToServe(CHomeScene&) {
     ISay(14367, v);
     Says(v, 14368);
     P(v).AddIntimacy((50 - GetCompatibility(v, Me())) / 2 + 25);
-    HireWithDefaultClass(v, Hero().IsClassInTopSet() ? 1 : 2, Me(), 1);
+    HireWithDefaultClass(v, HomeVisitsHero().IsClassInTopSet() ? 1 : 2, Me(), 1);
     CloseVisit();
     return 0;
 }
@@ -411,8 +412,8 @@ int VisitToServe(CHomeScene&) {
 // ------------------------------------------------------------- kind 2
 
 int VisitToRecruit(CHomeScene&) {
-    if (Hero().GetClass() == 0) return 0;
-    const int mine = Hero().GetFactionId();
+    if (HomeVisitsHero().GetClass() == 0) return 0;
+    const int mine = HomeVisitsHero().GetFactionId();
     std::vector<int> c;
     for (const int id : ListCommonVisitors(PLACE_NONE)) {
         CPerson& p = P(id);
@@ -430,14 +431,14 @@ int VisitToRecruit(CHomeScene&) {
     if (v == PERSON_NONE) return 0;
     int skill = 0;
     for (int k = 0; k < 16; ++k)
-        if (Hero().GetSkillLevel(k) >= 4) skill = k;
+        if (HomeVisitsHero().GetSkillLevel(k) >= 4) skill = k;
     SetProtagonistCounter(17, 30);
     Greet(v);
     g_MessageText.SetStringArg(GetSkillLabel(skill), 0);
     Says(v, 14289);
     int offered = 1;
     for (const int cls : {5, 4, 3, 2})
-        if (Hero().GetWarriorMerit() >= GetClassMeritThreshold(cls)) {
+        if (HomeVisitsHero().GetWarriorMerit() >= GetClassMeritThreshold(cls)) {
             offered = cls;
             break;
         }
@@ -455,7 +456,7 @@ int VisitToRecruit(CHomeScene&) {
     }
     ISay(14291, v);
     Says(v, 14292);
-    if (Hero().GetClass() != 0) Hero().nSubNotoriety(3);
+    if (HomeVisitsHero().GetClass() != 0) HomeVisitsHero().nSubNotoriety(3);
     CloseVisit();
     return 0;
 }
@@ -473,7 +474,7 @@ int VisitToRecruitBandit(CHomeScene&) {
     SetProtagonistCounter(17, 30);
     Greet(v);
     Says(v, 14295);
-    const int offered = Hero().GetBandMerit() >= GetClassMeritThreshold(16) ? 16 : 15;
+    const int offered = HomeVisitsHero().GetBandMerit() >= GetClassMeritThreshold(16) ? 16 : 15;
     g_MessageText.SetStringArg(GetClassTitle(offered), 0);
     Says(v, 14296);
     if (Ask({"成為山賊", "拒絕"}) == 0) {
@@ -482,7 +483,7 @@ int VisitToRecruitBandit(CHomeScene&) {
         g_MessageText.SetPlaceArg(static_cast<uint32_t>(P(head).GetHomePlaceId()), 0);
         Says(v, 14300);
         const int need = GetClassMeritThreshold(offered);
-        if (Hero().GetBandMerit() < need) Hero().SetBandMerit(std::min(need, 60000));
+        if (HomeVisitsHero().GetBandMerit() < need) HomeVisitsHero().SetBandMerit(std::min(need, 60000));
         EnterService(head, 1);
         RedrawStatusPanel();
         CloseVisit();
@@ -516,13 +517,13 @@ int VisitForBribe(CHomeScene&) {
         ISay(14560, v);
         Says(v, 14561);
         if (P(v).GetIntimacy() >= 30) P(v).ReduceIntimacy(20);
-        const int slot = State().nFindFactionSlot(vf);
+        const int slot = HomeVisitsState().nFindFactionSlot(vf);
         if (slot >= 0 && slot < 15) {
-            State().SetFactionSlot(slot, FACTION_NONE);
-            State().SetPersonListA(slot, PERSON_NONE);
+            HomeVisitsState().SetFactionSlot(slot, FACTION_NONE);
+            HomeVisitsState().SetPersonListA(slot, PERSON_NONE);
         }
         if (bIsForceFactionId(vf)) GetForceByIndex(vf).DropMerchantHouse(house);
-        const int mine = Hero().GetFactionId();
+        const int mine = HomeVisitsHero().GetFactionId();
         if (bIsValidFactionId(mine)) {
             GetFactionById(mine).ChangeRelation(vf, 0);
             GetFactionById(mine).SetFriendshipLevel(vf, 1);
@@ -540,8 +541,8 @@ int VisitForBribe(CHomeScene&) {
     Says(v, 14565);
     P(v).AddIntimacy(10);
     P(v).nAddNotoriety(1);
-    Hero().nAddNotoriety(1);
-    Hero().nSubFame(1);
+    HomeVisitsHero().nAddNotoriety(1);
+    HomeVisitsHero().nSubFame(1);
     if (bIsForceFactionId(vf)) {
         CForce& force = GetForceByIndex(vf);
         force.ShiftHouseStanding(house, 1);
@@ -581,7 +582,7 @@ int VisitToAssassinate(CHomeScene&) {
     const std::vector<int> assassins = members(B);
     if (assassins.empty()) return 0;
     const int a = Pick(assassins);
-    const int mine = Hero().GetFactionId();
+    const int mine = HomeVisitsHero().GetFactionId();
     const int d = bIsValidFactionId(mine) ? Best(members(GetFactionById(mine).GetServedBand()), 5) : PERSON_NONE;
     SetProtagonistCounter(17, 30);
     const char* w = Big5C(Rand(2) == 0 ? "鼠" : "貓");
@@ -644,7 +645,7 @@ int VisitToPlotRebellion(CHomeScene&) {
         PLACE_NONE, 7);
     const int v = Best(std::vector<int>(ids, ids + n), 9);
     if (v == PERSON_NONE) return 0;
-    const int h = GetFactionById(Hero().GetFactionId()).GetHeadId();
+    const int h = GetFactionById(HomeVisitsHero().GetFactionId()).GetHeadId();
     ISay(14265, Me());
     Says(v, 14390);
     ISay(14391, v);
@@ -666,7 +667,7 @@ int VisitToPlotRebellion(CHomeScene&) {
         ISay(14398, v);
         Says(v, 14399);
         ISay(14400, v);
-        Hero().nSubNotoriety(30);
+        HomeVisitsHero().nSubNotoriety(30);
         return 0;
     }
     ISay(6507, v);
@@ -683,13 +684,13 @@ int VisitToPlotRebellion(CHomeScene&) {
 // ------------------------------------------------------------ kind 10
 
 void BreakWithAgentFaction(int agent) {
-    const int mine = Hero().GetFactionId();
+    const int mine = HomeVisitsHero().GetFactionId();
     const int theirs = P(agent).GetFactionId();
     if (bIsValidFactionId(mine) && bIsValidFactionId(theirs)) {
         GetFactionById(mine).ReduceFriendship(theirs, 5);
         GetFactionById(mine).AddHostilityMonths(theirs, 4);
     }
-    if (Hero().GetJobStatus() != 0) Hero().ClearJob();
+    if (HomeVisitsHero().GetJobStatus() != 0) HomeVisitsHero().ClearJob();
 }
 
 int VisitToLureDefection(CHomeScene&) {
@@ -705,7 +706,7 @@ int VisitToLureDefection(CHomeScene&) {
     for (int id = 0; id < STATUS_PERSON_COUNT; ++id) {
         CPerson& p = P(id);
         if (p.GetFactionId() != F || !p.bExists() || p.bIsDead() || !IsIdle(p) || p.bHasAttackExperience() ||
-            !p.IsClassInLowerFive() || p.bIsConfined() || State().IsCompanion(id))
+            !p.IsClassInLowerFive() || p.bIsConfined() || HomeVisitsState().IsCompanion(id))
             continue;
         if (p.GetSkillLevel(13) >= 2 || p.GetSkillLevel(12) >= 2 || p.GetSkillLevel(14) >= 2) agents.push_back(id);
     }
@@ -727,9 +728,9 @@ int VisitToLureDefection(CHomeScene&) {
     int choice = Ask({"倒戈", "不倒戈", "大撈一筆"});
     if (choice == 2) {
         ISay(14408, a);
-        const bool better = P(a).GetSkillLevel(14) < Hero().GetSkillLevel(14) &&
-                            P(a).GetSkillLevel(12) < Hero().GetSkillLevel(12) &&
-                            P(a).GetSkillLevel(13) < Hero().GetSkillLevel(13);
+        const bool better = P(a).GetSkillLevel(14) < HomeVisitsHero().GetSkillLevel(14) &&
+                            P(a).GetSkillLevel(12) < HomeVisitsHero().GetSkillLevel(12) &&
+                            P(a).GetSkillLevel(13) < HomeVisitsHero().GetSkillLevel(13);
         if (better) {
             g_MessageText.SetNumberArg(300000, 0);
             sum = 30000;
@@ -744,7 +745,7 @@ int VisitToLureDefection(CHomeScene&) {
         ISay(14414, a);
         Says(a, 14415);
         GetPlaceById(GetFactionById(F).GetHomePlaceId()).SubWarFunds(sum);
-        const int home = Hero().GetHomePlaceId();
+        const int home = HomeVisitsHero().GetHomePlaceId();
         if (bIsValidPlaceId(home)) GetPlaceById(home).AddWarFunds(sum);
         BreakWithAgentFaction(a);
         HireAsVassal(Me(), GetFactionById(F).GetHeadId(), 1, 0);
@@ -758,6 +759,6 @@ int VisitToLureDefection(CHomeScene&) {
     ISay(14410, Me());
     if (!knew) P(a).MeetProtagonist();
     else if (P(a).GetIntimacy() >= 30) P(a).ReduceIntimacy(20);
-    Hero().nSubNotoriety(10);
+    HomeVisitsHero().nSubNotoriety(10);
     return 0;
 }

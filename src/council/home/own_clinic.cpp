@@ -34,12 +34,12 @@ constexpr int kRawMedicine = 93;
 constexpr int kMedicalSkill = 15;
 constexpr int kNoTitleEntry = 1118;
 
-COfficer& Hero() { return GetProtagonist(); }
-CProtagonist& State() { return GetProtagonistTable(); }
-CPerson& P(int id) { return GetAnyPersonById(id); }
+COfficer& OwnClinicHero() { return GetProtagonist(); }
+CProtagonist& OwnClinicState() { return GetProtagonistTable(); }
+CPerson& OwnClinicP(int id) { return GetAnyPersonById(id); }
 void Text(int message) { InteractionTalk().Narrate(static_cast<MessageId>(message)); }
-int Holds(int title) { return Hero().HoldsTitle(title); }
-int SkillLevel() { return Hero().GetSkillLevel(kMedicalSkill); }
+int Holds(int title) { return OwnClinicHero().HoldsTitle(title); }
+int SkillLevel() { return OwnClinicHero().GetSkillLevel(kMedicalSkill); }
 
 // Counter 11 (the doctor's reputation) moves by the change, not below 0.
 void ChangeReputation(int change) {
@@ -100,20 +100,20 @@ int GetClinicTitleEntry() {
 }
 
 void GrantClinicTitle() {
-    CProtagonist& s = State();
+    CProtagonist& s = OwnClinicState();
     const int entry = ClinicTitleToGrant(static_cast<int>(s.GetCounter(11)), static_cast<int>(s.GetCounter(12)),
                                          static_cast<int>(s.GetCounter(13)), Holds);
     if (entry) GrantCatalogueEntry(entry, 1);
 }
 
 int PickClinicPatient() {
-    COfficer& me = Hero();
-    const int rival = State().GetRivalPerson();
+    COfficer& me = OwnClinicHero();
+    const int rival = OwnClinicState().GetRivalPerson();
     const int province = GetPlaceProvince(me.GetHomePlaceId());
     const int mine = me.GetFactionId();
     std::vector<int> named;
     for (int id = 0; id < 1000; ++id) {
-        CPerson& p = P(id);
+        CPerson& p = OwnClinicP(id);
         if (id == Me() || id == rival || !p.bExists() || p.bIsDead() || !IsLowerClass(p.GetClass())) continue;
         if (p.bHasAttackExperience() || p.GetFormerRelationFlag() != 0 || p.bIsInArmy() || p.bIsConfined()) continue;
         if (!p.IsAcquainted() || p.GetIntimacy() < 30 || p.GetSuperiorId() == id) continue;
@@ -125,7 +125,7 @@ int PickClinicPatient() {
     int patients[6];
     GetGenericPatients(GetWorld().CWorldHeader::Record().day, GetProtagonistFactionKind(), patients);
     int choices = 5;
-    if (!named.empty() && State().GetCounter(17) == 0 && Holds(47)) {
+    if (!named.empty() && OwnClinicState().GetCounter(17) == 0 && Holds(47)) {
         patients[5] = named[RandAlt(static_cast<int>(named.size()))];
         choices = 6;
     }
@@ -137,7 +137,7 @@ int PickClinicPatient() {
 // -------------------------------------------------------------- treatment
 
 int TreatPatient(int byScript, int person) {
-    CProtagonist& s = State();
+    CProtagonist& s = OwnClinicState();
     CInteractionTalk& talk = InteractionTalk();
     int patient = person;
     if (!byScript) {
@@ -180,7 +180,7 @@ int TreatPatient(int byScript, int person) {
     CItem& m = GetItemById(medicine);
     const int grade = m.GetGrade();
     const int u = TreatmentGrade(symptom, medicine);
-    CPerson& p = P(patient);
+    CPerson& p = OwnClinicP(patient);
     g_MessageText.SetItemArg(static_cast<uint32_t>(medicine), 0);
     ISay(14700, patient);
     static const int kReaction[4] = {14704, 14703, 14702, 14701};
@@ -217,7 +217,7 @@ int TreatPatient(int byScript, int person) {
     if (byScript && change == 0) change = kScriptReputation[u];
     ChangeReputation(change);
     bool grateful = false;
-    if (fee == 1) Hero().nAddNotoriety(4 - u);
+    if (fee == 1) OwnClinicHero().nAddNotoriety(4 - u);
     if (fee == 2 && u >= 2) AddProtagonistCounter(12, 1);
     if (fee == 2 && u == 3) grateful = true;
     GrantClinicTitle();
@@ -229,7 +229,7 @@ int TreatPatient(int byScript, int person) {
             ISay(static_cast<MessageId>(kThanks[fee]), patient);
         }
         const int reward = Rand(2) ? 160 : 122;
-        COfficer& me = Hero();
+        COfficer& me = OwnClinicHero();
         static const int kCallers[6] = {1067, 1065, 1069, 1061, 1085, 1062};
         const bool caller = std::find(std::begin(kCallers), std::end(kCallers), patient) != std::end(kCallers);
         if (grateful && me.GetNotoriety() < 80 && s.GetCounter(17) == 0 &&
@@ -303,7 +303,7 @@ int COwnClinicScene::bRefuseWork(int needsMedicine) {
     std::vector<uint32_t> medicines;
     // NOLINTNEXTLINE(misc-redundant-expression) 255 marks no council; the test names it
     if (countdown != COUNTDOWN_OFF && countdown < 6) message = 14632;
-    else if (State().GetHealth() < 30 || Hero().bIsIll()) message = 14657;
+    else if (OwnClinicState().GetHealth() < 30 || OwnClinicHero().bIsIll()) message = 14657;
     else if (needsMedicine && nListMedicines(medicines) == 0) message = 14658;
     if (message) InteractionTalk().Say(m_keeper, static_cast<MessageId>(message), Me());
     return message ? 1 : 0;
@@ -311,7 +311,7 @@ int COwnClinicScene::bRefuseWork(int needsMedicine) {
 
 void COwnClinicScene::MakeRawMedicine() {
     if (bRefuseWork(0)) return;
-    CProtagonist& s = State();
+    CProtagonist& s = OwnClinicState();
     const GoodsRecord* row = GetGoodsRecord(kRawMedicine);
     const int unit = row ? row->weight * 10 : 0;
     const int free = s.nGetMaxCarriedWeight() - s.nGetCarriedWeight();
@@ -348,7 +348,7 @@ void COwnClinicScene::MakeRawMedicine() {
 
 void COwnClinicScene::PrepareMedicine(int kind) {
     if (bRefuseWork(0)) return;
-    CProtagonist& s = State();
+    CProtagonist& s = OwnClinicState();
     if (s.GetGoodsCount(kRawMedicine) == 0) {
         g_MessageText.SetGoodsArg(kRawMedicine, 0);
         Text(14571);

@@ -35,8 +35,8 @@ namespace {
 
 constexpr uint32_t kMenuFlags = 91;
 
-COfficer& Hero() { return GetProtagonist(); }
-CPerson& P(int id) { return GetAnyPersonById(id); }
+COfficer& OwnHallHero() { return GetProtagonist(); }
+CPerson& OwnHallP(int id) { return GetAnyPersonById(id); }
 
 std::string SectName(int sect) {
     return bIsValidSectIndex(sect) ? GetMartialSectTable().GetSect(sect).GetNameText() : std::string();
@@ -48,12 +48,12 @@ void SetSectArg(int sect) {
 }
 
 void CutIntimacy(int person) {
-    CPerson& p = P(person);
+    CPerson& p = OwnHallP(person);
     if (p.GetIntimacy() > 15) p.SetIntimacy(15);
 }
 
 bool IsCandidateBase(int id, const COfficer& me) {
-    CPerson& p = P(id);
+    CPerson& p = OwnHallP(id);
     if (!p.bExists() || p.bIsDead() || p.bIsIll() || p.IsAbsent() || p.bIsConfined() || p.bIsInArmy()) return false;
     if (p.GetSkillLevel(5) < 2) return false;
     const int f = p.GetFactionId(), mine = me.GetFactionId();
@@ -85,7 +85,7 @@ int HasHallInstructor() { return GetHallInstructor() != COwnHallScene::kNoInstru
 
 int GetAvailableInstructor() {
     for (const int t : HallTeachersAtHome()) {
-        CPerson& p = P(t);
+        CPerson& p = OwnHallP(t);
         if (!p.bIsConfined() && !p.bIsIll() && !p.IsAbsent() && !p.bIsInArmy()) return t;
     }
     return PERSON_NONE;
@@ -98,7 +98,7 @@ void AddHallFund(int amount) {
 
 int ChooseChallenger() {
     CProtagonist& state = GetProtagonistTable();
-    COfficer& me = Hero();
+    COfficer& me = OwnHallHero();
     if (state.GetCounter(17) != 0 || state.GetWorkKind() != 19 || me.bHasJobStatus()) return PERSON_NONE;
     const int fame = me.GetFame(), notoriety = me.GetNotoriety();
     if (!IsChallengeLikely(fame, notoriety)) return PERSON_NONE;
@@ -108,7 +108,7 @@ int ChooseChallenger() {
     CMartialSectTable& sects = GetMartialSectTable();
     for (int id = 0; id < OFFICER_COUNT; ++id) {
         if (id == Me() || !IsCandidateBase(id, me)) continue;
-        CPerson& p = P(id);
+        CPerson& p = OwnHallP(id);
         const int sect = p.GetSchool();
         const bool inSect = bIsValidSectIndex(sect);
         if (!p.IsAcquainted() && (!inSect || !p.IsCertified() || !sects.bHasMasteryScroll(sect))) a.push_back(id);
@@ -183,7 +183,7 @@ void COwnHallScene::RunOwnMenu() {
 }
 
 void COwnHallScene::GiveInstruction() {
-    COfficer& me = Hero();
+    COfficer& me = OwnHallHero();
     const int i = GetHallInstructor();
     if (me.bIsIll() || GetProtagonistTable().GetHealth() < 30) {
         Says(i, 7250);
@@ -246,7 +246,7 @@ void COwnHallScene::CloseHall() {
     g_MessageText.SetPlaceArg(static_cast<uint32_t>(m_place), 0);
     InteractionTalk().Narrate(7295);
     Says(i, 7296);
-    COfficer& me = Hero();
+    COfficer& me = OwnHallHero();
     const int home = me.GetHomePlaceId();
     me.SetClass(0, 1, 1);
     SetProtagonistCalling(0);
@@ -254,7 +254,7 @@ void COwnHallScene::CloseHall() {
     state.nSubDisciples(65535);
     state.nSubHallIncome(60000);
     for (int id = 0; id < OFFICER_COUNT; ++id) {
-        CPerson& p = P(id);
+        CPerson& p = OwnHallP(id);
         if (id == Me() || !p.bExists()) continue;
         if (p.GetSwordMaster() == Me() && p.GetHomePlaceId() == home && p.GetClass() == 33) p.SetClass(0, 1, 1);
     }
@@ -266,10 +266,10 @@ void COwnHallScene::CloseHall() {
 
 void COwnHallScene::FaceChallenger(int c) {
     if (!bIsOfficerId(c)) return;
-    COfficer& me = Hero();
+    COfficer& me = OwnHallHero();
     CProtagonist& state = GetProtagonistTable();
     AddProtagonistCounter(17, 10);
-    CPerson& challenger = P(c);
+    CPerson& challenger = OwnHallP(c);
     if (challenger.IsAcquainted()) {
         SetSectArg(challenger.GetSchool());
         Says(c, 7332);
@@ -321,7 +321,7 @@ void COwnHallScene::FaceChallenger(int c) {
             Says(d, !well ? 7341 : 7343);
             Says(c, 7342);
             InteractionTalk().Narrate(7344);
-            CPerson& dp = P(d);
+            CPerson& dp = OwnHallP(d);
             const int ds = DeputyStrength(dp.GetSkillLevel(5), dp.nGetAbility(1));
             const int cs = DeputyStrength(challenger.GetSkillLevel(5), challenger.nGetAbility(1));
             if (RandAlt(ds) < RandAlt(cs)) {

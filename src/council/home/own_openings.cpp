@@ -34,15 +34,15 @@ namespace {
 constexpr int kOpeningPrice = 2000;
 constexpr int kPresentMoney = 1000;
 
-COfficer& Hero() { return GetProtagonist(); }
-CPerson& P(int id) { return GetAnyPersonById(id); }
+COfficer& OwnOpeningsHero() { return GetProtagonist(); }
+CPerson& OwnOpeningsP(int id) { return GetAnyPersonById(id); }
 
 // The persons who may wish him well, best first by sort key 5.
 std::vector<uint32_t> Candidates(const std::function<bool(CPerson&)>& keep) {
     std::vector<uint32_t> ids;
     for (int id = 0; id < PERSON_BOUND; ++id) {
         if (id == Me() || !bIsAnyPersonId(id)) continue;
-        CPerson& p = P(id);
+        CPerson& p = OwnOpeningsP(id);
         if (!p.bExists() || p.bIsDead() || !p.bHasDebuted() || p.bIsMissing() || !p.IsAcquainted()) continue;
         if (keep(p)) ids.push_back(static_cast<uint32_t>(id));
     }
@@ -56,7 +56,7 @@ int First(const std::function<bool(CPerson&)>& keep) {
 }
 
 int ChooseWellWisher(int craftsmanClass) {
-    COfficer& me = Hero();
+    COfficer& me = OwnOpeningsHero();
     const int mine = me.GetFactionId();
     int w = First([&](CPerson& p) { return p.GetClass() == craftsmanClass && p.GetIntimacy() >= 40; });
     if (w != PERSON_NONE) return w;
@@ -134,7 +134,7 @@ void ShowFaceNarration(int face, int faceNumber, int message) {
 // The present of a first opening; false when none fitted.
 bool GivePresent(int kind) {
     CProtagonist& state = GetProtagonistTable();
-    COfficer& me = Hero();
+    COfficer& me = OwnOpeningsHero();
     if (kind == 0) {
         std::vector<int> fits;
         for (const int g : {64, 73, 66, 69, 95}) {
@@ -216,9 +216,9 @@ void CHomeScene::OpenOwnEstablishment(int kind) {
         static const int kCards[6] = {1096, 1097, 1098, 1099, 1100, 1102};
         ShowOwnedCatalogueCards(kCards, 6, 14126);
     } else if (kind == 1) {
-        ShowFaceNarration(1071, P(1071).GetFaceNumber(), 14164);
+        ShowFaceNarration(1071, OwnOpeningsP(1071).GetFaceNumber(), 14164);
     } else {
-        const int face = 800 + (Hero().HoldsTitle(28) ? 28 : 29);
+        const int face = 800 + (OwnOpeningsHero().HoldsTitle(28) ? 28 : 29);
         ShowFaceNarration(face, face, 14164);
     }
     PayFromDepositFirst(kOpeningPrice);
@@ -236,8 +236,8 @@ void CHomeScene::OpenOwnEstablishment(int kind) {
             if (full) {
                 InteractionTalk().Narrate(14144);
                 if (w < 1000) {
-                    P(w).SetTeaParty(1);
-                    P(w).AddIntimacy(5);
+                    OwnOpeningsP(w).SetTeaParty(1);
+                    OwnOpeningsP(w).AddIntimacy(5);
                 }
             } else {
                 ReceiveGold(kPresentMoney);

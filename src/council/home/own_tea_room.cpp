@@ -45,10 +45,10 @@ namespace {
 constexpr int kUtensilPrice = 1000;
 constexpr int kMusicSkill = 14;
 
-COfficer& Hero() { return GetProtagonist(); }
-CProtagonist& State() { return GetProtagonistTable(); }
+COfficer& OwnTeaRoomHero() { return GetProtagonist(); }
+CProtagonist& OwnTeaRoomState() { return GetProtagonistTable(); }
 CPerson& P(int id) { return GetAnyPersonById(id); }
-void Text(int message) { InteractionTalk().Narrate(static_cast<MessageId>(message)); }
+void OwnTeaRoomText(int message) { InteractionTalk().Narrate(static_cast<MessageId>(message)); }
 void Self(int message) { ISay(static_cast<MessageId>(message), Me()); }
 bool HasScreen() { return GetUiManager() && GetScreenBuffer(); }
 
@@ -77,11 +77,11 @@ std::vector<int> HeldUtensils() {
 }
 
 int IsJobTargetPerson(int person) {
-    COfficer& me = Hero();
+    COfficer& me = OwnTeaRoomHero();
     if (me.bHasJobStatus() && GetJobTypeTargetKind(GetJobTypeRecord(me.GetJobType())) == 0 &&
         me.GetJobTarget() == person)
         return 1;
-    CProtagonist& s = State();
+    CProtagonist& s = OwnTeaRoomState();
     return s.bHasJob() && s.GetWorkTarget() == person ? 1 : 0;
 }
 
@@ -151,7 +151,7 @@ void COwnTeaRoomScene::DiscardUtensil() {
             return;
         }
         g_MessageText.SetItemArg(static_cast<uint32_t>(pick), 0);
-        COfficer& me = Hero();
+        COfficer& me = OwnTeaRoomHero();
         if (me.bHasJobStatus() && GetJobTypeTargetKind(GetJobTypeRecord(me.GetJobType())) == 6 &&
             me.GetJobTarget() == pick) {
             Self(14781);
@@ -162,9 +162,9 @@ void COwnTeaRoomScene::DiscardUtensil() {
             continue;
         }
         Self(14784);
-        Text(14785);
+        OwnTeaRoomText(14785);
         g_MessageText.SetItemArg(static_cast<uint32_t>(pick), 0);
-        Text(14786);
+        OwnTeaRoomText(14786);
         bool other = false;
         for (const int id : HeldUtensils()) other = other || id != pick;
         Self(other ? 14787 : 14788);
@@ -180,7 +180,7 @@ void COwnTeaRoomScene::CloseTeaRoom() {
         return;
     }
     g_MessageText.SetPlaceArg(static_cast<uint32_t>(m_place), 0);
-    Text(14774);
+    OwnTeaRoomText(14774);
     Self(14775);
     const int rival = GetProtagonistRival();
     if (rival >= 0 && rival < PERSON_BOUND) InteractionTalk().Say(rival, 14776, Me());
@@ -192,7 +192,7 @@ void COwnTeaRoomScene::CloseTeaRoom() {
 // ------------------------------------------------------------- the guests
 
 void COwnTeaRoomScene::ReceiveGuests() {
-    CProtagonist& s = State();
+    CProtagonist& s = OwnTeaRoomState();
     const int c0 = s.GetCompanion(0), c1 = s.GetCompanion(1);
     auto isGuest = [](int c) { return c >= 0 && c < 1000; };
     if (!isGuest(c0) && !isGuest(c1)) {
@@ -204,7 +204,7 @@ void COwnTeaRoomScene::ReceiveGuests() {
         s.ClearCompanions();
         return;
     }
-    const int spouse = Hero().GetSpouseId(), rival = s.GetRivalPerson();
+    const int spouse = OwnTeaRoomHero().GetSpouseId(), rival = s.GetRivalPerson();
     std::vector<int> busy, free;
     bool unwelcome = false;
     for (const int c : {c0, c1}) {
@@ -295,7 +295,7 @@ void COwnTeaRoomScene::HoldGathering(int g1, int g2) {
         Self(14806);
         Says(g1, 14807);
         Says(g2, 14808);
-        Text(14809);
+        OwnTeaRoomText(14809);
         for (const int g : {g1, g2}) {
             CPerson& p = P(g);
             const int fall = GetCompatibility(g, Me()) / 2 + 1;
@@ -390,7 +390,7 @@ void COwnTeaRoomScene::LordAndHouseStep(int lord, int master) {
     force.AddMerchantHouse(house);
     g_MessageText.SetPersonArg(static_cast<uint32_t>(master), 2);
     g_MessageText.SetPersonArg(static_cast<uint32_t>(lord), 3);
-    Text(14831);
+    OwnTeaRoomText(14831);
 }
 
 void COwnTeaRoomScene::Recommend(int c, int lord) {
@@ -411,8 +411,8 @@ void COwnTeaRoomScene::Recommend(int c, int lord) {
     for (int k = 0; k < 16; ++k) s += commoner.GetSkillLevel(k) >= 2 ? 1 : 0;
     for (int k = 0; k < 5; ++k) s += commoner.nGetAbility(k) > 69 ? 1 : 0;
     if (l.GetSwordMaster() == Me()) ++s;
-    const int instructed = State().GetInstructedFaction();
-    if (bIsValidFactionId(instructed) && State().GetInstructedFactionLeader() == lord) ++s;
+    const int instructed = OwnTeaRoomState().GetInstructedFaction();
+    if (bIsValidFactionId(instructed) && OwnTeaRoomState().GetInstructedFactionLeader() == lord) ++s;
     const int compatibility = GetInnateCompatibility(lord, c);
     if (compatibility - v - s >= 25) {
         Says(lord, 14815);
@@ -440,7 +440,7 @@ void COwnTeaRoomScene::Recommend(int c, int lord) {
     commoner.SetLoyalty(std::min(100, 100 - compatibility));
     g_MessageText.SetPersonArg(static_cast<uint32_t>(c), 2);
     g_MessageText.SetPersonArg(static_cast<uint32_t>(lord), 3);
-    Text(14823);
+    OwnTeaRoomText(14823);
 }
 
 // --------------------------------------------------------- utensil making
@@ -457,7 +457,7 @@ void COwnTeaRoomScene::MakeUtensil() {
         Self(14629);
         return;
     }
-    if (Hero().bIsIll() || State().GetHealth() < 30) {
+    if (OwnTeaRoomHero().bIsIll() || OwnTeaRoomState().GetHealth() < 30) {
         Self(14779);
         return;
     }
@@ -497,7 +497,7 @@ void COwnTeaRoomScene::MakeUtensil() {
     // The piece takes a free slot of made items: none, nothing is ordered.
     if (FindFreeCustomItem() == ITEM_NONE) {
         g_MessageText.SetNumberArg(300, 0);
-        Text(14631);
+        OwnTeaRoomText(14631);
         return;
     }
     PayGold(kUtensilPrice);
@@ -509,7 +509,7 @@ void COwnTeaRoomScene::MakeUtensil() {
     const int spent = nWorkDays(30, 14767, how);
     g_MessageText.SetStringArg(k.label, 0);
     if (spent < 30) {
-        Text(14766);
+        OwnTeaRoomText(14766);
         return;
     }
     const int item = FindFreeCustomItem();
@@ -517,10 +517,10 @@ void COwnTeaRoomScene::MakeUtensil() {
         // Taken while he waited: the maker gives the money back.
         ReceiveGold(kUtensilPrice);
         g_MessageText.SetNumberArg(300, 0);
-        Text(14631);
+        OwnTeaRoomText(14631);
         return;
     }
-    const int grade = UtensilGrade(style, maker, State().GetCounter(18), Chance(25));
+    const int grade = UtensilGrade(style, maker, OwnTeaRoomState().GetCounter(18), Chance(25));
     int value = 10, bonus = 0;
     switch (grade) {
     case 0: value = 10; break;
@@ -555,7 +555,7 @@ void COwnTeaRoomScene::MakeUtensil() {
     g_MessageText.SetNumberArg(static_cast<uint32_t>(bonus), 1);
     g_MessageText.SetNumberArg(static_cast<uint32_t>(value), 2);
     g_MessageText.SetStringArg(k.label, 0);
-    Text(14768);
+    OwnTeaRoomText(14768);
     if (grade / 2 > 0) AddProtagonistSkillExperience(kMusicSkill, grade / 2, 1);
     static const char* offer[2] = {};
     offer[0] = Big5C("為其命名");
@@ -568,12 +568,12 @@ void COwnTeaRoomScene::MakeUtensil() {
         InitMenuDesc(&menu, offer, 2, 0x5B, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 13);
         const int choice = talk.AskMenu(&menu, Me(), 14611, Me());
         if (choice == 0) {
-            if (NameMadeItem(item, 14771)) State().nAddCounter(18, static_cast<uint32_t>(grade + 5));
+            if (NameMadeItem(item, 14771)) OwnTeaRoomState().nAddCounter(18, static_cast<uint32_t>(grade + 5));
             return;
         }
         if (choice == 1 && talk.AskYesNoText(14616)) {
             g_MessageText.SetStringArg(k.label, 0);
-            Text(14617);
+            OwnTeaRoomText(14617);
             made.ClearCustom();
             return;
         }

@@ -21,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kWife = 1047;
+constexpr int kHomeChatWife = 1047;
 
 class HomeChat : public hometest::HomeTest {
 protected:
@@ -33,7 +33,7 @@ protected:
         setenv("XDG_DOCUMENTS_DIR", docs_.c_str(), 1);
         ASSERT_TRUE(bCreateUserFolders());
         g_EventManager.Init();
-        GetOfficerById(facilitytest::kHero).SetSpouse(kWife);
+        GetOfficerById(facilitytest::kHero).SetSpouse(kHomeChatWife);
     }
     void TearDown() override {
         g_EventManager.Clear();
@@ -45,10 +45,11 @@ protected:
     }
     // One repeatable talk event with the wife whose body is the given line.
     void LoadTalkEvent(const std::string& body) {
-        evtest::LoadUserEventSource("file: ECF00001\nmaxima: 63 63 15 3 3\nevent\n  trigger: " +
-                                        std::to_string(TRIGGER_PERSON_TALK) + "\n  record: 0\n  flags: repeatable\n" +
-                                        "  person: " + std::to_string(kWife) + "\nend\nrecord 0\n" + body + "end\n",
-                                    facilitytest::kHero);
+        evtest::LoadUserEventSource(
+            "file: ECF00001\nmaxima: 63 63 15 3 3\nevent\n  trigger: " + std::to_string(TRIGGER_PERSON_TALK) +
+                "\n  record: 0\n  flags: repeatable\n" + "  person: " + std::to_string(kHomeChatWife) +
+                "\nend\nrecord 0\n" + body + "end\n",
+            facilitytest::kHero);
     }
     fs::path docs_;
     std::string oldDocs_;
@@ -72,7 +73,7 @@ TEST_F(HomeChat, AChatWhoseEventMovesHimLeavesTheHome) {
         talk.lines.clear();
         scene->ChatWithWife();
         EXPECT_LT(talk.IndexOf(14074), 0);  // the event spoke instead of the small talk
-        EXPECT_EQ(g_EventManager.GetContext().Get(CTX_PERSON), kWife);
+        EXPECT_EQ(g_EventManager.GetContext().Get(CTX_PERSON), kHomeChatWife);
         EXPECT_EQ(scene->GetLeaveFlag(), c.leaves);
         EXPECT_EQ(g_Navigator.destination, c.destination);
         g_ModalClose = 0;

@@ -20,7 +20,7 @@ namespace {
 constexpr int kLord = 370;       // lord of force 7, his seat castle 174
 constexpr int kCommander = 371;  // class 6, warrior merit 10,000, at home in castle 175
 constexpr int kSeat = 174;
-constexpr int kCastleHome = 175;
+constexpr int kHomeSampleCastleHome = 175;
 constexpr int kThirdCastle = 176;
 constexpr int kTownsman = 376;  // no class, at home in town 240 with his wife
 constexpr int kWife = 377;
@@ -39,12 +39,13 @@ TEST_F(HomeSample, TheCommanderOfMeritComesHomeFromThePlaceViewAndReceivesHisCom
     COfficer& me = GetOfficerById(kCommander);
     ASSERT_EQ(me.GetClass(), 6);
     ASSERT_EQ(me.GetWarriorMerit(), 10000);
-    ASSERT_EQ(me.GetHomePlaceId(), kCastleHome);
+    ASSERT_EQ(me.GetHomePlaceId(), kHomeSampleCastleHome);
     ASSERT_EQ(me.GetFactionId(), 7);
     EXPECT_GE(QueryOfficerSubordinates(kCommander, nullptr, 0, nullptr, PLACE_NONE, 7), 4);
-    for (const int c : {kSeat, kCastleHome, kThirdCastle}) ASSERT_EQ(GetPlaceById(c).GetHolderId(), kLord) << c;
+    for (const int c : {kSeat, kHomeSampleCastleHome, kThirdCastle})
+        ASSERT_EQ(GetPlaceById(c).GetHolderId(), kLord) << c;
     ASSERT_EQ(GetCastleById(kSeat).bIsLordsSeat(), 1);
-    auto scene = HomeOf(kCommander, kCastleHome);
+    auto scene = HomeOf(kCommander, kHomeSampleCastleHome);
     g_Navigator.previousDestination = DEST_PLACE_VIEW;
     EXPECT_EQ(scene->OnHomeArrival(), 1);
     EXPECT_EQ(me.GetClass(), 7);
@@ -52,7 +53,7 @@ TEST_F(HomeSample, TheCommanderOfMeritComesHomeFromThePlaceViewAndReceivesHisCom
     // home commandery, are the new castle lord's.
     EXPECT_GE(talk.IndexOf(14005), 0);
     EXPECT_LT(talk.IndexOf(14006), 0);
-    EXPECT_EQ(GetPlaceById(kCastleHome).GetHolderId(), kCommander);
+    EXPECT_EQ(GetPlaceById(kHomeSampleCastleHome).GetHolderId(), kCommander);
     EXPECT_EQ(GetPlaceById(kThirdCastle).GetHolderId(), kCommander);
     EXPECT_EQ(GetPlaceById(kSeat).GetHolderId(), kLord);
     EXPECT_EQ(scene->GetLeaveFlag(), 1u);
