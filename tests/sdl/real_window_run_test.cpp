@@ -804,7 +804,8 @@ TEST_F(RealWindowRun, IdleOnTheSiegeScreen) {
     auto paper = [](const Shot& s) {
         return CountIn(s, 420, 505, 760, 580, [](int r, int g, int b) { return r > 220 && g > 210 && b > 180; });
     };
-    const Shot siege = ReturnUntil(frame, [&](const Shot& s) { return moat(s) > 800 && paper(s) > 800; }, 8, 2500);
+    const Shot siege = ReturnUntil(
+        frame, [&](const Shot& s) { return moat(s) > 800 && paper(s) > 800; }, 8, 2500);
     const fs::path captures = ProgramDir() / ".." / "captures";
     fs::create_directories(captures);
     EXPECT_TRUE(WritePng(captures / "real-window-siege.png", siege));
