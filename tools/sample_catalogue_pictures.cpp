@@ -69,8 +69,33 @@ void PaintEntryPicture(Canvas& c, uint32_t n) {
 // 35, 36 and 41..47 the tea room's made utensils (the game names them by
 // number); the others serve the fixed items, a few pictures to a kind.
 enum class Subject {
-    Sword, Spear, Knives, Glaive, Crossbow, Bow, Armour, Horse, Tablet, Drum, Flute, Zither, Ocarina, Pipes,
-    Chime, Bell, Book, Scroll, Spyglass, Jewel, Pass, Jar, Bottle, Packet, Bowl, Vase, Scoop
+    Sword,
+    Spear,
+    Knives,
+    Glaive,
+    Crossbow,
+    Bow,
+    Armour,
+    Horse,
+    Tablet,
+    Drum,
+    Flute,
+    Zither,
+    Ocarina,
+    Pipes,
+    Chime,
+    Bell,
+    Book,
+    Scroll,
+    Spyglass,
+    Jewel,
+    Pass,
+    Jar,
+    Bottle,
+    Packet,
+    Bowl,
+    Vase,
+    Scoop
 };
 
 struct PictureUse {
@@ -79,21 +104,21 @@ struct PictureUse {
     Subject subject;
 };
 constexpr PictureUse kPictureUses[] = {
-    {0, 2, 0, Subject::Sword},       {3, 5, 1, Subject::Spear},       {6, 8, 2, Subject::Knives},
-    {9, 11, 3, Subject::Glaive},     {12, 14, 4, Subject::Crossbow},  {15, 17, 5, Subject::Bow},
-    {18, 18, 0, Subject::Sword},     {19, 19, 1, Subject::Spear},     {20, 20, 4, Subject::Crossbow},
-    {21, 21, 1, Subject::Spear},     {22, 22, 2, Subject::Knives},    {23, 23, 5, Subject::Bow},
-    {24, 24, 3, Subject::Glaive},    {25, 27, 6, Subject::Armour},    {28, 30, 7, Subject::Horse},
-    {31, 32, 8, Subject::Tablet},    {33, 34, 9, Subject::Tablet},    {35, 36, -1, Subject::Jar},
-    {37, 37, 10, Subject::Drum},     {38, 38, 11, Subject::Flute},    {39, 39, 12, Subject::Zither},
-    {40, 40, 13, Subject::Ocarina},  {41, 44, -1, Subject::Bowl},     {45, 46, -1, Subject::Vase},
-    {47, 47, -1, Subject::Scoop},    {48, 50, 14, Subject::Pipes},    {51, 53, 15, Subject::Chime},
-    {54, 56, 16, Subject::Bell},     {57, 59, 17, Subject::Book},     {60, 62, 18, Subject::Book},
-    {63, 65, 19, Subject::Book},     {66, 68, 20, Subject::Book},     {69, 71, 21, Subject::Scroll},
-    {72, 74, 22, Subject::Book},     {75, 77, 23, Subject::Spyglass}, {78, 80, 24, Subject::Jewel},
-    {81, 82, 25, Subject::Pass},     {83, 85, 26, Subject::Jar},      {86, 88, 27, Subject::Jar},
-    {89, 91, 28, Subject::Bottle},   {92, 93, 29, Subject::Packet},   {94, 95, 30, Subject::Packet},
-    {96, 97, 31, Subject::Packet},   {98, 99, 32, Subject::Bottle},
+    {0, 2, 0, Subject::Sword},      {3, 5, 1, Subject::Spear},       {6, 8, 2, Subject::Knives},
+    {9, 11, 3, Subject::Glaive},    {12, 14, 4, Subject::Crossbow},  {15, 17, 5, Subject::Bow},
+    {18, 18, 0, Subject::Sword},    {19, 19, 1, Subject::Spear},     {20, 20, 4, Subject::Crossbow},
+    {21, 21, 1, Subject::Spear},    {22, 22, 2, Subject::Knives},    {23, 23, 5, Subject::Bow},
+    {24, 24, 3, Subject::Glaive},   {25, 27, 6, Subject::Armour},    {28, 30, 7, Subject::Horse},
+    {31, 32, 8, Subject::Tablet},   {33, 34, 9, Subject::Tablet},    {35, 36, -1, Subject::Jar},
+    {37, 37, 10, Subject::Drum},    {38, 38, 11, Subject::Flute},    {39, 39, 12, Subject::Zither},
+    {40, 40, 13, Subject::Ocarina}, {41, 44, -1, Subject::Bowl},     {45, 46, -1, Subject::Vase},
+    {47, 47, -1, Subject::Scoop},   {48, 50, 14, Subject::Pipes},    {51, 53, 15, Subject::Chime},
+    {54, 56, 16, Subject::Bell},    {57, 59, 17, Subject::Book},     {60, 62, 18, Subject::Book},
+    {63, 65, 19, Subject::Book},    {66, 68, 20, Subject::Book},     {69, 71, 21, Subject::Scroll},
+    {72, 74, 22, Subject::Book},    {75, 77, 23, Subject::Spyglass}, {78, 80, 24, Subject::Jewel},
+    {81, 82, 25, Subject::Pass},    {83, 85, 26, Subject::Jar},      {86, 88, 27, Subject::Jar},
+    {89, 91, 28, Subject::Bottle},  {92, 93, 29, Subject::Packet},   {94, 95, 30, Subject::Packet},
+    {96, 97, 31, Subject::Packet},  {98, 99, 32, Subject::Bottle},
 };
 
 const PictureUse* UseOf(uint32_t n) {
@@ -111,7 +136,7 @@ void PaintItemPicture(Canvas& c, uint32_t n) {
     const Rgba metal{200, 200, 210, 255}, wood{130, 90, 50, 255}, clay{170, 120, 80, 255}, paper{235, 225, 200, 255};
     const Rgba gold{210, 170, 60, 255}, ink{30, 24, 20, 255};
     // The colour of a book's cover, a jar's glaze or a packet's paper by kind.
-    const Rgba kinds[6] = {{60, 80, 140, 255}, {140, 60, 40, 255}, {70, 110, 70, 255},
+    const Rgba kinds[6] = {{60, 80, 140, 255},  {140, 60, 40, 255}, {70, 110, 70, 255},
                            {150, 120, 60, 255}, {90, 60, 110, 255}, {40, 40, 40, 255}};
     const Rgba own = kinds[((use ? use->kind : 0) + 6) % 6];
     auto line = [](double fx, double fy, double x0, double y0, double x1, double y1, double width) {
@@ -169,8 +194,9 @@ void PaintItemPicture(Canvas& c, uint32_t n) {
                 break;
             case Subject::Tablet:  // a stone slab with columns of text
                 if (fx > 16 && fx < 48 && fy > 8 && fy < 58) p = Tone(Rgba{150, 150, 140, 255}, 0.9 + 0.2 * variant);
-                if (fy > 14 && fy < 52 && (static_cast<int>(fx) == 24 || static_cast<int>(fx) == 32 ||
-                                           static_cast<int>(fx) == 40) && static_cast<int>(fy) % 5 < 3)
+                if (fy > 14 && fy < 52 &&
+                    (static_cast<int>(fx) == 24 || static_cast<int>(fx) == 32 || static_cast<int>(fx) == 40) &&
+                    static_cast<int>(fy) % 5 < 3)
                     p = ink;
                 break;
             case Subject::Drum:  // a drum's head and rim
@@ -249,8 +275,8 @@ void PaintItemPicture(Canvas& c, uint32_t n) {
                 if (fy > 26 && fy < 48 && ellipse(fx, fy, 32, 26, 22, 22)) p = Tone(clay, 0.6 + 0.1 * variant);
                 break;
             case Subject::Vase:  // a tall flower vase
-                if (ellipse(fx, fy, 32, 42, 14, 16) || (std::abs(fx - 32) < 6 + (fy < 20 ? (20 - fy) * 0.4 : 0) &&
-                                                        fy > 8 && fy < 30))
+                if (ellipse(fx, fy, 32, 42, 14, 16) ||
+                    (std::abs(fx - 32) < 6 + (fy < 20 ? (20 - fy) * 0.4 : 0) && fy > 8 && fy < 30))
                     p = Tone(Rgba{90, 120, 150, 255}, 0.8 + 0.3 * (fx / 64));
                 break;
             case Subject::Scoop:  // a bamboo tea scoop

@@ -14,22 +14,13 @@ using e2e::Count;
 using e2e::Differing;
 using e2e::Picture;
 
-class MerchantHouseRun : public e2e::HeadlessRun {
+class MerchantHouseRun : public e2e::CapturedRun {
 protected:
-    std::string Captures() const { return std::string(TESSALY_BIN_DIR) + "/../captures/merchant-house"; }
-    Picture Shot(const std::string& name) const {
-        Picture p;
-        EXPECT_TRUE(e2e::ReadPng(Captures() + "/" + name + ".png", p)) << name << "\n" << errors_;
-        return p;
-    }
-    std::string Capture(int at, const std::string& name) const {
-        e2e::ForgetCapture(Captures() + "/" + name + ".png");
-        return std::to_string(at) + " capture " + name + "\n";
-    }
+    MerchantHouseRun() : CapturedRun("merchant-house") {}
 };
 
+using e2e::EnterAt;
 std::string Click(int at, int x, int y) { return e2e::ClickAt(at, x, y); }
-std::string Enter(int at) { return std::to_string(at) + " key 13\n"; }
 
 // A line of the talk window (0..2) holds text.
 int InkOnLine(const Picture& p, int line) { return Count(p, Area{420, 508 + 24 * line, 300, 14}, e2e::IsInk); }
@@ -39,17 +30,16 @@ const Area kPrices{446, 130, 90, 296};
 const Area kFirstPrice{446, 132, 90, 16};
 
 TEST_F(MerchantHouseRun, TheSellingListShowsTheGoingPriceAndTheKeeperNamesHisOffer) {
-    e2e::fs::create_directories(Captures());
     int at = 0;
     std::string s = e2e::ToTheFirstTown(at);
     // "商鋪" and its keeper's greeting.
     s += Capture(at, "town") + Click(at + 200, 322, 520);
     at += 1700;
-    for (int i = 0; i < 3; ++i) s += Enter(at + 1200 * i);
+    for (int i = 0; i < 3; ++i) s += EnterAt(at + 1200 * i);
     at += 4000;
     // "買進物品" twice, each list closed by "停止".
     for (int k = 0; k < 2; ++k) {
-        s += Click(at + 200, 400, 262) + Enter(at + 1700);
+        s += Click(at + 200, 400, 262) + EnterAt(at + 1700);
         at += 3000;
         s += Capture(at, "buy-list-" + std::to_string(k)) + Click(at + 200, 588, 512);
         at += 2000;
@@ -58,7 +48,7 @@ TEST_F(MerchantHouseRun, TheSellingListShowsTheGoingPriceAndTheKeeperNamesHisOff
     // item window, "決定", and his offer.
     s += Click(at + 200, 400, 302);
     at += 1500;
-    s += Capture(at, "sell-talk") + Enter(at + 200);
+    s += Capture(at, "sell-talk") + EnterAt(at + 200);
     at += 1500;
     s += Capture(at, "sell-list") + Click(at + 200, 240, 141);
     at += 1500;
@@ -66,7 +56,7 @@ TEST_F(MerchantHouseRun, TheSellingListShowsTheGoingPriceAndTheKeeperNamesHisOff
     at += 1500;
     s += Capture(at, "offer");
     s += std::to_string(at + 500) + " close\n" + std::to_string(at + 500) + " answer yes\n";
-    EXPECT_EQ(Run(s, "--capture-dir '" + Captures() + "'"), 1) << errors_;
+    EXPECT_EQ(RunCaptured(s), 1) << errors_;
 
     // The same buying prices the second time.
     const Picture buy0 = Shot("buy-list-0"), buy1 = Shot("buy-list-1");

@@ -16,23 +16,13 @@ using e2e::Count;
 using e2e::Differing;
 using e2e::Picture;
 
-class ServiceRun : public e2e::HeadlessRun {
+class ServiceRun : public e2e::CapturedRun {
 protected:
-    std::string Captures() const { return std::string(TESSALY_BIN_DIR) + "/../captures/service"; }
-    Picture Shot(const std::string& name) const {
-        Picture p;
-        EXPECT_TRUE(e2e::ReadPng(Captures() + "/" + name + ".png", p)) << name << "\n" << errors_;
-        return p;
-    }
-    // A capture at a time, its earlier file removed first.
-    std::string Capture(int at, const std::string& name) const {
-        e2e::ForgetCapture(Captures() + "/" + name + ".png");
-        return std::to_string(at) + " capture " + name + "\n";
-    }
+    ServiceRun() : CapturedRun("service") {}
 };
 
+using e2e::EnterAt;
 std::string Click(int at, int x, int y) { return e2e::ClickAt(at, x, y); }
-std::string Enter(int at) { return std::to_string(at) + " key 13\n"; }
 
 bool Paper(uint32_t c) { return (c >> 16 & 0xFF) > 200 && (c >> 8 & 0xFF) > 200 && (c & 0xFF) > 170; }
 // The countdown plate's warm paper (the castle's sky behind it is cool).
@@ -46,67 +36,69 @@ const Area kClass{236, 14, 110, 18};
 const Area kCountdown{12, 108, 104, 50};
 
 TEST_F(ServiceRun, ARoninIsTakenIntoALordsServiceThroughHisVassal) {
-    e2e::fs::create_directories(Captures());
     int at = 0;
     std::string s = e2e::ToTheFirstTown(at);
     // "出去", the map's own talk; 峰光 west of the town, yes to going, yes
     // to entering, and the day's news on arrival clicked away.
     at += 500;
     s += Click(at, 756, 402);
-    for (int i = 0; i < 5; ++i) s += Enter(at + 3500 + 1200 * i);
+    for (int i = 0; i < 5; ++i) s += EnterAt(at + 3500 + 1200 * i);
     at += 10000;
-    s += Click(at + 500, 48, 348) + Enter(at + 2300);
+    s += Click(at + 500, 48, 348) + EnterAt(at + 2300);
     at += 6500;
-    s += Capture(at, "ask-enter") + Enter(at + 300);
+    s += Capture(at, "ask-enter") + EnterAt(at + 300);
     at += 2000;
-    for (int i = 0; i < 4; ++i) s += Enter(at + 1500 * i + 200);
+    for (int i = 0; i < 4; ++i) s += EnterAt(at + 1500 * i + 200);
     at += 6000;
     // "城": openly, then "報上姓名"; the gatekeeper turns the stranger away.
     s += Capture(at, "castle") + Click(at + 300, 745, 520);
     at += 2000;
     s += Click(at + 200, 400, 302);
     at += 1500;
-    s += Capture(at, "gate-stop") + Enter(at + 300);
+    s += Capture(at, "gate-stop") + EnterAt(at + 300);
     at += 1500;
     s += Click(at + 200, 400, 302);
     at += 1500;
-    for (int i = 0; i < 3; ++i) s += Capture(at + 1200 * i, "gate-" + std::to_string(i)) + Enter(at + 1200 * i + 300);
+    for (int i = 0; i < 3; ++i) s += Capture(at + 1200 * i, "gate-" + std::to_string(i)) + EnterAt(at + 1200 * i + 300);
     at += 4000;
     // "武將宅": 陳文遠's house in the list, "會面", his greeting.
     s += Click(at + 300, 634, 520);
     at += 2000;
-    s += Enter(at);
+    s += EnterAt(at);
     at += 1500;
     s += Capture(at, "quarter") + Click(at + 200, 60, 158) + Click(at + 700, 220, 470);
     at += 2000;
-    for (int i = 0; i < 2; ++i) s += Capture(at + 1200 * i, "greeting-" + std::to_string(i)) + Enter(at + 1200 * i + 300);
+    for (int i = 0; i < 2; ++i)
+        s += Capture(at + 1200 * i, "greeting-" + std::to_string(i)) + EnterAt(at + 1200 * i + 300);
     at += 2500;
     // "仕官", yes: refused.
-    s += Capture(at, "menu") + Click(at + 200, 400, 242) + Capture(at + 1500, "ask") + Enter(at + 1700);
+    s += Capture(at, "menu") + Click(at + 200, 400, 242) + Capture(at + 1500, "ask") + EnterAt(at + 1700);
     at += 2500;
-    for (int i = 0; i < 6; ++i) s += Capture(at + 1000 * i, "refusal-" + std::to_string(i)) + Enter(at + 1000 * i + 200);
+    for (int i = 0; i < 6; ++i)
+        s += Capture(at + 1000 * i, "refusal-" + std::to_string(i)) + EnterAt(at + 1000 * i + 200);
     at += 7000;
     // "送禮": his list of valuables, 上等刀, "決定".
     s += Click(at + 200, 400, 282);
     at += 1500;
-    for (int i = 0; i < 3; ++i) s += Enter(at + 1500 * i);
+    for (int i = 0; i < 3; ++i) s += EnterAt(at + 1500 * i);
     at += 6000;
     s += Capture(at - 200, "valuables") + Click(at, 240, 201);
     at += 1500;
     s += Capture(at, "present") + Click(at + 200, 538, 378);
     at += 1500;
-    for (int i = 0; i < 5; ++i) s += Enter(at + 1200 * i + 300);
+    for (int i = 0; i < 5; ++i) s += EnterAt(at + 1200 * i + 300);
     at += 6500;
     // "仕官" again (the gift rows are gone from the menu), yes: taken in.
-    s += Capture(at, "menu-after-gift") + Click(at + 200, 400, 282) + Enter(at + 1700);
+    s += Capture(at, "menu-after-gift") + Click(at + 200, 400, 282) + EnterAt(at + 1700);
     at += 2500;
-    for (int i = 0; i < 14; ++i) s += Capture(at + 1000 * i, "joining-" + std::to_string(i)) + Enter(at + 1000 * i + 200);
+    for (int i = 0; i < 14; ++i)
+        s += Capture(at + 1000 * i, "joining-" + std::to_string(i)) + EnterAt(at + 1000 * i + 200);
     at += 15000;
-    s += Enter(at + 200) + Capture(at + 1500, "in-service");
+    s += EnterAt(at + 200) + Capture(at + 1500, "in-service");
     s += std::to_string(at + 2000) + " close\n" + std::to_string(at + 2000) + " answer yes\n";
     // The vassal's reception of a stranger is drawn: this seed has him at
     // home.
-    EXPECT_EQ(Run(s, "--seed 2 --capture-dir '" + Captures() + "'"), 1) << errors_;
+    EXPECT_EQ(RunCaptured(s, "--seed 2"), 1) << errors_;
 
     // The gate: the gatekeeper speaks under his role's name and refuses.
     for (const char* name : {"gate-stop", "gate-1"}) {

@@ -12,25 +12,15 @@ using e2e::Count;
 using e2e::Differing;
 using e2e::Picture;
 
-class SmithLessonRun : public e2e::HeadlessRun {
+class SmithLessonRun : public e2e::CapturedRun {
 protected:
-    std::string Captures() const { return std::string(TESSALY_BIN_DIR) + "/../captures/smith-lesson"; }
-    Picture Shot(const std::string& name) const {
-        Picture p;
-        EXPECT_TRUE(e2e::ReadPng(Captures() + "/" + name + ".png", p)) << name << "\n" << errors_;
-        return p;
-    }
-    std::string Capture(int at, const std::string& name) const {
-        e2e::ForgetCapture(Captures() + "/" + name + ".png");
-        return std::to_string(at) + " capture " + name + "\n";
-    }
+    SmithLessonRun() : CapturedRun("smith-lesson") {}
 };
 
+using e2e::EnterAt;
 std::string Click(int at, int x, int y) { return e2e::ClickAt(at, x, y); }
-std::string Enter(int at) { return std::to_string(at) + " key 13\n"; }
 
 TEST_F(SmithLessonRun, TheTownsSmithIsNamedInHisSmithyAndAtHisCrossbowLesson) {
-    e2e::fs::create_directories(Captures());
     int at = 0;
     std::string s = e2e::ToTheFirstTown(at);
     // "出去" and the map's own talk; "指定目的地", 西門 on the overview
@@ -38,29 +28,29 @@ TEST_F(SmithLessonRun, TheTownsSmithIsNamedInHisSmithyAndAtHisCrossbowLesson) {
     // and yes to entering.
     at += 500;
     s += Click(at, 756, 402);
-    for (int i = 0; i < 5; ++i) s += Enter(at + 3500 + 1200 * i);
+    for (int i = 0; i < 5; ++i) s += EnterAt(at + 3500 + 1200 * i);
     at += 10000;
     s += Click(at + 200, 705, 527);
     at += 1500;
     s += Capture(at - 100, "overview") + Click(at, 65 * 8 + 4, 39 * 8 + 4);
     at += 1500;
-    s += Enter(at + 200);
+    s += EnterAt(at + 200);
     at += 1500;
-    for (int i = 0; i < 14; ++i) s += Enter(at + 1000 * i + 500);
+    for (int i = 0; i < 14; ++i) s += EnterAt(at + 1000 * i + 500);
     at += 15000;
     // "鐵匠鋪", the smith's greeting, his menu; "學習弩術" and its talk to
     // the range.
     s += Capture(at, "town") + Click(at + 200, 316, 520);
     at += 1500;
-    s += Capture(at, "greeting") + Enter(at + 300) + Enter(at + 1500);
+    s += Capture(at, "greeting") + EnterAt(at + 300) + EnterAt(at + 1500);
     at += 3000;
     s += Capture(at, "menu") + Click(at + 200, 400, 302);
     at += 1500;
-    for (int i = 0; i < 2; ++i) s += Enter(at + 1200 * i + 300);
+    for (int i = 0; i < 2; ++i) s += EnterAt(at + 1200 * i + 300);
     at += 2400;
     s += Capture(at, "range");
     s += std::to_string(at + 500) + " close\n" + std::to_string(at + 500) + " answer yes\n";
-    EXPECT_EQ(Run(s, "--capture-dir '" + Captures() + "'"), 1) << errors_;
+    EXPECT_EQ(RunCaptured(s), 1) << errors_;
 
     // The town's row of facilities instead of the first town's (its
     // 鐵匠鋪 among them), and the smith speaking under his name.
