@@ -88,6 +88,17 @@ inline std::string ToTheFirstTown(int& at) {
     return s;
 }
 
+// A new game to the world map: the first town, "出去" and the map's own
+// talk, each line advanced by Enter. `at` becomes the time the map stands.
+inline std::string ToTheMap(int& at) {
+    std::string s = ToTheFirstTown(at);
+    at += 500;
+    s += ClickAt(at, 756, 402);
+    for (int i = 0; i < 5; ++i) s += EnterAt(at + 3500 + 1200 * i);
+    at += 10000;
+    return s;
+}
+
 // Whether this program runs under the sanitizers (see tests/under_sanitizers.h).
 using tessaly_test::kUnderSanitizers;
 

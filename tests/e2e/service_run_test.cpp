@@ -37,13 +37,9 @@ const Area kCountdown{12, 108, 104, 50};
 
 TEST_F(ServiceRun, ARoninIsTakenIntoALordsServiceThroughHisVassal) {
     int at = 0;
-    std::string s = e2e::ToTheFirstTown(at);
-    // "出去", the map's own talk; 峰光 west of the town, yes to going, yes
-    // to entering, and the day's news on arrival clicked away.
-    at += 500;
-    s += Click(at, 756, 402);
-    for (int i = 0; i < 5; ++i) s += EnterAt(at + 3500 + 1200 * i);
-    at += 10000;
+    // The map; 峰光 west of the town, yes to going, yes to entering, and the
+    // day's news on arrival clicked away.
+    std::string s = e2e::ToTheMap(at);
     s += Click(at + 500, 48, 348) + EnterAt(at + 2300);
     at += 6500;
     s += Capture(at, "ask-enter") + EnterAt(at + 300);

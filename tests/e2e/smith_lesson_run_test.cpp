@@ -22,14 +22,9 @@ std::string Click(int at, int x, int y) { return e2e::ClickAt(at, x, y); }
 
 TEST_F(SmithLessonRun, TheTownsSmithIsNamedInHisSmithyAndAtHisCrossbowLesson) {
     int at = 0;
-    std::string s = e2e::ToTheFirstTown(at);
-    // "出去" and the map's own talk; "指定目的地", 西門 on the overview
-    // (eight pixels a cell), yes; the walk with the day's news clicked away
-    // and yes to entering.
-    at += 500;
-    s += Click(at, 756, 402);
-    for (int i = 0; i < 5; ++i) s += EnterAt(at + 3500 + 1200 * i);
-    at += 10000;
+    // The map; "指定目的地", 西門 on the overview (eight pixels a cell),
+    // yes; the walk with the day's news clicked away and yes to entering.
+    std::string s = e2e::ToTheMap(at);
     s += Click(at + 200, 705, 527);
     at += 1500;
     s += Capture(at - 100, "overview") + Click(at, 65 * 8 + 4, 39 * 8 + 4);
