@@ -85,6 +85,10 @@ Canvas HighlightPalette(Rgba towards, double amount);
 // A 304 x 400 portrait of the face number (transparent around the figure).
 void PaintPortrait(Canvas& c, uint32_t face);
 
+// The item kind (0..32) that the item picture of the number shows; -1 for the
+// tea room's made utensils and for numbers without a picture.
+int ItemPictureKind(uint32_t picture);
+
 // Directives of the manifest whose painters live beside the widgets that use
 // them: each takes the words of its line and adds its pictures through `add`
 // (id, canvas, archive format, with an alpha plane).

@@ -24,6 +24,8 @@
 #include "ui/yes_no_popup.h"
 #include "world/catalogue.h"
 #include "world/job_types.h"
+#include "world/person.h"
+#include "world/person_table.h"
 #include "world/person_portrait.h"
 #include "world/protagonist.h"
 
@@ -472,8 +474,10 @@ void CMiniGameTalkPanel::DrawNamePlate(int side) {
     if (!namePlate[side] || !nameText[side]) return;
     const int who = person[side];
     const bool known = who >= 0 && who < 1100;
-    const char* name = known ? GetPersonNameText(who, constantNames && who < 840 ? 1 : 0) : "";
-    if (!name) name = "";
+    // An officer by his constant name when asked; anyone else, townspeople
+    // and the generic persons of a role too, by his current full name.
+    std::string name;
+    if (known) name = constantNames && who < 840 ? GetPersonNameText(who, 1) : GetAnyPersonById(who).GetFullName();
     CSurface* text = nameText[side]->OwnedSurface();
     if (text) {
         text->Clear(nullptr);
@@ -481,12 +485,12 @@ void CMiniGameTalkPanel::DrawNamePlate(int side) {
         printer.FitToSurface();
         printer.SetGlyphSize(CSize{8, 16});
         printer.SetColour(kMiniGameFrameTextColour);
-        printer.PrintfAt(0, 0, "%s", name);
+        printer.PrintfAt(0, 0, "%s", name.c_str());
         Dirty(nameText[side]);
     }
     if (CSurface* plate = namePlate[side]->OwnedSurface()) {
         plate->Clear(nullptr);
-        const int width = known ? std::min(152, 8 * static_cast<int>(std::strlen(name)) + 24) : 152;
+        const int width = known ? std::min(152, 8 * static_cast<int>(name.size()) + 24) : 152;
         const CRect area(0, 0, width, plate->height);
         DrawDecoration(plate, known && who == GetProtagonistId() ? 9 : 10, &area, 255);
         Dirty(namePlate[side]);

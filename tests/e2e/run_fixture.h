@@ -33,6 +33,9 @@ inline std::string ClickAt(int at, int x, int y) {
            " lup" + p;
 }
 
+// The Enter key at a time (ms).
+inline std::string EnterAt(int at) { return std::to_string(at) + " key 13\n"; }
+
 // From the title to the first pass of a new sample game: a click on the
 // title, "重新開始", scenario 1 of the list, the first story's panel and its
 // "決定", the abilities' "決定", the settings' "決定" and the greeting that
@@ -82,6 +85,17 @@ inline std::string ToTheFirstTown(int& at) {
     const int shift = at - 7500;
     for (const ScriptStep& step : kOpeningToTheFirstTown) s += std::to_string(step.t + shift) + " " + step.what + "\n";
     at = 17000 + shift;
+    return s;
+}
+
+// A new game to the world map: the first town, "出去" and the map's own
+// talk, each line advanced by Enter. `at` becomes the time the map stands.
+inline std::string ToTheMap(int& at) {
+    std::string s = ToTheFirstTown(at);
+    at += 500;
+    s += ClickAt(at, 756, 402);
+    for (int i = 0; i < 5; ++i) s += EnterAt(at + 3500 + 1200 * i);
+    at += 10000;
     return s;
 }
 
@@ -182,6 +196,34 @@ protected:
     std::string errors_;
     std::string extraEnv_;   // further NAME=VALUE words for the run's environment
     bool moviesOn_ = false;  // the logo and opening movies play
+};
+
+// A run whose captures go to a folder of their own under the build's
+// captures; each capture's earlier file is removed as the script asks for it.
+class CapturedRun : public HeadlessRun {
+protected:
+    explicit CapturedRun(const char* folder) : folder_(folder) {}
+    void SetUp() override {
+        HeadlessRun::SetUp();
+        fs::create_directories(Captures());
+    }
+    std::string Captures() const { return std::string(TESSALY_BIN_DIR) + "/../captures/" + folder_; }
+    Picture Shot(const std::string& name) const {
+        Picture p;
+        EXPECT_TRUE(ReadPng(Captures() + "/" + name + ".png", p)) << name << "\n" << errors_;
+        return p;
+    }
+    std::string Capture(int at, const std::string& name) const {
+        ForgetCapture(Captures() + "/" + name + ".png");
+        return std::to_string(at) + " capture " + name + "\n";
+    }
+    // The script run with its captures in the folder; `options` go first.
+    int RunCaptured(const std::string& script, const std::string& options = "") {
+        return Run(script, options + " --capture-dir '" + Captures() + "'");
+    }
+
+private:
+    std::string folder_;
 };
 
 }  // namespace e2e

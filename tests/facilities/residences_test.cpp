@@ -4,6 +4,7 @@
 #include "facilities/scene_panels.h"
 #include "tests/facilities/facility_fixture.h"
 #include "tests/persons/talk_recorder.h"
+#include "tests/ui/capture_pixels.h"
 #include "world/faction.h"
 #include "world/house_tables.h"
 #include "world/item_table.h"
@@ -212,6 +213,9 @@ protected:
     void SetUp() override {
         Residences::SetUp();
         SetInteractionTalk(nullptr);
+        // His faces are chosen as a new game starts: without them the status
+        // panel's portrait frame stays empty in the captures.
+        Hero().InitProtagonistFaces();
     }
     // The navigator enters the facility of the keeper's home for him; he
     // receives the instructor of his faction.
@@ -328,10 +332,15 @@ TEST_F(ResidenceVisit, AMartialArtsLessonAtTheOfficersResidence) {
     GetProtagonistTable().SetHealth(100);
     Hero().SetIll(0);
     // "學習武功" (row 20), yes to the question.
+    const std::string first = e2e::ForgetCapture(CaptureDir() + "/martial_lesson_talk_1.png");
     Tour("martial_lesson", {20, 1});
     Enter(keeper, 1);
     EXPECT_TRUE(Said(16175) || Said(16173));
     EXPECT_TRUE(GetProtagonistTable().IsStoryFlagSet(7));
+    // The status panel over the room shows his portrait, not an empty frame.
+    const e2e::Picture greeting = e2e::ReadCapture(first);
+    ASSERT_GT(greeting.width, 0);
+    EXPECT_GT(e2e::Colours(greeting, e2e::Area{16, 16, 78, 78}), 8);
 }
 
 TEST_F(ResidenceVisit, TheBanditsAndTheNavyCaptainsHouses) {

@@ -14,6 +14,8 @@
 #include "ui/image_library.h"
 #include "ui/popup_place.h"
 #include "ui/yes_no_popup.h"
+#include "world/person.h"
+#include "world/person_table.h"
 
 #include <gtest/gtest.h>
 
@@ -206,6 +208,29 @@ TEST_F(MiniGameFrame, TheAnswersToTheExplanationsQuestionStandBesideItsBalloon) 
     const CPoint p = GetPopupAnchor();
     EXPECT_TRUE(p.x >= b.x + b.w || p.x + size.w <= b.x || p.y >= b.y + b.h || p.y + size.h <= b.y)
         << p.x << "," << p.y << " over " << b.x << "," << b.y << " " << b.w << "x" << b.h;
+    panel.DetachAll();
+    panel.Destroy();
+}
+
+// The name plate beside a portrait names whoever sits there: an officer, a
+// townsperson such as a town's smith teaching a lesson, and a generic person
+// of a role.
+TEST_F(MiniGameFrame, TheNamePlateNamesOfficersTownspeopleAndRoles) {
+    CMiniGameTalkPanel panel;
+    panel.Create(1280, 1101, 1101, 0);
+    ASSERT_EQ(panel.AttachAll(), 1);
+    for (int who : {1, 1042, 1095}) {
+        SCOPED_TRACE(who);
+        ASSERT_FALSE(GetAnyPersonById(who).GetFullName().empty());
+        panel.SetPerson(who, 0);
+        CSurface* name = panel.nameText[0]->OwnedSurface();
+        ASSERT_NE(name, nullptr);
+        const uint16_t blank = name->GetPixel16(CPoint{name->width - 1, name->height - 1});
+        int printed = 0;
+        for (int y = 0; y < name->height; ++y)
+            for (int x = 0; x < name->width; ++x) printed += name->GetPixel16(CPoint{x, y}) != blank;
+        EXPECT_GT(printed, 40);
+    }
     panel.DetachAll();
     panel.Destroy();
 }

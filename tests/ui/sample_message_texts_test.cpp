@@ -258,27 +258,36 @@ TEST_F(SampleMessageTexts, PricesPrintTheSumThatIsPaid) {
     }
 }
 
-// The haggle's last words name the prize symbols that the reels show for
-// the result each of them closes: a pair of ordinary symbols has none, a
-// pair with a prize symbol one, and so on.
+// The haggle's words name the prize symbols that the reels show for the
+// result each of them closes: a pair of ordinary symbols has none, a pair
+// with a prize symbol one, and so on. The prize symbol is called as the
+// machine's plate over it calls it ("恭喜中獎"), never by its picture: each
+// shop's machine shows other pictures, and its prize symbol is the one on
+// the plate.
 TEST_F(SampleMessageTexts, HaggleResultsNameThePrizeSymbolsOnTheReels) {
     struct Case {
         MessageId id;
         const char* prizes;  // "" when the reels show none
     } cases[] = {
+        {1373, "中獎"},        // the first reel stands on a prize symbol
+        {1375, "兩個中獎"},    // the second one too
         {1388, ""},            // a pair of ordinary symbols, no prize symbol
-        {1387, "一個「福」"},  // a pair of ordinary symbols and a prize symbol
-        {1389, "一個「福」"},  // one prize symbol without a pair
-        {1386, "兩個「福」"},  // a pair of prize symbols
-        {1383, "三個「福」"},  // three prize symbols
+        {1387, "一個中獎"},    // a pair of ordinary symbols and a prize symbol
+        {1389, "一個中獎"},    // one prize symbol without a pair
+        {1386, "兩個中獎"},    // a pair of prize symbols
+        {1382, "三個都中獎"},  // three prize symbols, played boldly
+        {1383, "三個都中獎"},  // three prize symbols
         {1385, ""},            // three equal ordinary symbols
         {1390, ""},            // nothing
     };
+    // The characters of the machines' symbol pictures.
+    const char* const pictures[] = {"福", "米", "馬", "貨", "鐵", "洋", "樂"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         const std::string shown = text->Text(c.id);
         if (*c.prizes) EXPECT_NE(shown.find(Big5(c.prizes)), std::string::npos);
-        else EXPECT_EQ(shown.find(Big5("福")), std::string::npos);
+        else EXPECT_EQ(shown.find(Big5("中獎")), std::string::npos);
+        for (const char* picture : pictures) EXPECT_EQ(shown.find(Big5(picture)), std::string::npos) << picture;
     }
 }
 
