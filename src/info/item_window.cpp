@@ -49,8 +49,10 @@ const char* ItemDescription(const CItem& item) {
 }  // namespace
 
 void CItemPanel::Reset() {
-    CPictureWindow::Reset();
+    // Off the screen while it still has its picture, so that the screen
+    // under it is drawn again.
     Detach();
+    CPictureWindow::Reset();
 }
 
 void CItemPanel::Create(const CPoint& point, uint32_t z, CNode* parent) {

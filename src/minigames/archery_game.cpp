@@ -404,6 +404,7 @@ void CArcheryScene::NoteRunEnd(ArcheryRunRecord& record, int score) const {
 }
 
 int PlayArcheryGame(int speaker, int mode, int personId) {
+    g_lastRun = ArcheryRunRecord{};
     if (bIsMiniGameScoreFixed()) return GetFixedMiniGameScore();
     int who = personId >= 0 && personId < 1000 ? personId : GetProtagonistId();
     if (mode == 10 && bIsMiniGameAutomatic(kGame, mode)) {

@@ -455,6 +455,7 @@ void CArithmeticScene::NoteRunStart(ArithmeticRunRecord& record) const {
 void CArithmeticScene::NoteRunEnd(ArithmeticRunRecord& record, int score) const { record.score = score; }
 
 int PlayArithmeticGame(int speaker, int mode, int personId) {
+    g_lastRun = ArithmeticRunRecord{};
     if (bIsMiniGameScoreFixed()) return GetFixedMiniGameScore();
     const int who = personId >= 0 && personId < 1100 ? personId : GetProtagonistId();
     if (mode == 10 && bIsMiniGameAutomatic(kGame, mode)) {

@@ -532,6 +532,7 @@ void CFieldDevelopmentScene::FreeParts() {
 // ------------------------------------------------------------------ entry
 
 int RunFieldDevelopmentGame(int target, int mode) {
+    g_lastRun = FieldRunRecord{};
     if (bIsMiniGameScoreFixed()) return GetFixedMiniGameScore();
     if (bIsMiniGameAutomatic(kGame, mode)) {
         TalkText(g_MessageText.GetText(1319), nullptr);

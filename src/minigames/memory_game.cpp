@@ -466,6 +466,7 @@ void CMemoryScene::NoteRunStart(MemoryRunRecord& record) const {
 // ------------------------------------------------------------------ entry
 
 int PlayMemoryGame(int speaker, int mode, int person) {
+    g_lastRun = MemoryRunRecord{};
     if (bIsMiniGameScoreFixed()) return GetFixedMiniGameScore();
     const int who = person >= 0 && person < 1100 ? person : GetProtagonistId();
     if (mode == 10 && bIsMiniGameAutomatic(kGame, mode)) {

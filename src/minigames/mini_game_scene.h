@@ -21,7 +21,7 @@
 //
 // its set-up opens with BeginMiniGameScene(*this, background, image,
 // savedMusic) and creates `talk` (and `hoverFrame`, `gauge` when used), and
-// its entry ends with
+// its entry opens with `g_lastRun = MyRunRecord{};` and ends with
 //
 //   return PlayMiniGameScene<CMyScene>(kGame, mode, g_lastRun,
 //                                      [&](CMyScene& s) { s.SetUp(...); });
@@ -105,7 +105,9 @@ protected:
 // automatic resolution have had their say: with no screen the fixed score
 // answers; otherwise the run record is cleared, a scene made and set up by
 // `setUp(scene)`, its start noted, run, its end noted, hidden, and the end
-// logged as game `game` in `mode`. The score.
+// logged as game `game` in `mode`. The score. (The entry clears the record
+// as it starts as well, so that a call that plays no scene leaves no earlier
+// run behind.)
 template <typename Scene, typename Record, typename SetUp>
 int PlayMiniGameScene(int game, int mode, Record& record, SetUp&& setUp) {
     if (!GetUiManager()) return GetFixedMiniGameScore();

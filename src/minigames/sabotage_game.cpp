@@ -611,6 +611,7 @@ void CSabotageScene::FreeParts() {
 
 int PlayRumourGame(int target, int mode, int theme) {
     g_lastRumourGame = {target, mode, theme};
+    g_lastRun = SabotageRunRecord{};
     if (bIsMiniGameScoreFixed()) return GetFixedMiniGameScore();
     if (bIsMiniGameAutomatic(0, mode)) {
         const CPerson& me = GetAnyPersonById(GetProtagonistId());

@@ -504,8 +504,8 @@ void CSearchScene::FreeParts() {
 // ------------------------------------------------------------------ entry
 
 int PlaySearchGame(int target, int mode, int extra) {
-    if (bIsMiniGameScoreFixed()) return GetFixedMiniGameScore();
     g_lastRun = SearchRunRecord{};
+    if (bIsMiniGameScoreFixed()) return GetFixedMiniGameScore();
     if (bIsMiniGameAutomatic(kGame, mode)) {
         TalkText(g_MessageText.GetText(1319), nullptr);
         const CPerson& p = GetAnyPersonById(GetProtagonistId());

@@ -555,6 +555,7 @@ void CTilePairScene::NoteRunStart(TilePairRunRecord& record) const {
 // ------------------------------------------------------------------ entry
 
 int PlayTilePairGame(int speaker, int mode, int personId) {
+    g_lastRun = TilePairRunRecord{};
     if (bIsMiniGameScoreFixed()) return GetFixedMiniGameScore();
     const int who = personId >= 0 && personId <= 999 ? personId : GetProtagonistId();
     if (mode == 10 && bIsMiniGameAutomatic(kGame, mode)) {

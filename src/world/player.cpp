@@ -509,7 +509,6 @@ public:
     }
     ~CItemCard() {
         CUpdateScope batch;
-        m_panel.Detach();  // while it still has its picture, so the screen under it is redrawn
         m_panel.Reset();
     }
     CItemCard(const CItemCard&) = delete;

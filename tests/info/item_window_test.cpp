@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -97,6 +98,20 @@ TEST_F(ItemWindowTest, TheBonusPlateLeavesThePriceRowWhole) {
     made.ClearCustom();
     plain.Reset();
     bonus.Reset();
+}
+
+// The bare panel shown until a key: once it goes, the screen under it is
+// drawn again (no picture of it stays behind).
+TEST_F(ItemWindowTest, TheBarePanelLeavesNothingBehind) {
+    sb->Present();
+    std::vector<uint16_t> before(plat::headless::Frame().begin(), plat::headless::Frame().end());
+    Script(At(200) + "key 13\n");
+    ShowItemPanelUntilClick(0, 1280);
+    sb->Present();
+    int changed = 0;
+    for (int y = 140; y < 140 + 320; y += 2)
+        for (int x = 208; x < 208 + 384; x += 2) changed += Shown(x, y) != before[static_cast<size_t>(y) * 800 + x];
+    EXPECT_EQ(changed, 0);
 }
 
 TEST_F(ItemWindowTest, TheItemWindowClosesWithItsButton) {

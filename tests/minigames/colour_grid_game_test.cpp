@@ -153,6 +153,12 @@ protected:
 };
 
 TEST_F(ColourGridGame, SkipBitResolvesTheOrdinaryCallFromCharm) {
+    // A game quitted at once leaves its run behind; the skipped call after
+    // it plays none.
+    Script(Click(3500, 680, 540) + At(4000) + "key 13\n" + SideClicks(4400, 10000));
+    SetRandomSeed(5);
+    PlayColourGridGame(1, 4, 1101);
+    ASSERT_EQ(GetLastColourGridRun().level, 0);
     g_Shell.SetMiniGamePlayed(12, 0);
     const int charm = GetAnyPersonById(GetProtagonistId()).nGetAbility(4);
     Script(SideClicks(300, 3000));

@@ -190,6 +190,12 @@ TEST(FieldRules, GetFieldStartForcesAndCapsTheLevel) {
 }
 
 TEST_F(FieldGame, TheSkipBitResolvesAJobButNeverTheFixedTest) {
+    // A game played to its time leaves its run behind; the skipped call
+    // after it plays none.
+    Script(SideClicks(300, 400000));
+    SetRandomSeed(5);
+    PlayFieldDevelopmentGame(1, 9);
+    ASSERT_EQ(GetLastFieldRun().level, 4);
     g_Shell.SetMiniGamePlayed(1, 0);
     Script(SideClicks(300, 3000));
     SetRandomSeed(7);

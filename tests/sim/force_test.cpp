@@ -5,6 +5,7 @@
 #include "sim/library.h"
 #include "sim/posts.h"
 #include "sim_fixture.h"
+#include "world/post_table.h"
 #include "world/route_search.h"
 
 #include <gtest/gtest.h>
@@ -182,17 +183,38 @@ TEST_F(Forces, NewPlaceLordsTakeTheirClassFromMerit) {
 }
 
 TEST_F(Forces, CourtPostsNeedDominanceAndContribution) {
+    // The highest court rank force 0's dominance reaches, and the one above
+    // it; a post of each made free.
     CForce& force = GetForceByIndex(0);
-    force.SetCourtContribution(3);
-    EXPECT_EQ(PickFreePostOfRank(0, 1), POST_NONE);
-    force.SetCourtContribution(255);
-    if (!bIsRankPowerTooLow(force.nGetDominance(), 2)) {
-        const int post = PickFreePostOfRank(0, 1);
-        if (post != POST_NONE) {
-            EXPECT_EQ(GetPostById(post).GetCourtRank(), 1);
+    const int dominance = force.nGetDominance();
+    int reached = -1;
+    while (reached + 1 < COURT_RANK_COUNT && !bIsRankPowerTooLow(dominance, reached + 2)) ++reached;
+    ASSERT_GE(reached, 0) << dominance;
+    const int above = reached + 1;
+    ASSERT_LT(above, COURT_RANK_COUNT - 1);  // the last rank is the origin's own post
+    for (const int rank : {reached, above}) {
+        int post = 0;
+        while (post < POST_COUNT && GetPostById(post).GetCourtRank() != rank) ++post;
+        ASSERT_LT(post, POST_COUNT) << rank;
+        GetPostById(post).SetHolder(PERSON_NONE);
+    }
+    struct Case {
+        int rank, contribution;
+        bool found;
+    };
+    const int need = (reached + 1) * (reached + 1);
+    const Case cases[] = {{reached, need - 1, false}, {reached, need, true}, {above, 255, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "rank " << c.rank << ", contribution " << c.contribution);
+        force.SetCourtContribution(c.contribution);
+        const int post = PickFreePostOfRank(0, c.rank);
+        if (!c.found) {
+            EXPECT_EQ(post, POST_NONE);
+            continue;
         }
-    } else {
-        EXPECT_EQ(PickFreePostOfRank(0, 1), POST_NONE);
+        ASSERT_NE(post, POST_NONE);
+        EXPECT_EQ(GetPostById(post).GetCourtRank(), c.rank);
+        EXPECT_GE(GetPostById(post).GetHolderId(), PERSON_BOUND);
     }
 }
 

@@ -146,11 +146,12 @@ TEST_F(FreeOfficerRecruitment, TheOfficersNoFactionTakes) {
         {"inclination 3", [](FreeOfficerRecruitment& t) { t.Candidate().SetServiceInclination(3); }},
         {"home in another province",
          [](FreeOfficerRecruitment& t) {
-             for (int p = 0; p < PLACE_COUNT; ++p)
-                 if (GetPlaceById(p).GetProvince() != GetPlaceById(t.home_).GetProvince()) {
-                     t.Candidate().SetHomePlaceBits(p);
-                     return;
-                 }
+             const int province = GetPlaceById(t.home_).GetProvince();
+             for (int p = 0; p < PLACE_COUNT && t.Candidate().GetHomePlaceId() == t.home_; ++p)
+                 if (GetPlaceById(p).GetProvince() != province) t.Candidate().SetHomePlaceBits(p);
+             const int at = t.Candidate().GetHomePlaceId();
+             ASSERT_TRUE(bIsValidPlaceId(at));
+             ASSERT_NE(GetPlaceById(at).GetProvince(), province);
          }},
         {"wooed by the protagonist",
          [](FreeOfficerRecruitment& t) {

@@ -94,12 +94,33 @@ std::map<std::string, int>& ThinkCounts() {
     static std::map<std::string, int> counts;
     return counts;
 }
-void CountThinking(const char* step) { ++ThinkCounts()[step]; }
+// The armies seen going home as each step of the day begins, and those of
+// them seen at the end of their way home (the way walked, nothing left to
+// do but disband).
+struct HomecomingWatch {
+    std::set<int> goingHome;
+    std::set<int> standingAtHome;
+};
+HomecomingWatch& Homecomings() {
+    static HomecomingWatch watch;
+    return watch;
+}
+void CountThinking(const char* step) {
+    ++ThinkCounts()[step];
+    if (std::strcmp(step, "header") != 0) return;
+    for (int i = 0; i < ARMY_COUNT; ++i) {
+        CArmy& army = GetArmyByIndex(i);
+        if (!army.IsActive() || army.GetOrderKind() != ORDER_GO_HOME) continue;
+        Homecomings().goingHome.insert(i);
+        if (army.IsIdle()) Homecomings().standingAtHome.insert(i);
+    }
+}
 
 TEST_F(Simulation, ArmiesComeHomeAndTheirLordsGoOnThinking) {
     // A lord who leads an army thinks again once it is back; an army that
     // never arrived would keep him in the field for good.
     ThinkCounts().clear();
+    Homecomings() = HomecomingWatch();
     SetDailyStepObserver(CountThinking);
     SimulationReport run = RunWorldSimulation(2, 7);
     SetDailyStepObserver(nullptr);
@@ -110,11 +131,15 @@ TEST_F(Simulation, ArmiesComeHomeAndTheirLordsGoOnThinking) {
         // Twelve periods in two years.
         EXPECT_GE(ThinkCounts()[force], 9);
     }
+    // Armies went home in the two years, and none of them was found at the
+    // end of its way, there or at the end of the run: each was disbanded as
+    // it arrived.
+    EXPECT_FALSE(Homecomings().goingHome.empty());
+    EXPECT_TRUE(Homecomings().standingAtHome.empty()) << "army " << *Homecomings().standingAtHome.begin();
     for (int i = 0; i < ARMY_COUNT; ++i) {
         CArmy& army = GetArmyByIndex(i);
-        if (army.IsActive() && army.GetOrderKind() == ORDER_GO_HOME) {
-            EXPECT_NE(army.GetCurrentPlaceId(), army.GetTargetPlaceId()) << "army " << i << " stands at home";
-        }
+        EXPECT_FALSE(army.IsActive() && army.GetOrderKind() == ORDER_GO_HOME && army.IsIdle())
+            << "army " << i << " stands at home";
     }
 }
 

@@ -1,10 +1,13 @@
+#include "engine/big5.h"
 #include "shell/game_shell.h"
 #include "shell/system_file.h"
 #include "tests/world/sample_world.h"
+#include "world/band_tables.h"
 #include "world/careers.h"
 #include "world/person_links.h"
 #include "world/person_services.h"
 #include "world/succession.h"
+#include "world/faction.h"
 #include "world/faction_tables.h"
 #include "world/force.h"
 #include "world/item_table.h"
@@ -12,6 +15,7 @@
 #include "world/house_tables.h"
 #include "world/job_types.h"
 #include "world/person.h"
+#include "world/person_records.h"
 #include "world/person_table.h"
 #include "world/place.h"
 #include "world/player.h"
@@ -22,6 +26,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -136,12 +142,29 @@ TEST_F(PlayerFacade, MountainBandModes) {
     EXPECT_EQ(AnyMountainBandActive(), 0);
     EXPECT_EQ(IsMountainBandActiveForProtagonist(), 0);
     EXPECT_EQ(PickRandomMountainBandInMode2(), 16);
-    bands.GetBand(3).SetStateMode(2);
+    // A band with a head in mode 2, with no tie to the protagonist's force:
+    // the one picked.
+    int b = 0;
+    while (b < BAND_COUNT && !bands.GetBand(b).IsActive()) ++b;
+    ASSERT_LT(b, BAND_COUNT);
+    const int force = GetProtagonistFactionId();
+    ASSERT_TRUE(bIsForceFactionId(force));
+    CMountainBand& band = bands.GetBand(b);
+    band.SetRelationStatus(force, RELATION_NONE);
+    band.SetStateMode(2);
     EXPECT_EQ(AnyMountainBandActive(), 1);
-    EXPECT_EQ(IsMountainBandInMode2(3), 1);
-    EXPECT_EQ(IsMountainBandInMode2(15), 0);
-    if (bands.GetBand(3).IsActive()) EXPECT_EQ(PickRandomMountainBandInMode2(), 3);
-    else EXPECT_EQ(PickRandomMountainBandInMode2(), 16);
+    EXPECT_EQ(IsMountainBandActiveForProtagonist(), 1);
+    EXPECT_EQ(IsMountainBandInMode2(b), 1);
+    EXPECT_EQ(IsMountainBandInMode2(b == 15 ? 14 : 15), 0);
+    EXPECT_EQ(PickRandomMountainBandInMode2(), b);
+    // Not while his force serves it, nor once it has no head.
+    band.SetRelationStatus(force, RELATION_MASTER_OF);
+    ASSERT_EQ(band.GetRelationStatus(force), RELATION_MASTER_OF);
+    EXPECT_EQ(PickRandomMountainBandInMode2(), 16);
+    band.SetRelationStatus(force, RELATION_NONE);
+    band.SetHeadId(PERSON_NONE);
+    ASSERT_EQ(band.IsActive(), 0);
+    EXPECT_EQ(PickRandomMountainBandInMode2(), 16);
 }
 
 TEST_F(PlayerFacade, AnAbsorbedForcesOfficersComeOverBelowItsLordWithTheirCastles) {
@@ -200,16 +223,44 @@ TEST_F(PlayerFacade, WorkStartsFromAnOfferAnOrderOrARequest) {
 
 TEST_F(PlayerFacade, TheWorkTextNamesAJobAimedAtAPlaceGroupTarget) {
     CProtagonist& p = GetProtagonistTable();
-    int type = -1;
-    for (int t = 0; t < JOB_TYPE_COUNT && type < 0; ++t)
-        if (GetJobTypeTargetKind(GetJobTypeRecord(t)) == 3 && GetJobTypeRecord(t).name[0]) type = t;
-    GetPersonTable().JobRows()[kMe].jobType = JOB_NONE;
+    PersonJobRecord& job = GetPersonTable().JobRows()[kMe];
+    job.jobType = JOB_NONE;
     p.UpdateJobText();
     EXPECT_EQ(p.GetWorkText()[0], 0);
-    if (type < 0) GTEST_SKIP() << "no job type of target group 3 in the sample";
-    GetPersonTable().JobRows()[kMe].jobType = static_cast<uint8_t>(type);
+    // A job type aimed at a faction (target group 3) named "調略", another
+    // aimed at a place (group 2); the rows as the constants file is read
+    // anew by every test.
+    constexpr int kAtFaction = 5, kAtPlace = 6;
+    const auto make = [](int type, uint32_t group, const char* name) {
+        auto& row = const_cast<JobTypeRecord&>(GetJobTypeRecord(type));
+        row.flags = (row.flags & ~JOB_FLAG_TARGET_KIND_MASK) | group << 6;
+        std::memset(row.name, 0, sizeof row.name);
+        std::memcpy(row.name, name, std::strlen(name));
+        ASSERT_EQ(GetJobTypeTargetKind(row), static_cast<int>(group));
+    };
+    make(kAtFaction, 3, Big5C("調略"));
+    make(kAtPlace, 2, Big5C("調略"));
+    const std::string faction = GetFactionById(0).GetNameText();
+    ASSERT_FALSE(faction.empty());
+    ASSERT_LE(faction.size() + 4, 13u);
+    job.jobType = kAtFaction;
+    job.target = 0;
     p.UpdateJobText();
-    EXPECT_NE(p.GetWorkText()[0], 0);
+    EXPECT_EQ(std::string(p.GetWorkText()), faction + Big5("調略"));
+    job.jobType = kAtPlace;
+    p.UpdateJobText();
+    EXPECT_EQ(p.GetWorkText()[0], 0);
+    // A long name is cut at 13 bytes, never inside a character.
+    make(kAtFaction, 3, Big5C("調略調略調略"));
+    job.jobType = kAtFaction;
+    p.UpdateJobText();
+    const std::string whole = faction + Big5("調略調略調略");
+    ASSERT_GT(whole.size(), 13u);
+    // The faction's name is of whole Big5 characters: the thirteenth byte
+    // would begin one.
+    ASSERT_EQ(faction.size() % 2, 0u);
+    ASSERT_TRUE(std::all_of(faction.begin(), faction.end(), [](char c) { return static_cast<uint8_t>(c) >= 0x40; }));
+    EXPECT_EQ(std::string(p.GetWorkText()), whole.substr(0, 12));
     EXPECT_EQ(p.GetWorkText()[13], 0);
 }
 
