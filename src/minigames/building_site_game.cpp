@@ -408,7 +408,7 @@ void CBuildingSiteScene::FreeParts() {
 // ------------------------------------------------------------------ entry
 
 int RunBuildingSiteGame(int target, int mode, int player, int extra) {
-    g_lastRun = BuildingRunRecord{};
+    g_buildingSiteGameLastRun = BuildingRunRecord{};
     if (bIsMiniGameScoreFixed()) return GetFixedMiniGameScore();
     const int who = player >= 0 && player < 1100 ? player : GetProtagonistId();
     if (bIsMiniGameAutomatic(kBuildingSiteGameGame, mode)) {

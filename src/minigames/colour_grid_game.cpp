@@ -551,7 +551,7 @@ void CColourGridScene::NoteRunStart(ColourGridRunRecord& record) const { record.
 // ------------------------------------------------------------------ entry
 
 int PlayColourGridGame(int speaker, int mode, int person) {
-    g_lastRun = ColourGridRunRecord{};
+    g_colourGridGameLastRun = ColourGridRunRecord{};
     if (bIsMiniGameScoreFixed()) return GetFixedMiniGameScore();
     const int who = person >= 0 && person < 1100 ? person : GetProtagonistId();
     if (mode == 10 && bIsMiniGameAutomatic(kColourGridGameGame, mode)) {

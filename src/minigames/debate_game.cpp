@@ -494,7 +494,7 @@ void CDebateScene::FreeParts() {
 // ------------------------------------------------------------------ entry
 
 int RunDebateGame(int opponent, int mode, int player, int extra) {
-    g_lastRun = DebateRunRecord{};
+    g_debateGameLastRun = DebateRunRecord{};
     if (bIsMiniGameScoreFixed()) return GetFixedMiniGameScore();
     const int who = Who(player);
     if (bIsMiniGameAutomatic(kDebateGameGame, mode)) {

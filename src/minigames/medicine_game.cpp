@@ -627,7 +627,7 @@ void CMedicineScene::NoteRunStart(MedicineRunRecord& record) const {
 }
 
 int PlayMedicineGame(int speaker, int mode, int person) {
-    g_lastRun = MedicineRunRecord{};
+    g_medicineGameLastRun = MedicineRunRecord{};
     if (bIsMiniGameScoreFixed()) return GetFixedMiniGameScore();
     const int who = person >= 0 && person < 1100 ? person : GetProtagonistId();
     if (mode == 10 && bIsMiniGameAutomatic(kMedicineGameGame, mode)) {

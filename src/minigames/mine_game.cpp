@@ -633,7 +633,7 @@ void CMineDevelopmentScene::FreeParts() {
 // ------------------------------------------------------------------ entry
 
 int RunMineDevelopmentGame(int target, int mode, int player) {
-    g_lastRun = MineRunRecord{};
+    g_mineGameLastRun = MineRunRecord{};
     if (bIsMiniGameScoreFixed()) return GetFixedMiniGameScore();
     const int who = player >= 0 && player < 1100 ? player : GetProtagonistId();
     if (bIsMiniGameAutomatic(kMineGameGame, mode)) {

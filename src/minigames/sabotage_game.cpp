@@ -611,7 +611,7 @@ void CSabotageScene::FreeParts() {
 
 int PlayRumourGame(int target, int mode, int theme) {
     g_lastRumourGame = {target, mode, theme};
-    g_lastRun = SabotageRunRecord{};
+    g_sabotageGameLastRun = SabotageRunRecord{};
     if (bIsMiniGameScoreFixed()) return GetFixedMiniGameScore();
     if (bIsMiniGameAutomatic(0, mode)) {
         const CPerson& me = GetAnyPersonById(GetProtagonistId());

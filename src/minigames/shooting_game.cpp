@@ -269,7 +269,7 @@ void CShootingScene::NoteRunEnd(ShootingRunRecord& record, int score) const {
 }
 
 int PlayShootingGame(int speaker, int mode, int personId) {
-    g_lastRun = ShootingRunRecord{};
+    g_shootingGameLastRun = ShootingRunRecord{};
     if (bIsMiniGameScoreFixed()) return GetFixedMiniGameScore();
     const int who = personId >= 0 && personId < 1100 ? personId : GetProtagonistId();
     if (mode == 10 && bIsMiniGameAutomatic(kShootingGameGame, mode)) {

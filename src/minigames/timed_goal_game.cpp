@@ -367,7 +367,7 @@ void CTimedGoalScene::NoteRunEnd(RidingRunRecord& record, int score) const {
 }
 
 int PlayTimedGoalGame(int speaker, int mode, int personId) {
-    g_lastRun = RidingRunRecord{};
+    g_timedGoalGameLastRun = RidingRunRecord{};
     if (bIsMiniGameScoreFixed()) return GetFixedMiniGameScore();
     if (mode == 10 && bIsMiniGameAutomatic(kTimedGoalGameGame, mode)) {
         const CPerson& me = GetAnyPersonById(GetProtagonistId());

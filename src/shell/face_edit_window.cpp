@@ -254,9 +254,7 @@ void CFaceEditWindow::Hide() {
     if (CUiManager* ui = GetUiManager()) ui->PopLayer();
 }
 
-int RunFaceEditor() {
-    FacePartLists lists;
-    if (!lists.Load()) return 0;
+int RunFaceEditor(const FacePartLists& lists) {
     uint8_t parts[FACE_ENTRY_COUNT * FACE_ENTRY_BYTES];
     GetScratchFace(parts);
     const int group = FindFaceGroup(lists, parts);

@@ -102,9 +102,10 @@ int bIsFemaleFace(const uint8_t* parts);
 // on an opaque silk ground so that the parts' soft edges blend with it.
 void DrawScratchFigure(CSurface* surface, const CPoint& at);
 
-// The whole editor: 1 when the player decided, 0 when he went back or there
-// were no parts; person 800's face is left as composed only on decide.
-int RunFaceEditor();
+// The whole editor over the loaded parts: 1 when the player decided, 0 when
+// he went back or there were no parts; person 800's face is left as composed
+// only on decide.
+int RunFaceEditor(const FacePartLists& lists);
 
 // The face editor's screen over a state.
 class CFaceEditWindow : public CContainer {

@@ -597,20 +597,25 @@ int EditRegisteredOfficer(int slot) {
         window.Create(1024, &working);
         window.WaitClosed();
         const int result = window.result;
+        if (result == 2) {
+            // The face parts are read while the editor still shows, so the box
+            // of a damaged parts file stands over it.
+            FacePartLists lists;
+            const bool loaded = lists.Load() != 0;
+            window.Hide();
+            GetScratchFace(working.faceParts);
+            uint8_t kept[sizeof working.faceParts];
+            std::memcpy(kept, working.faceParts, sizeof kept);
+            if (!loaded || !RunFaceEditor(lists)) {
+                std::memcpy(working.faceParts, kept, sizeof kept);
+                SetScratchFace(kept);
+            }
+            continue;
+        }
         window.Hide();
         if (result == 1) {
             if (std::memcmp(&working, stored, sizeof working) == 0) return 0;
             if (g_MessageWindow.AskYesNoText(Big5C("編輯內容未被反映。\n要中止嗎？"), nullptr)) return 0;
-            continue;
-        }
-        if (result == 2) {
-            GetScratchFace(working.faceParts);
-            uint8_t kept[sizeof working.faceParts];
-            std::memcpy(kept, working.faceParts, sizeof kept);
-            if (!RunFaceEditor()) {
-                std::memcpy(working.faceParts, kept, sizeof kept);
-                SetScratchFace(kept);
-            }
             continue;
         }
         GetScratchFace(working.faceParts);

@@ -167,6 +167,11 @@ TEST_F(DamagedStartRun, DamagedFacePartsAreToldWhenTheFaceIsToBeEdited) {
               std::string::npos)
         << boxes;
     ExpectDrawnBox(captures / "messagebox-1.png", "face-parts");
+    // The box stands over the editor (its paper page above the box), not
+    // over a black page.
+    e2e::Picture behind;
+    ASSERT_TRUE(e2e::ReadPng(captures / "messagebox-1.png", behind));
+    EXPECT_GT(e2e::Colours(behind, e2e::Area{20, 60, 300, 150}), 20);
     // The editor is still there after the box: its paper page with the
     // portrait's frame.
     e2e::Picture after;

@@ -22,70 +22,69 @@ protected:
 };
 
 using e2e::EnterAt;
-std::string Click(int at, int x, int y) { return e2e::ClickAt(at, x, y); }
 
-bool Paper(uint32_t c) { return (c >> 16 & 0xFF) > 200 && (c >> 8 & 0xFF) > 200 && (c & 0xFF) > 170; }
+bool ServicePaper(uint32_t c) { return (c >> 16 & 0xFF) > 200 && (c >> 8 & 0xFF) > 200 && (c & 0xFF) > 170; }
 // The countdown plate's warm paper (the castle's sky behind it is cool).
-bool Warm(uint32_t c) { return (c >> 16 & 0xFF) > 190 && (c >> 8 & 0xFF) > 160 && (c & 0xFF) < 170; }
+bool ServiceWarm(uint32_t c) { return (c >> 16 & 0xFF) > 190 && (c >> 8 & 0xFF) > 160 && (c & 0xFF) < 170; }
 
 // The talk window's paper and its speaker's name plate.
-const Area kTalk{420, 505, 300, 70};
-const Area kSpeaker{660, 478, 90, 18};
+const Area kServiceTalk{420, 505, 300, 70};
+const Area kServiceSpeaker{660, 478, 90, 18};
 // The status panel's class and the council countdown plate below the panel.
-const Area kClass{236, 14, 110, 18};
-const Area kCountdown{12, 108, 104, 50};
+const Area kServiceClass{236, 14, 110, 18};
+const Area kServiceCountdown{12, 108, 104, 50};
 
 TEST_F(ServiceRun, ARoninIsTakenIntoALordsServiceThroughHisVassal) {
     int at = 0;
     // The map; 峰光 west of the town, yes to going, yes to entering, and the
     // day's news on arrival clicked away.
     std::string s = e2e::ToTheMap(at);
-    s += Click(at + 500, 48, 348) + EnterAt(at + 2300);
+    s += e2e::ClickAt(at + 500, 48, 348) + EnterAt(at + 2300);
     at += 6500;
     s += Capture(at, "ask-enter") + EnterAt(at + 300);
     at += 2000;
     for (int i = 0; i < 4; ++i) s += EnterAt(at + 1500 * i + 200);
     at += 6000;
     // "城": openly, then "報上姓名"; the gatekeeper turns the stranger away.
-    s += Capture(at, "castle") + Click(at + 300, 745, 520);
+    s += Capture(at, "castle") + e2e::ClickAt(at + 300, 745, 520);
     at += 2000;
-    s += Click(at + 200, 400, 302);
+    s += e2e::ClickAt(at + 200, 400, 302);
     at += 1500;
     s += Capture(at, "gate-stop") + EnterAt(at + 300);
     at += 1500;
-    s += Click(at + 200, 400, 302);
+    s += e2e::ClickAt(at + 200, 400, 302);
     at += 1500;
     for (int i = 0; i < 3; ++i) s += Capture(at + 1200 * i, "gate-" + std::to_string(i)) + EnterAt(at + 1200 * i + 300);
     at += 4000;
     // "武將宅": 陳文遠's house in the list, "會面", his greeting.
-    s += Click(at + 300, 634, 520);
+    s += e2e::ClickAt(at + 300, 634, 520);
     at += 2000;
     s += EnterAt(at);
     at += 1500;
-    s += Capture(at, "quarter") + Click(at + 200, 60, 158) + Click(at + 700, 220, 470);
+    s += Capture(at, "quarter") + e2e::ClickAt(at + 200, 60, 158) + e2e::ClickAt(at + 700, 220, 470);
     at += 2000;
     for (int i = 0; i < 2; ++i)
         s += Capture(at + 1200 * i, "greeting-" + std::to_string(i)) + EnterAt(at + 1200 * i + 300);
     at += 2500;
     // "仕官", yes: refused.
-    s += Capture(at, "menu") + Click(at + 200, 400, 242) + Capture(at + 1500, "ask") + EnterAt(at + 1700);
+    s += Capture(at, "menu") + e2e::ClickAt(at + 200, 400, 242) + Capture(at + 1500, "ask") + EnterAt(at + 1700);
     at += 2500;
     for (int i = 0; i < 6; ++i)
         s += Capture(at + 1000 * i, "refusal-" + std::to_string(i)) + EnterAt(at + 1000 * i + 200);
     at += 7000;
     // "送禮": his list of valuables, 上等刀, "決定".
-    s += Click(at + 200, 400, 282);
+    s += e2e::ClickAt(at + 200, 400, 282);
     at += 1500;
     for (int i = 0; i < 3; ++i) s += EnterAt(at + 1500 * i);
     at += 6000;
-    s += Capture(at - 200, "valuables") + Click(at, 240, 201);
+    s += Capture(at - 200, "valuables") + e2e::ClickAt(at, 240, 201);
     at += 1500;
-    s += Capture(at, "present") + Click(at + 200, 538, 378);
+    s += Capture(at, "present") + e2e::ClickAt(at + 200, 538, 378);
     at += 1500;
     for (int i = 0; i < 5; ++i) s += EnterAt(at + 1200 * i + 300);
     at += 6500;
     // "仕官" again (the gift rows are gone from the menu), yes: taken in.
-    s += Capture(at, "menu-after-gift") + Click(at + 200, 400, 282) + EnterAt(at + 1700);
+    s += Capture(at, "menu-after-gift") + e2e::ClickAt(at + 200, 400, 282) + EnterAt(at + 1700);
     at += 2500;
     for (int i = 0; i < 14; ++i)
         s += Capture(at + 1000 * i, "joining-" + std::to_string(i)) + EnterAt(at + 1000 * i + 200);
@@ -100,13 +99,13 @@ TEST_F(ServiceRun, ARoninIsTakenIntoALordsServiceThroughHisVassal) {
     for (const char* name : {"gate-stop", "gate-1"}) {
         SCOPED_TRACE(name);
         const Picture gate = Shot(name);
-        EXPECT_GT(Count(gate, kTalk, Paper), 3000);
-        EXPECT_GT(Count(gate, kSpeaker, e2e::IsInk), 20);
+        EXPECT_GT(Count(gate, kServiceTalk, ServicePaper), 3000);
+        EXPECT_GT(Count(gate, kServiceSpeaker, e2e::IsInk), 20);
     }
     // The vassal received him; his refusal names what the newcomer lacks,
     // three lines of it in the talk window.
     const Picture refused = Shot("refusal-4");
-    EXPECT_GT(Count(Shot("greeting-0"), kSpeaker, e2e::IsInk), 20);
+    EXPECT_GT(Count(Shot("greeting-0"), kServiceSpeaker, e2e::IsInk), 20);
     EXPECT_GT(Count(refused, Area{420, 505, 300, 16}, e2e::IsInk), 20);
     EXPECT_GT(Count(refused, Area{420, 553, 300, 16}, e2e::IsInk), 20);
     // The present: the valuables' list, then the sword in the item window.
@@ -115,9 +114,9 @@ TEST_F(ServiceRun, ARoninIsTakenIntoALordsServiceThroughHisVassal) {
     // lord's council stands below it, and the castle holds his home (one
     // more building on the strip than when he came).
     const Picture before = Shot("castle"), after = Shot("in-service");
-    EXPECT_EQ(Count(before, kCountdown, Warm), 0);
-    EXPECT_GT(Count(after, kCountdown, Warm), 600);
-    EXPECT_GT(Differing(before, after, kClass), 20);
+    EXPECT_EQ(Count(before, kServiceCountdown, ServiceWarm), 0);
+    EXPECT_GT(Count(after, kServiceCountdown, ServiceWarm), 600);
+    EXPECT_GT(Differing(before, after, kServiceClass), 20);
     EXPECT_GT(Differing(before, after, Area{380, 440, 90, 140}), 1000);
     EXPECT_EQ(Differing(before, after, Area{0, 180, 800, 200}), 0);  // the same castle
 }

@@ -18,16 +18,15 @@ protected:
 };
 
 using e2e::EnterAt;
-std::string Click(int at, int x, int y) { return e2e::ClickAt(at, x, y); }
 
 TEST_F(SmithLessonRun, TheTownsSmithIsNamedInHisSmithyAndAtHisCrossbowLesson) {
     int at = 0;
     // The map; "指定目的地", 西門 on the overview (eight pixels a cell),
     // yes; the walk with the day's news clicked away and yes to entering.
     std::string s = e2e::ToTheMap(at);
-    s += Click(at + 200, 705, 527);
+    s += e2e::ClickAt(at + 200, 705, 527);
     at += 1500;
-    s += Capture(at - 100, "overview") + Click(at, 65 * 8 + 4, 39 * 8 + 4);
+    s += Capture(at - 100, "overview") + e2e::ClickAt(at, 65 * 8 + 4, 39 * 8 + 4);
     at += 1500;
     s += EnterAt(at + 200);
     at += 1500;
@@ -35,11 +34,11 @@ TEST_F(SmithLessonRun, TheTownsSmithIsNamedInHisSmithyAndAtHisCrossbowLesson) {
     at += 15000;
     // "鐵匠鋪", the smith's greeting, his menu; "學習弩術" and its talk to
     // the range.
-    s += Capture(at, "town") + Click(at + 200, 316, 520);
+    s += Capture(at, "town") + e2e::ClickAt(at + 200, 316, 520);
     at += 1500;
     s += Capture(at, "greeting") + EnterAt(at + 300) + EnterAt(at + 1500);
     at += 3000;
-    s += Capture(at, "menu") + Click(at + 200, 400, 302);
+    s += Capture(at, "menu") + e2e::ClickAt(at + 200, 400, 302);
     at += 1500;
     for (int i = 0; i < 2; ++i) s += EnterAt(at + 1200 * i + 300);
     at += 2400;

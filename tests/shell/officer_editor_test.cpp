@@ -298,12 +298,14 @@ TEST_F(OfficerEditor, TheFaceEditorStepsAPartAndGoesBackOrDecides) {
     uint8_t parts[144];
     SetDefaultFaceParts(parts, 1);
     SetScratchFace(parts);
+    FacePartLists lists;
+    ASSERT_TRUE(lists.Load());
     ShotAt(900, "face-editor-parts");
     Script(Click(600, 672, 192) + Click(1500, 752, 572));
-    EXPECT_EQ(RunFaceEditor(), 0);
+    EXPECT_EQ(RunFaceEditor(lists), 0);
     ShotAt(900, "face-editor-groups");
     Script(Click(500, 396, 103) + Click(1300, 752, 528));
-    EXPECT_EQ(RunFaceEditor(), 1);
+    EXPECT_EQ(RunFaceEditor(lists), 1);
 }
 
 }  // namespace
