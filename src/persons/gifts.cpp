@@ -140,7 +140,8 @@ void HandOverGift(int person, int item, int effect) {
     p.SetCoreFlagBit5(1);
     if (effect >= 20) ImproveFactionFriendshipByGift(person);
     CPerson& pr = Pr();
-    if (pr.GetJobType() == 115 && pr.GetJobTarget() == item && pr.GetJobFundsLeft() > 0) pr.nSubJobFunds(1);
+    // Only a peddling job under way counts the item it was given to sell.
+    if (pr.HasJob(115) && pr.GetJobTarget() == item && pr.GetJobFundsLeft() > 0) pr.nSubJobFunds(1);
 }
 
 void ImproveFactionFriendshipByGift(int person) {
