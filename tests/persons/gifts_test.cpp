@@ -132,9 +132,7 @@ TEST_F(Gifts, TheItemOfAPeddlingJobCountsAgainstItOnlyWhileItIsUnderWay) {
     CPerson& me = P(kMe);
     GetPersonTable().JobRows()[kMe].jobType = 115;
     me.SetJobTarget(item);
-    const struct {
-        int status, fundsAfter;
-    } cases[] = {{1, 4}, {2, 4}, {3, 5}, {0, 5}};
+    const struct { int status, fundsAfter; } cases[] = {{1, 4}, {2, 4}, {3, 5}, {0, 5}};
     for (const auto& c : cases) {
         GetPersonTable().JobRows()[kMe].fundsLeft = 5;
         me.SetJobStatus(c.status);
