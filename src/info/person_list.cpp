@@ -463,7 +463,6 @@ void CPersonListDialog::OnEvent(UiEventRecord& ev) {
             return;
         }
         if (command >= kFilterCommand && command < kFilterCommand + 3) {
-            PlayInterfaceEffect(120);
             SelectFilter(static_cast<int>(command - kFilterCommand));
             return;
         }

@@ -139,8 +139,9 @@ void HandOverGift(int person, int item, int effect) {
     p.AddIntimacy(effect);
     p.SetCoreFlagBit5(1);
     if (effect >= 20) ImproveFactionFriendshipByGift(person);
-    CPerson& pr = GiftsPr();
-    if (pr.GetJobType() == 115 && pr.GetJobTarget() == item && pr.GetJobFundsLeft() > 0) pr.nSubJobFunds(1);
+    CPerson& pr = Pr();
+    // Only a peddling job under way counts the item it was given to sell.
+    if (pr.HasJob(115) && pr.GetJobTarget() == item && pr.GetJobFundsLeft() > 0) pr.nSubJobFunds(1);
 }
 
 void ImproveFactionFriendshipByGift(int person) {

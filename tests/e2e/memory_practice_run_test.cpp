@@ -120,11 +120,11 @@ int CountLines(const std::string& text, const std::string& line) {
     return n;
 }
 
-struct Area {
+struct MemoryPracticeArea {
     int x, y, w, h;
 };
 
-size_t Colours(const Picture& p, const Area& a) {
+size_t MemoryPracticeColours(const Picture& p, const MemoryPracticeArea& a) {
     std::set<uint32_t> seen;
     if (p.width == 0) return 0;
     for (int y = a.y; y < a.y + a.h; ++y)
@@ -132,7 +132,7 @@ size_t Colours(const Picture& p, const Area& a) {
     return seen.size();
 }
 
-int Differing(const Picture& a, const Picture& b, const Area& r) {
+int MemoryPracticeDiffering(const Picture& a, const Picture& b, const MemoryPracticeArea& r) {
     if (a.width == 0 || b.width == 0) return -1;
     int n = 0;
     for (int y = r.y; y < r.y + r.h; ++y)
@@ -239,41 +239,41 @@ TEST_F(MemoryPracticeRun, SeededPracticeScoresSeventyTwoWithEveryPartOnScreen) {
                              "grade-bar", "end-banner", "result-talk"}) {
         SCOPED_TRACE(name);
         const Picture p = Shot(name);
-        EXPECT_GT(Colours(p, Area{0, 0, 800, 600}), 100u);
-        EXPECT_GT(Colours(p, Area{21, 19, 80, 80}), 20u);
-        EXPECT_GT(Colours(p, Area{21, 501, 80, 80}), 20u);
-        EXPECT_GT(Colours(p, Area{110, 14, 64, 26}), 4u);
-        EXPECT_GT(Colours(p, Area{110, 558, 64, 26}), 4u);
+        EXPECT_GT(MemoryPracticeColours(p, MemoryPracticeArea{0, 0, 800, 600}), 100u);
+        EXPECT_GT(MemoryPracticeColours(p, MemoryPracticeArea{21, 19, 80, 80}), 20u);
+        EXPECT_GT(MemoryPracticeColours(p, MemoryPracticeArea{21, 501, 80, 80}), 20u);
+        EXPECT_GT(MemoryPracticeColours(p, MemoryPracticeArea{110, 14, 64, 26}), 4u);
+        EXPECT_GT(MemoryPracticeColours(p, MemoryPracticeArea{110, 558, 64, 26}), 4u);
     }
     // The start menu's panel with its two items under the mouse.
-    EXPECT_GT(Colours(menu, Area{135, 231, 130, 100}), 20u);
+    EXPECT_GT(MemoryPracticeColours(menu, MemoryPracticeArea{135, 231, 130, 100}), 20u);
     // The explanation in the partner's balloon. The room as it stands then
     // is what the later pictures are compared with.
     const Picture room = Shot("explanation");
-    EXPECT_GT(Differing(room, menu, Area{110, 40, 300, 40}), 2000);
+    EXPECT_GT(MemoryPracticeDiffering(room, menu, MemoryPracticeArea{110, 40, 300, 40}), 2000);
     // The start banner half open: its middle shows, its top not yet.
     const Picture banner = Shot("start-banner");
-    EXPECT_GT(Differing(banner, room, Area{300, 280, 200, 8}), 1000);
-    EXPECT_EQ(Differing(banner, room, Area{300, 257, 200, 4}), 0);
+    EXPECT_GT(MemoryPracticeDiffering(banner, room, MemoryPracticeArea{300, 280, 200, 8}), 1000);
+    EXPECT_EQ(MemoryPracticeDiffering(banner, room, MemoryPracticeArea{300, 257, 200, 4}), 0);
     // The row face up; the marker of the slot to fill stands over the first.
     const Picture row = Shot("row-face-up");
-    EXPECT_GT(Differing(row, room, Area{156, 128, 616, 88}), 20000);
-    EXPECT_GT(Differing(row, room, Area{155, 237, 6, 90}), 200);
+    EXPECT_GT(MemoryPracticeDiffering(row, room, MemoryPracticeArea{156, 128, 616, 88}), 20000);
+    EXPECT_GT(MemoryPracticeDiffering(row, room, MemoryPracticeArea{155, 237, 6, 90}), 200);
     // The answer half built: its first three items, the last slot empty.
     const Picture half = Shot("answer-half");
-    EXPECT_GT(Differing(half, room, Area{168, 250, 240, 64}), 4000);
-    EXPECT_EQ(Differing(half, room, Area{700, 250, 60, 30}), 0);
+    EXPECT_GT(MemoryPracticeDiffering(half, room, MemoryPracticeArea{168, 250, 240, 64}), 4000);
+    EXPECT_EQ(MemoryPracticeDiffering(half, room, MemoryPracticeArea{700, 250, 60, 30}), 0);
     // The reveal has turned the first card, not yet the last.
     const Picture reveal = Shot("reveal");
-    EXPECT_GT(Differing(reveal, room, Area{156, 128, 88, 88}), 2000);
-    EXPECT_EQ(Differing(reveal, room, Area{684, 128, 88, 88}), 0);
+    EXPECT_GT(MemoryPracticeDiffering(reveal, room, MemoryPracticeArea{156, 128, 88, 88}), 2000);
+    EXPECT_EQ(MemoryPracticeDiffering(reveal, room, MemoryPracticeArea{684, 128, 88, 88}), 0);
     // The grade bar has swept in from the left of the first grade's row.
     const Picture bar = Shot("grade-bar");
-    EXPECT_GT(Differing(bar, room, Area{12, 300, 12, 24}), 100);
-    EXPECT_EQ(Differing(bar, room, Area{124, 300, 16, 24}), 0);
+    EXPECT_GT(MemoryPracticeDiffering(bar, room, MemoryPracticeArea{12, 300, 12, 24}), 100);
+    EXPECT_EQ(MemoryPracticeDiffering(bar, room, MemoryPracticeArea{124, 300, 16, 24}), 0);
     // The end banner stands open; the protagonist tells the score.
-    EXPECT_GT(Differing(Shot("end-banner"), room, Area{288, 256, 224, 56}), 5000);
-    EXPECT_GT(Differing(Shot("result-talk"), room, Area{110, 520, 100, 30}), 1000);
+    EXPECT_GT(MemoryPracticeDiffering(Shot("end-banner"), room, MemoryPracticeArea{288, 256, 224, 56}), 5000);
+    EXPECT_GT(MemoryPracticeDiffering(Shot("result-talk"), room, MemoryPracticeArea{110, 520, 100, 30}), 1000);
 }
 
 // The same run inside this test program, in a child process of its own: the

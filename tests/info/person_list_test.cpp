@@ -1,7 +1,10 @@
 #include "engine/big5.h"
 #include "events/script_id_lists.h"
+#include "engine/app.h"
 #include "info/person_list.h"
+#include "platform/headless/headless.h"
 #include "tests/info/info_fixture.h"
+#include "ui/game_sound.h"
 #include "world/ids.h"
 #include "world/person.h"
 #include "world/person_table.h"
@@ -209,6 +212,41 @@ TEST_F(PersonListTest, TheOwnForcePagesFallBackWithTheFilter) {
         open.dialog.SelectFilter(c.to);
         EXPECT_EQ(params.page, c.after) << c.page << " " << c.from << " " << c.to;
     }
+}
+
+// A page button clicks with effect 120; a filter button changes the rows
+// without an effect of its own.
+TEST_F(PersonListTest, APageButtonClicksAndAFilterButtonIsSilent) {
+    CPerson& me = GetAnyPersonById(0);
+    const int faction = me.GetFactionId();
+    ASSERT_LT(faction, 120);
+    std::vector<uint32_t> ids;
+    for (int id = 1; id < 800 && ids.size() < 20; ++id)
+        if (GetAnyPersonById(id).GetFactionId() == faction) ids.push_back(static_cast<uint32_t>(id));
+    for (uint32_t id : Persons(800))
+        if (GetAnyPersonById(static_cast<int>(id)).GetFactionId() != faction) {
+            ids.push_back(id);
+            break;
+        }
+    CPersonListParams params(kNoSpecialPage, 0, kNoSortCode, kPersonListFilters, 1101);
+    Open open(ids, params);
+    ASSERT_EQ(open.data.currentFilter, 1);
+    ASSERT_EQ(g_GameSound.Initialize(kFrameWindow), 1);
+    auto click = [&](int32_t command) {
+        plat::headless::ClearPlayedSounds();
+        UiEventRecord ev;
+        ev.code = kEventLeftClick;
+        ev.result = command;
+        open.dialog.OnEvent(ev);
+        return plat::headless::PlayedSounds();
+    };
+    EXPECT_EQ(click(4102), (std::vector<std::string>{"SE120.sfs"}));
+    EXPECT_EQ(params.page, 2);
+    ASSERT_LT(open.data.FilteredCount(), ids.size());
+    EXPECT_TRUE(click(4111).empty());
+    EXPECT_EQ(open.data.currentFilter, 0);
+    EXPECT_EQ(open.data.FilteredCount(), ids.size());
+    g_GameSound.Terminate();
 }
 
 TEST_F(PersonListTest, TheSpecialPageButtonStandsBesideTheOwnPagesAndIsPressedOnEverySpecialPage) {

@@ -185,16 +185,23 @@ TEST_F(CouncilReports, ConfiscationTakesOnlyWhatTheProtagonistHolds) {
         }
     }
     ASSERT_NE(theirs, ITEM_NONE);
-    const int stock = StockItem(3);
+    // A stock item that is neither of the two replacements he is given back.
+    const int weaponBack = GetBasicItemOfKind(GetProtagonistTable().GetEquippedWeapon());
+    const int armourBack = GetBasicItemOfKind(GetProtagonistTable().GetEquippedArmour());
+    int stock = ITEM_NONE;
+    for (int id = 0; id < ITEM_COUNT && stock == ITEM_NONE; ++id) {
+        CItem& it = GetItemById(id);
+        if (it.IsUsed() && !it.IsUnique() && it.GetValue() > 0 && id != weaponBack && id != armourBack) stock = id;
+    }
+    ASSERT_NE(stock, ITEM_NONE);
+    GetItemById(stock).SetCount(3);
     SetProtagonistGold(500);
     SetProtagonistDeposit(700);
     const int holder = GetPlaceById(P(superior).GetHomePlaceId()).GetHolderId();
     ConfiscateProtagonistWealth(P(kMe).GetFactionId(), superior);
     EXPECT_EQ(GetItemById(mine).GetOwner(), holder);
     EXPECT_EQ(GetItemById(theirs).GetOwner(), superior);
-    if (stock != ITEM_NONE && stock != GetBasicItemOfKind(stock)) {
-        EXPECT_EQ(GetItemById(stock).GetCount(), 0);
-    }
+    EXPECT_EQ(GetItemById(stock).GetCount(), 0);
     EXPECT_EQ(GetProtagonistGold(), 0);
     EXPECT_EQ(GetProtagonistDeposit(), 0);
     EXPECT_EQ(talk.Ids()[0], "S6397");

@@ -59,14 +59,14 @@ TEST_F(Gifts, TheEffectFollowsAppealGradeAndClass) {
     EXPECT_EQ(nGiftEffect(weapon, 12), expect);
     // Wines by drinking: 0 a twelfth, 3 five.
     const int wine = ItemOf(3, 6);
-    if (wine != ITEM_NONE && GetItemById(wine).GetKind() != 28) {
-        p.SetDrinking(0);
-        EXPECT_EQ(nGiftAppeal(wine, 12), 5);
-        p.SetDrinking(3);
-        EXPECT_EQ(nGiftAppeal(wine, 12), 5);
-        p.SetDrinking(2);
-        EXPECT_EQ(nGiftAppeal(wine, 12), 30);
-    }
+    ASSERT_NE(wine, ITEM_NONE);
+    ASSERT_NE(GetItemById(wine).GetKind(), 28);
+    p.SetDrinking(0);
+    EXPECT_EQ(nGiftAppeal(wine, 12), 5);
+    p.SetDrinking(3);
+    EXPECT_EQ(nGiftAppeal(wine, 12), 5);
+    p.SetDrinking(2);
+    EXPECT_EQ(nGiftAppeal(wine, 12), 30);
 }
 
 TEST_F(Gifts, OnlyHisEquipmentIsGoodEnoughForAHead) {
@@ -122,6 +122,27 @@ TEST_F(Gifts, HandingOverBooksTheIntimacyAndTheGiftFlag) {
     EXPECT_EQ(P(12).GetIntimacy(), 25);
     EXPECT_TRUE(P(12).TestFlagBit5());
     EXPECT_EQ(GetItemById(item).GetCount(), 0);
+}
+
+// Giving away the item of a peddling job ("行商") counts against the job only
+// while the job is under way (status 1 or 2), not once it is done or failed.
+TEST_F(Gifts, TheItemOfAPeddlingJobCountsAgainstItOnlyWhileItIsUnderWay) {
+    const int item = ItemOf(3);
+    ASSERT_NE(item, ITEM_NONE);
+    CPerson& me = P(kMe);
+    GetPersonTable().JobRows()[kMe].jobType = 115;
+    me.SetJobTarget(item);
+    const struct { int status, fundsAfter; } cases[] = {{1, 4}, {2, 4}, {3, 5}, {0, 5}};
+    for (const auto& c : cases) {
+        GetPersonTable().JobRows()[kMe].fundsLeft = 5;
+        me.SetJobStatus(c.status);
+        ASSERT_EQ(me.GetJobStatus(), c.status);
+        ASSERT_EQ(me.GetJobFundsLeft(), 5);
+        GetItemById(item).SetCount(1);
+        HandOverGift(12, item, 1);
+        EXPECT_EQ(GetItemById(item).GetCount(), 0) << "status " << c.status;
+        EXPECT_EQ(me.GetJobFundsLeft(), c.fundsAfter) << "status " << c.status;
+    }
 }
 
 TEST_F(Gifts, AGenerousGiftBetweenHeadsWarmsTheirFactions) {
@@ -189,7 +210,7 @@ TEST_F(Gifts, AHeadOffersDirectServiceToASubVassalHeTrusts) {
     P(10).SetIntimacy(100);
     SetRandomSeed(1);
     talk.answers = {1, 1};
-    if (!OfferDirectService(10)) GTEST_SKIP() << "the draw refused under this seed";
+    ASSERT_EQ(OfferDirectService(10), 1) << "the seed's draw must pass the chance";
     EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S10461", "S10462", "S10463", "S10464", "S10465", "S10466",
                                                     "Q10467", "T10468", "S10469", "S10470", "S10471"}));
     EXPECT_EQ(me.GetVassalStatus(), 1);
