@@ -102,16 +102,15 @@ TEST_F(ColourGridSlide, TheMovingLinesCopiesHoldTheEnteringCellsAndScrollByACell
         EXPECT_GT(DifferingPixels(*w->OwnedSurface(), enteringSlot, column, *tiles[other], c.segment.cell), 0) << what;
         for (int k = 0; k < 3; ++k) {
             const int slot = forward ? k + 1 : k;
-            EXPECT_EQ(DifferingPixels(*w->OwnedSurface(), slot, column, *tiles[(c.segment.first + k) % 6],
-                                      c.segment.cell),
-                      0)
+            EXPECT_EQ(
+                DifferingPixels(*w->OwnedSurface(), slot, column, *tiles[(c.segment.first + k) % 6], c.segment.cell), 0)
                 << what << " cell " << k;
         }
         // The line's own cells give way to the copies.
         for (int k = 0; k < 3; ++k) {
-            CPictureWindow* own = centre ? (column ? scene.centreCells[1][k] : scene.centreCells[k][1])
-                                         : scene.armCells[column ? (c.segment.first == 0 ? 1 : 4)
-                                                                 : (c.segment.first == 0 ? 7 : 10)][k];
+            CPictureWindow* own =
+                centre ? (column ? scene.centreCells[1][k] : scene.centreCells[k][1])
+                       : scene.armCells[column ? (c.segment.first == 0 ? 1 : 4) : (c.segment.first == 0 ? 7 : 10)][k];
             ASSERT_NE(own, nullptr);
             EXPECT_FALSE(own->bIsVisible()) << what << " cell " << k;
         }
