@@ -314,7 +314,7 @@ void CFieldBattle::BeginRound(int first) {
         if (m_layout >= 4)
             m_windDirection = static_cast<uint32_t>(TurnFieldWind(static_cast<int>(m_windDirection), RandAlt(100)));
         // The river maps' current carries the units along between the passes.
-        if (m_layout >= 4 && map) map->ApplyRiverCurrent(static_cast<int>(m_windDirection));
+        if (m_layout >= 4) ApplyRiverCurrentOnScreen(static_cast<int>(m_windDirection));
         int weather = NextFieldWeather(was, worldWeather, RandAlt(100));
         if (weather == 2 && m_snowCover) weather = 3;
         if ((m_kind == 9 || m_script <= 3) && m_weather <= 1 && weather >= 2) weather = 1;
@@ -351,4 +351,7 @@ void CFieldBattle::BeginRound(int first) {
             }
             break;
         }
+    // The conditions and statuses that ran out, the points refilled and the
+    // units still to act show before anyone moves.
+    if (CFieldBattleMap* view = FieldBattleView()) view->Redraw();
 }

@@ -54,11 +54,14 @@ void Plate(CPanelFrame* f, int x, int y, int w, int h) {
     f->DrawMiddleDecoration(kPlate, &r);
 }
 
-// A panel with its background: the back layer at z, the plates at z + 2 and
-// the texts at z + 3, so that a picture at z + 1 lies between.
-CPanelFrame* NewPanel(const CRect& r, uint32_t z) {
+// A panel with its background: the back layer, the plates and the texts at
+// their z-orders, so that a picture may lie between the back and the plates.
+struct PanelLayers {
+    uint32_t back, plates, texts;
+};
+CPanelFrame* NewPanel(const CRect& r, const PanelLayers& z) {
     auto* f = new CPanelFrame;
-    if (!f->bCreate(r, z, z + 2, z + 3, nullptr)) {
+    if (!f->bCreate(r, z.back, z.plates, z.texts, nullptr)) {
         delete f;
         return nullptr;
     }
@@ -238,7 +241,9 @@ int nGetTermsListRows(const CeasefireTerms& t) {
 
 namespace {
 
-CPanelFrame* CreateTermsPanel(const CPoint& at, uint32_t z) { return NewPanel(CRect(at.x, at.y, 278, 234), z); }
+CPanelFrame* CreateTermsPanel(const CPoint& at, const PanelLayers& z) {
+    return NewPanel(CRect(at.x, at.y, 278, 234), z);
+}
 
 void DrawTermsList(CPanelFrame* panel, const CWarRecord& record, const CeasefireTerms& t) {
     if (!panel || !panel->bIsCreated()) return;
@@ -699,18 +704,22 @@ void CSituationView::Build(uint32_t z) {
         CUpdateScope batch;
         if (CUiManager* ui = GetUiManager()) ui->PushLayer(nullptr);
         m_backdrop = NewDimmedBackdrop(GetCeasefireBackdropPicture(m_record.GetPlaceId(), m_camp == 0), z);
-        m_title = NewPanel(CRect(16, 16, 190, 58), z + 1);
-        m_large = NewPanel(CRect(16, 78, 582, 244), z + 1);
-        m_picture = NewPicture(kCentrePicture, CPoint{146, 139}, z + 2);
+        // The centre picture lies on the large panel's back under its
+        // plates; the gauges, created after the plates at their z-order,
+        // stand in front of them; the proposal window above all.
+        const PanelLayers panels{z + 1, z + 2, z + 2};
+        m_title = NewPanel(CRect(16, 16, 190, 58), panels);
+        m_large = NewPanel(CRect(16, 78, 582, 244), panels);
+        m_picture = NewPicture(kCentrePicture, CPoint{146, 139}, z + 1);
         const int own = m_camp == m_record.GetPlayerCamp() ? 1 : 0;
         m_situationGauge = new CSituationGauge;
-        m_situationGauge->Create(own, m_terms.situation, CPoint{249, 177}, z + 5);
+        m_situationGauge->Create(own, m_terms.situation, CPoint{249, 177}, z + 2);
         m_valueGauge = new CValueGauge;
-        m_valueGauge->Create(m_camp, own, m_terms.persons, CPoint{249, 237}, z + 5);
-        m_list = CreateTermsPanel(CPoint{168, 326}, z + 1);
+        m_valueGauge->Create(m_camp, own, m_terms.persons, CPoint{249, 237}, z + 2);
+        m_list = CreateTermsPanel(CPoint{168, 326}, panels);
         const int mode = m_record.GetUnitPerson(m_side, 0) == GetProtagonistId() ? 0 : 1;
         m_window = new CCeasefireProposalWindow(*this, m_record, m_terms, mode);
-        m_window->Create(z + 6, 0);
+        m_window->Create(z + 3, 0);
         DrawAll();
         // The transition composes the view itself inside the open update.
         TransSplitVert(1, 0);
@@ -830,16 +839,16 @@ void CCeasefireTalks::Build(uint32_t z) {
         CUpdateScope batch;
         if (CUiManager* ui = GetUiManager()) ui->PushLayer(nullptr);
         m_backdrop = NewDimmedBackdrop(GetCeasefireBackdropPicture(m_record->GetPlaceId(), p.camp == 1), z);
-        m_large = NewPanel(CRect(16, 34, 582, 220), z + 1);
+        m_large = NewPanel(CRect(16, 34, 582, 220), {z + 1, z + 3, z + 4});
         m_picture = NewPicture(kCentrePicture, CPoint{146, 99}, z + 2);
         const int own = p.camp == m_record->GetPlayerCamp() ? 1 : 0;
         m_situationGauge = new CSituationGauge;
         m_situationGauge->Create(own, p.situation, CPoint{249, 137}, z + 5);
         m_valueGauge = new CValueGauge;
         m_valueGauge->Create(p.camp, own, p.persons, CPoint{249, 197}, z + 5);
-        m_proposalList = CreateTermsPanel(CPoint{168, 262}, z + 6);
+        m_proposalList = CreateTermsPanel(CPoint{168, 262}, {z + 6, z + 8, z + 9});
         DrawTermsList(m_proposalList, *m_record, p);
-        m_counterList = CreateTermsPanel(CPoint{320, 262}, z + 6);
+        m_counterList = CreateTermsPanel(CPoint{320, 262}, {z + 6, z + 8, z + 9});
         if (m_counterList) m_counterList->Show(0);
         if (m_large) {
             CTextPrinter t(m_large->TopSurface());

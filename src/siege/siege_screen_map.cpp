@@ -103,6 +103,8 @@ void LoadSiegeMarkerPictures(CSurface* (&pictures)[SIEGE_MARKER_PICTURES]) {
     for (int i = 0; i < SIEGE_MARKER_PICTURES; ++i) {
         DeleteSurface(pictures[i]);
         pictures[i] = Load(kMarkerIds[i], i >= kDigits && i <= kMoraleEnemyBack);
+        // The stance icons glow: their sheets add their light to the marker.
+        if (i >= kStanceFirst && pictures[i]) pictures[i]->flags |= kSurfaceAdditive;
     }
 }
 
@@ -110,16 +112,18 @@ void LoadSiegeCastlePictures(CSurface* (&pictures)[SIEGE_CASTLE_PICTURES], const
     for (CSurface*& s : pictures) DeleteSurface(s);
     const int place = record.GetPlaceId();
     const int kind = FortKind(place), scale = GetPlaceById(place).GetScaleClass();
+    // The castle's pictures carry no colour key: the area pictures are cut
+    // out by their own alpha, which also makes their hit test.
     pictures[0] = Load(0x21000001u + static_cast<uint32_t>(record.GetLayoutCategory()), 0);
-    pictures[1] = Load(0x21000018u, 1);
+    pictures[1] = Load(0x21000018u, 0);
     for (int a = 0; a < 6; ++a) {
         const uint32_t v = static_cast<uint32_t>(GetSiegeCastleVariant(kind, scale, a));
         for (int j = 0; j < 3; ++j) {
-            pictures[2 + 3 * a + j] = Load(0x21000033u + 3 * v + static_cast<uint32_t>(j), 1);
-            pictures[20 + 3 * a + j] = Load(0x2100003Fu + 3 * v + static_cast<uint32_t>(j), 1);
+            pictures[2 + 3 * a + j] = Load(0x21000033u + 3 * v + static_cast<uint32_t>(j), 0);
+            pictures[20 + 3 * a + j] = Load(0x2100003Fu + 3 * v + static_cast<uint32_t>(j), 0);
         }
     }
-    pictures[38] = Load(0x210000F3u, 1);
+    pictures[38] = Load(0x210000F3u, 0);
 }
 
 int bShowsSiegeLowerMap(int place) {

@@ -261,6 +261,8 @@ void CSiegeScreen::DrawAreaCaption() {
     PutWhole(back, interfacePictures[27], 0, 0);
     CTextPrinter printer(areaCaption->TopSurface());
     Glyphs(printer, 16);
+    // The name's one-pixel white shadow: the name printed first one pixel
+    // right and down.
     printer.SetColour(0x7FFF);
     const char* name = GetSiegeAreaLabel(selectedArea);
     printer.PrintfAligned(2, 33, 3, "%s", name);

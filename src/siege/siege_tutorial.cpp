@@ -103,6 +103,8 @@ public:
         CUpdateScope update;
         CContainer::Hide();
     }
+    // A right click is taken here as well, so that nothing under the cover
+    // answers it either.
     int OnRightClick(UiEventRecord&) override { return 1; }
 };
 

@@ -260,6 +260,8 @@ void RunTutorialDayExtras(int day) {
         Say(kTeacher, 11419);
         Say(kPupil, 11420);
         EndTalk();
+        // Each key's value shows the moment the key comes up (no wait lies
+        // between its normal face and the new value).
         for (int i = 0; i < 3 && keypad; ++i) {
             PressTutorialButton(keypad->keys[kRewardKeys[i]], kSoundPress, 1);
             keypad->SetValue(kRewardValues[i]);

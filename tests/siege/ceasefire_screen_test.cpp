@@ -9,6 +9,7 @@
 #include "siege/siege_screen.h"
 
 #include "engine/screen_buffer.h"
+#include "engine/surface.h"
 #include "engine/transitions.h"
 #include "engine/ui_manager.h"
 #include "shell/game_shell.h"
@@ -357,6 +358,59 @@ TEST_F(CeasefireScreenTest, AButtonShownUnderTheMouseTakesTheHover) {
     ASSERT_EQ(window.GetPage(), 1);
     ASSERT_NE(ui->hoverWindow, nullptr);
     EXPECT_EQ(static_cast<CControl*>(ui->hoverWindow)->commandId, 7u);
+}
+
+// The war-situation view's layers: both gauges one above the view's base
+// (over the large panel's back and the centre picture, under its plates) and
+// the proposal window two above; the screen shows the view whole.
+TEST_F(CeasefireScreenTest, TheSituationViewStacksItsGaugesAndItsProposalWindow) {
+    CWarRecord& r = Siege(0, true);
+    CeasefireTerms terms;
+    CSituationView* view = OpenSituationView(r, 1, GetProtagonistId(), terms, 1280);
+    ASSERT_NE(view, nullptr);
+    CScreenBuffer* screen = GetScreenBuffer();
+    ASSERT_NE(screen, nullptr);
+    CScreenLayer* layer = screen->CurrentLayer();
+    ASSERT_NE(layer, nullptr);
+    // The windows standing at a rectangle.
+    auto at = [&](const CRect& rect) {
+        std::vector<const CWindow*> found;
+        for (CListElement* e = layer->first; e; e = e->next) {
+            const CWindow* w = static_cast<CWindow*>(e);
+            if (w->x == rect.x && w->y == rect.y && w->w == rect.w && w->h == rect.h) found.push_back(w);
+        }
+        return found;
+    };
+    const auto situation = at(CRect(249, 177, 116, 16)), value = at(CRect(249, 237, 116, 16));
+    const auto picture = at(CRect(146, 139, 288, 150));
+    ASSERT_EQ(situation.size(), 1u);
+    ASSERT_EQ(value.size(), 1u);
+    ASSERT_EQ(picture.size(), 1u);
+    EXPECT_EQ(situation[0]->zOrder, 1282u);
+    EXPECT_EQ(value[0]->zOrder, 1282u);
+    const CSpriteButton* decide = GetSituationProposalButton(view, 4);
+    ASSERT_NE(decide, nullptr);
+    EXPECT_EQ(decide->zOrder, 1283u);
+    // Both gauges show whole in front of the centre picture they stand on
+    // and of the plates above them.
+    Shoot("siege_talks_view_layers");
+    for (const CWindow* gauge : {situation[0], value[0]}) {
+        ASSERT_NE(gauge->surface, nullptr);
+        int differing = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 116; ++x) {
+                const uint16_t own = gauge->surface->GetPixel16(CPoint{x, y}) & 0x7FFF;
+                const size_t on = static_cast<size_t>(gauge->y + y) * 800 + static_cast<size_t>(gauge->x + x);
+                differing += (plat::headless::Frame()[on] & 0x7FFF) != own ? 1 : 0;
+            }
+        EXPECT_EQ(differing, 0) << gauge->y;
+    }
+    // The centre picture shows between the large panel's back and plates.
+    ASSERT_NE(picture[0]->surface, nullptr);
+    const CPoint inside{picture[0]->x + 144, picture[0]->y + 130};
+    EXPECT_EQ(plat::headless::Frame()[static_cast<size_t>(inside.y) * 800 + static_cast<size_t>(inside.x)] & 0x7FFF,
+              picture[0]->surface->GetPixel16(CPoint{144, 130}) & 0x7FFF);
+    CloseSituationView(view);
 }
 
 }  // namespace

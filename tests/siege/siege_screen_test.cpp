@@ -310,7 +310,8 @@ TEST_F(SiegeScreenTest, RightClicksAndRefusedOrders) {
     ev.code = kEventMouseEnter;
     ev.result = 45;
     s.OnEvent(ev);
-    EXPECT_NE(s.tooltip, nullptr);
+    ASSERT_NE(s.tooltip, nullptr);
+    EXPECT_EQ(s.tooltip->zOrder, 0xFFFFFFFCu);  // above the panels and the markers
     Shoot("siege_screen_tooltip");
     ev.code = kEventMouseLeave;
     s.OnEvent(ev);
@@ -650,6 +651,80 @@ TEST_F(SiegeScreenTest, HighlightsAndStanceIconsChangeThePicture) {
     ev.code = kEventMouseLeave;
     s.OnEvent(ev);
     EXPECT_EQ(s.overlay->paletteOverride, nullptr);
+}
+
+// The stance icons glow over their markers: their sheets add their light to
+// what lies below, brighter than the same frame blended.
+TEST_F(SiegeScreenTest, StanceIconsAddTheirLightToTheMarker) {
+    CWarRecord& r = Siege(6, 0, AREA_MAIN_GATE);
+    for (int slot = 5; slot <= 7; ++slot) r.Unit(slot).stanceByte = static_cast<uint8_t>((slot - 4) | (3 << 3));
+    g_Shell.SetScreenEffects(0);  // the icons stand still on one frame
+    OpenSiegeScreen(&r);
+    ASSERT_NE(g_SiegeScreen, nullptr);
+    CSiegeScreen& s = *g_SiegeScreen;
+    for (int i = 0; i < SIEGE_MARKER_PICTURES; ++i) {
+        ASSERT_NE(s.markerPictures[i], nullptr) << i;
+        EXPECT_EQ((s.markerPictures[i]->flags & kSurfaceAdditive) != 0, i >= 19) << i;
+    }
+    const SiegeUnitMarker& m = s.markers[5];
+    ASSERT_TRUE(m.shown);
+    ASSERT_EQ(m.iconWanted, 1);
+    ASSERT_TRUE(m.stanceIcon->bIsVisible());
+    // The brightness (sum of the three channels) of the icon's square.
+    auto light = [&] {
+        sb->Present();
+        const std::vector<uint16_t>& f = plat::headless::Frame();
+        const CPoint p = m.GetPosition();
+        long sum = 0;
+        for (int y = p.y + 6; y < p.y + 54; ++y)
+            for (int x = p.x + 5; x < p.x + 53; ++x) {
+                const uint16_t c = f[static_cast<size_t>(y) * 800 + x];
+                sum += (c >> 10 & 31) + (c >> 5 & 31) + (c & 31);
+            }
+        return sum;
+    };
+    const long added = light();
+    Shoot("siege_stance_icons");
+    // The same sheet without the flag: the glow only blends.
+    CSurface* sheet = s.markerPictures[19];
+    sheet->flags = static_cast<uint16_t>(sheet->flags & ~kSurfaceAdditive);
+    {
+        CUpdateScope update;
+        m.stanceIcon->InvalidateIfShown();
+    }
+    const long blended = light();
+    Shoot("siege_stance_icons_blended");
+    sheet->flags |= kSurfaceAdditive;
+    EXPECT_GT(added, blended);
+}
+
+// The castle's pictures carry no colour key: an area picture is cut out by
+// its alpha, and the overlay is hit only on its solid pixels.
+TEST_F(SiegeScreenTest, TheAreaPicturesAreCutOutByTheirAlpha) {
+    CWarRecord& r = Siege(6, 0, AREA_MAIN_GATE);
+    OpenSiegeScreen(&r);
+    ASSERT_NE(g_SiegeScreen, nullptr);
+    CSiegeScreen& s = *g_SiegeScreen;
+    for (int i = 0; i < SIEGE_CASTLE_PICTURES; ++i)
+        if (s.castlePictures[i]) {
+            EXPECT_FALSE(s.castlePictures[i]->HasKey()) << i;
+        }
+    ASSERT_NE(s.overlay, nullptr);
+    ASSERT_TRUE(s.overlay->bIsVisible());
+    const CSurface* pic = s.overlay->surface;
+    ASSERT_NE(pic, nullptr);
+    ASSERT_TRUE(pic->HasAlpha());
+    // A solid pixel of the picture and a clear one, both inside the overlay.
+    CPoint solid{-1, -1}, clear{-1, -1};
+    for (int y = 0; y < std::min(pic->height, 200) && (solid.x < 0 || clear.x < 0); ++y)
+        for (int x = 0; x < std::min(pic->width, 698); ++x) {
+            CPoint& found = pic->bIsAlphaZeroAt(CPoint{x, y}) ? clear : solid;
+            if (found.x < 0) found = CPoint{x, y};
+        }
+    ASSERT_GE(solid.x, 0);
+    ASSERT_GE(clear.x, 0);
+    EXPECT_EQ(s.overlay->HitTest(CPoint{s.overlay->x + solid.x, s.overlay->y + solid.y}), 1);
+    EXPECT_EQ(s.overlay->HitTest(CPoint{s.overlay->x + clear.x, s.overlay->y + clear.y}), 0);
 }
 
 // The player's army leaving an undecided siege closes its screen.
