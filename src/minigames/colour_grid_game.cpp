@@ -46,6 +46,7 @@ constexpr uint16_t kTextColour = 0x1084;
 constexpr int kColourGridGameGame = 12;
 constexpr int kEtiquette = 12;
 constexpr int kCharm = 4;
+constexpr uint16_t kSlideKey = 0x8000;
 
 ColourGridRunRecord g_colourGridGameLastRun;
 
@@ -226,6 +227,10 @@ int CColourGridScene::ForEachPart(PartVisit visit) {
             if (w && !visit(w)) all = 0;
     for (CPictureWindow* w : markers)
         if (w && !visit(w)) all = 0;
+    for (CPictureWindow* w : slideStrips)
+        if (w && !visit(w)) all = 0;
+    for (CPictureWindow* w : slideCentres)
+        if (w && !visit(w)) all = 0;
     return all;
 }
 
@@ -276,12 +281,24 @@ void CColourGridScene::SetUp(int speakerId, int modeValue, int personId) {
     markers[1] = NewMiniGamePicture(CPoint{320, 488}, 2, kColumnMarkerImage);
     markers[2] = NewMiniGamePicture(CPoint{164, 248}, 2, kRowMarkerImage);
     markers[3] = NewMiniGamePicture(CPoint{560, 248}, 2, kRowMarkerImage);
+    const CSize slideStripSize[4] = {{96, 24}, {96, 24}, {24, 96}, {24, 96}};
+    const CSize slideCentreSize[2] = {{320, 80}, {80, 320}};
+    auto newSlide = [&](const CSize& size) {
+        auto* w = new CPictureWindow;
+        // 16-bit, so that every tile keeps its own colours.
+        w->CreateSurface(CPoint{0, 0}, 256, kFormat555, size, nullptr, nullptr, nullptr, nullptr, 0, 0);
+        if (CSurface* s = w->OwnedSurface()) s->SetColourKey16(kSlideKey);
+        return w;
+    };
+    for (int i = 0; i < 4; ++i) slideStrips[i] = newSlide(slideStripSize[i]);
+    for (int i = 0; i < 2; ++i) slideCentres[i] = newSlide(slideCentreSize[i]);
     quit = CTextButton::CTextButtonCreate(kQuitCommand, 1536, CRect(608, 520, 144, 40), 17, Big5C("就此結束"), this);
     AddChild(quit);
     // Held, it keeps the scene's timer running.
     quit->buttonFlags |= CSpriteButton::kParentTimer;
     Attach();
     for (CPictureWindow* m : markers) ShowPart(m, 0);
+    HideSlide();
     ShowPart(movesCanvas, 1);
     ShowPart(quit, 1);
     DrawArrows(0);
@@ -372,39 +389,115 @@ void CColourGridScene::DrawMovesLeft() {
     movesCanvas->InvalidateIfShown();
 }
 
+namespace {
+
+// One segment of a moving line: where its three visible cells stand, the
+// first of them along the line, and the cell's size.
+struct SlideSegment {
+    CPoint at;
+    int first;
+    int cell;
+};
+
+// Segment s (0 the upper or left arm, 1 the lower or right arm, 2 the centre)
+// of the line of a move.
+SlideSegment SlideSegmentOf(int move, int s) {
+    const int line = move % 3;
+    if (move < 6) {
+        if (s == 0) return {{320 + 80 * line, 120}, 0, 24};
+        if (s == 1) return {{320 + 80 * line, 488}, 6, 24};
+        return {{292 + 80 * line, 220}, 3, 80};
+    }
+    if (s == 0) return {{192, 248 + 80 * line}, 0, 24};
+    if (s == 1) return {{560, 248 + 80 * line}, 6, 24};
+    return {{292, 220 + 80 * line}, 3, 80};
+}
+
+// Content moves down or right in moves 0..2 and 6..8.
+bool SlidesForward(int move) { return move % 6 < 3; }
+
+}  // namespace
+
+CPictureWindow* CColourGridScene::SlideWindow(int move, int s) const {
+    const bool column = move < 6;
+    return s == 2 ? slideCentres[column ? 1 : 0] : slideStrips[(column ? 2 : 0) + s];
+}
+
+void CColourGridScene::PrepareSlide(int move) {
+    if (move < 0 || move > 11) return;
+    const bool column = move < 6;
+    const int line = 3 + move % 3;
+    const bool forward = SlidesForward(move);
+    for (int s = 0; s < 3; ++s) {
+        CPictureWindow* w = SlideWindow(move, s);
+        CSurface* dest = w ? w->OwnedSurface() : nullptr;
+        if (!dest) continue;
+        const SlideSegment seg = SlideSegmentOf(move, s);
+        dest->FillRect(nullptr, kSlideKey);
+        // The three visible cells and the one that enters: the cell before
+        // the segment when the content moves forward, the one after it else.
+        for (int j = 0; j < 4; ++j) {
+            const int along = (seg.first + (forward ? j - 1 : j) + 9) % 9;
+            const uint8_t v = column ? cells[line][along] : cells[along][line];
+            CSurface* tile = v < 6 ? (seg.cell == 80 ? centreTiles[v] : armTiles[v]) : nullptr;
+            if (!tile || !tile->bIsCreated()) continue;
+            const CRect to(column ? 0 : j * seg.cell, column ? j * seg.cell : 0, seg.cell, seg.cell);
+            dest->BlitRect(tile, to, CRect(0, 0, seg.cell, seg.cell), 255);
+        }
+        dest->SetDirty(1);
+        w->SetPosXY(seg.at.x, seg.at.y);
+        // The copies stand in for the line's own cells while it slides.
+        // Arm strips: 0..2 top, 3..5 bottom (by column), 6..8 left, 9..11
+        // right (by row).
+        const int strip = column ? (s == 0 ? line - 3 : line) : (s == 0 ? line + 3 : line + 6);
+        for (int k = 0; k < 3; ++k)
+            ShowPart(s == 2 ? (column ? centreCells[line - 3][k] : centreCells[k][line - 3]) : armCells[strip][k], 0);
+    }
+    DrawSlideFrame(move, 0);
+}
+
+void CColourGridScene::DrawSlideFrame(int move, int k) {
+    if (move < 0 || move > 11) return;
+    const bool column = move < 6;
+    const bool forward = SlidesForward(move);
+    for (int s = 0; s < 3; ++s) {
+        CPictureWindow* w = SlideWindow(move, s);
+        if (!w) continue;
+        const SlideSegment seg = SlideSegmentOf(move, s);
+        const int shift = seg.cell == 80 ? 333 * k / 100 : k;
+        const int offset = forward ? seg.cell - shift : shift;
+        const CSize size = column ? CSize{seg.cell, 3 * seg.cell} : CSize{3 * seg.cell, seg.cell};
+        w->SetSourceRectPS(column ? CPoint{0, offset} : CPoint{offset, 0}, size);
+        w->SetSize(size);
+        ShowPart(w, 1);
+        w->InvalidateIfShown();
+    }
+}
+
+void CColourGridScene::HideSlide() {
+    for (CPictureWindow* w : slideStrips) ShowPart(w, 0);
+    for (CPictureWindow* w : slideCentres) ShowPart(w, 0);
+}
+
 void CColourGridScene::AnimateMove() {
     g_GameSound.PlaySE(163, 0, 3, 0);
     const int move = selectedMove;
-    const int line = move % 3;
-    const bool column = move < 6;
-    const int sign = (move % 6) < 3 ? 1 : -1;
-    // The line's cells slide together: the arm cells by up to a cell of 24
-    // pixels, the large centre cells by up to one of 80.
-    const int strips[2] = {column ? line : 6 + line, column ? 3 + line : 9 + line};
+    {
+        CUpdateScope update;
+        PrepareSlide(move);
+    }
     for (int k = 0; k <= 24; ++k) {
         const uint32_t start = GetTickCount();
         {
             CUpdateScope update;
-            for (int s : strips)
-                for (int i = 0; i < 3; ++i) {
-                    int x = 0, y = 0;
-                    CellPosition(s, i, &x, &y);
-                    if (column) armCells[s][i]->SetPosXY(x, y + sign * k);
-                    else armCells[s][i]->SetPosXY(x + sign * k, y);
-                }
-            const int step = 333 * k / 100;
-            for (int i = 0; i < 3; ++i) {
-                CPictureWindow* w = column ? centreCells[line][i] : centreCells[i][line];
-                const int x = 292 + 80 * (column ? line : i), y = 220 + 80 * (column ? i : line);
-                if (column) w->SetPosXY(x, y + sign * step);
-                else w->SetPosXY(x + sign * step, y);
-            }
+            DrawSlideFrame(move, k);
         }
         WaitTicksOrInput(start, 30);
     }
     ApplyMove(move);
     {
         CUpdateScope update;
+        HideSlide();
         DrawCells();
     }
     CUiManager* ui = GetUiManager();
@@ -530,6 +623,8 @@ int CColourGridScene::Run() {
 }
 
 void CColourGridScene::FreeParts() {
+    for (CPictureWindow*& w : slideStrips) Free(w);
+    for (CPictureWindow*& w : slideCentres) Free(w);
     for (CPictureWindow*& m : markers) Free(m);
     for (auto& column : centreCells)
         for (CPictureWindow*& w : column) FreeTileWindow(w);

@@ -62,6 +62,12 @@ public:
     void DrawCells();
     void DrawMovesLeft();
     void AnimateMove();
+    // The sliding copies of a move's line: filled with the line's cells and
+    // the one that enters each segment, placed over the line and shown
+    // (PrepareSlide); frame k (0..24) of the slide (DrawSlideFrame); hidden.
+    void PrepareSlide(int move);
+    void DrawSlideFrame(int move, int k);
+    void HideSlide();
     void ShowResult(int notQuit, int score);
 
     int speaker = 1101;
@@ -74,6 +80,10 @@ public:
     CPictureWindow* arrows[12][2] = {};
     CPictureWindow* centreCells[3][3] = {};
     CPictureWindow* markers[4] = {};
+    // Two 96x24 arm segments for row moves, then two 24x96 for column moves;
+    // a 320x80 centre segment for row moves, an 80x320 one for column moves.
+    CPictureWindow* slideStrips[4] = {};
+    CPictureWindow* slideCentres[2] = {};
     int mode = 10;
     uint32_t inputActive = 0;
     uint8_t movesLeft = 0;
@@ -95,6 +105,7 @@ protected:
 
 private:
     void CellPosition(int strip, int k, int* x, int* y) const;
+    CPictureWindow* SlideWindow(int move, int segment) const;
     int m_level = 0;
     uint8_t m_scramble[16] = {};
 };

@@ -469,6 +469,8 @@ void CSabotageScene::StepLivesAnimation() {
         livesShrink = 24;
         livesAnimating = 0;
     }
+    // The shrinking icon counts only while it shrinks: the step that ends the
+    // animation leaves the strip at the lives left, never three pixels short.
     const int width =
         std::max(0, (4 - static_cast<int>(lostBalls)) * kSabotageGameCell + (livesAnimating ? livesShrink : 0));
     if (livesLeft) {
