@@ -353,6 +353,7 @@ int CUiManager::UpdateHover() {
     }
     if (found == hoverWindow) return 0;
     auto offer = [&](CWindow* win, uint32_t code) {
+        const CPollIdleScope idle(true);  // (see PollInput)
         CContainer* receiver = ReceiverOf(win);
         UiEventRecord e;
         e.code = code;
@@ -399,6 +400,10 @@ int CUiManager::PollInput(UiEventRecord& ev) {
         nextTickTime = now + 50;
         ev.code = kEventTimer;
         ev.time = now;
+        // The poll's own pumps (its reads of the mouse and keys) follow the
+        // caller's idling; whatever the windows run for an event idles as
+        // usual, as the window procedure's work does.
+        const CPollIdleScope idle(true);
         LayerWalk walk(layer);
         for (CWindow* win : walk.Windows()) {
             if (!walk.StillIn(win) || (win->flags & kWinNoTimer)) continue;
@@ -417,6 +422,7 @@ int CUiManager::PollInput(UiEventRecord& ev) {
     const bool leftPressed = mouse.leftDown || mouse.leftPressPending;
     const bool rightPressed = mouse.rightDown || mouse.rightPressPending;
     if (layer && (leftPressed || rightPressed || mouse.wheelMoved)) {
+        const CPollIdleScope idle(true);
         LayerWalk walk(layer);
         for (CWindow* win : walk.Windows()) {
             if (!walk.StillIn(win)) continue;
@@ -458,6 +464,7 @@ int CUiManager::PollInput(UiEventRecord& ev) {
         uint16_t key = PopKey();
         layer = screenBuffer.CurrentLayer();
         if (key && layer) {
+            const CPollIdleScope idle(true);
             ev.code = kEventKey;
             ev.result = key;
             ev.time = now;

@@ -351,4 +351,7 @@ void CFieldBattle::BeginRound(int first) {
             }
             break;
         }
+    // The conditions and statuses that ran out, the points refilled and the
+    // units still to act show before anyone moves.
+    if (CFieldBattleMap* view = FieldBattleView()) view->Redraw();
 }

@@ -259,6 +259,8 @@ void FieldBattleUnitRecord::Rest() {
 }
 
 int FieldBattleUnitRecord::nAddSoldiers(int n) {
+    // The troops word holds 4095 soldiers at most; adding never takes away
+    // from a unit that already stands above its officer's limit.
     const int limit = std::min(GetPersonTroopLimit(static_cast<int>(officer)), FIELD_UNIT_MAX_SOLDIERS);
     SetTroops(std::clamp(GetSoldiers() + n, 0, std::max(limit, GetSoldiers())), GetKind());
     return GetSoldiers();

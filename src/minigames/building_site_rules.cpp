@@ -138,7 +138,9 @@ int BuildingSite::bFits(int piece, int orientation, int c0, int r0) const {
         const uint16_t bits = RowBits(piece, orientation, k, c0, &lost);
         if (!bits && !lost) continue;
         const int r = r0 + k;
-        // Cells above, below or beside the site count as blocked.
+        // Cells above, below or beside the site count as blocked; rows above
+        // the site too, so that no piece counts as laid while part of it
+        // hangs over the site's upper edge.
         if (r < 0 || r >= kSiteSize || lost) return 0;
         if (bits & (blocked[r] | occupied[r])) return 0;
     }

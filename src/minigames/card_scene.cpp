@@ -234,6 +234,8 @@ int CCardTable::Open(int place, int practice) {
             const CPoint at = CardPoint(h, c);
             m_cards[i].Create(at, static_cast<uint32_t>(10 + c));
             m_numberPlate[i] = NewMiniGamePicture(at + CPoint{38, 0}, static_cast<uint32_t>(13 + c), kNumberPlateImage);
+            // The number's canvas lies over its plate, so that the two cells
+            // of "%2d" stand on the plate inside the card's edge.
             m_number[i] = NewTableCanvas(at + CPoint{38, 0}, static_cast<uint32_t>(14 + c), CSize{26, 24});
         }
     m_choiceFill = new CSurface;
@@ -881,6 +883,7 @@ void CCardTable::PlayBank() {
     if (banker != 0) m_banker.AddCard(second);
     Deal(kBanker, 1, second, 1, 1);
     DrawBankerNet(BankerNet(), 1);
+    // His seat names his hand as soon as its second card lies open.
     m_code[banker] = static_cast<uint32_t>(m_banker.GetValue());
     DrawSeatInfo(banker);
     DrawHandValue(kBanker);

@@ -94,7 +94,9 @@ struct DebateRunRecord {
 DebateRunRecord GetLastDebateRun();
 
 // How a total is printed: "%2w" of its size at x 24, and when it is negative
-// the sign "－" (Big5) at x 24, or at 0 for two digits; null for none.
+// the sign "－" (Big5) at x 24, or at 0 for two digits; null for none. The
+// sign is Big5's full-width minus: the byte pair 0x81 0x7C is no Big5
+// character, and the font would draw it as two half-width glyphs.
 struct DebateTotalText {
     const char* sign;
     int signX;

@@ -218,9 +218,6 @@ void CMedicineScene::DrawFrames(int pressedControl) {
         RedrawPanel(herbFrames[h], c == pressedControl     ? kPanelPressed
                                    : board.bIsChoosable(c) ? kPanelChoosable
                                                            : kPanelNormal);
-        const int shift = c == pressedControl ? 2 : 0;
-        if (herbPictures[h]) herbPictures[h]->SetPosXY(80 + shift, 192 + 120 * h + shift);
-        if (herbLabels[h]) herbLabels[h]->SetPosXY(80 + shift, 192 + 120 * h + shift);
     }
     for (int m = 0; m < board.medicines; ++m) {
         const int c = 6 + m;
@@ -236,6 +233,34 @@ void CMedicineScene::DrawFrames(int pressedControl) {
         RedrawPanel(vesselFrames[v], v == pressedControl     ? kPanelPressed
                                      : board.bIsChoosable(v) ? kPanelChoosable
                                                              : kPanelNormal);
+    }
+    const int pressed = pressedControl >= 0 && pressedControl < 9 ? pressedControl : 9;
+    if (pressed != m_shifted) {
+        ShiftControl(m_shifted, 0);
+        ShiftControl(pressed, 2);
+        m_shifted = static_cast<uint8_t>(pressed);
+    }
+}
+
+// A pressed control's picture and label sit 2 pixels right and down; a
+// vessel's picture only while it stands at home.
+void CMedicineScene::ShiftControl(int c, int by) {
+    const auto place = [by](CWindow* w, int x, int y) {
+        if (w) w->SetPosXY(x + by, y + by);
+    };
+    if (c < 3) {
+        place(vesselTexts[c], kVesselFrame[c].x + 6, kVesselFrame[c].y + 56);
+        const CRect at = vesselPictures[c] ? vesselPictures[c]->GetRect() : CRect{};
+        const CPoint home = kVesselHome[c];
+        if (vesselPictures[c] && at.x - home.x == 2 - by && at.y - home.y == 2 - by)
+            place(vesselPictures[c], home.x, home.y);
+    } else if (c < 6) {
+        place(herbPictures[c - 3], 80, 192 + 120 * (c - 3));
+        place(herbLabels[c - 3], 80, 192 + 120 * (c - 3));
+    } else if (c < 9) {
+        place(medicinePictures[c - 6], 624, 160 + 136 * (c - 6));
+        place(spoiledPictures[c - 6], 624, 160 + 136 * (c - 6));
+        place(medicineTexts[c - 6], 440, 136 + 136 * (c - 6));
     }
 }
 
@@ -258,6 +283,10 @@ void CMedicineScene::DrawMedicineTexts() {
             printer.PrintAtXY(200, 4, Big5C("失敗"));
         }
         printer.SetColour(0x1084);
+        // The name and the herbs stand raised (outlined, each glyph one pixel
+        // right and down) while the medicine can be made; a spoiled one lies
+        // flat, printed one pixel further instead.
+        printer.outline = spoiled ? 0 : 1;
         printer.PrintfAt(32 + sh, 4 + sh, Big5C("調製藥「%s」"), Big5C(kMedicineNames[m]));
         if (targetsShown)
             for (int h = 0; h < board.herbs; ++h) {

@@ -86,6 +86,12 @@ public:
     void MoveVessel(int target, int outward);
     void Act(int target);
     void DrawArrows();
+    // The medicines' names and, once play begins, their herbs given and
+    // needed.
+    void DrawMedicineTexts();
+    // The frames of the controls, the pressed one (or -1) with the pressed
+    // tile and its picture and label shifted.
+    void DrawFrames(int pressedControl);
     void ShowResult(int score);
 
     int speaker = 1101;
@@ -125,11 +131,11 @@ protected:
     void FreeParts() override;
 
 private:
-    void DrawFrames(int pressedControl);
-    void DrawMedicineTexts();
+    void ShiftControl(int control, int by);
     void DrawVessels();
     void WaitRelease();
     int m_level = 0;
+    uint8_t m_shifted = 9;  // the control drawn pressed; 9 none
 };
 
 // The last run, for tests.

@@ -401,9 +401,9 @@ void CMineDevelopmentScene::SetUp(int targetId, int modeValue, int playerId) {
 
 void CMineDevelopmentScene::Explain() {
     const int me = GetProtagonistId();
-    if (!talk) return;
-    talk->SetPerson(target, 0);
-    if (!bOfferRules()) return;
+    // The start menu shows the protagonist; the speaker comes in with his
+    // first line.
+    if (!talk || !bOfferRules()) return;
     int speaker = target;
     g_MessageText.SetPersonArg(static_cast<uint32_t>(me), 1);
     if (mode == 0) {

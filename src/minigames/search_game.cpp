@@ -24,7 +24,6 @@
 #include "world/ids.h"
 #include "world/person.h"
 #include "world/person_table.h"
-#include "world/place.h"
 #include "world/protagonist.h"
 
 #include <algorithm>
@@ -55,15 +54,6 @@ constexpr CPoint kPipsAt{52, 332};
 const char* const kCounterTexts[3] = {"早期發現 %w人", "搜索成功 %w人", "搜索失敗 %w人"};
 
 SearchRunRecord g_lastRun;
-
-// Whether the protagonist belongs to a mountain band that holds the place
-// where he stands.
-bool bAtOwnMountainFort() {
-    CPerson& me = GetAnyPersonById(GetProtagonistId());
-    if (me.GetFactionKind() != FACTION_KIND_MOUNTAIN_BAND) return false;
-    const int place = me.GetHomePlaceId();
-    return bIsValidPlaceId(place) && GetPlaceById(place).GetOwnerFactionId() == me.GetFactionId();
-}
 
 }  // namespace
 
@@ -184,7 +174,7 @@ void CSearchScene::Explain() {
     MiniGameExplanation text{kUsual, 5, 1502, 1504, 1503};
     if (secondSet) {
         text = {kSecond, 3, 1508, 1510, 1509};
-    } else if (bIsSearchJob(extra) || bAtOwnMountainFort()) {
+    } else if (bIsSearchJob(extra) || bStandsAtOwnMountainFort()) {
         g_GameSound.PlaySE(126, 0, 3, 0);
         speaker = kJobSpeaker;
         text = {kJob, 3, 1361, 1366, 1393};

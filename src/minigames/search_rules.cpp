@@ -2,9 +2,11 @@
 
 #include "engine/base.h"
 #include "minigames/mini_game_frame.h"
+#include "shell/game_shell.h"
 #include "world/ids.h"
 #include "world/person.h"
 #include "world/person_table.h"
+#include "world/place.h"
 #include "world/protagonist.h"
 #include "world/queries.h"
 
@@ -56,6 +58,13 @@ uint32_t SearchTimeLimit(int might, int intellect) {
 }
 
 bool bIsSearchJob(int extra) { return extra >= 0 && extra <= 141; }
+
+bool bStandsAtOwnMountainFort() {
+    CPerson& me = GetAnyPersonById(GetProtagonistId());
+    if (me.GetFactionKind() != FACTION_KIND_MOUNTAIN_BAND) return false;
+    const int place = g_Shell.GetCurrentPlace();
+    return bIsValidPlaceId(place) && GetPlaceById(place).GetOwnerFactionId() == me.GetFactionId();
+}
 
 int SearchAutomaticScore(int extra, int might, int intellect, int stratagemLevel) {
     const int s = might + intellect;

@@ -31,6 +31,11 @@ uint32_t SearchTimeLimit(int might, int intellect);
 // Whether the extra value names a job's work (a job type 0..141).
 bool bIsSearchJob(int extra);
 
+// Whether the protagonist belongs to a mountain band that holds the place
+// where he stands (the place of the place view or facility shown); the
+// messenger then explains the search as the band's work.
+bool bStandsAtOwnMountainFort();
+
 // The automatic result: a job's from the sum of might and intellect and the
 // stratagem level (capped at 4), at most 100; otherwise the practice shape
 // of a quarter of that sum. Draws once.

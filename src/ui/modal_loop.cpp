@@ -29,6 +29,26 @@ std::vector<SavedLevel>& SavedLevels() {
     return levels;
 }
 
+bool bIsButtonHeld(const CUiManager& ui) {
+    const CMouseState& m = ui.mouse;
+    return m.leftDown || m.rightDown || m.leftPressPending || m.rightPressPending;
+}
+
+// A pass that took no event and delivered nothing, with no key waiting and
+// no button held (a held button offers its click again at every poll).
+bool bIsIdlePass(const CUiManager& ui, const UiEventRecord& ev) {
+    return (ev.code == kEventNone || ev.code == kEventTimer) && ui.keyQueue.count == 0 && !bIsButtonHeld(ui) &&
+           !ui.mouse.wheelMoved;
+}
+
+// Nothing changes on a screen at rest until input comes, a window timer (the
+// animations') falls due, or the poll's next timer tick: the loop blocks in
+// the platform till the first of these instead of polling every millisecond.
+void IdleUntilNextTick(const CUiManager& ui) {
+    const auto left = static_cast<int32_t>(ui.nextTickTime - plat::GetTicks());
+    if (left > 0) plat::WaitForEvent(static_cast<uint32_t>(left));
+}
+
 }  // namespace
 
 int32_t RunModal() {
@@ -46,16 +66,21 @@ int32_t RunModal() {
     g_ModalWaitRelease = 1;
     for (;;) {
         if (g_ModalResult != -1) break;
+        const uint64_t taken = g_App.EventsTaken();
+        // A pass's own pumps (and the poll's reads of the mouse and keys)
+        // idle a millisecond on an empty queue only while a button is held,
+        // so that the poll offers its click again at the usual pace; at rest
+        // the pass ends by blocking instead (below).
+        const CPollIdleScope idle(!ui || bIsButtonHeld(*ui));
         g_App.bPumpMessage();
         g_App.bPumpMessage();
-        if (ui) {
-            UiEventRecord ev;
-            ui->PollInputKeepOrigin(ev);
-        }
+        UiEventRecord ev;
+        if (ui) ui->PollInputKeepOrigin(ev);
         // A request of the game shell (game over, a load, a scene jump)
         // closes every open level in turn, back to the game loop.
         if (!CheckNoShellRequest()) break;
         if (g_ModalClose) break;
+        if (ui && g_App.EventsTaken() == taken && bIsIdlePass(*ui, ev)) IdleUntilNextTick(*ui);
     }
     if (g_ModalWaitRelease) WaitInputReleased();
     const int32_t result = g_ModalResult;

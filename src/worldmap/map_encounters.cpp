@@ -298,9 +298,9 @@ void KillersAmbush() {
     talk.Say(killer, 4188, protected_);
     if (bIsValidFactionId(sender)) {
         g_MessageText.SetAffiliationArg(static_cast<uint32_t>(sender), 0);
-        talk.Say(protected_, 4189, killer);
+        talk.Say(protected_, 4189, Me());
     } else {
-        talk.Say(protected_, 4190, killer);
+        talk.Say(protected_, 4190, Me());
     }
     talk.Say(killer, 4191, protected_);
     FightOnMap(killer, -1, 0, kNoPlace);
@@ -426,7 +426,7 @@ void MeetTollFleet() {
     const int w = army.GetWarFunds();
     if (leader != GetProtagonistId()) {
         talk.Say(leader, 4151, kWaterman);
-        talk.Say(kWaterman, 4152, leader);
+        talk.Say(kWaterman, 4152, Me());
         talk.Close();
         army.nSubWarFunds(w / 10);
         return;
@@ -666,6 +666,7 @@ int BlockadeAtPlace(int place) {
         }
         ISay(4103, s);
         talk.Say(s, 4104, Me());
+        // A fight cut short by a pending request lets him into nothing.
         if (FightOnMap(s, -1, 0, place)) return NoRequest() ? 1 : 0;
         if (!NoRequest()) return 0;
         ISay(4105, s);

@@ -625,6 +625,9 @@ void CWorldMapScene::ShowWeather(int flag) {
         c->ShowState(CreatureStateForSeason(season, c->state));
         c->SetVisible(flag);
         if (flag && !c->bIsAttached()) c->AttachAnimated(1);
+        // Summer and autumn show the first animal only. The others are
+        // hidden here, not merely left alone: after a season change on the
+        // same scene they could still stand shown from the spring.
         if (flag && (season == 1 || season == 2)) {
             for (CMapCreature* other : creatures)
                 if (other && other != c) other->SetVisible(0);
@@ -1261,13 +1264,14 @@ void CWorldMapScene::UpdateHoverTooltips(int x, int y) {
     lastMouseX = x;
     lastMouseY = y;
     CUpdateScope update;
-    // Places.
+    // Places: the box stands right of the icon; an army's and a traveller's
+    // below its cell.
     CRect anchor;
     const int place = MapPlaceAtPoint(viewCentre, x, y, anchor);
     if (place != hoveredPlace || !bIsValidPlaceId(place)) {
         if (placeTooltip) placeTooltip->Destroy();
         hoveredPlace = place;
-        if (bIsValidPlaceId(place) && placeTooltip) placeTooltip->ShowPlace(anchor, place, BOX_BELOW);
+        if (bIsValidPlaceId(place) && placeTooltip) placeTooltip->ShowPlace(anchor, place, BOX_RIGHT);
     }
     // Armies, then travellers.
     const CPoint p{x, y};
@@ -1290,9 +1294,9 @@ void CWorldMapScene::UpdateHoverTooltips(int x, int y) {
                 const uint16_t ow = o.Record().state.word;
                 if (o.GetMoveTargetKind() == 2 && (ow & ARMY_ATTACKING) && (ow & ARMY_ATTACK_FLAG)) joined.push_back(j);
             }
-            armyTooltip->ShowArmies(at, hitArmy, joined.data(), static_cast<int>(joined.size()), BOX_RIGHT);
+            armyTooltip->ShowArmies(at, hitArmy, joined.data(), static_cast<int>(joined.size()), BOX_BELOW);
         } else {
-            armyTooltip->ShowArmy(at, hitArmy, BOX_RIGHT);
+            armyTooltip->ShowArmy(at, hitArmy, BOX_BELOW);
         }
     }
     if (travellerTooltip) travellerTooltip->Destroy();
@@ -1305,7 +1309,7 @@ void CWorldMapScene::UpdateHoverTooltips(int x, int y) {
                        32};
         const CPerson& person = GetAnyPersonById(t.GetPersonIdOfSlot());
         m_travellerName = person.bIsAcquainted() ? person.GetFullName() : Big5("？？？");
-        travellerTooltip->CreateTooltip(m_travellerName.c_str(), at, BOX_RIGHT, 4228, 2000, nullptr);
+        travellerTooltip->CreateTooltip(m_travellerName.c_str(), at, BOX_BELOW, 4228, 2000, nullptr);
         break;
     }
 }

@@ -172,6 +172,60 @@ TEST_F(CourtPostTest, AClickOnAPostNotAboveHisKeepsTheSelectionAndChoosesNothing
     g_ModalResult = -1;
 }
 
+// The column title and the close button stand over the window, not under
+// its background.
+TEST_F(CourtPostTest, TheColumnTitleAndTheCloseButtonShowOverTheWindow) {
+    uint32_t posts[] = {30, 141};
+    command_room::CPostListModel model(officer, posts, 2, nullptr);
+    command_room::CPostListWindow window(model);
+    OpenPostListWindow(window, CPoint{130, 130}, 1280);
+    ASSERT_NE(window.header, nullptr);
+    ASSERT_NE(window.closeButton, nullptr);
+    ASSERT_TRUE(window.header->bIsVisible());
+    ASSERT_TRUE(window.closeButton->bIsVisible());
+    sb->dirtyRect = CRect(0, 0, 800, 600);
+    sb->Compose();
+    const CSurface* page = sb->CurrentPage();
+    ASSERT_NE(page, nullptr);
+    // The screen shows the control's own picture: nine in ten of its opaque
+    // pixels.
+    auto shown = [&](const CWindow& control) {
+        const CRect r = control.GetAbsoluteRect(), from = control.sourceRect;
+        int opaque = 0, same = 0;
+        for (int dy = 0; dy < r.h; ++dy)
+            for (int dx = 0; dx < r.w; ++dx) {
+                const uint16_t own = control.surface->GetPixel16(CPoint{from.x + dx, from.y + dy});
+                if (own == 0x8000) continue;
+                ++opaque;
+                same += page->GetPixel16(CPoint{r.x + dx, r.y + dy}) == own;
+            }
+        return opaque > 0 && same * 10 >= opaque * 9;
+    };
+    EXPECT_TRUE(shown(*window.header));
+    EXPECT_TRUE(shown(*window.closeButton));
+    window.Destroy();
+}
+
+// A click on the column title turns the order round, the chosen post kept
+// selected; a second click turns it back.
+TEST_F(CourtPostTest, TheColumnTitleTurnsTheOrderRound) {
+    uint32_t posts[] = {30, 141, 120};
+    command_room::CPostListModel model(officer, posts, 3, nullptr);
+    command_room::CPostListWindow window(model);
+    OpenPostListWindow(window, CPoint{130, 130}, 1280);
+    ASSERT_EQ(std::vector<uint32_t>(posts, posts + 3), (std::vector<uint32_t>{141, 120, 30}));
+    window.selection = 1;  // post 120
+    window.OnColumnClick(0);
+    EXPECT_EQ(std::vector<uint32_t>(posts, posts + 3), (std::vector<uint32_t>{30, 120, 141}));
+    EXPECT_EQ(window.selection, 1);
+    window.selection = 0;  // post 30
+    window.OnColumnClick(0);
+    EXPECT_EQ(std::vector<uint32_t>(posts, posts + 3), (std::vector<uint32_t>{141, 120, 30}));
+    EXPECT_EQ(window.selection, 2);
+    EXPECT_EQ(model.direction, 0);
+    window.Destroy();
+}
+
 TEST_F(CourtPostTest, OnlyAnOfficerGetsAHeader) {
     uint32_t posts[] = {30, 141};
     // The name field's frame at (96, 24) is drawn for an officer only.

@@ -168,6 +168,38 @@ TEST_F(LordCommands, AnyArmyAtTheBaseStopsTheMove) {
     EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S15009"}));
 }
 
+// The present base is never offered; the move takes the subordinates who
+// live there along, gives the new base its holder and leaves for the place
+// view.
+TEST_F(LordCommands, MovingTheBaseTakesTheHouseholdAlongAndNeverOffersThePresentBase) {
+    const int other = OtherCastle();
+    ASSERT_NE(other, PLACE_NONE);
+    KeepOnlyHeld(lord, {castle, other});
+    GetPlaceById(castle).SetBattleFlag(0);
+    GetPlaceById(other).SetBattleFlag(0);
+    for (int i = 0; i < ARMY_COUNT; ++i) {
+        const CArmy& a = GetArmyByIndex(i);
+        if (!a.IsActive()) continue;
+        ASSERT_NE(a.GetCurrentPlaceId(), castle);
+        ASSERT_NE(a.GetCurrentPlaceId(), other);
+        ASSERT_NE(a.GetTargetPlaceId(), other);
+    }
+    ASSERT_EQ(Hero().GetHomePlaceId(), castle);
+    const std::vector<int> household = Present(castle);
+    ASSERT_FALSE(household.empty());
+    g_Navigator.destination = 0;
+    CTalkRecorder talk;
+    talk.answers = {other, 1};
+    Room()->MoveBase();
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S15021", "G0", "Q15022", "S15023"}));
+    EXPECT_EQ(talk.lines[1].list, (std::vector<uint32_t>{static_cast<uint32_t>(other)}));
+    EXPECT_EQ(talk.Find(15023)->place0, static_cast<uint32_t>(other));
+    EXPECT_EQ(Hero().GetHomePlaceId(), other);
+    for (int p : household) EXPECT_EQ(GetAnyPersonById(p).GetHomePlaceId(), other) << p;
+    EXPECT_EQ(GetPlaceById(other).GetHolderId(), lord);
+    EXPECT_EQ(g_Navigator.destination, static_cast<uint32_t>(DEST_PLACE_VIEW));
+}
+
 TEST_F(LordCommands, ABesiegedOwnPlaceStopsTheRebellionBeforeTheMusic) {
     Hero().SetClass(6, 0, 0);
     GetPlaceById(castle).SetHolderId(lord);
@@ -453,8 +485,33 @@ protected:
         StandIn(town);
         house->SetBranchFunds(house->GetMainBranch(), 60000);
     }
+    // A new branch of the house run by the generic manager, in a town of the
+    // home town's region or of a region without a branch; the base is moved
+    // there with a yes.
+    void MoveBaseToNewBranch(bool sameRegion, CTalkRecorder& talk) {
+        const int region = GetTownById(town).GetRegion();
+        for (int t = FIRST_TOWN; t < 242 && target == PLACE_NONE; ++t) {
+            const bool same = GetTownById(t).GetRegion() == region;
+            if (same == sameRegion && !(same ? house->HasBranchAt(t) : house->HasBranchInRegionOf(t))) target = t;
+        }
+        ASSERT_NE(target, PLACE_NONE);
+        main = house->GetMainBranch();
+        branch = house->nFindFreeBranch();
+        ASSERT_LT(branch, BRANCH_NONE);
+        house->SetBranchPlace(branch, target);
+        house->SetBranchManager(branch, 1094);
+        Hero().SetHomePlace(town);
+        GetTownById(town).SetHouseSmithy(0);
+        for (int i = 0; i < ARMY_COUNT; ++i)
+            ASSERT_FALSE(GetArmyByIndex(i).IsActive() && GetArmyByIndex(i).GetCurrentPlaceId() == town);
+        talk.answers = {target, 1};
+        Room(town)->MoveBase();
+        ASSERT_NE(talk.IndexOf(15023), -1) << ::testing::PrintToString(talk.Ids());
+        EXPECT_EQ(Hero().GetHomePlaceId(), target);
+    }
     CMerchantHouse* house = nullptr;
     int head = PERSON_NONE, town = PLACE_NONE;
+    int target = PLACE_NONE, main = -1, branch = -1;
 };
 
 TEST_F(HouseCommands, AHouseHearsNoSiegeAdvice) {
@@ -464,30 +521,28 @@ TEST_F(HouseCommands, AHouseHearsNoSiegeAdvice) {
 }
 
 TEST_F(HouseCommands, MovingTheBaseToAnotherRegionSwapsTheMainBranchAndManagers) {
-    const int region = GetTownById(town).GetRegion();
-    int target = PLACE_NONE;
-    for (int t = FIRST_TOWN; t < 242 && target == PLACE_NONE; ++t)
-        if (GetTownById(t).GetRegion() != region && !house->HasBranchInRegionOf(t)) target = t;
-    ASSERT_NE(target, PLACE_NONE);
-    const int main = house->GetMainBranch();
-    const int branch = house->nFindFreeBranch();
-    ASSERT_LT(branch, BRANCH_NONE);
-    house->SetBranchPlace(branch, target);
-    house->SetBranchManager(branch, 1094);
-    Hero().SetHomePlace(town);
-    GetTownById(town).SetHouseSmithy(0);
-    for (int i = 0; i < ARMY_COUNT; ++i)
-        ASSERT_FALSE(GetArmyByIndex(i).IsActive() && GetArmyByIndex(i).GetCurrentPlaceId() == town);
     CTalkRecorder talk;
-    talk.answers = {target, 1};
-    Room(town)->MoveBase();
-    ASSERT_NE(talk.IndexOf(15023), -1) << ::testing::PrintToString(talk.Ids());
-    EXPECT_EQ(Hero().GetHomePlaceId(), target);
+    MoveBaseToNewBranch(false, talk);
+    if (HasFatalFailure()) return;
     EXPECT_EQ(house->GetMainBranch(), branch);
     EXPECT_EQ(house->GetBranchPlace(branch), target);
     EXPECT_EQ(house->GetBranchManager(branch), head);
     EXPECT_EQ(house->GetBranchPlace(main), town);
     EXPECT_EQ(house->GetBranchManager(main), 1094);
+}
+
+// Within the region the main branch itself moves, its index and manager
+// kept; the question is 7394.
+TEST_F(HouseCommands, MovingTheBaseWithinTheRegionMovesTheMainBranch) {
+    CTalkRecorder talk;
+    MoveBaseToNewBranch(true, talk);
+    if (HasFatalFailure()) return;
+    EXPECT_NE(talk.IndexOf(7394), -1);
+    EXPECT_EQ(talk.IndexOf(15022), -1);
+    EXPECT_EQ(house->GetMainBranch(), main);
+    EXPECT_EQ(house->GetBranchPlace(main), target);
+    EXPECT_EQ(house->GetBranchManager(main), head);
+    EXPECT_EQ(house->GetBranchManager(branch), 1094);
 }
 
 TEST_F(HouseCommands, BranchCostsFollowScaleSmithyAndMajorTowns) {

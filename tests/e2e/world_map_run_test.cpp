@@ -74,10 +74,11 @@ TEST_F(WorldMapRun, WalkFromTheTownToTheCastleAndEnterIt) {
     EXPECT_EQ(Differing(town, map, Area{20, 20, 80, 70}), 0);        // the portrait stays
     EXPECT_GT(Differing(town, map, Area{100, 60, 100, 20}), 50);     // the whereabouts change
     EXPECT_GT(Differing(map, town, Area{626, 510, 160, 80}), 1000);  // the commands
-    // The castle's tooltip under the mouse.
+    // The castle's tooltip beside it: right of the icon where the screen
+    // has room, so here on its left, by the screen's edge.
     // (A drifting cloud may lighten the ground there before the hover.)
-    const int tipBefore = Count(map, Area{636, 290, 100, 70}, Paper);
-    EXPECT_GT(Count(Shot("hover"), Area{636, 290, 100, 70}, Paper), tipBefore + 500);
+    const int tipBefore = Count(map, Area{550, 212, 100, 80}, Paper);
+    EXPECT_GT(Count(Shot("hover"), Area{550, 212, 100, 80}, Paper), tipBefore + 500);
     // The question of going there; the walk moves the map under the walker.
     EXPECT_GT(Count(Shot("ask-go"), Area{300, 430, 200, 40}, Paper), 500);
     const Picture w0 = Shot("walk-0"), w1 = Shot("walk-1");

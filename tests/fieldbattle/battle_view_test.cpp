@@ -1063,6 +1063,27 @@ TEST_F(FieldBattleViewTest, ADeployedUnitShowsOnTheScreenAtOnce) {
     EXPECT_EQ(m.shownSoldiers, 500);
 }
 
+// A disorder that runs out as the round begins leaves the unit's marker
+// before anyone acts: the round start draws the map again, and the units
+// still to act are lit afresh.
+TEST_F(FieldBattleViewTest, TheRoundStartRedrawsTheMarkersOfConditionsThatRanOut) {
+    g_World.CWorldHeader::Record().weather = 0;
+    battle->SetWeather(0);
+    FieldBattleUnitRecord& u = battle->Side(0).units[0];
+    u.SetCondition(1, 1);
+    map->Redraw();
+    const CUnitMarker& m = map->Marker(0, 0);
+    ASSERT_EQ(m.statusIcon, 23);  // the disorder's icon
+    ASSERT_TRUE(m.Icon()->bIsVisible());
+    battle->BeginRound(0);
+    // Nothing else drew the map: the weather kept dry and the layout has no river.
+    ASSERT_LE(battle->GetWeather(), 1);
+    ASSERT_LT(battle->GetLayout(), 4);
+    ASSERT_EQ(u.GetCondition(), 0);
+    EXPECT_EQ(m.statusIcon, 167);
+    EXPECT_FALSE(m.Icon()->bIsVisible());
+}
+
 }  // namespace
 
 namespace {

@@ -97,6 +97,154 @@ TEST_F(FieldBattle, RemovingTheLeaderEndsTheSideWithdrawnOrRouted) {
     }
 }
 
+// The round start of a unit: a status that runs out clears it with the
+// unit's own target before the points are refilled, points are refilled only
+// when spent (a rested unit keeps its extra point), and the acted and moved
+// bits go.
+TEST_F(FieldBattle, ARoundStartCountsDownAndRefillsOnlySpentPoints) {
+    FieldBattleUnitRecord u;
+    u.Assign(PERSON_NONE, 100, 50);
+    u.SetTroops(500, 0);
+    struct Case {
+        int rounds, pointsBefore, statusAfter, roundsAfter, pointsAfter;
+    };
+    // Status 2 (tactic 9) gives foot 5 x 3 / 2 = 7 points while it lasts.
+    const Case cases[] = {{1, 0, 0, 0, 5}, {2, 0, 2, 1, 7}, {2, 3, 2, 1, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rounds * 10 + c.pointsBefore);
+        u.SetStatus(9, c.rounds);
+        ASSERT_EQ(u.GetStatusIndex(), 2);
+        u.ownTargetSide = 1;
+        u.ownTargetUnit = 2;
+        u.SetMovePoints(c.pointsBefore);
+        u.EndMove();
+        u.SetMovePoints(c.pointsBefore);
+        u.SetActed();
+        u.BeginTurn(0);
+        EXPECT_EQ(u.GetStatusIndex(), c.statusAfter);
+        EXPECT_EQ(u.GetRoundsLeft(), c.roundsAfter);
+        EXPECT_EQ(u.ownTargetSide, c.statusAfter ? 1u : 6u);
+        EXPECT_EQ(u.ownTargetUnit, c.statusAfter ? 2u : 5u);
+        EXPECT_EQ(u.GetMovePoints(), c.pointsAfter);
+        EXPECT_FALSE(u.HasActed());
+        EXPECT_FALSE(u.HasMoved());
+    }
+    // A unit that rests keeps its extra point into the next round.
+    u.SetStatus(61, 0);
+    u.SetMovePoints(2);
+    u.morale = 199;
+    u.Rest();
+    EXPECT_TRUE(u.HasActed());
+    EXPECT_EQ(u.morale, 200);
+    EXPECT_EQ(u.GetMovePoints(), 3);
+    u.BeginTurn(0);
+    EXPECT_EQ(u.GetMovePoints(), 3);
+    // Rest does nothing for a unit that moved or is in disorder but end its turn.
+    u.morale = 100;
+    u.EndMove();
+    u.Rest();
+    EXPECT_EQ(u.GetMovePoints(), 0);
+    EXPECT_EQ(u.morale, 100);
+    u.BeginTurn(0);
+    u.SetCondition(1, 3);
+    const int points = u.GetMovePoints();
+    u.Rest();
+    EXPECT_TRUE(u.HasActed());
+    EXPECT_EQ(u.GetMovePoints(), points);
+    EXPECT_EQ(u.morale, 100);
+}
+
+// A condition's own length follows the officer's military science; one
+// without rounds left lasts until the recovery roll succeeds, whose chance is
+// max(10, (leadership + 20 x skills) / 4) percent, the skills being military
+// science and, on water, the navy, else the unit kind's.
+TEST_F(FieldBattle, AConditionLastsByMilitaryScienceOrUntilTheRecoveryRoll) {
+    const int officer = 1;
+    CPerson& p = GetPerson(officer);
+    ASSERT_FALSE(p.bIsIll());
+    p.SetBaseAbility(0, 40);
+    for (int skill = 0; skill < 16; ++skill) p.SetSkillLevel(skill, 0);
+    const struct { int science, rounds; } lengths[] = {{0, 5}, {1, 4}, {2, 4}, {3, 3}, {5, 2}};
+    FieldBattleUnitRecord u;
+    u.Assign(officer, 100, 50);
+    u.SetTroops(500, 0);
+    for (const auto& c : lengths) {
+        p.SetSkillLevel(6, c.science);
+        u.SetCondition(2, 0);
+        EXPECT_EQ(u.GetRoundsLeft(), c.rounds) << c.science;
+    }
+    FieldBattleUnitRecord nobody;
+    nobody.Assign(PERSON_NONE, 100, 50);
+    nobody.SetTroops(500, 0);
+    nobody.SetCondition(3, 0);
+    EXPECT_EQ(nobody.GetRoundsLeft(), 5);
+    EXPECT_EQ(nobody.GetMovePoints(), 0);
+
+    // Without rounds left the disorder stays round after round until a roll
+    // succeeds (10 % for a unit without an officer).
+    int kept = 0;
+    for (int start = 0; start < 20; ++start) {
+        nobody.SetCondition(1, 0);
+        nobody.SetRoundsLeft(0);
+        int rounds = 0;
+        for (; nobody.GetCondition() != 0 && rounds < 1000; ++rounds) {
+            nobody.BeginTurn(0);
+            EXPECT_EQ(nobody.GetRoundsLeft(), 0);
+            kept += nobody.GetCondition() != 0;
+        }
+        EXPECT_LT(rounds, 1000);
+    }
+    EXPECT_GT(kept, 0);
+
+    p.SetSkillLevel(6, 2);  // military science
+    p.SetSkillLevel(0, 3);  // infantry
+    p.SetSkillLevel(2, 1);  // crossbow
+    p.SetSkillLevel(3, 4);  // navy
+    const int leadership = p.nGetAbility(0);
+    const struct {
+        int kind, water, skills;
+    } rolls[] = {{0, 0, 2 + 3}, {1, 0, 2 + 0}, {4, 0, 2 + (1 + 0) / 2 + 1}, {2, 0, 2 + 1}, {0, 1, 2 + 4}};
+    constexpr int kTrials = 2000;
+    for (const auto& c : rolls) {
+        SCOPED_TRACE(c.kind * 10 + c.water);
+        u.SetTroops(500, c.kind);
+        int recovered = 0;
+        for (int i = 0; i < kTrials; ++i) {
+            u.SetCondition(1, 5);
+            u.BeginTurn(c.water);
+            recovered += u.GetCondition() == 0;
+        }
+        const double expected = std::max(10, (leadership + 20 * c.skills) / 4) / 100.0;
+        EXPECT_NEAR(static_cast<double>(recovered) / kTrials, expected, 0.04);
+    }
+}
+
+// Battles add experience to the protagonist's skill up to 99; only a skill
+// at level 4 takes the last point to level 5. Exercises and other officers
+// gain nothing.
+TEST_F(FieldBattle, BattlesRaiseSkillExperienceTo99AndOnlyLiftLevelFourToFive) {
+    const int me = 0, other = 1;
+    g_Shell.SetProtagonistId(me);
+    CPerson& p = GetPerson(me);
+    const struct {
+        int officer, level, experience, exercise, experienceAfter, levelAfter;
+    } cases[] = {
+        {me, 2, 98, 0, 99, 2}, {me, 2, 99, 0, 99, 2},    {me, 4, 99, 0, 0, 5},
+        {me, 3, 50, 1, 50, 3}, {other, 3, 50, 0, 50, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.officer * 1000 + c.level * 100 + c.experience);
+        p.SetSkillLevel(6, c.level);
+        GetProtagonistTable().State().skillExperience[6] = static_cast<uint8_t>(c.experience);
+        FieldBattleUnitRecord u;
+        u.Assign(c.officer, 100, 50);
+        u.GainProtagonistExperience(6, c.exercise);
+        EXPECT_EQ(GetProtagonistSkillExperience(6), c.experienceAfter);
+        EXPECT_EQ(p.GetRawSkillLevel(6), c.levelAfter);
+    }
+    g_Shell.SetProtagonistId(PERSON_NONE);
+}
+
 TEST_F(FieldBattle, FormingTakesTheEquipmentOfTheKindAndReturningGivesItBack) {
     struct Case {
         int kind, soldiers;

@@ -3,6 +3,8 @@
 #include "minigames/medicine_game.h"
 
 #include "engine/base.h"
+#include "engine/surface.h"
+#include "tests/minigames/skill_game_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -236,6 +238,90 @@ TEST_F(MedicineGame, ModeOneIgnoresThePersonForNinetyNineSeconds) {
     EXPECT_EQ(run.timeLimit, 1980u);
     ASSERT_EQ(run.quit, 1);
     EXPECT_EQ(score, 0);
+}
+
+}  // namespace
+
+namespace {
+
+class MedicineScreen : public SkillGameScreenTest<7> {};
+
+// A medicine's name stands raised (outlined in the printer's second colour,
+// each glyph one pixel right and down) while it can be made; spoiled, it
+// lies flat, printed one pixel further, so its ink stays where it was and
+// only the outline goes.
+TEST_F(MedicineScreen, AMedicinesNameStandsRaisedUntilItIsSpoiled) {
+    SetRandomSeed(5);
+    CMedicineScene scene;
+    scene.SetUp(1, 1, 1101);
+    ASSERT_NE(scene.medicineTexts[0], nullptr);
+    const CSurface* s = scene.medicineTexts[0]->OwnedSurface();
+    ASSERT_NE(s, nullptr);
+    // The name's line: how many pixels are drawn, and where the full ink of
+    // the text colour lies.
+    const auto look = [s](int& drawn, std::set<int>& ink) {
+        drawn = 0;
+        ink.clear();
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 190; ++x) {
+                const uint16_t p = s->GetPixel16(CPoint{x, y});
+                if (p != 0x8000) ++drawn;
+                if (p == 0x1084) ink.insert(y * 1000 + x);
+            }
+    };
+    int raised = 0, flat = 0;
+    std::set<int> raisedInk, flatInk;
+    look(raised, raisedInk);
+    scene.board.states |= 1u << 9;  // medicine 0 spoiled
+    ASSERT_TRUE(scene.board.bIsSpoiled(0));
+    scene.DrawMedicineTexts();
+    look(flat, flatInk);
+    EXPECT_GT(flatInk.size(), 20u);
+    EXPECT_EQ(raisedInk, flatInk);
+    // The outline round the glyphs.
+    EXPECT_GT(raised, flat + 300);
+}
+
+// A pressed control shows its picture and label 2 pixels right and down, and
+// they go back when it is released or another is pressed; a vessel away
+// from home (on its way to a target) is left where it stands.
+TEST_F(MedicineScreen, APressedControlsPictureAndLabelSitTwoPixelsLower) {
+    SetRandomSeed(5);
+    CMedicineScene scene;
+    scene.SetUp(1, 1, 1101);
+    struct Case {
+        int control;
+        CWindow* picture;
+        CPoint pictureAt;
+        CWindow* label;
+        CPoint labelAt;
+    } const cases[] = {
+        {1, scene.vesselPictures[1], {256, 304}, scene.vesselTexts[1], {246, 352}},
+        {3, scene.herbPictures[0], {80, 192}, scene.herbLabels[0], {80, 192}},
+        {8, scene.medicinePictures[2], {624, 432}, scene.medicineTexts[2], {440, 408}},
+    };
+    const auto at = [](CWindow* w) { return CPoint{w->GetRect().x, w->GetRect().y}; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        ASSERT_NE(c.picture, nullptr);
+        ASSERT_NE(c.label, nullptr);
+        EXPECT_EQ(at(c.picture), c.pictureAt);
+        scene.DrawFrames(c.control);
+        EXPECT_EQ(at(c.picture), (c.pictureAt + CPoint{2, 2}));
+        EXPECT_EQ(at(c.label), (c.labelAt + CPoint{2, 2}));
+        scene.DrawFrames(-1);
+        EXPECT_EQ(at(c.picture), c.pictureAt);
+        EXPECT_EQ(at(c.label), c.labelAt);
+    }
+    scene.DrawFrames(8);
+    scene.DrawFrames(3);
+    EXPECT_EQ(at(scene.medicineTexts[2]), (CPoint{440, 408}));
+    EXPECT_EQ(at(scene.herbLabels[0]), (CPoint{82, 194}));
+    scene.DrawFrames(-1);
+    scene.vesselPictures[0]->SetPosXY(400, 300);
+    scene.DrawFrames(0);
+    scene.DrawFrames(-1);
+    EXPECT_EQ(at(scene.vesselPictures[0]), (CPoint{400, 300}));
 }
 
 }  // namespace

@@ -8,9 +8,11 @@
 #include "minigames/mini_game_frame.h"
 #include "minigames/mini_games.h"
 #include "platform/headless/headless.h"
+#include "tests/minigames/scene_watch.h"
 #include "tests/minigames/skill_game_clicks.h"
 #include "tests/minigames/skill_game_fixture.h"
 #include "ui/game_sound.h"
+#include "ui/popup_place.h"
 #include "world/person.h"
 #include "world/person_table.h"
 #include "world/world_data.h"
@@ -299,6 +301,38 @@ TEST_F(MineGame, AJobTakesTheProtagonistsLevelAndRunsOutOfTries) {
         EXPECT_GT(run.triesLeft, 0);
     }
     EXPECT_EQ(GetLastMiniGameCall().player, 1101);
+}
+
+// While the start menu asks, the upper side shows the protagonist, not the
+// person who would explain the game.
+TEST_F(MineGame, TheStartMenuShowsTheProtagonist) {
+    GetOfficerById(2).SetSkillLevel(10, 0);
+    g_Shell.SetOptions(OPTION_FIXED_YES_NO);
+    SetPopupAnchor(200, 150);
+    const MineLevel lv = GetMineLevel(0);
+    bool asked = false;
+    int upper = -1;
+    watch::Watch(600, [&]() {
+        CMineDevelopmentScene* scene = watch::OnScreen<CMineDevelopmentScene>();
+        if (!scene || !scene->talk || !watch::OnScreen<CChoicePopup>()) return true;
+        asked = true;
+        upper = scene->talk->Person(0);
+        // "開始", then every cell dug until the tries run out.
+        const uint64_t now = plat::headless::Now();
+        std::string script = Click(now + 100, 225, 150 + 14 + 20);
+        uint64_t t = now + 2500;
+        for (const auto& [c, r] : clicks::MineSnake(lv)) {
+            const CPoint p = clicks::MineCell(lv, c, r);
+            script += Click(t, p.x, p.y) + Click(t + 1000, 60, 560);
+            t += 1500;
+        }
+        Script(script + SideClicks(t, 20000));
+        return false;
+    });
+    PlayMineDevelopmentGame(1, 10, 1101);
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(upper, 2);
+    EXPECT_GT(GetLastMineRun().digs, 0);
 }
 
 TEST_F(MineGame, TheMineJobsWorkThroughTheJobStepsPlaysTheMine) {

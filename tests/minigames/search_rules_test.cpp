@@ -7,11 +7,13 @@
 #include "engine/base.h"
 #include "engine/surface.h"
 #include "shell/game_shell.h"
+#include "shell/scene_navigator.h"
 #include "tests/ui/sample_screen_fixture.h"
 #include "world/catalogue.h"
 #include "world/ids.h"
 #include "world/person.h"
 #include "world/person_table.h"
+#include "world/place.h"
 #include "world/protagonist.h"
 
 #include <gtest/gtest.h>
@@ -199,3 +201,49 @@ TEST_F(SearchCandidates, ABoardIsTheSameForTheSameSeed) {
 }
 
 }  // namespace
+
+// The messenger explains the search as the band's work only to a man of a
+// mountain band standing at a place his band holds: where he stands counts,
+// not the place he calls home.
+TEST_F(SearchCandidates, TheBandsWorkIsExplainedAtAFortOfHisOwnBand) {
+    int man = -1, fort = -1;
+    for (int id = 0; id < OFFICER_COUNT && fort < 0; ++id) {
+        CPerson& p = GetAnyPersonById(id);
+        if (p.bIsDead() || p.GetFactionKind() != FACTION_KIND_MOUNTAIN_BAND) continue;
+        for (int place = 0; place < PLACE_COUNT && fort < 0; ++place)
+            if (GetPlaceById(place).GetOwnerFactionId() == p.GetFactionId()) man = id, fort = place;
+    }
+    ASSERT_GE(fort, 0);
+    int elsewhere = -1;
+    for (int place = 0; place < PLACE_COUNT && elsewhere < 0; ++place)
+        if (GetPlaceById(place).GetOwnerFactionId() != GetAnyPersonById(man).GetFactionId()) elsewhere = place;
+    ASSERT_GE(elsewhere, 0);
+    int lordsMan = -1;
+    for (int id = 0; id < OFFICER_COUNT && lordsMan < 0; ++id)
+        if (GetAnyPersonById(id).GetFactionKind() == FACTION_KIND_FORCE) lordsMan = id;
+    ASSERT_GE(lordsMan, 0);
+    const uint32_t scene = g_Navigator.sceneKind;
+    const auto stored = static_cast<int32_t>(g_Shell.nGetStoredPlace());
+    struct Case {
+        const char* what;
+        int protagonist, standsAt, home;
+        uint32_t sceneKind;
+        bool work;
+    } const cases[] = {
+        {"at his band's fort, at home elsewhere", man, fort, elsewhere, SCENE_FACILITY, true},
+        {"at his band's fort in its place view", man, fort, fort, SCENE_PLACE_VIEW, true},
+        {"elsewhere, at home in his band's fort", man, elsewhere, fort, SCENE_FACILITY, false},
+        {"no place shown", man, fort, fort, SCENE_WORLD_MAP, false},
+        {"a lord's man at the band's fort", lordsMan, fort, fort, SCENE_FACILITY, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_Shell.SetProtagonistId(c.protagonist);
+        GetAnyPersonById(c.protagonist).SetHomePlaceBits(c.home);
+        g_Shell.SetCurrentPlace(c.standsAt);
+        g_Navigator.sceneKind = c.sceneKind;
+        EXPECT_EQ(bStandsAtOwnMountainFort(), c.work);
+    }
+    g_Navigator.sceneKind = scene;
+    g_Shell.SetCurrentPlace(stored);
+}

@@ -753,6 +753,104 @@ TEST_F(TownContest, ObstructingFromTheTownMenuSendsAFailureToTheWorldMap) {
     EXPECT_EQ(g_Navigator.nextKind, static_cast<uint32_t>(SCENE_WORLD_MAP));
 }
 
+// Each kind's scene in both outcomes, line by line: who speaks, what, to
+// whom, and the lines that name the rival house.
+TEST_F(TownContest, EachObstructionSceneTellsItsOpeningAndItsOutcomeInOrder) {
+    constexpr int ME = -2, SPK = -3, HEAD = -4, NONE = -1;
+    struct Line {
+        char what;
+        int speaker;
+        uint32_t id;
+        int listener;
+        bool rival;
+    };
+    const auto S = [](int speaker, uint32_t id, int listener, bool rival = false) {
+        return Line{'S', speaker, id, listener, rival};
+    };
+    const auto N = [](uint32_t id, bool rival = false) { return Line{'N', NONE, id, NONE, rival}; };
+    struct Case {
+        int kind;
+        bool success;
+        std::vector<Line> lines;
+    };
+    const std::vector<Line> openings[6] = {
+        {S(ME, 5241, ME), S(1083, 5242, ME), S(ME, 5243, ME), S(1083, 5244, ME)},
+        {S(ME, 5253, ME, true), S(ME, 5254, 1065), S(1065, 5255, ME), S(ME, 5256, 1065)},
+        {S(ME, 5264, ME, true), S(1076, 5265, ME), S(ME, 5266, 1076), S(1076, 5267, ME)},
+        {S(ME, 5277, ME), S(1083, 5278, ME), S(ME, 5279, 1083), S(1083, 5280, ME)},
+        {S(ME, 5288, ME), N(5289), S(ME, 5290, ME)},
+        {S(ME, 5301, ME), S(1083, 5242, ME), S(ME, 5302, ME), S(1083, 5303, ME)},
+    };
+    const Case cases[] = {
+        {0, true, {N(5245), S(1083, 5246, ME), S(ME, 5247, 1083, true), N(5248, true)}},
+        {0, false, {S(SPK, 5249, ME), S(1083, 5250, ME), S(ME, 5251, 1083), N(5252, true)}},
+        {1, true, {S(1068, 5257, ME), S(1070, 5258, ME, true), S(ME, 5259, 1070), N(5248, true)}},
+        {1, false, {S(1076, 5260, ME), S(SPK, 5261, ME), S(1068, 5262, ME), S(ME, 5263, 1068), N(5252, true)}},
+        {2,
+         true,
+         {S(1076, 5268, ME), S(1067, 5269, ME, true), S(1074, 5270, ME), S(HEAD, 5271, ME), S(ME, 5272, 1070),
+          N(5248, true)}},
+        {2, false, {S(1076, 5273, ME), S(SPK, 5274, ME), S(1076, 5275, ME), S(ME, 5276, 1076), N(5252, true)}},
+        {3, true, {S(1083, 5281, ME), S(1068, 5282, ME, true), S(1067, 5283, ME), S(ME, 5284, 1067), N(5248, true)}},
+        {3,
+         false,
+         {S(1083, 5281, ME), S(1068, 5282, ME), S(SPK, 5285, ME), S(1083, 5286, ME), S(SPK, 5287, ME),
+          S(ME, 5251, 1076), N(5252, true)}},
+        {4,
+         true,
+         {S(1067, 5291, ME), S(ME, 5292, 1067), S(1067, 5293, ME), S(HEAD, 5294, ME), S(1068, 5295, ME),
+          S(ME, 5296, 1070, true), N(5248, true)}},
+        {4,
+         false,
+         {S(1067, 5291, ME), S(ME, 5292, 1076), S(1067, 5297, ME), S(ME, 5298, 1076), S(1068, 5299, ME),
+          S(ME, 5300, 1068), N(5252, true)}},
+        {5, true, {S(1059, 5304, ME), S(1075, 5305, ME), S(1059, 5306, ME, true), S(ME, 5259, 1083), N(5248, true)}},
+        {5, false, {S(1059, 5304, ME), S(SPK, 5307, ME), S(1083, 5250, ME), S(ME, 5251, 1083), N(5252, true)}},
+    };
+    const int rival = Hero().GetProjectFaction(1);
+    const int place = Hero().GetProjectPlace(1);
+    ASSERT_EQ(nFindRivalProjectAt(place), 1);
+    const int head = GetFactionById(rival).GetHeadId();
+    uint32_t ids[PERSON_BOUND];
+    const int n = QueryPersons(ids, 0, nullptr, rival, GetFactionById(rival).GetHomePlaceId());
+    ASSERT_GT(n, 0);
+    CPerson& me = GetAnyPersonById(kMe);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << (c.success ? " success" : " failure"));
+        // A sure success: his skills at 5 against members of no ability;
+        // a sure failure: no skills against members of 100 in everything.
+        for (int s = 0; s < 16; ++s) me.SetSkillLevel(s, c.success ? 5 : 0);
+        for (int k = 0; k < n; ++k)
+            for (int a = 0; a < 5; ++a)
+                GetAnyPersonById(static_cast<int>(ids[k])).SetBaseAbility(a, c.success ? 0 : 100);
+        Hero().SetProjectKind(1, c.kind);
+        Hero().SetProjectValue(1, 0);
+        Hero().SetProjectAmount(1, 3000);
+        SetProtagonistGold(20000);
+        int speaker = PERSON_NONE;
+        ObstructionDefence(1, &speaker);
+        talk.lines.clear();
+        ASSERT_EQ(ContestObstruct(place), c.success ? 0 : 1);
+        std::vector<Line> want = openings[c.kind];
+        want.insert(want.end(), c.lines.begin(), c.lines.end());
+        ASSERT_EQ(talk.lines.size(), want.size());
+        const auto who = [&](int id) { return id == ME ? kMe : id == SPK ? speaker : id == HEAD ? head : id; };
+        for (size_t i = 0; i < want.size(); ++i) {
+            const TalkLine& got = talk.lines[i];
+            SCOPED_TRACE(testing::Message() << "line " << i << " " << want[i].id);
+            EXPECT_EQ(got.what, want[i].what);
+            EXPECT_EQ(got.id, want[i].id);
+            EXPECT_EQ(got.speaker, who(want[i].speaker));
+            EXPECT_EQ(got.listener, who(want[i].listener));
+            if (want[i].rival) {
+                EXPECT_EQ(got.affiliation0, static_cast<uint32_t>(rival));
+            }
+        }
+        EXPECT_EQ(Hero().GetProjectValue(1) != 0, true);
+        EXPECT_EQ(Hero().GetProjectAmount(1) < 3000, c.success);
+    }
+}
+
 TEST_F(TownContest, ARivalWithoutSeatHolderHasDefenceZero) {
     // House 79 has no persons at its seat; its head speaks the failure.
     Hero().SetProjectFaction(2, 79);

@@ -4,9 +4,10 @@
 // window, which Esc and a click on 否 dismiss and Return (是) confirms, and
 // the game ends with exit code 1 after the farewell. A second start brings
 // the first window forward. Also measured here: the processor time the game
-// takes while its title animates, against a bare loop of 1 ms sleeps in the
-// same seconds, its resident size, and (printed) how soon a key press there
-// is seen; and that the log tells how the window is drawn.
+// takes at rest (at its animated title, in a town, on the world map, on the
+// siege screen and at a gaming table), against a bare loop of 1 ms sleeps in
+// the same seconds, its resident size, and (printed) how soon a key press
+// at the title is seen; and that the log tells how the window is drawn.
 #include "app/string_table.h"
 #include "engine/app.h"
 #include "engine/message_box_painter.h"
@@ -391,18 +392,76 @@ protected:
                     idle.gamePct, idle.barePct);
         return idle;
     }
-    // Room for noise: a tick of the clock either way on either side. (Under
-    // the address sanitizer every access is checked, so there the figures
-    // are only printed.)
-    // The town and the world map keep their clouds and birds moving at rest,
-    // so they draw where the title does not: they may cost up to `extra`
-    // points of a core more than the loop; a screen that spins or redraws
-    // the whole page every frame costs tens of points.
-    static void ExpectIdleNearTheLoop([[maybe_unused]] const Idle& idle, [[maybe_unused]] double extra) {
+    // A screen at rest costs at most what the sleep loop costs. Room for
+    // noise: half a point of a core, some four clock ticks over the 8 s
+    // measured (the counters go by ticks of 10 ms, so each figure may be off
+    // by one either way). A screen that polled every millisecond cost one to
+    // three points more than the loop (its pumps read the window system at
+    // every pass); one that spins or redraws the whole page every frame
+    // costs tens of points. (Under the address sanitizer every access is
+    // checked, so there the figures are only printed.)
+    static void ExpectIdleNearTheLoop([[maybe_unused]] const Idle& idle) {
 #if !defined(__SANITIZE_ADDRESS__)
-        EXPECT_LE(idle.gamePct, idle.barePct + extra)
+        EXPECT_LE(idle.gamePct, idle.barePct + 0.5)
             << "the game " << idle.gamePct << " %, the sleep loop " << idle.barePct << " %";
 #endif
+    }
+    // Clicks at (x, y) of the window, then lets `ms` pass.
+    void ClickThen(Window w, int x, int y, int ms) {
+        Click(w, x, y);
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    }
+    // A new game (without the logo and the opening) played to its first
+    // town: the title, "重新開始", scenario 1, its first story, the person's
+    // and the abilities' "決定", the settings' "決定", the new life's
+    // greeting; the opening's narration, yes to its question and the talk at
+    // home. Returns the window (0 when it did not come).
+    Window StartInTheFirstTown(Process*& started) {
+        fs::create_directories(dir_ / "home/.config/OrvaneTessaly");
+        std::ofstream(dir_ / "home/.config/OrvaneTessaly/settings.ini") << "MovieMode=1\n";
+        Process& run = Start();
+        started = &run;
+        const Window frame = TitleWindow(run);
+        if (!frame) return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        for (const auto& [x, y] : {std::pair{400, 300},
+                                   {113, 186},
+                                   {626, 106},
+                                   {400, 110},
+                                   {750, 514},
+                                   {750, 514},
+                                   {632, 436},
+                                   {300, 300},
+                                   {300, 300}})
+            ClickThen(frame, x, y, 2500);
+        PressKey(frame, XK_Return);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        for (int i = 0; i < 3; ++i) ClickThen(frame, 300, 300, 2500);
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        return frame;
+    }
+    // Presses Return, `ms` apart, until the window's picture shows what
+    // `shows` looks for (at most `tries` times); the last picture.
+    template <typename Pred>
+    Shot ReturnUntil(Window w, Pred shows, int tries, int ms) {
+        Shot s = Grab(w);
+        for (int i = 0; i < tries && !shows(s); ++i) {
+            PressKey(w, XK_Return);
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            s = Grab(w);
+        }
+        return s;
+    }
+    // Points of the window (every 4th of the area) whose colour `is` takes.
+    template <typename Colour>
+    static int CountIn(const Shot& s, int left, int top, int right, int bottom, Colour is) {
+        int n = 0;
+        for (int y = top; y < bottom; y += 4)
+            for (int x = left; x < right; x += 4) {
+                const uint32_t c = s.At(x, y);
+                n += is(static_cast<int>(c >> 16 & 0xFF), static_cast<int>(c >> 8 & 0xFF), static_cast<int>(c & 0xFF));
+            }
+        return n;
     }
     static void ExpectIdleAsTheLoop([[maybe_unused]] const Idle& idle, [[maybe_unused]] double factor = 1.5) {
 #if !defined(__SANITIZE_ADDRESS__)
@@ -694,55 +753,24 @@ TEST_F(RealWindowRun, IdleAtTheTitleAndTheTimeAKeyTakes) {
 
 // A new game played to its first town and out onto the world map, each
 // screen left at rest and measured as the title is. The map's clouds and
-// birds drift at rest, so it draws a frame now and then: the two are held
-// to the loop's cost and five points of a core more (they measured one to
-// three points more, 1.2 to 4 times a loop that itself costs 1 to 8 %).
+// birds drift at rest: it draws the sprites that move, at their timers'
+// pace, and costs no more than the loop all the same.
 TEST_F(RealWindowRun, IdleInATownAndOnTheWorldMap) {
-    // Without the logo and the opening.
-    fs::create_directories(dir_ / "home/.config/OrvaneTessaly");
-    std::ofstream(dir_ / "home/.config/OrvaneTessaly/settings.ini") << "MovieMode=1\n";
-    Process& run = Start();
-    const Window frame = TitleWindow(run);
+    Process* run = nullptr;
+    const Window frame = StartInTheFirstTown(run);
     ASSERT_NE(frame, 0u);
-    auto clickThen = [&](int x, int y, int ms) {
-        Click(frame, x, y);
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-    };
-    // The title, "重新開始", scenario 1, its first story, the person's and
-    // the abilities' "決定", the settings' "決定", the new life's greeting;
-    // the opening's narration, yes to its question and the talk at home.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    for (const auto& [x, y] : {std::pair{400, 300},
-                               {113, 186},
-                               {626, 106},
-                               {400, 110},
-                               {750, 514},
-                               {750, 514},
-                               {632, 436},
-                               {300, 300},
-                               {300, 300}})
-        clickThen(x, y, 2500);
-    PressKey(frame, XK_Return);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    for (int i = 0; i < 3; ++i) clickThen(300, 300, 2500);
-    std::this_thread::sleep_for(std::chrono::seconds(2));
     const fs::path captures = ProgramDir() / ".." / "captures";
     fs::create_directories(captures);
     // The town: its sky over the place's picture.
     const Shot town = Grab(frame);
     EXPECT_TRUE(WritePng(captures / "real-window-town.png", town));
     ASSERT_EQ(town.width, 800);
-    int sky = 0;
-    for (int y = 120; y < 250; y += 4)
-        for (int x = 0; x < 500; x += 4) {
-            const uint32_t c = town.At(x, y);
-            sky += (c & 0xFF) > (c >> 16 & 0xFF) + 20 && (c & 0xFF) > 180;
-        }
+    const int sky = CountIn(town, 0, 120, 500, 250, [](int r, int, int b) { return b > r + 20 && b > 180; });
     ASSERT_GT(sky, 500) << "not in the town";
-    ExpectIdleNearTheLoop(MeasureIdle(run, "the town", 8), 5.0);
+    ExpectIdleNearTheLoop(MeasureIdle(*run, "the town", 8));
 
     // "出去", yes, and the map's own talk read.
-    clickThen(756, 402, 3500);
+    ClickThen(frame, 756, 402, 3500);
     for (int i = 0; i < 5; ++i) {
         PressKey(frame, XK_Return);
         std::this_thread::sleep_for(std::chrono::milliseconds(1200));
@@ -750,15 +778,84 @@ TEST_F(RealWindowRun, IdleInATownAndOnTheWorldMap) {
     std::this_thread::sleep_for(std::chrono::seconds(3));
     const Shot map = Grab(frame);
     EXPECT_TRUE(WritePng(captures / "real-window-world-map.png", map));
-    int land = 0;
-    for (int y = 120; y < 520; y += 4)
-        for (int x = 0; x < 500; x += 4) {
-            const uint32_t c = map.At(x, y);
-            const int r = static_cast<int>(c >> 16 & 0xFF), g = static_cast<int>(c >> 8 & 0xFF);
-            land += g > r + 10 && g > static_cast<int>(c & 0xFF) + 30;
-        }
+    const int land = CountIn(map, 0, 120, 500, 520, [](int r, int g, int b) { return g > r + 10 && g > b + 30; });
     ASSERT_GT(land, 3000) << "not on the world map";
-    ExpectIdleNearTheLoop(MeasureIdle(run, "the world map", 8), 5.0);
+    ExpectIdleNearTheLoop(MeasureIdle(*run, "the world map", 8));
+    // Its clouds and birds went on drifting all the while.
+    bool moved = false;
+    for (int i = 0; i < 20 && !moved; ++i, std::this_thread::sleep_for(std::chrono::milliseconds(100)))
+        moved = Grab(frame).rgb != map.rgb;
+    EXPECT_TRUE(moved) << "the world map stood still";
+}
+
+// The war guide's siege lesson from the title menu ("戰爭指南", "攻城戰教學",
+// yes), read on to the teacher's first words over the siege screen, which
+// wait for a key: a battle screen at rest.
+TEST_F(RealWindowRun, IdleOnTheSiegeScreen) {
+    fs::create_directories(dir_ / "home/.config/OrvaneTessaly");
+    std::ofstream(dir_ / "home/.config/OrvaneTessaly/settings.ini") << "MovieMode=1\n";
+    Process& run = Start();
+    const Window frame = TitleWindow(run);
+    ASSERT_NE(frame, 0u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    for (const auto& [x, y] : {std::pair{400, 300}, {135, 441}, {400, 334}, {400, 332}}) ClickThen(frame, x, y, 2500);
+    // The castle's moat around its grounds, and the teacher's words on paper.
+    auto moat = [](const Shot& s) {
+        return CountIn(s, 0, 100, 800, 500, [](int r, int g, int b) { return b > r + 60 && b > g + 20; });
+    };
+    auto paper = [](const Shot& s) {
+        return CountIn(s, 420, 505, 760, 580, [](int r, int g, int b) { return r > 220 && g > 210 && b > 180; });
+    };
+    const Shot siege = ReturnUntil(
+        frame, [&](const Shot& s) { return moat(s) > 800 && paper(s) > 800; }, 8, 2500);
+    const fs::path captures = ProgramDir() / ".." / "captures";
+    fs::create_directories(captures);
+    EXPECT_TRUE(WritePng(captures / "real-window-siege.png", siege));
+    ASSERT_EQ(siege.width, 800);
+    ASSERT_GT(moat(siege), 800) << "not on the siege screen";
+    ASSERT_GT(paper(siege), 800) << "the teacher does not speak";
+    ExpectIdleNearTheLoop(MeasureIdle(run, "the siege screen", 8));
+}
+
+// A gaming table reached as a player reaches it: in the first town the
+// tavern, its keeper's greetings, "賭博" in his menu, his words, "擲骰子";
+// the dice table waits with its menu ("取消", "開始", "內容說明").
+TEST_F(RealWindowRun, IdleAtTheTavernsDiceTable) {
+    Process* run = nullptr;
+    const Window frame = StartInTheFirstTown(run);
+    ASSERT_NE(frame, 0u);
+    // A menu's item at (x, y), green.
+    auto item = [](int x, int y) {
+        return [x, y](const Shot& s) {
+            const uint32_t c = s.At(x, y);
+            const int r = static_cast<int>(c >> 16 & 0xFF), g = static_cast<int>(c >> 8 & 0xFF);
+            return g > r + 20 && g > static_cast<int>(c & 0xFF) + 15;
+        };
+    };
+    ClickThen(frame, 530, 540, 3000);
+    ASSERT_TRUE(item(400, 381)(ReturnUntil(frame, item(400, 381), 8, 1500))) << "no keeper's menu";
+    ClickThen(frame, 400, 381, 2500);
+    ASSERT_TRUE(item(400, 302)(ReturnUntil(frame, item(400, 302), 4, 1500))) << "no games to choose";
+    ClickThen(frame, 400, 302, 1000);
+    // The table's green cloth.
+    auto cloth = [](const Shot& s) {
+        return CountIn(s, 100, 100, 600, 560, [](int r, int g, int b) { return g > r + 40 && g > b + 15; });
+    };
+    Shot table;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            table = Grab(frame);
+            return cloth(table) > 5000;
+        },
+        20));
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    table = Grab(frame);
+    const fs::path captures = ProgramDir() / ".." / "captures";
+    fs::create_directories(captures);
+    EXPECT_TRUE(WritePng(captures / "real-window-dice-table.png", table));
+    ASSERT_EQ(table.width, 800);
+    ASSERT_GT(cloth(table), 5000) << "not at the dice table";
+    ExpectIdleNearTheLoop(MeasureIdle(*run, "the dice table", 8));
 }
 
 }  // namespace

@@ -310,7 +310,8 @@ TEST_F(SiegeScreenTest, RightClicksAndRefusedOrders) {
     ev.code = kEventMouseEnter;
     ev.result = 45;
     s.OnEvent(ev);
-    EXPECT_NE(s.tooltip, nullptr);
+    ASSERT_NE(s.tooltip, nullptr);
+    EXPECT_EQ(s.tooltip->zOrder, 0xFFFFFFFCu);  // above the panels and the markers
     Shoot("siege_screen_tooltip");
     ev.code = kEventMouseLeave;
     s.OnEvent(ev);

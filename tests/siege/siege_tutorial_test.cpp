@@ -449,10 +449,14 @@ TEST_F(SiegeTutorialTest, DayTwoEndsAtUnit5WithTheMainGateDown) {
 
 // The two lessons of the war guide played three times over in one process:
 // what the heap holds (its small blocks and the mapped ones) after the third
-// round stays within a quarter of what it held after the first. The
-// pictures' and texts' caches fill up to their bounds (over eight rounds the
-// heap levels off near 36 MB); a siege screen or a lesson's windows left
-// behind would add theirs every round.
+// round stays within a quarter of what it held after the first. What grows
+// from round to round is mostly this test's own scripted input: each round
+// queues thousands of timed keys it does not all play, and the headless
+// platform keeps a script's unplayed events (some 2.5 MB a round, freed with
+// the fixture); the pictures' and texts' caches fill up to their bounds.
+// Played again in further tests of the same process, the rounds hold the
+// same figures each time. A siege screen or a lesson's windows left behind
+// would add theirs every round.
 TEST_F(SiegeTutorialTest, TheTwoLessonsPlayedThriceHoldTheirMemory) {
     auto entry = [](uint64_t ms, int row) {
         const CPoint at = GuideMenuEntryPoint(row);

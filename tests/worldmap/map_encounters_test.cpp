@@ -48,6 +48,14 @@ protected:
         MapSceneTest::TearDown();
     }
     static CProtagonist& Hero() { return GetProtagonistTable(); }
+    // Army 0 of 3000 soldiers led by the person; true when it stands.
+    static bool FormArmyZero(int leader) {
+        ArmyRecord block;
+        ArmyTroopRecord::ClearWithOrder(block);
+        block.troops.officers[0] = static_cast<uint16_t>(leader);
+        block.troops.soldiers = 3000;
+        return GetArmyByIndex(0).Restore(reinterpret_cast<const uint8_t*>(&block)) == 1;
+    }
     // A sea fort of the sample, made the person's home with `ships` large ships.
     static int GiveSeaFortHome(int person, int ships) {
         const int fort = FIRST_SEA_FORT;
@@ -126,11 +134,7 @@ TEST_F(MapEncounters, TollPassTitlesAlwaysGetThroughAndOthersOnlyByChance) {
 
 TEST_F(MapEncounters, HalfTheWarFundsIsOfferedOnlyFromTwoThousand) {
     CArmy& army = GetArmyByIndex(0);
-    ArmyRecord block;
-    ArmyTroopRecord::ClearWithOrder(block);
-    block.troops.officers[0] = kMapEncountersMe;
-    block.troops.soldiers = 3000;
-    ASSERT_EQ(army.Restore(reinterpret_cast<const uint8_t*>(&block)), 1);
+    ASSERT_TRUE(FormArmyZero(kMapEncountersMe));
     CFieldBattle::SetFixedOutcome(1);
     for (int funds : {1999, 2000, 5000}) {
         army.SetWarFunds(funds);
@@ -151,6 +155,43 @@ TEST_F(MapEncounters, HalfTheWarFundsIsOfferedOnlyFromTwoThousand) {
         EXPECT_EQ(Hero().GetEncounterCounter(9) >= 2, true);
         Hero().SetEncounterCounter(9, 0);
     }
+}
+
+// The person he protects names the killers to the protagonist; the toll
+// collector lets an army led by another officer pass with words to the
+// protagonist too.
+TEST_F(MapEncounters, TheProtectedPersonAndTheTollCollectorSpeakToTheProtagonist) {
+    constexpr int kProtected = 7;
+    PersonJobRecord& job = GetPersonTable().JobRows()[kMapEncountersMe];
+    job.jobType = 34;
+    job.secondTarget = kProtected;
+    GetPerson(kMapEncountersMe).SetJobStatus(1);
+    ASSERT_EQ(GetPerson(kMapEncountersMe).GetJobSecondTarget(), kProtected);
+    {
+        CTalkRecorder talk;
+        KillersAmbush();
+        const TalkLine* named = talk.Find(4189) ? talk.Find(4189) : talk.Find(4190);
+        ASSERT_NE(named, nullptr);
+        EXPECT_EQ(named->speaker, kProtected);
+        EXPECT_EQ(named->listener, kMapEncountersMe);
+        ASSERT_NE(talk.Find(4191), nullptr);
+        EXPECT_EQ(talk.Find(4191)->listener, kProtected);
+    }
+    GetPerson(kMapEncountersMe).SetJobStatus(0);
+
+    constexpr int kLeader = 5;
+    CArmy& army = GetArmyByIndex(0);
+    ASSERT_TRUE(FormArmyZero(kLeader));
+    army.SetWarFunds(5000);
+    CTalkRecorder talk;
+    MeetTollFleet();
+    ASSERT_NE(talk.Find(4151), nullptr);
+    EXPECT_EQ(talk.Find(4151)->speaker, kLeader);
+    const TalkLine* pass = talk.Find(4152);
+    ASSERT_NE(pass, nullptr);
+    EXPECT_EQ(pass->speaker, 1098);
+    EXPECT_EQ(pass->listener, kMapEncountersMe);
+    EXPECT_EQ(army.GetWarFunds(), 4500);
 }
 
 TEST_F(MapEncounters, ABribeEqualToTheBesiegersAverageAbilityGetsThrough) {

@@ -34,6 +34,7 @@
 #include "tests/fieldbattle/battle_setup.h"
 #include "siege/war_table.h"
 #include "tests/world/field_army.h"
+#include "ui/frame_box.h"
 
 #include <gtest/gtest.h>
 
@@ -563,6 +564,58 @@ TEST_F(WorldMapSceneTest, AFieldBattleOnScreenHoldsTheRedrawForTwoSeconds) {
     start = plat::GetTicks();
     scene_->RefreshScene();
     EXPECT_GE(plat::GetTicks() - start, 2000u);
+    a.Clear();
+}
+
+// A point of the sprite that the mouse hits (not transparent there).
+bool SpriteHitPoint(const CSpriteWindow* sprite, CPoint& at) {
+    if (!sprite) return false;
+    for (int y = sprite->y; y < sprite->y + sprite->h; ++y)
+        for (int x = sprite->x; x < sprite->x + sprite->w; ++x)
+            if (bSpriteHitAt(sprite, CPoint{x, y})) {
+                at = CPoint{x, y};
+                return true;
+            }
+    return false;
+}
+
+// The place's tooltip stands to the right of its icon; an army's and a
+// traveller's stand below their cell.
+TEST_F(WorldMapSceneTest, APlacesTooltipStandsRightOfItAndAnArmysOrATravellersBelow) {
+    const MapPoint here = GetPlaceMapPoint(kTown);
+    scene_->UpdateHoverTooltips(400, 316);
+    ASSERT_EQ(scene_->hoveredPlace, kTown);
+    ASSERT_TRUE(scene_->placeTooltip->bIsAttached());
+    EXPECT_EQ(scene_->placeTooltip->GetDirection(), BOX_RIGHT);
+    EXPECT_EQ(scene_->placeTooltip->x, 12 * 32 + 32);
+    sb->Present();
+    Capture("world_map_place_tooltip");
+
+    CArmy& a = worldtest::FieldArmy(12, 3, kTown,
+                                    MapPoint{static_cast<uint16_t>(here.x + 4), static_cast<uint16_t>(here.y - 3)});
+    a.Record().troops.officers[0] = 5;
+    CTraveller& t = GetTravellerTable().GetTraveller(3);
+    t.Record().person = 30;
+    t.ResetAt(MapPoint{static_cast<uint16_t>(here.x - 4), static_cast<uint16_t>(here.y + 3)}, 0);
+    scene_->UpdateSprites(1);
+    CPoint onArmy, onTraveller;
+    ASSERT_TRUE(SpriteHitPoint(scene_->armySprites[12], onArmy));
+    ASSERT_TRUE(SpriteHitPoint(scene_->travellerSprites[3], onTraveller));
+
+    scene_->UpdateHoverTooltips(onArmy.x, onArmy.y);
+    ASSERT_TRUE(scene_->armyTooltip->bIsAttached());
+    EXPECT_EQ(scene_->armyTooltip->GetDirection(), BOX_BELOW);
+    EXPECT_EQ(scene_->armyTooltip->y, -3 * 32 + 300 + 32);
+    EXPECT_FALSE(scene_->travellerTooltip->bIsAttached());
+    sb->Present();
+    Capture("world_map_army_tooltip");
+
+    scene_->UpdateHoverTooltips(onTraveller.x, onTraveller.y);
+    EXPECT_FALSE(scene_->armyTooltip->bIsAttached());
+    ASSERT_TRUE(scene_->travellerTooltip->bIsAttached());
+    EXPECT_EQ(scene_->travellerTooltip->GetDirection(), BOX_BELOW);
+    EXPECT_EQ(scene_->travellerTooltip->y, 3 * 32 + 300 + 32);
+    scene_->DestroyTooltips();
     a.Clear();
 }
 

@@ -233,8 +233,6 @@ void OpenPostListWindow(command_room::CPostListWindow& window, const CPoint& pos
     int32_t selection = window.selection;
     if (model.Sort(model.direction, selection)) window.RedrawRows();
     window.selection = model.count > 0 ? 0 : -1;
-    window.Attach();
-    window.Show();
 }
 
 }  // namespace command_room

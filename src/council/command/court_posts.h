@@ -55,6 +55,11 @@ public:
     // Sorts in the given direction, keeps it, and moves the selection to the
     // row that holds the post selected before.
     int Sort(int sortDirection, int32_t& selection);
+    // A click on the column title: the list view hands over the direction
+    // (1 on the first click, then alternately 0 and 1).
+    int OnColumnClick(uint32_t column, int direction, int32_t& selection) override {
+        return column == 0 ? Sort(direction, selection) : 0;
+    }
 
     int person;
     uint32_t* posts;
