@@ -91,12 +91,12 @@ TEST_F(TilePairGame, TakingAPairStackedInOneColumnDropsTheTilesAboveByTwoRows) {
 
 // The scene's deal is the first draw after the seed: the test deals the same
 // board to find a pair to take.
-struct Deal {
+struct TilePairDeal {
     std::array<uint8_t, kTileGridCells> grid{};
     int a = -1, b = -1;  // tile picture indices of a pair linked with two bends
 };
-Deal SameDeal(uint32_t seed, int columns, int rows, int kinds) {
-    Deal d;
+TilePairDeal SameDeal(uint32_t seed, int columns, int rows, int kinds) {
+    TilePairDeal d;
     SetRandomSeed(seed);
     DealTiles(d.grid.data(), columns, rows, kinds, columns * rows);
     for (int i = 0; i < columns * rows && d.a < 0; ++i)
@@ -114,7 +114,7 @@ TEST_F(TilePairGame, ARunTakesALinkedPairAndTheEndButtonStopsIt) {
     // Level 0 (mode 4): 6 x 5 tiles, origin (228, 382).
     const TilePairLevel at = GetTilePairLevel(4, 2);
     const TilePairSetting setting = GetTilePairSetting(at.level, at.abilitySum);
-    const Deal deal = SameDeal(77, setting.columns, setting.rows, setting.kinds);
+    const TilePairDeal deal = SameDeal(77, setting.columns, setting.rows, setting.kinds);
     ASSERT_GE(deal.a, 0);
     auto centre = [](int index) { return CPoint{228 + 68 * (index % 8) + 34, 382 - 44 * (index / 8) + 22}; };
     const CPoint a = centre(deal.a), b = centre(deal.b);
