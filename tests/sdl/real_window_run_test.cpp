@@ -392,17 +392,19 @@ protected:
                     idle.gamePct, idle.barePct);
         return idle;
     }
-    // A screen at rest costs at most what the sleep loop costs. Room for
-    // noise: half a point of a core, some four clock ticks over the 8 s
-    // measured (the counters go by ticks of 10 ms, so each figure may be off
-    // by one either way). A screen that polled every millisecond cost one to
-    // three points more than the loop (its pumps read the window system at
-    // every pass); one that spins or redraws the whole page every frame
-    // costs tens of points. (Under the address sanitizer every access is
+    // A screen at rest costs about what the sleep loop costs. Room: a point
+    // and a half of a core. The music's decoding runs on its own thread
+    // whatever the screen and costs about that much alone: on a quiet machine
+    // the loop costs about 1 % and the waiting game 1.7 to 1.9 %, all but a
+    // few tenths of it the music's (the counters go by ticks of 10 ms, so
+    // each figure may also be off by one tick either way). A screen that
+    // polls every millisecond costs two to four points more than the loop
+    // under load; one that spins or redraws the whole page every frame costs
+    // tens of points. (Under the address sanitizer every access is
     // checked, so there the figures are only printed.)
     static void ExpectIdleNearTheLoop([[maybe_unused]] const Idle& idle) {
 #if !defined(__SANITIZE_ADDRESS__)
-        EXPECT_LE(idle.gamePct, idle.barePct + 0.5)
+        EXPECT_LE(idle.gamePct, idle.barePct + 1.5)
             << "the game " << idle.gamePct << " %, the sleep loop " << idle.barePct << " %";
 #endif
     }
