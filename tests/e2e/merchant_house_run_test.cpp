@@ -22,7 +22,9 @@ protected:
 using e2e::EnterAt;
 
 // A line of the talk window (0..2) holds text.
-int MerchantHouseInkOnLine(const Picture& p, int line) { return Count(p, Area{420, 508 + 24 * line, 300, 14}, e2e::IsInk); }
+int MerchantHouseInkOnLine(const Picture& p, int line) {
+    return Count(p, Area{420, 508 + 24 * line, 300, 14}, e2e::IsInk);
+}
 
 // The price column of the item list and its first row.
 const Area kMerchantHousePrices{446, 130, 90, 296};

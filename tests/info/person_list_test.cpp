@@ -188,13 +188,18 @@ TEST_F(PersonListTest, UnmarkingTheSecondOfThreeMarksKeepsTheOthersInOrder) {
     EXPECT_EQ(nChoosePersonWithColumns(ids.data(), 5, marks, 4, &params, nullptr, nullptr, nullptr, 0, 0, 1), -1);
 }
 
-TEST_F(PersonListTest, TheOwnForcePagesFallBackWithTheFilter) {
-    CPerson& me = GetAnyPersonById(0);
-    const int faction = me.GetFactionId();
-    ASSERT_LT(faction, 120);
+// Up to twenty officers of the protagonist's force.
+std::vector<uint32_t> PersonListOwnForceOfficers(int faction) {
     std::vector<uint32_t> ids;
     for (int id = 1; id < 800 && ids.size() < 20; ++id)
         if (GetAnyPersonById(id).GetFactionId() == faction) ids.push_back(static_cast<uint32_t>(id));
+    return ids;
+}
+
+TEST_F(PersonListTest, TheOwnForcePagesFallBackWithTheFilter) {
+    const int faction = GetAnyPersonById(0).GetFactionId();
+    ASSERT_LT(faction, 120);
+    std::vector<uint32_t> ids = PersonListOwnForceOfficers(faction);
     ASSERT_FALSE(ids.empty());
     struct Case {
         int32_t page;
@@ -217,12 +222,9 @@ TEST_F(PersonListTest, TheOwnForcePagesFallBackWithTheFilter) {
 // A page button clicks with effect 120; a filter button changes the rows
 // without an effect of its own.
 TEST_F(PersonListTest, APageButtonClicksAndAFilterButtonIsSilent) {
-    CPerson& me = GetAnyPersonById(0);
-    const int faction = me.GetFactionId();
+    const int faction = GetAnyPersonById(0).GetFactionId();
     ASSERT_LT(faction, 120);
-    std::vector<uint32_t> ids;
-    for (int id = 1; id < 800 && ids.size() < 20; ++id)
-        if (GetAnyPersonById(id).GetFactionId() == faction) ids.push_back(static_cast<uint32_t>(id));
+    std::vector<uint32_t> ids = PersonListOwnForceOfficers(faction);
     for (uint32_t id : Persons(800))
         if (GetAnyPersonById(static_cast<int>(id)).GetFactionId() != faction) {
             ids.push_back(id);
