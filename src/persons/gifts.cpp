@@ -139,7 +139,7 @@ void HandOverGift(int person, int item, int effect) {
     p.AddIntimacy(effect);
     p.SetCoreFlagBit5(1);
     if (effect >= 20) ImproveFactionFriendshipByGift(person);
-    CPerson& pr = Pr();
+    CPerson& pr = GiftsPr();
     // Only a peddling job under way counts the item it was given to sell.
     if (pr.HasJob(115) && pr.GetJobTarget() == item && pr.GetJobFundsLeft() > 0) pr.nSubJobFunds(1);
 }
