@@ -161,7 +161,9 @@ protected:
 constexpr CPoint kGamblingSceneBetAt[4] = {{168, 244}, {600, 196}, {600, 372}, {600, 548}};
 constexpr CPoint kGamblingSceneDiceAt[4] = {{80, 240}, {698, 192}, {698, 368}, {698, 544}};
 
-uint16_t GamblingSceneLight(uint16_t c) { return static_cast<uint16_t>(((c >> 10 & 31) + (c >> 5 & 31) + (c & 31)) / 3); }
+uint16_t GamblingSceneLight(uint16_t c) {
+    return static_cast<uint16_t>(((c >> 10 & 31) + (c >> 5 & 31) + (c & 31)) / 3);
+}
 
 // How many pixels of the screen at `at` (the canvas's place) fail to read as
 // `text` printed at (x, y) of a canvas of `size` in `colour`, within `area`
@@ -508,7 +510,8 @@ TEST_F(GamblingScene, EachSeatShowsItsBetItsThrowAndThePlayersChips) {
                 char figure[16];
                 std::snprintf(figure, sizeof figure, Big5C("%2d張"), table.GetBet(seat));
                 EXPECT_EQ(
-                    GamblingSceneMisread(shown, kGamblingSceneBetAt[place], CSize{40, 24}, bet, 0, 4, figure, 0x7FFF), 0);
+                    GamblingSceneMisread(shown, kGamblingSceneBetAt[place], CSize{40, 24}, bet, 0, 4, figure, 0x7FFF),
+                    0);
             }
         }
         // The player's chips after the payouts: "%5d張" at (68, 48) of his
@@ -526,9 +529,9 @@ TEST_F(GamblingScene, EachSeatShowsItsBetItsThrowAndThePlayersChips) {
             if (seat == banker) continue;
             SCOPED_TRACE(seat);
             const int place = (seat - banker + 4) % 4;
-            EXPECT_EQ(GamblingSceneMisread(shown, kGamblingSceneBetAt[place], CSize{40, 24}, bet, 16, 4, Big5("張"),
-                                           0x7FFF),
-                      0);
+            EXPECT_EQ(
+                GamblingSceneMisread(shown, kGamblingSceneBetAt[place], CSize{40, 24}, bet, 16, 4, Big5("張"), 0x7FFF),
+                0);
         }
         table.Hide();
     }
