@@ -553,10 +553,8 @@ TEST_F(GamblingScene, EachNamePlateReachesAcrossItsName) {
     const std::string name = "dice-name-plates";
     ForgetCaptured(name);
     Shoot(name);
-    int house = 0;
     for (int seat = 0; seat < 4; ++seat) {
         SCOPED_TRACE(seat);
-        house += seat != 0;
         const int width = 8 * static_cast<int>(table.GetSeatName(seat).size()) + 24;
         ASSERT_GT(width, 24);
         // A row of the plate below the name's glyphs: the plate at (16, 208)
@@ -569,7 +567,6 @@ TEST_F(GamblingScene, EachNamePlateReachesAcrossItsName) {
         for (int x = left; x < left + width; ++x) drawn += Shown(x, y) != backdrop.GetPixel16(CPoint{x, y});
         EXPECT_GE(drawn, width * 9 / 10);
     }
-    EXPECT_EQ(house, 3);
     table.Hide();
 }
 
