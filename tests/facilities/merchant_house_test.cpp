@@ -196,15 +196,15 @@ TEST_F(MerchantHouse, TheGoodsListIsFixedThenTendencyThenTheKeepersUniqueItemsBy
 // The keeper's own unique items follow his intimacy whether or not he belongs
 // to a house; a keeper who is no person 0..999 counts as a stranger.
 TEST_F(MerchantHouse, AKeepersUniqueItemsFollowHisIntimacyWithOrWithoutAHouse) {
-    constexpr int kNoHouseKeeper = 33, kTownsman = 1004;  // an officer of a force
+    // An officer of a force (of no house) and a townsman.
+    constexpr int kNoHouseKeeper = 33, kTownsman = 1004;
     const int items[3] = {179, 207, 243};  // grades 5, 6 and 7
     for (int id = 0; id < ITEM_COUNT; ++id)
         for (int keeper : {kNoHouseKeeper, kTownsman}) ASSERT_NE(GetItemById(id).GetOwner(), keeper) << id;
     struct Case {
         int keeper, intimacy, uniques;
-    } cases[] = {{kNoHouseKeeper, 14, 0}, {kNoHouseKeeper, 15, 1}, {kNoHouseKeeper, 39, 1},
-                 {kNoHouseKeeper, 40, 2}, {kNoHouseKeeper, 64, 2}, {kNoHouseKeeper, 65, 3},
-                 {kTownsman, 100, 0}};
+    } cases[] = {{kNoHouseKeeper, 14, 0}, {kNoHouseKeeper, 15, 1}, {kNoHouseKeeper, 39, 1}, {kNoHouseKeeper, 40, 2},
+                 {kNoHouseKeeper, 64, 2}, {kNoHouseKeeper, 65, 3}, {kTownsman, 100, 0}};
     std::vector<uint32_t> goods(CMerchantHouseScene::kMaxGoods);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.keeper << " at " << c.intimacy);
