@@ -81,7 +81,12 @@ bool WaitFor(Pred pred, int seconds) {
 struct Shot {
     int width = 0, height = 0;
     std::vector<uint32_t> rgb;
-    uint32_t At(int x, int y) const { return rgb[static_cast<size_t>(y) * width + x]; }
+    // Black outside the picture: a grab that failed (the window gone) is an empty
+    // shot, and a check on it must fail, not read past its pixels.
+    uint32_t At(int x, int y) const {
+        if (x < 0 || y < 0 || x >= width || y >= height) return 0;
+        return rgb[static_cast<size_t>(y) * width + x];
+    }
 };
 
 bool WritePng(const fs::path& path, const Shot& shot) {
