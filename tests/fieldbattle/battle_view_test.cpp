@@ -1357,6 +1357,41 @@ TEST_F(FieldBattleViewTest, TheScreenOpensOnTheMiddleAndLoadsTilesAsTheViewReach
     g_GameSound.Terminate();
 }
 
+// The screen opens in a screen layer of its own over what was shown before,
+// under the wait cursor, and zooms in (thirteen frames); the close gives the
+// layer and the cursor back.
+TEST_F(FieldBattleViewTest, TheScreenOpensInItsOwnLayerWithAZoomUnderTheWaitCursor) {
+    map->Close();
+    g_CursorSet.LoadCursors();
+    const uint8_t options = g_Shell.nGetOptions();
+    g_Shell.SetScreenEffects(1);
+    CWindow beneath;
+    beneath.Init(5, CRect(0, 0, 40, 40), nullptr, 255);
+    beneath.Attach();
+    ASSERT_TRUE(beneath.bIsInCurrentLayer());
+    const int layers = sb->LayerCount();
+    const uint32_t cursor = g_CursorSet.CurrentKind();
+    const size_t cursorShown = plat::headless::CursorLog().size();
+    const uint32_t presents = plat::headless::PresentCount();
+    ASSERT_EQ(map->Build(battle.get()), 1);
+    EXPECT_EQ(sb->LayerCount(), layers + 1);
+    EXPECT_TRUE(map->bIsInCurrentLayer());
+    EXPECT_FALSE(beneath.bIsInCurrentLayer());
+    EXPECT_GE(plat::headless::PresentCount() - presents, 13u);
+    const std::vector<std::string> shown(plat::headless::CursorLog().begin() + static_cast<std::ptrdiff_t>(cursorShown),
+                                         plat::headless::CursorLog().end());
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], CCursorSet::kFiles[3]);
+    EXPECT_EQ(shown[1], CCursorSet::kFiles[cursor]);
+    EXPECT_EQ(g_CursorSet.CurrentKind(), cursor);
+    map->Close();
+    EXPECT_EQ(sb->LayerCount(), layers);
+    EXPECT_TRUE(beneath.bIsInCurrentLayer());
+    beneath.Detach();
+    g_Shell.SetOptions(options);
+    g_CursorSet.FreeCursors();
+}
+
 // A fortified battle: palisades down columns 13..15 with traps on their own
 // rows; the traps are the stronger kind when person 195 or 506 leads a unit
 // of the viewpoint side.
