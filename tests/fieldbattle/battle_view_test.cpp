@@ -1481,9 +1481,9 @@ TEST_F(FieldBattleViewTest, TheInformationMenuOpensWhereItWasDraggedTo) {
     const CPoint grip{556, 46}, to{456, 146};
     auto Xy = [](const CPoint& p) { return std::to_string(p.x) + " " + std::to_string(p.y) + "\n"; };
     Script(Click(200, 660, 28) + At(500) + "capture " + first + "\n" + At(600) + "move " + Xy(grip) + At(610) +
-           "ldown " + Xy(grip) + At(700) + "move " + Xy(to) + At(800) + "lup " + Xy(to) +
-           Click(1000, 300, 500, "r") + Click(1400, 660, 28) + At(1800) + "capture " + second + "\n" +
-           Click(2000, 300, 500, "r") + Click(2400, 300, 500, "r"));
+           "ldown " + Xy(grip) + At(700) + "move " + Xy(to) + At(800) + "lup " + Xy(to) + Click(1000, 300, 500, "r") +
+           Click(1400, 660, 28) + At(1800) + "capture " + second + "\n" + Click(2000, 300, 500, "r") +
+           Click(2400, 300, 500, "r"));
     HexPoint list[2] = {{11, 10}, {-1, -1}};
     EXPECT_EQ(map->bRunHexPicker(list, 0), 0);
     EXPECT_TRUE(plat::headless::ScriptDone());
