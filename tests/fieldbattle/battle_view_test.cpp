@@ -530,6 +530,32 @@ TEST_F(FieldBattleViewTest, TheSystemButtonRunsTheSystemMenu) {
     EXPECT_EQ(g_Shell.nGetRequestCode(), static_cast<uint32_t>(REQUEST_NONE));
 }
 
+// While the system menu runs the rain is put aside; it comes back after the
+// menu with the effects option on, and stays away with it off.
+TEST_F(FieldBattleViewTest, TheRainIsHiddenDuringTheSystemMenu) {
+    const uint8_t options = g_Shell.nGetOptions();
+    battle->SetWeather(2);
+    g_Shell.SetScreenEffects(1);
+    const e2e::Area field{20, 300, 150, 150};
+    map->ShowEffectPictures(0);
+    Shoot("field_battle_dry");
+    map->ShowEffectPictures(1);
+    ASSERT_EQ(map->precipitation, 1);
+    Shoot("field_battle_rain");
+    const e2e::Picture dry = Captured("field_battle_dry");
+    ASSERT_GT(e2e::Differing(dry, Captured("field_battle_rain"), field), 100);
+    ForgetCaptured("field_battle_system_menu_rain");
+    PressHeaderButton(740, "field_battle_system_menu_rain");
+    EXPECT_EQ(e2e::Differing(dry, Captured("field_battle_system_menu_rain"), field), 0);
+    EXPECT_EQ(map->precipitation, 1);
+    g_Shell.SetScreenEffects(0);
+    PressHeaderButton(740, "field_battle_system_menu_no_effects");
+    EXPECT_EQ(map->precipitation, 0);
+    g_Shell.SetOptions(options);
+    battle->SetWeather(0);
+    map->ShowEffectPictures(0);
+}
+
 // A right click ends the picker without a hex; the map's mode returns.
 TEST_F(FieldBattleViewTest, TheHexPickerAnswersNothingOnARightClick) {
     HexPoint list[3] = {{11, 10}, {12, 11}, {-1, -1}};
