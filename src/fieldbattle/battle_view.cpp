@@ -256,23 +256,36 @@ CSurface* CFieldBattleMap::GetPicture(int index) { return GetPictureById(FieldPi
 
 int CFieldBattleMap::Build(CFieldBattle* battle) {
     if (m_built) return 1;
-    CUpdateScope batch;
-    if (!BuildView(battle)) return 0;
-    CContainer::Create(kScreenCommand, kScreenZ, CRect(0, 0, 800, 600), nullptr, 1);
-    SetSurface(m_screen, nullptr);
-    m_built = true;
-    // The battle's music; the one that played before comes back at the close.
-    const int32_t previous = g_GameSound.SwitchBGM(18, 1, 1000);
-    if (previousMusic < 0) previousMusic = previous;
-    g_GameSound.StopAllSE(0);
-    PlaceFortification();
-    Attach();
-    BuildWindows();
-    // The view opens on the middle of the map.
-    m_origin = CPoint{800 - (800 - 73) / 2, 800 - (600 - 49) / 2};
-    ScrollTo();
-    CContainer::Show();
-    Redraw();
+    // The wait cursor while the map comes in.
+    g_CursorSet.PushCursor(3);
+    {
+        CUpdateScope batch;
+        if (!BuildView(battle)) {
+            g_CursorSet.PopCursor();
+            return 0;
+        }
+        // The battle has a screen layer of its own over what was shown
+        // before; the close pops it.
+        if (CUiManager* ui = GetUiManager()) ui->PushLayer(nullptr);
+        CContainer::Create(kScreenCommand, kScreenZ, CRect(0, 0, 800, 600), nullptr, 1);
+        SetSurface(m_screen, nullptr);
+        m_built = true;
+        // The battle's music; the one that played before comes back at the close.
+        const int32_t previous = g_GameSound.SwitchBGM(18, 1, 1000);
+        if (previousMusic < 0) previousMusic = previous;
+        g_GameSound.StopAllSE(0);
+        PlaceFortification();
+        Attach();
+        BuildWindows();
+        // The view opens on the middle of the map and zooms in over what
+        // was shown.
+        m_origin = CPoint{800 - (800 - 73) / 2, 800 - (600 - 49) / 2};
+        ScrollTo();
+        CContainer::Show();
+        Redraw();
+        TransZoom(1, 0);
+    }
+    g_CursorSet.PopCursor();
     return 1;
 }
 
@@ -326,6 +339,7 @@ void CFieldBattleMap::Close() {
         CContainer::Hide();
         if (bIsAttached()) CContainer::Detach();
         if (surface == m_screen) surface = nullptr;
+        if (CUiManager* ui = GetUiManager()) ui->PopLayer();
     }
     FreeSurface(m_screen);
     FreeSurface(m_overlay);

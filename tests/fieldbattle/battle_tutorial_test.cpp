@@ -266,8 +266,8 @@ TEST_F(BattleTutorialTest, TheLessonRunsToItsEndOnTheScreen) {
     struct Shot {
         uint64_t ms;
         const char* name;
-    } shots[] = {{1770, "blink"}, {2120, "talk"},     {11120, "panel"},  {17620, "cell"},
-                 {30120, "menu"}, {32620, "tactics"}, {43620, "retreat"}};
+    } shots[] = {{2620, "blink"}, {3620, "talk"},     {19870, "panel"},  {25370, "cell"},
+                 {44870, "menu"}, {46370, "tactics"}, {58120, "retreat"}};
     std::string captures;
     for (const Shot& s : shots) captures += At(s.ms) + "capture tutorial_battle_" + s.name + "\n";
     Enters(800, 250, captures);

@@ -29,6 +29,7 @@
 #include "ui/modal_loop.h"
 #include "ui/sprite_window.h"
 #include "world/catalogue.h"
+#include "world/faction.h"
 #include "tests/world/field_army.h"
 #include "world/army_table.h"
 #include "world/ids.h"
@@ -527,6 +528,32 @@ TEST_F(FieldBattleViewTest, TheSystemButtonRunsTheSystemMenu) {
     EXPECT_EQ(map->GetMapMode(), 3);
     EXPECT_EQ(g_Shell.nGetDestinationCode(), static_cast<uint32_t>(DEST_WORLD_MAP));
     EXPECT_EQ(g_Shell.nGetRequestCode(), static_cast<uint32_t>(REQUEST_NONE));
+}
+
+// While the system menu runs the rain is put aside; it comes back after the
+// menu with the effects option on, and stays away with it off.
+TEST_F(FieldBattleViewTest, TheRainIsHiddenDuringTheSystemMenu) {
+    const uint8_t options = g_Shell.nGetOptions();
+    battle->SetWeather(2);
+    g_Shell.SetScreenEffects(1);
+    const e2e::Area field{20, 300, 150, 150};
+    map->ShowEffectPictures(0);
+    Shoot("field_battle_dry");
+    map->ShowEffectPictures(1);
+    ASSERT_EQ(map->precipitation, 1);
+    Shoot("field_battle_rain");
+    const e2e::Picture dry = Captured("field_battle_dry");
+    ASSERT_GT(e2e::Differing(dry, Captured("field_battle_rain"), field), 100);
+    ForgetCaptured("field_battle_system_menu_rain");
+    PressHeaderButton(740, "field_battle_system_menu_rain");
+    EXPECT_EQ(e2e::Differing(dry, Captured("field_battle_system_menu_rain"), field), 0);
+    EXPECT_EQ(map->precipitation, 1);
+    g_Shell.SetScreenEffects(0);
+    PressHeaderButton(740, "field_battle_system_menu_no_effects");
+    EXPECT_EQ(map->precipitation, 0);
+    g_Shell.SetOptions(options);
+    battle->SetWeather(0);
+    map->ShowEffectPictures(0);
 }
 
 // A right click ends the picker without a hex; the map's mode returns.
@@ -1357,6 +1384,41 @@ TEST_F(FieldBattleViewTest, TheScreenOpensOnTheMiddleAndLoadsTilesAsTheViewReach
     g_GameSound.Terminate();
 }
 
+// The screen opens in a screen layer of its own over what was shown before,
+// under the wait cursor, and zooms in (thirteen frames); the close gives the
+// layer and the cursor back.
+TEST_F(FieldBattleViewTest, TheScreenOpensInItsOwnLayerWithAZoomUnderTheWaitCursor) {
+    map->Close();
+    g_CursorSet.LoadCursors();
+    const uint8_t options = g_Shell.nGetOptions();
+    g_Shell.SetScreenEffects(1);
+    CWindow beneath;
+    beneath.Init(5, CRect(0, 0, 40, 40), nullptr, 255);
+    beneath.Attach();
+    ASSERT_TRUE(beneath.bIsInCurrentLayer());
+    const int layers = sb->LayerCount();
+    const uint32_t cursor = g_CursorSet.CurrentKind();
+    const size_t cursorShown = plat::headless::CursorLog().size();
+    const uint32_t presents = plat::headless::PresentCount();
+    ASSERT_EQ(map->Build(battle.get()), 1);
+    EXPECT_EQ(sb->LayerCount(), layers + 1);
+    EXPECT_TRUE(map->bIsInCurrentLayer());
+    EXPECT_FALSE(beneath.bIsInCurrentLayer());
+    EXPECT_GE(plat::headless::PresentCount() - presents, 13u);
+    const std::vector<std::string> shown(plat::headless::CursorLog().begin() + static_cast<std::ptrdiff_t>(cursorShown),
+                                         plat::headless::CursorLog().end());
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], CCursorSet::kFiles[3]);
+    EXPECT_EQ(shown[1], CCursorSet::kFiles[cursor]);
+    EXPECT_EQ(g_CursorSet.CurrentKind(), cursor);
+    map->Close();
+    EXPECT_EQ(sb->LayerCount(), layers);
+    EXPECT_TRUE(beneath.bIsInCurrentLayer());
+    beneath.Detach();
+    g_Shell.SetOptions(options);
+    g_CursorSet.FreeCursors();
+}
+
 // A fortified battle: palisades down columns 13..15 with traps on their own
 // rows; the traps are the stronger kind when person 195 or 506 leads a unit
 // of the viewpoint side.
@@ -1433,6 +1495,97 @@ TEST_F(FieldBattleViewTest, TheInformationMenuListsTheArmies) {
     // A routed leader's side is left out.
     battle->Side(1).units[0].MarkOut();
     EXPECT_EQ(map->ListArmyRows(rows, sides), 1);
+}
+
+// The information menu opens where the player last dragged it: dragged by
+// its frame 100 to the left and 100 down, it opens there the next time.
+TEST_F(FieldBattleViewTest, TheInformationMenuOpensWhereItWasDraggedTo) {
+    map->SetMapMode(3);
+    const std::string first = "field_battle_info_menu_first", second = "field_battle_info_menu_dragged";
+    ForgetCaptured(first);
+    ForgetCaptured(second);
+    const CPoint grip{556, 46}, to{456, 146};
+    auto Xy = [](const CPoint& p) { return std::to_string(p.x) + " " + std::to_string(p.y) + "\n"; };
+    Script(Click(200, 660, 28) + At(500) + "capture " + first + "\n" + At(600) + "move " + Xy(grip) + At(610) +
+           "ldown " + Xy(grip) + At(700) + "move " + Xy(to) + At(800) + "lup " + Xy(to) + Click(1000, 300, 500, "r") +
+           Click(1400, 660, 28) + At(1800) + "capture " + second + "\n" + Click(2000, 300, 500, "r") +
+           Click(2400, 300, 500, "r"));
+    HexPoint list[2] = {{11, 10}, {-1, -1}};
+    EXPECT_EQ(map->bRunHexPicker(list, 0), 0);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    const e2e::Picture a = Captured(first), b = Captured(second);
+    ASSERT_GT(a.width, 0);
+    ASSERT_GT(b.width, 0);
+    // The menu inside its frame: at the first place in the first capture, 100 left
+    // and 100 down in the second, and gone from the first place there.
+    const e2e::Area at{561, 51, 100, 60}, moved{461, 151, 100, 60};
+    ASSERT_GT(e2e::Differing(a, b, at), 100);
+    int same = 0, total = 0;
+    for (int y = 0; y < at.h; y += 2)
+        for (int x = 0; x < at.w; x += 2) {
+            ++total;
+            same += a.At(at.x + x, at.y + y) == b.At(moved.x + x, moved.y + y) ? 1 : 0;
+        }
+    EXPECT_EQ(same, total);
+}
+
+// The rows by the battle's kind. In the open-field kinds every other side
+// still led gets row 1 (sides 0 and 1), 2 (side 2) or s - 1, four lower for
+// the other camp, and a commander who is no person names his army's faction;
+// a withdrawn side and one whose commander is out are left out. The training
+// kinds show "訓練" in row 5, the others the opposing commander there.
+TEST_F(FieldBattleViewTest, TheInformationMenuRowsByKindAndSide) {
+    const std::string army = Big5C("軍團");
+    auto person = [](int p) { return GetAnyPersonById(p).GetFullName(); };
+    struct Case {
+        int kind;
+        std::vector<std::pair<int, std::string>> rows;  // row: label without "軍團"
+        std::vector<int> sides;                         // the side of each row, in row order
+    };
+    const std::string faction6 = GetFactionById(GetArmyByIndex(6).GetOwnerFactionId(0)).GetNameText();
+    ASSERT_FALSE(faction6.empty());
+    const std::vector<Case> cases = {
+        {1, {{0, person(11)}, {2, person(13)}, {5, person(12)}, {6, faction6}}, {0, 2, 1, 3}},
+        {9, {{0, person(11)}, {2, person(13)}, {5, person(12)}, {6, faction6}}, {0, 2, 1, 3}},
+        {6, {{0, person(11)}, {5, Big5C("訓練")}}, {0, 1}},
+        {2, {{0, person(11)}, {5, person(12)}}, {0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        CFieldBattle other;
+        other.Setup(c.kind, 5, 6);
+        other.SetPlayerSide(0);
+        other.Side(0).units[0].officer = 11;
+        other.Side(1).units[0].officer = 12;
+        // Side 2 with the player's camp, 3 led by no person, 4 withdrawn, 5
+        // with its commander out.
+        const int armies[4] = {5, 6, 6, 6};
+        const uint32_t leaders[4] = {13, PERSON_NONE, 14, 15};
+        for (int s = 2; s < FIELD_SIDE_COUNT; ++s) {
+            other.Side(s).army = static_cast<uint32_t>(armies[s - 2]);
+            other.Side(s).units[0].Assign(static_cast<int>(leaders[s - 2]), 100, 50);
+        }
+        other.Side(4).result = SIDE_WITHDREW;
+        other.Side(5).units[0].MarkOut();
+        SetCurrentFieldBattle(&other);
+        CFieldBattleMap view;
+        ASSERT_EQ(view.BuildView(&other), 1);
+        char rows[9][64];
+        int sides[9];
+        EXPECT_EQ(view.ListArmyRows(rows, sides), static_cast<int>(c.rows.size()));
+        size_t next = 0;
+        for (int r = 0; r < 9; ++r) {
+            if (next < c.rows.size() && c.rows[next].first == r) {
+                EXPECT_EQ(std::string(rows[r]), c.rows[next].second + army) << r;
+                EXPECT_EQ(sides[r], c.sides[next]) << r;
+                ++next;
+            } else {
+                EXPECT_EQ(rows[r][0], 0) << r;
+            }
+        }
+        EXPECT_EQ(next, c.rows.size());
+        SetCurrentFieldBattle(battle.get());
+    }
 }
 
 }  // namespace
