@@ -10,6 +10,7 @@
 #include "siege_screen_fixture.h"
 
 #include "platform/headless/headless.h"
+#include "tests/ui/capture_pixels.h"
 #include "shell/game_shell.h"
 #include "ui/popup_menu.h"
 #include "world/player.h"
@@ -89,6 +90,91 @@ TEST_F(SiegeOrdersTest, TheUnitMenuStaysOpenUntilAnOrderOrDelegation) {
         CloseSiegeScreen();
         g_World.CArmyTable::InitFromScenario(nullptr);
     }
+}
+
+// The rows keep their own looks whatever rows are hidden: "軍議" alone tells
+// whether a council is requested.
+TEST_F(SiegeOrdersTest, OnlyTheCouncilRowShowsARequestedCouncil) {
+    enum Row { kCouncil = 4, kStandby = 6 };
+    const std::string names[2] = {"siege_orders_menu_no_council", "siege_orders_menu_council_requested"};
+    CPoint marker{};
+    for (int requested = 0; requested < 2; ++requested) {
+        CWarRecord& r = Siege(6, 0, AREA_MAIN_GATE);
+        WarUnitRecord& u = r.Unit(5);
+        // A foot unit of the attackers: "死守" and "拋石" are hidden.
+        ASSERT_EQ(u.GetTroopType(), 0);
+        u.stanceByte = 0x80;
+        if (requested) r.Header().flags |= WAR_COUNCIL_REQUESTED | (3u << WAR_COUNCIL_KIND_SHIFT);
+        OpenSiegeScreen(&r);
+        ASSERT_NE(g_SiegeScreen, nullptr);
+        marker = g_SiegeScreen->markers[5].GetPosition();
+        ForgetCaptured(names[requested]);
+        // The mouse away from the menu while it is captured.
+        Script(At(100) + "move 400 20\n" + At(400) + "capture " + names[requested] + "\n" +
+               ClickAt(600, MenuRow(marker, 7, kStandby)));
+        plat::headless::SetBudget(plat::headless::Now() + 20000, [] {
+            ADD_FAILURE() << "the unit's menu did not close";
+            std::exit(3);
+        });
+        RunUnitCommandMenu(r, 5);
+        plat::headless::SetBudget(UINT64_MAX, {});
+        EXPECT_EQ(u.order & 7, SIEGE_STANDBY) << requested;
+        CloseSiegeScreen();
+        g_World.CArmyTable::InitFromScenario(nullptr);
+    }
+    const e2e::Picture plain = Captured(names[0]), asked = Captured(names[1]);
+    ASSERT_GT(plain.width, 0);
+    ASSERT_GT(asked.width, 0);
+    auto row = [&](int n) {
+        const CPoint c = MenuRow(marker, 7, n);
+        return e2e::Area{c.x - 40, c.y - 16, 96, 32};
+    };
+    EXPECT_GT(e2e::Differing(plain, asked, row(kCouncil)), 0);
+    for (int n : {0, 1, 2, 3, 5, 6}) EXPECT_EQ(e2e::Differing(plain, asked, row(n)), 0) << "row " << n;
+}
+
+// "情報" opens its submenu beside it while the mouse rests on it; "戰況"
+// there shows the works until a right click, and the menu comes back.
+TEST_F(SiegeOrdersTest, TheInformationRowOpensItsSubmenu) {
+    enum Row { kInfo = 5, kStandby = 6 };
+    CWarRecord& r = Siege(6, 0, AREA_MAIN_GATE);
+    WarUnitRecord& u = r.Unit(5);
+    u.stanceByte = 0x80;
+    OpenSiegeScreen(&r);
+    ASSERT_NE(g_SiegeScreen, nullptr);
+    const CPoint marker = g_SiegeScreen->markers[5].GetPosition();
+    // The menu (5 + 96 + 5 wide) and its submenu of two rows (5 + 52 + 5),
+    // at the menu's right edge - 6 and level with the row, or on the left
+    // when it would leave the screen.
+    const int menuX = std::min(marker.x + 48, 700);
+    const int menuY = std::min(marker.y, 568 - GetPopupMenuHeight(0, 7));
+    int subX = menuX + 106 - 6;
+    if (subX + 62 > 800) subX = menuX - 62 + 6;
+    const CPoint works{subX + 5 + 26, menuY + 32 * kInfo + 14 + 16};
+    const CPoint info = MenuRow(marker, 7, kInfo);
+    for (const char* name : {"siege_orders_info_menu", "siege_orders_info_submenu", "siege_orders_info_works"})
+        ForgetCaptured(name);
+    Script(At(200) + "capture siege_orders_info_menu\n" + At(300) + "move " + std::to_string(info.x) + " " + std::to_string(info.y) + "\n" + At(700) +
+           "capture siege_orders_info_submenu\n" + ClickAt(800, works) + At(1900) +
+           "capture siege_orders_info_works\n" + Click(2200, 400, 300, "r") +
+           ClickAt(3500, MenuRow(marker, 7, kStandby)));
+    int modeDuringView = -1;
+    plat::headless::SetBudget(plat::headless::Now() + 2000, [&] {
+        modeDuringView = g_SiegeScreen ? g_SiegeScreen->mode : -1;
+        plat::headless::SetBudget(plat::headless::Now() + 20000, [] {
+            ADD_FAILURE() << "the unit's menu did not close";
+            std::exit(3);
+        });
+    });
+    RunUnitCommandMenu(r, 5);
+    plat::headless::SetBudget(UINT64_MAX, {});
+    EXPECT_EQ(modeDuringView, SIEGE_MODE_WORKS);
+    EXPECT_EQ(u.order & 7, SIEGE_STANDBY);
+    EXPECT_EQ(g_SiegeScreen->mode, SIEGE_MODE_COUNCIL);
+    // The submenu's two rows came beside the menu when the mouse rested on
+    // "情報".
+    const e2e::Area rows{subX + 5, menuY + 32 * kInfo + 14, 52, 64};
+    EXPECT_GT(e2e::Differing(Captured("siege_orders_info_menu"), Captured("siege_orders_info_submenu"), rows), 0);
 }
 
 // A tactic's target is picked on the screen: a list button or a matching
