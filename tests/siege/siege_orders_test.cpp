@@ -13,6 +13,7 @@
 #include "tests/ui/capture_pixels.h"
 #include "shell/game_shell.h"
 #include "ui/popup_menu.h"
+#include "world/person.h"
 #include "world/player.h"
 #include "world/protagonist.h"
 
@@ -175,6 +176,45 @@ TEST_F(SiegeOrdersTest, TheInformationRowOpensItsSubmenu) {
     // "情報".
     const e2e::Area rows{subX + 5, menuY + 32 * kInfo + 14, 52, 64};
     EXPECT_GT(e2e::Differing(Captured("siege_orders_info_menu"), Captured("siege_orders_info_submenu"), rows), 0);
+}
+
+// The advisor's own skill and intellect choose his topics: level 1 of skill 6
+// and intellect 20 (1 × 60 + 20 = 80) give the last three, in turn.
+TEST_F(SiegeOrdersTest, AnAdvisorOfEightyTellsTheLastThreeTopicsInTurn) {
+    CWarRecord& r = Siege(6, 0, AREA_MAIN_GATE);
+    for (int slot = 6; slot < 10; ++slot) {
+        ASSERT_TRUE(r.Unit(slot).bIsFit()) << slot;
+        CPerson& p = GetPerson(r.Unit(slot).person);
+        p.SetSkillLevel(6, slot == 6 ? 1 : 0);
+        p.SetBaseAbility(3, slot == 6 ? 20 : 10);
+    }
+    ASSERT_EQ(PickSiegeAdvisor(r, 1), 6);
+    // A weak main gate and no unit below 20 morale: every topic has one message.
+    r.Header().SetWork(AREA_MAIN_GATE, 1, 1000);
+    std::string texts[7];
+    for (int topic = 0; topic < 7; ++topic) texts[topic] = g_MessageText.GetText(nGetAdviceMessage(r, 1, topic));
+    for (int a = 0; a < 7; ++a)
+        for (int b = a + 1; b < 7; ++b) ASSERT_NE(texts[a], texts[b]) << a << " " << b;
+    SetAdviceTopicIndex(65535);
+    int told[3];
+    for (int& topic : told) {
+        Script(At(400) + "key 13\n" + At(900) + "key 13\n");
+        plat::headless::SetBudget(plat::headless::Now() + 20000, [] {
+            ADD_FAILURE() << "the advice did not end";
+            std::exit(3);
+        });
+        AskSiegeAdvice(r, 1);
+        plat::headless::SetBudget(UINT64_MAX, {});
+        topic = static_cast<int>(std::find(texts, texts + 7, g_MessageWindow.GetLastText()) - texts);
+    }
+    SetAdviceTopicIndex(65535);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_GE(told[i], 4) << i;
+        EXPECT_LE(told[i], 6) << i;
+        if (i > 0) {
+            EXPECT_EQ(told[i], told[i - 1] == 6 ? 4 : told[i - 1] + 1) << i;
+        }
+    }
 }
 
 // A tactic's target is picked on the screen: a list button or a matching
