@@ -12,6 +12,8 @@
 #include "platform/headless/headless.h"
 #include "tests/ui/capture_pixels.h"
 #include "shell/game_shell.h"
+#include "ui/message_text.h"
+#include "ui/message_window.h"
 #include "ui/popup_menu.h"
 #include "world/person.h"
 #include "world/player.h"
@@ -155,9 +157,9 @@ TEST_F(SiegeOrdersTest, TheInformationRowOpensItsSubmenu) {
     const CPoint info = MenuRow(marker, 7, kInfo);
     for (const char* name : {"siege_orders_info_menu", "siege_orders_info_submenu", "siege_orders_info_works"})
         ForgetCaptured(name);
-    Script(At(200) + "capture siege_orders_info_menu\n" + At(300) + "move " + std::to_string(info.x) + " " + std::to_string(info.y) + "\n" + At(700) +
-           "capture siege_orders_info_submenu\n" + ClickAt(800, works) + At(1900) +
-           "capture siege_orders_info_works\n" + Click(2200, 400, 300, "r") +
+    Script(At(200) + "capture siege_orders_info_menu\n" + At(300) + "move " + std::to_string(info.x) + " " +
+           std::to_string(info.y) + "\n" + At(700) + "capture siege_orders_info_submenu\n" + ClickAt(800, works) +
+           At(1900) + "capture siege_orders_info_works\n" + Click(2200, 400, 300, "r") +
            ClickAt(3500, MenuRow(marker, 7, kStandby)));
     int modeDuringView = -1;
     plat::headless::SetBudget(plat::headless::Now() + 2000, [&] {
@@ -214,6 +216,51 @@ TEST_F(SiegeOrdersTest, AnAdvisorOfEightyTellsTheLastThreeTopicsInTurn) {
         if (i > 0) {
             EXPECT_EQ(told[i], told[i - 1] == 6 ? 4 : told[i - 1] + 1) << i;
         }
+    }
+}
+
+// An officer commands the protagonist's side. Asked to withdraw, he agrees
+// when his side is weak and his camp outnumbered, refuses in the first ten
+// days, and after them agrees while his camp's score is below zero.
+TEST_F(SiegeOrdersTest, ACommanderAskedToWithdrawWeighsTroopsDaysAndTheScore) {
+    struct Case {
+        const char* name;
+        int troops, days;  // each unit of side 1; days elapsed
+        MessageId answer;
+        int state;
+    } cases[] = {
+        {"weak and outnumbered", 300, 0, 12488, WAR_STATE_ATTACKERS_LEFT},
+        {"strong in the first ten days", 700, 10, 12491, WAR_STATE_UNDER_WAY},
+        {"strong after ten days, losing", 700, 11, 12489, WAR_STATE_ATTACKERS_LEFT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CWarRecord& r = Siege(6, 0, AREA_RING);
+        for (int slot = 5; slot < 10; ++slot)
+            if (r.Unit(slot).bHasPerson()) r.Unit(slot).SetTroops(c.troops, 0);
+        r.Header().flags = static_cast<uint32_t>(c.days);
+        // The protagonist leads unit 1 under the commander.
+        g_Shell.SetProtagonistId(r.Unit(6).person);
+        ASSERT_EQ(IsProtagonistId(r.Unit(5).person), 0);
+        ASSERT_EQ(r.nGetSideTroops(1) >= 2000, c.troops == 700);
+        ASSERT_LT(r.nGetCampTroops(1), r.nGetCampTroops(0));
+        ASSERT_LT(nGetSiegeScore(r, 1), 0);
+        std::string keys;
+        for (uint64_t t = 400; t <= 8000; t += 400) keys += At(t) + "key 13\n";
+        Script(keys);
+        plat::headless::SetBudget(plat::headless::Now() + 20000, [] {
+            ADD_FAILURE() << "the request did not end";
+            std::exit(3);
+        });
+        RequestWithdrawal(r, 1);
+        plat::headless::SetBudget(UINT64_MAX, {});
+        EXPECT_EQ(g_MessageWindow.GetLastText(), g_MessageText.GetText(c.answer));
+        EXPECT_FALSE(g_MessageWindow.bIsOpen());
+        EXPECT_EQ(r.GetState(), c.state);
+        // He cannot be asked again today.
+        EXPECT_EQ(r.Header().dailyFlags & 4, 4);
+        EXPECT_EQ(nCanWithdraw(r, 1), 3);
+        g_World.CArmyTable::InitFromScenario(nullptr);
     }
 }
 

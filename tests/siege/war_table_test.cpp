@@ -64,9 +64,16 @@ TEST_F(SiegeTest, IndexGettersClampAndLookupsGiveTheirNoneValues) {
 TEST_F(SiegeTest, EachStateTellsWhetherAndForWhichCampTheSiegeIsDecided) {
     struct Case {
         int state, started, decided, camp;
-    } cases[] = {{0, 0, 0, WAR_CAMP_NONE}, {1, 1, 0, WAR_CAMP_NONE}, {2, 1, 1, 0}, {3, 1, 1, 0},
-                 {4, 1, 1, 1},             {5, 1, 1, 1},             {6, 1, 1, 1}, {7, 1, 1, 1},
-                 {8, 1, 1, WAR_CAMP_NONE}, {9, 1, 1, WAR_CAMP_NONE}};
+    } cases[] = {{0, 0, 0, WAR_CAMP_NONE},
+                 {1, 1, 0, WAR_CAMP_NONE},
+                 {2, 1, 1, 0},
+                 {3, 1, 1, 0},
+                 {4, 1, 1, 1},
+                 {5, 1, 1, 1},
+                 {6, 1, 1, 1},
+                 {7, 1, 1, 1},
+                 {8, 1, 1, WAR_CAMP_NONE},
+                 {9, 1, 1, WAR_CAMP_NONE}};
     CWarRecord& r = Record(6);
     for (const Case& c : cases) {
         r.SetState(c.state);
