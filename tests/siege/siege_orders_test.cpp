@@ -298,6 +298,52 @@ TEST_F(SiegeOrdersTest, ATacticTargetIsPickedFromTheListOrByItsMarker) {
     }
 }
 
+// The shooting and hurling picks offer their positions in order; the first
+// button of the list gives the first of them, and without any the pick is
+// not run (14).
+TEST_F(SiegeOrdersTest, TheShootingAndHurlingPicksOfferTheirPositionsInOrder) {
+    struct Case {
+        const char* name;
+        bool hurl;
+        int attackersArea;  // of side 1's units (7: none fit)
+        bool commanderInRing;
+        int gate;      // the main gate's durability
+        int expected;  // the first candidate, or 14
+    } cases[] = {
+        {"shoot at the ring before the gate", false, AREA_MAIN_GATE, true, 1000, 13},
+        {"shoot at the main gate", false, AREA_MAIN_GATE, false, 1000, 2},
+        {"no attackers to shoot", false, AREA_NONE, false, 1000, 14},
+        {"hurl at the standing gate", true, AREA_RING, false, 1000, 1},
+        {"hurl at the defenders of a fallen gate", true, AREA_RING, false, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The defenders stand at the main gate.
+        CWarRecord& r = Siege(6, 0, AREA_MAIN_GATE);
+        r.Header().SetWork(AREA_MAIN_GATE, 1, c.gate);
+        for (int slot = 5; slot < 10; ++slot) {
+            WarUnitRecord& u = r.Unit(slot);
+            if (!u.bHasPerson()) continue;
+            if (c.attackersArea == AREA_NONE) u.morale = 0;
+            else u.SetArea(slot == 5 && c.commanderInRing ? AREA_RING : c.attackersArea);
+        }
+        OpenSiegeScreen(&r);
+        ASSERT_NE(g_SiegeScreen, nullptr);
+        Script(At(1400) + "move 578 64\n" + Click(1500, 578, 64));
+        plat::headless::SetBudget(plat::headless::Now() + 20000, [] {
+            ADD_FAILURE() << "the pick did not end";
+            std::exit(3);
+        });
+        const uint64_t before = plat::headless::Now();
+        EXPECT_EQ(c.hurl ? PickHurlPosition(r, 5) : PickShootPosition(0, r), c.expected);
+        plat::headless::SetBudget(UINT64_MAX, {});
+        // A pick is run only with candidates.
+        EXPECT_EQ(plat::headless::Now() - before >= 1500, c.expected != 14);
+        CloseSiegeScreen();
+        g_World.CArmyTable::InitFromScenario(nullptr);
+    }
+}
+
 // A position pick takes a click on the offered area's picture: the main
 // gate's storm is picked on the gate.
 TEST_F(SiegeOrdersTest, APositionIsPickedOnItsAreasPicture) {
