@@ -518,7 +518,7 @@ void RunUnitCommandMenu(CWarRecord& r, int slot) {
     const bool attacker = CampOf(slot) == 1;
     const int type = u.GetTroopType();
     const bool good = GetWeather() <= 1;
-    enum { TACTIC, STORM, HOLD, SHOOT, HURL, DELEGATE, COUNCIL, INFO, STANDBY, COUNT };
+    enum { TACTIC, STORM, HOLD, SHOOT, HURL, DELEGATE, COUNCIL, INFO, STANDBY, COUNT, INFO_WORKS, INFO_SIDES };
     auto plan = [&](int action, int position) {
         u.order = static_cast<uint16_t>((u.order & 0xFF00) | (action & 7) | ((position & 31) << 3));
     };
@@ -534,18 +534,30 @@ void RunUnitCommandMenu(CWarRecord& r, int slot) {
             attacker ? type != 1 && atWork && defendersHere && !((type == 2 || type == 4) && !good) : type != 1;
         uint32_t enabled[COUNT] = {
             u.GetTacticPoints() > 0, atWork, 1, shootOk, !attacker || good || type == 8, 1, 1, 1, 1};
-        uint32_t styles[COUNT] = {6, 6, 6, 6, 6, 6, (r.Header().flags & WAR_COUNCIL_REQUESTED) ? 7u : 6u, 6, 6};
         int32_t values[COUNT] = {TACTIC, STORM, HOLD, SHOOT, HURL, DELEGATE, COUNCIL, INFO, STANDBY};
+        // "情報" opens its submenu in place.
+        static const char* const kInfo[] = {Big5C("戰況"), Big5C("軍團")};
+        static const int32_t kInfoValues[] = {INFO_WORKS, INFO_SIDES};
+        MenuDesc info;
+        InitMenuDesc(&info, kInfo, 2, 0, nullptr, nullptr, nullptr, kInfoValues, nullptr, nullptr, nullptr, 13);
+        // Styles and submenus go by the row's place among the shown rows.
+        uint32_t styles[COUNT] = {};
+        MenuDesc* submenus[COUNT] = {};
+        uint32_t rows = 0;
+        for (int i = 0; i < COUNT; ++i) {
+            if (!shown[i]) continue;
+            styles[rows] = i == COUNCIL && (r.Header().flags & WAR_COUNCIL_REQUESTED) ? 7u : 6u;
+            submenus[rows] = i == INFO ? &info : nullptr;
+            ++rows;
+        }
         MenuDesc desc;
         CPoint at{800, 600};
-        InitMenuDesc(&desc, texts, COUNT, 0, nullptr, shown, enabled, values, nullptr, nullptr, styles, 13);
+        InitMenuDesc(&desc, texts, COUNT, 0, nullptr, shown, enabled, values, nullptr, submenus, styles, 13);
         desc.minTextWidth = 96;
         if (IsSiegeScreenOf(&r) && g_SiegeScreen->markers[slot].unitPicture) {
             const CPoint marker = g_SiegeScreen->markers[slot].GetPosition();
             at = CPoint{std::min(marker.x + 48, 700), marker.y};
             desc.x = at.x;
-            uint32_t rows = 0;
-            for (uint32_t on : shown) rows += on ? 1u : 0u;
             // The menu's bottom edge stays at or above y 568.
             desc.y = std::min<int32_t>(at.y, 568 - GetPopupMenuHeight(0, rows));
         }
@@ -591,17 +603,8 @@ void RunUnitCommandMenu(CWarRecord& r, int slot) {
             if (!u.bIsCommanded()) return;
             break;
         case COUNCIL: ToggleCouncilRequest(r); break;
-        case INFO: {
-            static const char* const kInfo[] = {Big5C("戰況"), Big5C("軍團")};
-            const int32_t infoValues[] = {0, 1};
-            MenuDesc info;
-            InitMenuDesc(&info, kInfo, 2, MENU_CANCELLABLE, nullptr, nullptr, nullptr, infoValues, nullptr, nullptr,
-                         nullptr, 13);
-            const int32_t which = RunPopupMenu(&info, 0, nullptr);
-            if (which == 0) ShowWorksView(r);
-            else if (which == 1) ChooseSideToView(r);
-            break;
-        }
+        case INFO_WORKS: ShowWorksView(r); break;
+        case INFO_SIDES: ChooseSideToView(r); break;
         case STANDBY: plan(SIEGE_STANDBY, 0); return;
         default: break;
         }

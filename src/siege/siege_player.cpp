@@ -166,8 +166,6 @@ void ReportSideDeployment(CWarRecord& r, int side) {
     }
 }
 
-// ------------------------------------------------------------ checks
-
 // ------------------------------------------------------------ orders
 
 int NegotiateFromSiege(CWarRecord& r, int side) {

@@ -47,4 +47,5 @@ int PickShootPosition(int slot, CWarRecord& record);
 int PickHurlPosition(CWarRecord& record, int slot);
 int PickTacticTarget(CWarRecord& record, int slot, int tactic, const int* targets, int count);
 void ReportSideDeployment(CWarRecord& record, int side);
-// Whether a work area 0..5 (or the ring, 6) can be attacked by the side.
+// The checks of the orders (nCanNegotiate, nCanRequestRelief, nCanWithdraw)
+// and of where a side may stand (bCanAttackWork) are in siege/siege.h.

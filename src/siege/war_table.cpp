@@ -182,6 +182,8 @@ void CWarRecord::ClearSide(int side) {
 int CWarRecord::bHasArmy(int army) const { return FindSideOf(army) < WAR_SIDE_COUNT ? 1 : 0; }
 
 int CWarRecord::FindSideOf(int army) const {
+    // Only a real army is looked for: an empty side holds 101, and the none
+    // army found there would put every record in use into every army lookup.
     if (!bIsValidArmyIndex(army)) return WAR_SIDE_NONE;
     for (int side = 0; side < WAR_SIDE_COUNT; ++side)
         if (GetSideArmyIndex(side) == army) return side;

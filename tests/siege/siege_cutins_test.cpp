@@ -18,6 +18,7 @@
 #include "ui/message_text.h"
 #include "ui/fading_caption.h"
 #include "ui/message_window.h"
+#include "ui/popup_menu.h"
 #include "world/army_table.h"
 #include "world/player.h"
 #include "world/protagonist.h"
@@ -352,16 +353,37 @@ TEST_F(SiegeCutInTest, TheInformationMenuOpensOverTheScreenAndACancelLeavesIt) {
     CWarRecord& r = Siege(6, 0, AREA_MAIN_GATE);
     OpenSiegeScreen(&r);
     ASSERT_EQ(g_SiegeScreen->hoverPanels, 1);
-    Script(At(300) + "capture siege_info_menu\n" + At(500) + "rdown 400 300\n" + At(530) + "rup 400 300\n");
-    plat::headless::SetBudget(plat::headless::Now() + 20000, [] {
-        ADD_FAILURE() << "the information menu did not close";
-        std::exit(3);
+    // The menu stands in the middle of the screen: rows of 40 under its
+    // "停止"; "戰況" is the first. Its works view is left by a right click,
+    // and the menu, shown again, by another.
+    const int top = (600 - GetPopupMenuHeight(91, 7)) / 2;
+    const int works = top + 14 + 40 + 20;
+    ShootBefore("siege_info_menu");
+    // The message line fades in before the view.
+    Script(At(300) + "capture siege_info_menu\n" + Click(500, 400, works) + At(2400) + "capture siege_info_works\n" +
+           Click(2600, 400, 300, "r") + At(4000) + "capture siege_info_menu_again\n" + Click(4200, 400, 300, "r"));
+    int hoverDuringMenu = -1, modeDuringView = -1;
+    const uint64_t start = plat::headless::Now();
+    plat::headless::SetBudget(start + 400, [&] {
+        hoverDuringMenu = g_SiegeScreen ? g_SiegeScreen->hoverPanels : -1;
+        plat::headless::SetBudget(start + 2500, [&] {
+            modeDuringView = g_SiegeScreen ? g_SiegeScreen->mode : -1;
+            plat::headless::SetBudget(start + 20000, [] {
+                ADD_FAILURE() << "the information menu did not close";
+                std::exit(3);
+            });
+        });
     });
     RunSiegeInfoMenu(r);
     plat::headless::SetBudget(UINT64_MAX, {});
     EXPECT_EQ(IsSiegeScreenOf(&r), 1);
-    // The hover panels come back after the menu.
+    EXPECT_EQ(modeDuringView, SIEGE_MODE_WORKS);
+    // The hover panels are off meanwhile and come back after the menu.
+    EXPECT_EQ(hoverDuringMenu, 0);
     EXPECT_EQ(g_SiegeScreen->hoverPanels, 1);
+    EXPECT_EQ(g_SiegeScreen->mode, SIEGE_MODE_COUNCIL);
+    // The menu over the middle of the screen.
+    EXPECT_GT(ChangedFromBefore("siege_info_menu", {340, top, 120, 100}), 0);
 }
 
 }  // namespace
