@@ -52,7 +52,6 @@ namespace {
 constexpr CRect kMapRect(51, 153, 698, 404);
 constexpr uint32_t kBackCommand = 66, kFirstListCommand = 67;
 constexpr uint32_t kPickCursors[6] = {2, 12, 14, 13, 15, 16};
-constexpr uint32_t kSiegeTooltipZ = 0xFFFFFFFCu;  // -4: above everything
 
 // The status panel's request, kept while the screen covers it.
 struct SavedPanel {
@@ -576,7 +575,7 @@ void CSiegeScreen::OnOrdersCommand(UiEventRecord& ev) {
         const CRect target = b->GetAbsoluteRect();
         // Left of the button, above everything else on the screen.
         tooltip->CreateTooltip(g_MessageText.GetText(GetSiegeOrderRefusalMessage(order, reason)), target, BOX_LEFT,
-                               0x1084, kSiegeTooltipZ, nullptr);
+                               0x1084, CFrameBox::kTooltipTopZ, nullptr);
         return;
     }
     if (ev.code == kEventMouseLeave) {

@@ -35,6 +35,9 @@ public:
                const CSize& margin, uint32_t skin, int direction, uint16_t textColour, uint32_t z, CNode* parent);
     int CreateForText(const char* text, const CRect& target, const CSize& glyph, const CSize& margin, uint32_t skin,
                       int direction, uint16_t textColour, uint32_t z, CNode* parent);
+    // The z-order of a tooltip that stands above everything else on its layer
+    // (-4 as the unsigned z-order).
+    static constexpr uint32_t kTooltipTopZ = 0xFFFFFFFCu;
     int CreateTooltip(const char* text, const CRect& target, int direction, uint16_t textColour, uint32_t z,
                       CNode* parent);
     int CreateTooltipAlt(const char* text, const CRect& target, int direction, uint16_t textColour, uint32_t z,

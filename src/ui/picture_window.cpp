@@ -23,9 +23,10 @@ void CPictureWindow::FreeOwnedSurface() {
 }
 
 void CPictureWindow::Reset() {
-    if (surface == m_owned) surface = nullptr;
-    FreeOwnedSurface();
+    // Off the screen while it still shows its picture, so that the screen
+    // under it is drawn again; only then does the picture go.
     CWindow::Reset();
+    FreeOwnedSurface();
 }
 
 CSurface* CPictureWindow::ReplaceOwnedSurface() {

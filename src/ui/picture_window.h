@@ -25,7 +25,8 @@ public:
     CPictureWindow() = default;
     ~CPictureWindow() override;
 
-    // Frees the owned surface, then resets the window.
+    // Resets the window (taking it off the screen), then frees the owned
+    // surface.
     void Reset() override;
 
     // Loads archive image `id` into a new owned surface and places the window

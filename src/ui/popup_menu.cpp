@@ -20,7 +20,6 @@
 namespace {
 
 constexpr uint8_t kVeilOpacity = 102;
-constexpr uint32_t kTooltipZ = 0xFFFFFFFCu;  // -4: above everything
 
 bool IsScrollCommand(int32_t c) {
     return c == static_cast<int32_t>(SCROLL_UP) || c == static_cast<int32_t>(SCROLL_DOWN) ||
@@ -456,7 +455,7 @@ void CPopupMenu::OnTimer() {
             if (help) {
                 CTextButton* b = m_rows[static_cast<size_t>(row)].button.get();
                 CRect cell = b->GetAbsoluteRect();
-                m_tooltip->CreateTooltipAlt(help, cell, BOX_RIGHT, 0x1084, kTooltipZ, nullptr);
+                m_tooltip->CreateTooltipAlt(help, cell, BOX_RIGHT, 0x1084, CFrameBox::kTooltipTopZ, nullptr);
             } else {
                 m_tooltip->Destroy();
             }

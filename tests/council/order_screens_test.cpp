@@ -168,7 +168,27 @@ TEST_F(OrderScreens, TheOrderListWithThePersonPanel) {
     EXPECT_EQ(window.IsRowSelectable(at(2)), 0);
     EXPECT_EQ(window.IsRowMarked(at(2)), 0);
     EXPECT_EQ(window.IsRowSelectable(0), 1);
-    Capture("command_room_order_list");
+    ForgetCaptured("command_room_order_list");
+    Shoot("command_room_order_list");
+    // Every row shown is read whole: the last one shows its text on its own
+    // stripe, no button over it. The list has no button of its own; the
+    // panel's "返回" below the skills cancels.
+    EXPECT_EQ(window.closeButton, nullptr);
+    ASSERT_EQ(window.rowsArea->visibleRows, 19);
+    ASSERT_GE(context.orders.size(), 19u);
+    const CSurface& rows = *window.rowsArea->rows;
+    const CPoint rowsAt = window.rowsArea->GetAbsolutePos();
+    int ink = 0, covered = 0;
+    for (int y = 18 * 20; y < 19 * 20; ++y)
+        for (int x = 0; x < rows.width; ++x) {
+            const uint16_t shown = Shown(rowsAt.x + x, rowsAt.y + y);
+            const uint16_t stripe = window.background->GetPixel16(CPoint{window.rowRect.x + x, window.rowRect.y + y});
+            if (rows.bIsKeyPixel(CPoint{x, y})) covered += shown != stripe;
+            else ink += shown != stripe;
+        }
+    ASSERT_GT(ink, 200);
+    EXPECT_EQ(covered, 0);
+    ExpectSights({{"command_room_order_list", {672 + 12, 472 + 8, 48, 24}, e2e::Shows::Ink, 20}});
     panel.Close();
     window.Destroy();
 }

@@ -3,6 +3,8 @@
 #include "tests/engine/ui_fixture.h"
 #include "ui/image_library.h"
 
+#include <vector>
+
 namespace {
 
 class PictureWindow : public UiTest {
@@ -62,6 +64,38 @@ TEST_F(PictureWindow, BlankSurfacesAndCanvases) {
     EXPECT_TRUE(s->bIsKeyPixel(CPoint{0, 0}));
     EXPECT_TRUE(s->bIsKeyPixel(CPoint{49, 39}));
     EXPECT_EQ(canvas.w, 50);
+}
+
+// A window that goes leaves the screen under it drawn again: no picture of
+// it stays behind.
+TEST_F(PictureWindow, AResetWindowLeavesNothingBehind) {
+    sb->Present();
+    const std::vector<uint16_t> before(plat::headless::Frame().begin(), plat::headless::Frame().end());
+    const CRect area(80, 60, 120, 90);
+    const uint16_t red = Rgb(248, 0, 0);
+    const auto count = [&](auto&& test) {
+        int n = 0;
+        for (int y = area.y; y < area.y + area.h; y += 2)
+            for (int x = area.x; x < area.x + area.w; x += 2) n += test(x, y) ? 1 : 0;
+        return n;
+    };
+    const int sampled = count([](int, int) { return true; });
+    CPictureWindow w;
+    ASSERT_EQ(w.CreateSurface(CPoint{area.x, area.y}, 3, kFormat555, CSize{area.w, area.h}, nullptr, nullptr, nullptr,
+                              nullptr, 0, 0),
+              1);
+    const CRect whole(0, 0, area.w, area.h);
+    w.OwnedSurface()->FillRect(&whole, red);
+    ASSERT_EQ(w.Attach(), 1);
+    sb->Present();
+    // The picture was on the screen, over something else.
+    ASSERT_EQ(count([&](int x, int y) { return Shown(x, y) == red; }), sampled);
+    ASSERT_EQ(count([&](int x, int y) { return before[static_cast<size_t>(y) * 800 + x] == red; }), 0);
+    w.Reset();
+    EXPECT_FALSE(w.bIsAttached());
+    EXPECT_EQ(w.OwnedSurface(), nullptr);
+    sb->Present();
+    EXPECT_EQ(count([&](int x, int y) { return Shown(x, y) != before[static_cast<size_t>(y) * 800 + x]; }), 0);
 }
 
 // Making a new picture for a window on a layer keeps the picture and the

@@ -124,7 +124,10 @@ void COrderListWindow::Setup() {
     rowCount = static_cast<uint32_t>(m_context.orders.size());
     ListViewParams params;
     InitListViewParams(&params, rowCount, FirstShownRow(m_context.current, rowCount), 0, 0, 20, m_context.current);
-    Create(CRect(40, 76, 364, 456), CRect(14, 40, 320, 380), params, kListZ, kListPick, nullptr, 1, 2);
+    // No close button of the list's own: the person panel's "返回" beside it
+    // (and a right click) cancels, and the rows reach down to where the
+    // list's button would stand.
+    Create(CRect(40, 76, 364, 456), CRect(14, 40, 320, 380), params, kListZ, kListPick, nullptr, 0, 0);
 }
 
 int COrderListWindow::IsRowSelectable(uint32_t row) {
