@@ -435,8 +435,10 @@ int CMerchantHouseScene::ListGoodsForSale(uint32_t* out) {
     for (int id : kFixedGoods) out[n++] = static_cast<uint32_t>(id);
     if (CMerchantHouse* h = House())
         for (int id : TendencyGoods(h->GetSalesTendency())) out[n++] = static_cast<uint32_t>(id);
+    // The keeper's own unique items, house or no house, as his intimacy
+    // unlocks them (a keeper who is no person 0..999 counts as a stranger).
     const int intimacy = nListIntimacy();
-    for (int id = 0; id < ITEM_COUNT && m_house >= 0; ++id) {
+    for (int id = 0; id < ITEM_COUNT; ++id) {
         CItem& item = GetItemById(id);
         const int grade = item.GetGrade();
         if (grade < 5 || item.GetKind() == 25 || item.GetOwner() != m_keeper) continue;

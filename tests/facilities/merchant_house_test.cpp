@@ -193,6 +193,38 @@ TEST_F(MerchantHouse, TheGoodsListIsFixedThenTendencyThenTheKeepersUniqueItemsBy
     for (int id : items) GetItemById(id).SetOwner(PERSON_NONE);
 }
 
+// The keeper's own unique items follow his intimacy whether or not he belongs
+// to a house; a keeper who is no person 0..999 counts as a stranger.
+TEST_F(MerchantHouse, AKeepersUniqueItemsFollowHisIntimacyWithOrWithoutAHouse) {
+    // An officer of a force (of no house) and a townsman.
+    constexpr int kNoHouseKeeper = 33, kTownsman = 1004;
+    const int items[3] = {179, 207, 243};  // grades 5, 6 and 7
+    for (int id = 0; id < ITEM_COUNT; ++id)
+        for (int keeper : {kNoHouseKeeper, kTownsman}) ASSERT_NE(GetItemById(id).GetOwner(), keeper) << id;
+    struct Case {
+        int keeper, intimacy, uniques;
+    } cases[] = {{kNoHouseKeeper, 14, 0}, {kNoHouseKeeper, 15, 1}, {kNoHouseKeeper, 39, 1}, {kNoHouseKeeper, 40, 2},
+                 {kNoHouseKeeper, 64, 2}, {kNoHouseKeeper, 65, 3}, {kTownsman, 100, 0}};
+    std::vector<uint32_t> goods(CMerchantHouseScene::kMaxGoods);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.keeper << " at " << c.intimacy);
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_EQ(GetItemById(items[i]).GetGrade(), 5 + i);
+            GetItemById(items[i]).SetOwner(c.keeper);
+        }
+        GetAnyPersonById(c.keeper).SetIntimacy(c.intimacy);
+        ASSERT_EQ(GetAnyPersonById(c.keeper).GetIntimacy(), c.intimacy);
+        auto scene = Visit(c.keeper, kMainTown);
+        ASSERT_EQ(scene->GetKeeper(), c.keeper);
+        ASSERT_EQ(scene->GetHouseIndex(), -1);  // no tendency list
+        const int n = scene->ListGoodsForSale(goods.data());
+        ASSERT_EQ(n, 15 + c.uniques);
+        for (int i = 0; i < c.uniques; ++i)
+            EXPECT_EQ(goods[15 + static_cast<size_t>(i)], static_cast<uint32_t>(items[i]));
+    }
+    for (int id : items) GetItemById(id).SetOwner(PERSON_NONE);
+}
+
 TEST_F(MerchantHouse, EachHousesTendencyAddsItsList) {
     // The sample's houses 0..4 and their masters: tendencies 3, 0, 8, 5, 7.
     struct Case {
