@@ -654,14 +654,13 @@ TEST_F(CastleHallVisit, TheRebellionNotice) {
         for (int x = 0; x < static_cast<int>(bounds.w); x += 2) {
             const uint16_t c = notice.GetPixel16(CPoint{x, y});
             const int r = (c >> 10) & 31, g = (c >> 5) & 31, b = c & 31;
-            const uint32_t rgb = static_cast<uint32_t>(((r << 3) | (r >> 2)) << 16 | ((g << 3) | (g >> 2)) << 8 |
-                                                       ((b << 3) | (b >> 2)));
+            const uint32_t rgb =
+                static_cast<uint32_t>(((r << 3) | (r >> 2)) << 16 | ((g << 3) | (g >> 2)) << 8 | ((b << 3) | (b >> 2)));
             same += shot.At(left + x, top + y) == rgb;
             ++sampled;
         }
     EXPECT_GT(same, sampled * 95 / 100) << same << " of " << sampled;
-    EXPECT_GT(ChangedFromBefore("rebellion_notice_talk_1", {left, top, static_cast<int>(bounds.w), rows}),
-              sampled / 2);
+    EXPECT_GT(ChangedFromBefore("rebellion_notice_talk_1", {left, top, static_cast<int>(bounds.w), rows}), sampled / 2);
     notice.Free();
 }
 

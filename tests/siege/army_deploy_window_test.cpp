@@ -276,9 +276,11 @@ TEST_F(ArmyDeployWindowTest, TacticPointsBySkillAndTheTacticsUsable) {
     const int nSiege = QueryTacticsOfPerson(person, siege, kAll | kSiegeFoot, nullptr);
     std::vector<int> fieldOnly, siegeOnly;
     for (int i = 0; i < nField; ++i)
-        if (std::find(siege, siege + nSiege, field[i]) == siege + nSiege) fieldOnly.push_back(static_cast<int>(field[i]));
+        if (std::find(siege, siege + nSiege, field[i]) == siege + nSiege)
+            fieldOnly.push_back(static_cast<int>(field[i]));
     for (int i = 0; i < nSiege; ++i)
-        if (std::find(field, field + nField, siege[i]) == field + nField) siegeOnly.push_back(static_cast<int>(siege[i]));
+        if (std::find(field, field + nField, siege[i]) == field + nField)
+            siegeOnly.push_back(static_cast<int>(siege[i]));
     ASSERT_GE(fieldOnly.size(), 5u);
     ASSERT_GE(siegeOnly.size(), 1u);
     p.SetSkillLevel(6, 1);
