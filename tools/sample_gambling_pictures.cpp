@@ -2,7 +2,7 @@
 // manifest lines:
 //   gamblingtables  the three tables' backdrops (0x890CA three dice, 0x890E7
 //                   cards, 0x8911A two dice), the small die faces
-//                   (0x890CB..0x890D0, 24 x 24), the chips marker (0x890D1),
+//                   (0x890CB..0x890D0, 24 x 24), the chips marker (0x890D1, 98 x 30),
 //                   the tumbling frames (0x890D2..0x890D4) and three sets of
 //                   large faces (0x890D5..0x890E6, 60 x 60), the card name
 //                   plate (0x890E8), the value icons (0x890E9..0x890ED,
@@ -101,7 +101,13 @@ struct Panel {
     int x, y, w, h;
 };
 
-void Felt(Canvas& c, Rgba felt, uint32_t seed, const std::string& title, const Panel* panels) {
+// A dark inset with a gold rim, for figures the tables print in white.
+void SampleGamblingPicturesTray(Canvas& c, int x, int y, int w, int h) {
+    Fill(c, x, y, w, h, kGold);
+    Fill(c, x + 1, y + 1, w - 2, h - 2, Rgba{52, 34, 24, 255});
+}
+
+void Felt(Canvas& c, Rgba felt, uint32_t seed, const std::string& title, const Panel* panels, bool banker) {
     PaintTexture(c, "wood", Rgba{110, 66, 36, 255}, seed, 0);
     for (uint32_t y = 0; y < c.h; ++y)
         for (uint32_t x = 0; x < c.w; ++x) {
@@ -122,15 +128,18 @@ void Felt(Canvas& c, Rgba felt, uint32_t seed, const std::string& title, const P
         Fill(c, p.x - 4, p.y - 4, p.w + 8, p.h + 8, Rgba{90, 56, 34, 255});
         Fill(c, p.x - 2, p.y - 2, p.w + 4, p.h + 4, Rgba{236, 224, 192, 255});
     }
+    // The plaque under the banker's label (52 x 26 at (123, 179), printed in white).
+    if (banker) SampleGamblingPicturesTray(c, 119, 175, 60, 34);
 }
 
 void PaintTables(const std::vector<std::string>&, const AddPicture& add) {
     // The seat panels of each table (three dice, cards, two dice), around
     // what each seat's status shows and inside the window with their
     // borders: at the dice table the seat's bet stands beside its canvas
-    // (right of it on the left-hand seat, left of it on the others); at the
-    // card table the right-hand seats use 144 x 72 of their canvases (name,
-    // hand, value icon, chips).
+    // (right of it on the left-hand seat, left of it on the others), on the
+    // chips line, in white on a dark tray inside the panel; at the card table
+    // the right-hand seats use 144 x 72 of their canvases (name, hand, value
+    // icon, chips).
     static const Panel panels[3][4] = {
         {{28, 216, 180, 72}, {600, 168, 180, 72}, {600, 344, 180, 72}, {600, 520, 180, 72}},
         {{20, 216, 152, 96}, {644, 168, 144, 72}, {644, 344, 144, 72}, {644, 520, 144, 72}},
@@ -143,9 +152,14 @@ void PaintTables(const std::vector<std::string>&, const AddPicture& add) {
     } tables[] = {{0x890CA, Rgba{40, 110, 60, 255}, "賭場", 0},
                   {0x890E7, Rgba{36, 80, 120, 255}, "牌桌", 1},
                   {0x8911A, Rgba{120, 50, 44, 255}, "雙壹", 2}};
+    // The dice table's bet canvases (40 x 24) at the places that bet (the
+    // banker's place, the first, never shows one).
+    static const int betCanvases[3][2] = {{600, 196}, {600, 372}, {600, 548}};
     for (const auto& t : tables) {
         Canvas c(800, 600);
-        Felt(c, t.felt, t.id, t.title, panels[t.panels]);
+        Felt(c, t.felt, t.id, t.title, panels[t.panels], t.panels < 2);
+        if (t.panels == 0)
+            for (const auto& b : betCanvases) SampleGamblingPicturesTray(c, b[0] - 2, b[1] - 2, 44, 28);
         DitherToPalette(c);
         add(t.id, c, 2, false);
     }
@@ -155,13 +169,16 @@ void PaintTables(const std::vector<std::string>&, const AddPicture& add) {
         add(0x890CB + face - 1, c, 2, false);
     }
     {
-        // The chips marker: a stack of chips on a plate that carries an amount.
-        Canvas c(88, 40);
-        RoundBox(c, 0, 0, 88, 40, Rgba{236, 220, 180, 255}, Rgba{120, 70, 30, 255}, 8);
+        // The chips marker (also the card table's bet plate): a stack of
+        // chips on a plate that carries an amount. The tables print the
+        // amount from x 36 to 96 and a label ("持卡") ending at x 8: the plate
+        // starts after the label and reaches past the amount's last cell.
+        Canvas c(98, 30);
+        RoundBox(c, 8, 0, 90, 30, Rgba{236, 220, 180, 255}, Rgba{120, 70, 30, 255}, 5);
         for (int k = 0; k < 4; ++k) {
-            for (int x = 6; x < 30; ++x)
+            for (int x = 12; x < 34; ++x)
                 for (int y = 0; y < 6; ++y)
-                    c.At(x, 26 - 6 * k + y) = y == 0 || y == 5 ? kSampleGamblingPicturesInk : (k % 2 ? kRed : kGold);
+                    c.At(x, 21 - 6 * k + y) = y == 0 || y == 5 ? kSampleGamblingPicturesInk : (k % 2 ? kRed : kGold);
         }
         add(0x890D1, c, 2, false);
     }

@@ -22,7 +22,6 @@
 #include "ui/picture_window.h"
 #include "ui/sprite_window.h"
 #include "ui/yes_no_popup.h"
-#include "world/catalogue.h"
 #include "world/person_portrait.h"
 #include "world/protagonist.h"
 #include "worldmap/status_panel.h"
@@ -253,8 +252,8 @@ void CGamblingTable::DrawSeats() {
         ShowTablePart(m_frame[seat], 1);
         if (CSurface* plate = m_namePlate[seat]->OwnedSurface()) {
             plate->Clear(nullptr);
-            const char* name = GetPersonNameText(who, 0);
-            const int width = std::min(152, 8 * static_cast<int>(std::strlen(name ? name : "")) + 24);
+            // The full name the seat's status prints, house players' too.
+            const int width = std::min(152, 8 * static_cast<int>(GetSeatName(seat).size()) + 24);
             const CRect area(bIsRightHandSeat(seat) ? 152 - width : 0, 0, width, 32);
             DrawDecoration(plate, 10, &area, 255);
             TouchTableWindow(m_namePlate[seat]);

@@ -63,6 +63,7 @@ void CDiceTable::ResetRound() {
         m_rank[s] = DICE_RANK_NONE;
         SetSeatWord(s, 0);
     }
+    DrawBetLabels();
     RedrawSeats();
 }
 

@@ -270,7 +270,6 @@ int CDiceTable::Play() {
     HideBalloons();
     while (go) {
         ResetRound();
-        DrawBetLabels();
         if (!CollectBets()) {
             farewell = false;
             break;

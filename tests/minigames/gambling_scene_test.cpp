@@ -4,6 +4,7 @@
 // first item), with captures of the table, the throws, the balloons, the
 // prompts and the settling.
 #include "engine/base.h"
+#include "engine/big5.h"
 #include "engine/surface.h"
 #include "melee/fight.h"
 #include "minigames/card_game.h"
@@ -136,6 +137,59 @@ std::vector<std::string> Texts(std::initializer_list<int> ids) {
     std::vector<std::string> texts;
     for (int id : ids) texts.push_back(g_MessageText.GetText(static_cast<MessageId>(id)));
     return texts;
+}
+
+// A dice table that plays its round without talk, prompts or animation:
+// the player bets 7 chips.
+class GamblingSceneQuietDice : public CDiceTable {
+protected:
+    int AskBet(int, int) override { return 7; }
+    void AnimateThrow(const uint32_t*) override {}
+    void WaitAfterThrow() override {}
+    void SoundOnChannelTwo(int) override {}
+    void SeatSays(int, int, int) override {}
+    void SeatShows(int, int) override {}
+    int SeatAsksYesNo(int, int) override { return 0; }
+    int AskRollPopup(int) override { return 1; }
+    void PlaySound(int) override {}
+    int nPlayerLuck() override { return 1; }
+    int bHasShellRequest() override { return 0; }
+};
+
+// The dice table's bet canvases (40 x 24) and each place's first small die
+// (24 x 24, the others 24 pixels apart), by place.
+constexpr CPoint kGamblingSceneBetAt[4] = {{168, 244}, {600, 196}, {600, 372}, {600, 548}};
+constexpr CPoint kGamblingSceneDiceAt[4] = {{80, 240}, {698, 192}, {698, 368}, {698, 544}};
+
+uint16_t GamblingSceneLight(uint16_t c) {
+    return static_cast<uint16_t>(((c >> 10 & 31) + (c >> 5 & 31) + (c & 31)) / 3);
+}
+
+// How many pixels of the screen at `at` (the canvas's place) fail to read as
+// `text` printed at (x, y) of a canvas of `size` in `colour`, within `area`
+// of the canvas: every fully covered pixel of the text shows the colour's
+// lightness, every pixel it leaves free stands well apart from it.
+template <class ShownAt>
+int GamblingSceneMisread(ShownAt shown, CPoint at, CSize size, CRect area, int x, int y, const std::string& text,
+                         uint16_t colour) {
+    CCanvasWindow* probe = NewTableCanvas(CPoint{0, 0}, 1, size);
+    PrintOnTable(probe, x, y, text, colour);
+    const CSurface* s = probe->OwnedSurface();
+    int wrong = 0, ink = 0;
+    for (int dy = area.y; dy < area.y + area.h; ++dy)
+        for (int dx = area.x; dx < area.x + area.w; ++dx) {
+            const uint8_t cover = s->alphaPlane[static_cast<size_t>(dy) * s->width + dx];
+            const int light = GamblingSceneLight(shown(at.x + dx, at.y + dy));
+            const int apart = std::abs(light - GamblingSceneLight(colour));
+            if (cover == 255) {
+                ++ink;
+                wrong += apart > 4;
+            } else if (cover == 0) {
+                wrong += apart < 12;
+            }
+        }
+    FreeTableWindow(probe);
+    return ink > 0 ? wrong : -1;
 }
 
 class GamblingScene : public SampleScreenTest {
@@ -345,7 +399,7 @@ TEST_F(GamblingScene, ADebtEndsInTheBeatingAndTheBouncersFight) {
 
 // Each table's backdrop frames the seats' status: the panels stand inside the
 // window with their borders, and at the dice table the seats' bets (beside
-// their canvases) lie on the panels.
+// their canvases) lie within the panels.
 TEST_F(GamblingScene, TheSeatPanelsStayInTheWindowAndHoldTheBets) {
     auto near = [](uint16_t a, uint16_t b) {
         for (int k = 0; k < 3; ++k)
@@ -362,13 +416,17 @@ TEST_F(GamblingScene, TheSeatPanelsStayInTheWindowAndHoldTheBets) {
         CPoint inside;  // a point of the left-hand seat's canvas
         std::vector<Spot> spots;
     } tables[] = {
-        // Three dice: the bets at (168, 244) and (600, 196 / 372 / 548), 40 x 24.
+        // Three dice: the bets at (168, 244) and (600, 196 / 372 / 548), 40 x 24;
+        // at the right-hand seats on a dark tray with the panel above and below.
         {0x890CA,
          {40, 230},
          {{188, 256, true},
-          {620, 208, true},
-          {620, 384, true},
-          {620, 560, true},
+          {620, 190, true},
+          {620, 226, true},
+          {620, 366, true},
+          {620, 402, true},
+          {620, 542, true},
+          {620, 578, true},
           {797, 200, false},
           {797, 590, false},
           {700, 597, false}}},
@@ -392,6 +450,124 @@ TEST_F(GamblingScene, TheSeatPanelsStayInTheWindowAndHoldTheBets) {
         for (const Spot& s : t.spots)
             EXPECT_EQ(near(backdrop.GetPixel16(CPoint{s.x, s.y}), parchment), s.onPanel) << s.x << "," << s.y;
     }
+}
+
+// The seats' status through a round: after the bets each seat but the
+// banker shows its bet ("%2d張", white) on its chips line, readable on the
+// table, and no dice yet; after the throws and their payouts each seat that
+// threw shows its three small dice there, and the player's line "持卡" his
+// chips; a new round takes the dice away and leaves the bare "張".
+TEST_F(GamblingScene, EachSeatShowsItsBetItsThrowAndThePlayersChips) {
+    SetRandomSeed(5);
+    const auto shown = [](int x, int y) { return Shown(x, y); };
+    const CRect bet(0, 0, 40, 24);
+    int othersThrew = 0;
+    for (const int banker : {0, 2}) {
+        SCOPED_TRACE(banker);
+        GamblingSceneQuietDice table;
+        table.Open(205, 1);
+        table.SetChips(100);
+        table.SetBankerSeat(static_cast<uint32_t>(banker));
+        table.ResetRound();
+        ASSERT_EQ(table.CollectBets(), 1);
+        const std::string afterBets = "dice-seats-bets-" + std::to_string(banker);
+        ForgetCaptured(afterBets);
+        Shoot(afterBets);
+        for (int seat = 0; seat < 4; ++seat) {
+            SCOPED_TRACE(seat);
+            const int place = (seat - banker + 4) % 4;
+            if (seat == banker) {
+                EXPECT_EQ(table.GetBet(seat), 0);
+                continue;
+            }
+            ASSERT_GE(table.GetBet(seat), 1);
+            char figure[16];
+            std::snprintf(figure, sizeof figure, Big5C("%2d張"), table.GetBet(seat));
+            EXPECT_EQ(GamblingSceneMisread(shown, kGamblingSceneBetAt[place], CSize{40, 24}, bet, 0, 4, figure, 0x7FFF),
+                      0);
+        }
+        table.PlayRound();
+        const std::string afterRound = "dice-seats-round-" + std::to_string(banker);
+        ForgetCaptured(afterRound);
+        Shoot(afterRound);
+        ASSERT_NE(table.GetRank(banker), DICE_RANK_NONE);
+        for (int seat = 0; seat < 4; ++seat) {
+            SCOPED_TRACE(seat);
+            const int place = (seat - banker + 4) % 4;
+            const bool threw = table.GetRank(seat) != DICE_RANK_NONE;
+            othersThrew += threw && seat != banker;
+            for (int d = 0; d < 3; ++d) {
+                CSurface face;
+                ASSERT_NE(LoadArchiveImage(&face, 0x890CB + table.GetDice(seat)[d], 0), 0);
+                const CPoint at = kGamblingSceneDiceAt[place] + CPoint{24 * d, 0};
+                int same = 0;
+                for (int y = 0; y < 24; ++y)
+                    for (int x = 0; x < 24; ++x) same += Shown(at.x + x, at.y + y) == face.GetPixel16(CPoint{x, y});
+                if (threw) EXPECT_GE(same, 24 * 24 * 9 / 10) << d;
+                else EXPECT_LT(same, 24 * 24 / 2) << d;
+            }
+            if (seat != banker) {
+                char figure[16];
+                std::snprintf(figure, sizeof figure, Big5C("%2d張"), table.GetBet(seat));
+                EXPECT_EQ(
+                    GamblingSceneMisread(shown, kGamblingSceneBetAt[place], CSize{40, 24}, bet, 0, 4, figure, 0x7FFF),
+                    0);
+            }
+        }
+        // The player's chips after the payouts: "%5d張" at (68, 48) of his
+        // seat's canvas (136 x 72), black on the chips marker.
+        const int mine = (0 - banker + 4) % 4;
+        const CPoint canvas = mine == 0 ? CPoint{28, 216} : CPoint{644, 168 + 176 * (mine - 1)};
+        char chips[16];
+        std::snprintf(chips, sizeof chips, Big5C("%5d張"), table.GetChips());
+        EXPECT_EQ(GamblingSceneMisread(shown, canvas, CSize{136, 72}, CRect(68, 48, 56, 16), 68, 48, chips, 0), 0);
+        table.ResetRound();
+        const std::string afterReset = "dice-seats-reset-" + std::to_string(banker);
+        ForgetCaptured(afterReset);
+        Shoot(afterReset);
+        for (int seat = 0; seat < 4; ++seat) {
+            if (seat == banker) continue;
+            SCOPED_TRACE(seat);
+            const int place = (seat - banker + 4) % 4;
+            EXPECT_EQ(
+                GamblingSceneMisread(shown, kGamblingSceneBetAt[place], CSize{40, 24}, bet, 16, 4, Big5("張"), 0x7FFF),
+                0);
+        }
+        table.Hide();
+    }
+    // Somebody besides a banker threw: his dice were looked at.
+    EXPECT_GE(othersThrew, 1);
+}
+
+// Each seat's name plate reaches across its name, the house players' as much
+// as the protagonist's: 8 pixels a byte of the full name and 24 more, from
+// the left on the left-hand seat and from the right on the others.
+TEST_F(GamblingScene, EachNamePlateReachesAcrossItsName) {
+    SetRandomSeed(5);
+    CSurface backdrop;
+    ASSERT_NE(LoadArchiveImage(&backdrop, 0x890CA, 0), 0);
+    CDiceTable table;
+    table.Open(205, 1);
+    table.SetBankerSeat(0);
+    table.DrawSeats();
+    const std::string name = "dice-name-plates";
+    ForgetCaptured(name);
+    Shoot(name);
+    for (int seat = 0; seat < 4; ++seat) {
+        SCOPED_TRACE(seat);
+        const int width = 8 * static_cast<int>(table.GetSeatName(seat).size()) + 24;
+        ASSERT_GT(width, 24);
+        // A row of the plate below the name's glyphs: the plate at (16, 208)
+        // on the left, at (632, 160 + 176 (place - 1)) with its right end at
+        // 784 on the others; the name printed 8 pixels lower, 16 high.
+        const int left = seat == 0 ? 16 : 784 - width;
+        const int y = seat == 0 ? 235 : 187 + 176 * (seat - 1);
+        ASSERT_EQ(Shown(left - 6, y), backdrop.GetPixel16(CPoint{left - 6, y}));
+        int drawn = 0;
+        for (int x = left; x < left + width; ++x) drawn += Shown(x, y) != backdrop.GetPixel16(CPoint{x, y});
+        EXPECT_GE(drawn, width * 9 / 10);
+    }
+    table.Hide();
 }
 
 }  // namespace
