@@ -586,10 +586,19 @@ TEST_F(HouseCommands, OpeningABranchNeedsFiftyThousand) {
 }
 
 TEST_F(HouseCommands, ABranchRunByTheHeadIsGivenTheGenericManager) {
+    // A town the main branch can pay for, of another region than the home
+    // town's, where the house's branches are closed.
+    const int region = GetTownById(town).GetRegion();
     int target = PLACE_NONE;
     for (int t = FIRST_TOWN; t <= 241 && target == PLACE_NONE; ++t)
-        if (!house->HasBranchInRegionOf(t)) target = t;
-    if (target == PLACE_NONE) GTEST_SKIP() << "the house has a branch in every region";
+        if (GetTownById(t).GetRegion() != region &&
+            BranchOpeningCost(t) <= house->GetBranchFunds(house->GetMainBranch()))
+            target = t;
+    ASSERT_NE(target, PLACE_NONE);
+    for (int b = house->nFindBranchInRegionOf(target); b < BRANCH_NONE && b != house->GetMainBranch();
+         b = house->nFindBranchInRegionOf(target))
+        house->SetBranchPlace(b, PLACE_NONE);
+    ASSERT_FALSE(house->HasBranchInRegionOf(target));
     const int slot = house->nFindFreeBranch();
     ASSERT_LT(slot, 15);
     const int before = house->GetBranchFunds(house->GetMainBranch());

@@ -889,10 +889,30 @@ TEST_F(ScriptHoldings, APlaceTakesAnotherNameEntry) {
 
 TEST_F(ScriptDeath, ARelativeOfAmbition60BreaksAwayWithAForceOfHisOwn) {
     LordSuccession succession;
+    const int deceased = static_cast<int>(succession.deceased);
+    // Two officers of the lord's faction besides the protagonist: a qualified
+    // son as heir and a son of ambition 60 next to him. Nobody else of the
+    // faction is qualified or a son of the lord.
+    PersonCoreRecord* rows = GetPersonTable().CoreRows();
+    int heir = PERSON_NONE, r = PERSON_NONE;
+    for (int id = 0; id < STATUS_PERSON_COUNT; ++id) {
+        if (id == deceased || GetPerson(id).GetFactionId() != succession.faction) continue;
+        GetPerson(id).SetQualified(0);
+        if (rows[id].firstParent == deceased) rows[id].firstParent = 700;
+        if (id == GetProtagonistId() || !GetPerson(id).bExists() || !bIsOfficerId(id)) continue;
+        if (heir == PERSON_NONE) heir = id;
+        else if (r == PERSON_NONE) r = id;
+    }
+    ASSERT_NE(r, PERSON_NONE);
+    GetPerson(heir).SetQualified(1);
+    rows[heir].firstParent = static_cast<uint16_t>(deceased);
+    rows[r].firstParent = static_cast<uint16_t>(deceased);
+    GetPerson(r).SetAmbition(60);
     succession.ChooseHeirs();
-    const int r = static_cast<int>(succession.runnerUp);
-    ASSERT_TRUE(bIsOfficerId(r));
-    if (r == GetProtagonistId()) GTEST_SKIP() << "the protagonist is the runner-up of the sample";
+    ASSERT_EQ(static_cast<int>(succession.heir), heir);
+    ASSERT_EQ(static_cast<int>(succession.runnerUp), r);
+    ASSERT_NE(r, GetProtagonistId());
+    ASSERT_TRUE(bAreRelatives(r, deceased));
     const int oldForce = GetPerson(r).GetForceIndex();
     succession.RunnerUpBreaksAway();
     EXPECT_TRUE(bIsForceIdInRange(GetPerson(r).GetForceIndex()));

@@ -1,15 +1,18 @@
 #include "engine/app.h"
 #include "engine/base.h"
 #include "engine/screen_buffer.h"
+#include "engine/surface.h"
 #include "facilities/castle_hall.h"
 #include "persons/audiences.h"
 #include "persons/orders_on_spot.h"
 #include "persons/rebellion.h"
 #include "persons/strategy_investigation.h"
 #include "persons/strategy_opinions.h"
+#include "shell/system_file.h"
 #include "tests/facilities/facility_fixture.h"
 #include "tests/persons/talk_recorder.h"
 #include "ui/game_sound.h"
+#include "ui/image_library.h"
 #include "ui/modal_loop.h"
 #include "world/careers.h"
 #include "world/faction.h"
@@ -629,8 +632,36 @@ TEST_F(CastleHallVisit, TheRebellionNotice) {
         hall->SetControlsShown(1);
     }
     SetInteractionTalk(nullptr);
+    g_SystemFile.SetExtraFlag(38, 0);
+    ShootBefore("rebellion_notice_talk_1");
     Tour("rebellion_notice", {});
     ShowRebellionNotice(head);
+    // The notice marks its extra flag and tells who rose where.
+    EXPECT_EQ(g_SystemFile.bGetExtraFlag(38), 1);
+    EXPECT_TRUE(Said(3342));
+    // While it is told the notice's picture stands over the hall: above the
+    // talk window the capture shows the picture's own pixels.
+    CSurface notice;
+    ASSERT_TRUE(LoadArchiveImage(&notice, 0x18027, 0));
+    const CRect bounds = notice.GetBounds();
+    const int left = static_cast<int>((800 - bounds.w) / 2), top = static_cast<int>((600 - bounds.h) * 9 / 20);
+    const e2e::Picture shot = Captured("rebellion_notice_talk_1");
+    ASSERT_EQ(shot.width, 800);
+    const int rows = std::min(static_cast<int>(bounds.h), 400 - top);
+    ASSERT_GT(rows, 100);
+    int sampled = 0, same = 0;
+    for (int y = 0; y < rows; y += 2)
+        for (int x = 0; x < static_cast<int>(bounds.w); x += 2) {
+            const uint16_t c = notice.GetPixel16(CPoint{x, y});
+            const int r = (c >> 10) & 31, g = (c >> 5) & 31, b = c & 31;
+            const uint32_t rgb =
+                static_cast<uint32_t>(((r << 3) | (r >> 2)) << 16 | ((g << 3) | (g >> 2)) << 8 | ((b << 3) | (b >> 2)));
+            same += shot.At(left + x, top + y) == rgb;
+            ++sampled;
+        }
+    EXPECT_GT(same, sampled * 95 / 100) << same << " of " << sampled;
+    EXPECT_GT(ChangedFromBefore("rebellion_notice_talk_1", {left, top, static_cast<int>(bounds.w), rows}), sampled / 2);
+    notice.Free();
 }
 
 TEST_F(CastleHallVisit, ATraitorApproach) {

@@ -52,14 +52,20 @@ TEST_F(Voyages, TheFeesOfTheFourPorts) {
 TEST_F(Voyages, ACommissionedVoyageIsRefusedWhileOneRuns) {
     const int band = GetAnyPersonById(leader).GetFactionId();
     GetWaterBandTable().GetBand(band - FIRST_WATER_BAND_FACTION).SetCanBuildLargeShips(1);
+    // The band holds at least two sea forts: its leader takes one more.
+    int more = PLACE_NONE;
+    for (int f = FIRST_SEA_FORT; f < PLACE_COUNT && more == PLACE_NONE; ++f)
+        if (GetPlaceById(f).GetOwnerFactionId() != band) more = f;
+    ASSERT_NE(more, PLACE_NONE);
+    GetPlaceById(more).SetHolderId(leader);
     uint32_t forts[PLACE_COUNT];
     const int n = QuerySeaForts(forts, 0, nullptr, band, COUNTRY_NONE, PROVINCE_ANY);
+    ASSERT_GE(n, 2);
     for (int i = 0; i < n; ++i) GetPlaceById(static_cast<int>(forts[i])).SetBattleFlag(0);
     static_cast<CSeaFort&>(GetPlaceById(GetAnyPersonById(leader).GetHomePlaceId())).SetLargeShips(10);
     GetPlaceById(GetProtagonist().GetHomePlaceId()).AddWarFunds(200000);
     GetFactionById(band).SetFriendshipLevel(GetProtagonist().GetFactionId(), 6);
     GetProtagonistTable().SetEncounterCounter(8, 12);
-    if (n < 2) GTEST_SKIP() << "the band holds fewer than two sea forts";
     EXPECT_EQ(nCommissionOverseasTrade(leader), 0);
     EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S6651"}));
     EXPECT_EQ(GetProtagonistTable().GetEncounterCounter(8), 12);

@@ -97,13 +97,12 @@ TEST_F(MerchantDealings, NoDiscountCollectsTheWholeLoanAndShowsItAsItIs) {
     Lord().SetFame(0);
     LordsFaction().SetFunds(700);
     Castle().SetWarFunds(5000);
-    uint32_t seed = 1;
-    for (; seed < 500; ++seed) {
-        SetRandomSeed(seed);
-        if (bLordShortchanges(lord)) break;
-    }
-    if (seed == 500) GTEST_SKIP() << "the lord's force is among the five first";
-    SetRandomSeed(seed);
+    // Under seed 1 the lord shortchanges: his duty's and his notoriety's
+    // draws fall and his force is not among the five first.
+    constexpr uint32_t kShortchangeSeed = 1;
+    SetRandomSeed(kShortchangeSeed);
+    ASSERT_EQ(bLordShortchanges(lord), 1);
+    SetRandomSeed(kShortchangeSeed);
     const int gold = GetProtagonistGold();
     talk.answers = {1, 1};  // refuse politely, then no discount
     CollectDebtFromLord(lord);

@@ -113,8 +113,28 @@ TEST_F(Quiz, TheAlwaysAskableQuestionsAndTheQuizAsksOne) {
 }
 
 TEST_F(Quiz, TheRelationQuestionKeepsItsPairAllDay) {
-    if (!g_QuizQuestions[16](kAsker, 1)) GTEST_SKIP() << "no pair with three decoys in the sample";
+    // The day's pair (the check draws it) gets three officers who might pass
+    // for its answer: at home in the subject's place, five years younger,
+    // of another first parent.
+    g_QuizQuestions[16](kAsker, 1);
     const int first = g_QuizPair;
+    const QuizPairRecord& drawn = GetQuizPairRecord(first);
+    const int subject = drawn.person;
+    ASSERT_TRUE(bIsValidPlaceId(P(subject).GetHomePlaceId()));
+    ASSERT_LT(P(subject).GetBirthYearCode(), 250);
+    ASSERT_GT(P(subject).GetAge(), 6);
+    PersonCoreRecord* rows = GetPersonTable().CoreRows();
+    int decoys = 0;
+    for (int id = 0; id < OFFICER_COUNT && decoys < 3; ++id) {
+        if (id == kMe || id == kAsker || id == subject || id == drawn.answer || !P(id).bExists()) continue;
+        P(id).SetHomePlace(P(subject).GetHomePlaceId());
+        P(id).SetBirthYearCode(P(subject).GetBirthYearCode() + 5);
+        rows[id].firstParent = static_cast<uint16_t>(subject);
+        ++decoys;
+    }
+    ASSERT_EQ(decoys, 3);
+    ASSERT_EQ(g_QuizQuestions[16](kAsker, 1), 1);
+    ASSERT_EQ(g_QuizPair, first);
     for (uint32_t seed : {1u, 50u, 999u}) {
         SetRandomSeed(seed);
         talk.answers = {0};

@@ -188,21 +188,20 @@ TEST_F(SharedSteps, TheRequestedTreasureIsNeverHisEquipment) {
         item.SetCount(0);
     }
     EXPECT_EQ(PickRequestedTreasure(), ITEM_NONE);
-    int treasure = ITEM_NONE;
-    for (int id = 300; id < ITEM_COUNT && treasure == ITEM_NONE; ++id) {
-        CItem& item = GetItemById(id);
-        if (item.IsUsed() && item.GetGrade() >= 5 && item.GetCategory() != 7 && item.GetKind() != 25) treasure = id;
-    }
-    for (int id = 0; id < 292 && treasure == ITEM_NONE; ++id) {
-        CItem& item = GetItemById(id);
-        if ((item.GetGrade() == 3 || item.GetGrade() == 4) && item.GetCategory() != 7 && item.GetKind() != 25)
-            treasure = id;
-    }
-    ASSERT_NE(treasure, ITEM_NONE);
-    if (GetItemById(treasure).IsUnique()) GetItemById(treasure).SetOwner(kMe);
-    else GetItemById(treasure).SetCount(1);
-    GetItemById(treasure).SetGrade(3);
-    if (GetItemById(treasure).GetGrade() != 3) GTEST_SKIP() << "grade fixed by the table";
+    // A treasure of grade 3 of his own, made for the case.
+    const int treasure = GetItemTable().FindFreeCustomItem();
+    ASSERT_TRUE(bIsValidItemId(treasure));
+    CItem& made = GetItemById(treasure);
+    made.SetKind(10);
+    made.SetGrade(3);
+    made.SetValue(500);
+    made.SetInPlay(1);
+    if (made.IsUnique()) made.SetOwner(kMe);
+    else made.SetCount(1);
+    ASSERT_EQ(made.GetGrade(), 3);
+    ASSERT_TRUE(made.GetOwner() == kMe || made.GetCount() == 1);
+    ASSERT_NE(made.GetCategory(), 7);
+    ASSERT_NE(made.GetKind(), 25);
     EXPECT_EQ(PickRequestedTreasure(), treasure);
     GetProtagonistTable().SetEquippedWeapon(treasure);
     GetProtagonistTable().SetEquippedArmour(treasure);

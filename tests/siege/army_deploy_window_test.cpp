@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -263,17 +265,46 @@ TEST_F(ArmyDeployWindowTest, ACommanderWhoCanLeadNoOneDoesNotHoldTheWindow) {
 }
 
 TEST_F(ArmyDeployWindowTest, TacticPointsBySkillAndTheTacticsUsable) {
-    for (int person = 0; person < STATUS_PERSON_COUNT; ++person) {
-        const int most = GetPerson(person).GetSkillLevel(6) + 3;
-        const int field = QueryTacticsOfPerson(person, nullptr, (1u << 27) | (1u << 24), nullptr);
-        const int siege = QueryTacticsOfPerson(person, nullptr, (1u << 26) | (1u << 24), nullptr);
-        if (field == 0 || siege == 0) continue;
-        EXPECT_EQ(nGetTacticPoints(person, UNIT_FOOT, 1, 1), std::min(field, most));
-        EXPECT_EQ(nGetTacticPoints(person, UNIT_FOOT, 0, 1), most);
-        EXPECT_EQ(nGetTacticPoints(1084, UNIT_FOOT, 0, 1), 0);
-        return;
+    // Foot tactics of the field battle that the siege does not know, and
+    // the other way round.
+    constexpr uint32_t kAll = 1u << 30, kFieldFoot = (1u << 27) | (1u << 24), kSiegeFoot = (1u << 26) | (1u << 24);
+    const int person = m_holder;
+    CPerson& p = GetPerson(person);
+    for (int t = 0; t < TACTIC_COUNT; ++t) p.SetTactic(t, 0);
+    uint32_t field[TACTIC_COUNT], siege[TACTIC_COUNT];
+    const int nField = QueryTacticsOfPerson(person, field, kAll | kFieldFoot, nullptr);
+    const int nSiege = QueryTacticsOfPerson(person, siege, kAll | kSiegeFoot, nullptr);
+    std::vector<int> fieldOnly, siegeOnly;
+    for (int i = 0; i < nField; ++i)
+        if (std::find(siege, siege + nSiege, field[i]) == siege + nSiege)
+            fieldOnly.push_back(static_cast<int>(field[i]));
+    for (int i = 0; i < nSiege; ++i)
+        if (std::find(field, field + nField, siege[i]) == field + nField)
+            siegeOnly.push_back(static_cast<int>(siege[i]));
+    ASSERT_GE(fieldOnly.size(), 5u);
+    ASSERT_GE(siegeOnly.size(), 1u);
+    p.SetSkillLevel(6, 1);
+    const int most = p.GetSkillLevel(6) + 3;
+    ASSERT_EQ(most, 4);
+    struct Case {
+        int field, siege;
+        int fieldPoints, siegePoints;
+    } cases[] = {
+        {0, 0, 0, 0},  // none known: no points
+        {2, 0, 2, 0},  // the field battle counts its tactics
+        {5, 0, 4, 0},  // up to the skill's limit
+        {0, 1, 0, 4},  // the siege gives the whole limit for any tactic
+    };
+    for (const Case& c : cases) {
+        for (int t = 0; t < TACTIC_COUNT; ++t) p.SetTactic(t, 0);
+        for (int i = 0; i < c.field; ++i) p.SetTactic(fieldOnly[static_cast<size_t>(i)], 1);
+        for (int i = 0; i < c.siege; ++i) p.SetTactic(siegeOnly[static_cast<size_t>(i)], 1);
+        ASSERT_EQ(QueryTacticsOfPerson(person, nullptr, kFieldFoot, nullptr), c.field);
+        ASSERT_EQ(QueryTacticsOfPerson(person, nullptr, kSiegeFoot, nullptr), c.siege);
+        EXPECT_EQ(nGetTacticPoints(person, UNIT_FOOT, 1, 1), c.fieldPoints) << c.field << " " << c.siege;
+        EXPECT_EQ(nGetTacticPoints(person, UNIT_FOOT, 0, 1), c.siegePoints) << c.field << " " << c.siege;
     }
-    GTEST_SKIP() << "no sample officer knows a tactic for foot in both battles";
+    EXPECT_EQ(nGetTacticPoints(1084, UNIT_FOOT, 0, 1), 0);
 }
 
 }  // namespace

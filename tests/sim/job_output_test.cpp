@@ -14,6 +14,7 @@ namespace {
 using simtest::SimWorld;
 
 constexpr int kJobOutputWorker = 1;
+constexpr int kJobOutputSuperior = 2;
 
 class JobOutput : public SimWorld {
 protected:
@@ -185,6 +186,9 @@ TEST_F(Training, GrowthComesInOddMonthsOnTheWorkersOwnTurn) {
         {3, 0, false, true, false},
     };
     WorldHeaderRecord& h = g_World.CWorldHeader::Record();
+    // The worker serves under person 2.
+    Worker().SetStandingBits(2, kJobOutputSuperior);
+    ASSERT_EQ(Worker().GetSuperiorId(), kJobOutputSuperior);
     for (const Case& c : cases) {
         h.month = static_cast<uint8_t>(c.month);
         h.yearIndex = static_cast<uint8_t>(c.year);
@@ -195,10 +199,7 @@ TEST_F(Training, GrowthComesInOddMonthsOnTheWorkersOwnTurn) {
             Worker().SetIll(0);
             Worker().SetKind(5);
             if (c.protagonist) g_Shell.SetProtagonistId(kJobOutputWorker);
-            if (c.underProtagonist) {
-                g_Shell.SetProtagonistId(Worker().GetSuperiorId());
-                if (!bIsPersonId(Worker().GetSuperiorId())) GTEST_SKIP() << "the worker has no superior";
-            }
+            if (c.underProtagonist) g_Shell.SetProtagonistId(kJobOutputSuperior);
             SetRandomSeed(seed);
             Worker().MonthlyUpdate();
             grown += Worker().GetRawSkillLevel(7);

@@ -603,18 +603,21 @@ TEST_F(Houses, ABranchTradeKeepsOrLosesItsWholeStake) {
 
 TEST_F(Houses, ANewProductNeedsAProductTheProtagonistHasSeen) {
     ClearRoutes();
-    // Find two towns whose goods make something together.
+    // Two towns that sell the two goods of a trade rule, one each, and
+    // nothing else: together they make the rule's result.
+    int rule = -1;
+    for (int i = 0; i < TRADE_RULE_COUNT && rule < 0; ++i) {
+        const TradeRuleRecord& r = GetTradeRule(i);
+        if (r.first != r.second && r.result != 40 && r.result != 38 && r.result != 81) rule = i;
+    }
+    ASSERT_GE(rule, 0);
+    const int a = 180, b = 181;
+    for (int t : {a, b})
+        for (int s = 0; s < 10; ++s) GetTownById(t).SetSoldGoods(s, GOODS_NONE);
+    GetTownById(a).SetSoldGoods(0, static_cast<int>(GetTradeRule(rule).first));
+    GetTownById(b).SetSoldGoods(0, static_cast<int>(GetTradeRule(rule).second));
     static RouteGoodsEntry entries[TRADE_RULE_COUNT];
-    int a = -1, b = -1;
-    for (int x = 180; x < 242 && a < 0; ++x)
-        for (int y = x + 1; y < 242; ++y)
-            if (GetTownById(x).nCountSoldGoods() < 8 && GetTownById(y).nCountSoldGoods() < 8 &&
-                ListTradeRouteGoods(entries, x, y) > 0) {
-                a = x;
-                b = y;
-                break;
-            }
-    if (a < 0) GTEST_SKIP() << "no two sample towns make a product";
+    ASSERT_GE(ListTradeRouteGoods(entries, a, b), 1);
     CMerchantHouse& h = House(0);
     GetTradeRouteTable().GetRoute(0).Open(632, FACTION_NONE, a, b, 2);
     h.SetBranchFunds(0, 50000);

@@ -261,20 +261,25 @@ TEST_F(ErrandPickers, ATreasureIsSoldToAnAcquaintanceOfTheLordsProvince) {
     it.SetGrade(6);
     it.SetOwner(head);
     it.SetInPlay(1);
-    // Every officer a stranger; then one of a lord's force at home in the
-    // head's province gets to know the protagonist.
+    // Every officer a stranger; then one of a lord's force, his home moved to
+    // a castle of the head's province, gets to know the protagonist.
     int buyer = PERSON_NONE;
     for (int id2 = 0; id2 < OFFICER_COUNT; ++id2) {
         CPerson& o = GetPerson(id2);
         o.SetAcquaintedFlag(0);
-        if (buyer == PERSON_NONE && o.bExists() && bIsForceFactionId(o.GetFactionId()) && o.GetBaseClass() > 3 &&
-            bIsValidPlaceId(o.GetHomePlaceId()) && ProvinceOf(id2) == province)
+        if (buyer == PERSON_NONE && o.bExists() && bIsForceFactionId(o.GetFactionId()) && o.GetBaseClass() > 3)
             buyer = id2;
     }
+    ASSERT_NE(buyer, PERSON_NONE);
+    int castle = PLACE_NONE;
+    for (int c = 0; c < CASTLE_COUNT && castle == PLACE_NONE; ++c)
+        if (GetPlaceById(c).GetProvince() == province) castle = c;
+    ASSERT_NE(castle, PLACE_NONE);
+    GetPerson(buyer).SetHomePlace(castle);
+    ASSERT_EQ(ProvinceOf(buyer), province);
     uint32_t who = 7, item = 7;
     EXPECT_EQ(ChooseOrderTargets(118, head, &who, &item, PLACE_NONE), 0);
     EXPECT_EQ(who, 65535u);
-    if (buyer == PERSON_NONE) GTEST_SKIP() << "no officer of a lord's force in the province";
     GetPerson(buyer).SetIll(0);
     GetPlaceById(GetPerson(buyer).GetHomePlaceId()).SetBattleFlag(0);
     GetPerson(buyer).SetAcquaintedFlag(1);

@@ -102,9 +102,10 @@ TEST_F(HomeHousehold, EveryAppraisedItemComesIntoPlay) {
 
 TEST_F(HomeHousehold, NothingCarriedNothingToAppraise) {
     auto scene = Scene();
-    for (int i = 0; i < 100; ++i) GetProtagonistTable().RemoveItem(GetProtagonistTable().GetItem(0));
-    uint32_t ids[100];
-    if (QueryCarriedItems(ids, 0, 0, nullptr) != 0) GTEST_SKIP() << "items stay carried";
+    for (int slot = 0; slot < PROTAGONIST_ITEM_SLOTS; ++slot)
+        GetProtagonistTable().RemoveItem(GetProtagonistTable().GetItem(slot));
+    uint32_t ids[PROTAGONIST_ITEM_SLOTS];
+    ASSERT_EQ(QueryCarriedItems(ids, 0, 0, nullptr), 0);
     scene->AppraiseBelongings();
     EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S14056"}));
 }

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -50,15 +51,29 @@ protected:
         scene->Show();
         return scene;
     }
-    // The keeper's click: the menu in the talk window, closed at once.
+    // The keeper's click: the menu in the talk window, closed at once. The
+    // menu's buttons stand in the middle of the room, where the room showed
+    // before.
     template <class Scene>
     void CaptureMenu(const char* prefix, int calling, int message) {
         SetProtagonistCalling(calling);
         auto scene = Open<Scene>();
+        const std::string asked = std::string(prefix) + "_ask_1";
+        ShootBefore(asked);
         Tour(prefix, {kTourClose});
         scene->TalkTo(GetAnyPersonById(Me()));
         EXPECT_GE(toursAsked, 1) << prefix;
         EXPECT_TRUE(Said(message)) << prefix;
+        const e2e::Area buttons{344, 250, 112, 100};
+        EXPECT_GT(ChangedFromBefore(asked, buttons), 2000) << prefix;
+        EXPECT_GE(e2e::Colours(Captured(asked), buttons), 20) << prefix;
+    }
+    // The window over the room in the capture of its question: most of its
+    // area changed against the room before it, and many colours in it.
+    static void ExpectWindowOverTheRoom(const std::string& asked, const e2e::Area& window) {
+        const int sampled = (window.w / 2) * (window.h / 2);
+        EXPECT_GT(ChangedFromBefore(asked, window), sampled / 2) << asked;
+        EXPECT_GE(e2e::Colours(Captured(asked), window), 50) << asked;
     }
 };
 
@@ -81,10 +96,12 @@ TEST_F(OwnCaptures, AForgedCrossbowsWindow) {
     made.SetName("\xaf\xab\xbf\x4a");  // a Big5 name of two characters
     made.SetInPlay(1);
     g_MessageWindow.Begin(COwnScene::kTalkZ);
+    ShootBefore("own_forged_item_ask_1");
     Tour("own_forged_item", {kTourClose});
     InteractionTalk().ShowItem(item);
     g_MessageWindow.End();
     EXPECT_GE(toursAsked, 1);
+    ExpectWindowOverTheRoom("own_forged_item_ask_1", {212, 144, 376, 312});
 }
 
 TEST_F(OwnCaptures, APatientsMedicineList) {
@@ -92,10 +109,12 @@ TEST_F(OwnCaptures, APatientsMedicineList) {
     for (const int m : {288, 292, 294, 295, 297}) GetItemById(m).SetCount(5);
     auto scene = Open<COwnClinicScene>();
     g_MessageWindow.Begin(COwnScene::kTalkZ);
+    ShootBefore("own_patient_ask_1");
     Tour("own_patient", {});
     EXPECT_EQ(TreatPatient(0, PERSON_NONE), 0);
     g_MessageWindow.End();
     EXPECT_TRUE(Said(14697));
+    ExpectWindowOverTheRoom("own_patient_ask_1", {164, 56, 472, 488});
 }
 
 TEST_F(OwnCaptures, ATeaGathering) {
