@@ -50,6 +50,7 @@ TEST_F(CourtNoble, TheCeremonyTurnsTheSceneIntoThePalaceAndAPostCostsItsGradeSqu
     SetProtagonistGold(20000);
     const int lord = force.GetHeadId();
     const int post = PickNextPostFor(lord);
+    ASSERT_TRUE(bIsValidPostId(post)) << "a free post for the lord " << lord;
     AnswerEverything();
     scene->HoldDonationCeremony(1000);
     EXPECT_EQ(GetWorld().GetPresentPerson(0), CCourtNobleScene::kOfficial);
@@ -58,13 +59,9 @@ TEST_F(CourtNoble, TheCeremonyTurnsTheSceneIntoThePalaceAndAPostCostsItsGradeSqu
     const TalkLine* line = talk.Find(8348);
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->number0, 2u);
-    int expected = 102;
-    if (bIsValidPostId(post)) {
-        const int g = GetPostRecord(post).rank;
-        expected = std::max(102 - (g + 1) * (g + 1), 0);
-        EXPECT_NE(talk.Find(9350), nullptr);
-    }
-    EXPECT_EQ(force.GetCourtContribution(), expected);
+    const int g = GetPostRecord(post).rank;
+    EXPECT_NE(talk.Find(9350), nullptr);
+    EXPECT_EQ(force.GetCourtContribution(), std::max(102 - (g + 1) * (g + 1), 0)) << "grade " << g;
     EXPECT_EQ(talk.Ids().back(), "S9355");
     EXPECT_TRUE(scene->GetLeaveFlag());
 }

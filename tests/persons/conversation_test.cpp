@@ -111,11 +111,14 @@ TEST_F(Conversation, TheAttackItemFollowsTheFactions) {
         if (c.myFaction == 2) GetFactionById(2).ChangeRelation(1, RELATION_NONE);
         EXPECT_EQ(bCanAttackPerson(c.person), c.shown) << c.myFaction << " " << c.person;
     }
-    // Force 0 and its ally 1 do not fight.
+    // Force 0 and its ally 1 do not fight, nor does a master his vassal's men.
     P(kMe).SetFaction(0);
     GetProtagonistTable().SetInstructedFaction(FACTION_NONE);
-    if (GetFactionById(0).GetRelationStatus(1) != 0) {
-        EXPECT_EQ(bCanAttackPerson(12), 0);
+    ASSERT_EQ(P(12).GetFactionId(), 1);
+    for (int tie : {RELATION_ALLIED, RELATION_MASTER_OF}) {
+        GetFactionById(0).ChangeRelation(1, tie);
+        ASSERT_EQ(GetFactionById(0).GetRelationStatus(1), tie);
+        EXPECT_EQ(bCanAttackPerson(12), 0) << tie;
     }
 }
 

@@ -123,8 +123,8 @@ TEST_F(SiegeTest, AnArmyReachingAnEnemyCastleOpensTheSiegeAndFormsBothSides) {
     ASSERT_LT(commander, 1000);
     for (int t = 0; t < 61; ++t) GetPerson(commander).SetTactic(t, 1);
     const int second = a.GetOfficer(1);
-    if (bIsPersonId(second))
-        for (int t = 0; t < 61; ++t) GetPerson(second).SetTactic(t, 0);
+    ASSERT_TRUE(bIsPersonId(second)) << "the army has a second officer";
+    for (int t = 0; t < 61; ++t) GetPerson(second).SetTactic(t, 0);
     const int owner = GetPlaceById(6).GetOwnerFactionId();
     StartSiegeSwapped(5, 6);
     CWarRecord* r = GetWarTable().GetRecordByPlace(6);
@@ -145,23 +145,24 @@ TEST_F(SiegeTest, AnArmyReachingAnEnemyCastleOpensTheSiegeAndFormsBothSides) {
     for (int side : {0, 1}) {
         EXPECT_EQ(r->Side(side).flags & 1, 1) << side;
         EXPECT_GT(r->nGetSideTroops(side), 0) << side;
+        int led = 0;
         for (int unit = 0; unit < 5; ++unit) {
             const WarUnitRecord& u = r->Unit(side * 5 + unit);
             if (!u.bHasPerson()) continue;
+            ++led;
             EXPECT_EQ(u.GetArea(), side == 0 ? AREA_MAIN_KEEP : AREA_RING) << side << " " << unit;
             EXPECT_EQ(u.GetTactic(), WAR_TACTIC_NONE);
             EXPECT_EQ(u.army, r->GetSideArmyIndex(side));
         }
+        EXPECT_GT(led, 0) << "side " << side << " has units led by a person";
     }
     const WarUnitRecord& lead = r->Unit(5);
     EXPECT_EQ(lead.person, commander);
     const int points = GetPerson(commander).GetSkillLevel(6) + 3;
     EXPECT_EQ(lead.GetTacticPointsMax(), points);
     EXPECT_EQ(lead.GetTacticPoints(), points);
-    if (bIsPersonId(second)) {
-        EXPECT_EQ(r->Unit(6).person, second);
-        EXPECT_EQ(r->Unit(6).tacticPoints, 0);
-    }
+    EXPECT_EQ(r->Unit(6).person, second);
+    EXPECT_EQ(r->Unit(6).tacticPoints, 0);
 }
 
 TEST_F(SiegeTest, ReliefJoinsAFreeSideAndAFourthAttackerGoesHome) {

@@ -132,6 +132,7 @@ TEST_F(ErrandPickers, GoodsToBuyAreTheScarcestAtHome) {
         else if (plain.size() < 4) plain.push_back(g);
     }
     ASSERT_EQ(plain.size(), 4u);
+    ASSERT_NE(barred, GOODS_NONE) << "goods kept off the buying list";
     const int f = GetJobTypeRecord(116).funds;
     struct Case {
         int supply[4];
@@ -163,10 +164,12 @@ TEST_F(ErrandPickers, GoodsToBuyAreTheScarcestAtHome) {
         }
         EXPECT_EQ(chosen, c.expected) << c.supply[0] << " " << c.supply[1];
     }
-    if (barred != GOODS_NONE) {
-        town.SetGoodsSupply(barred, 0);
-        Me().SetGoodsSeen(barred, 1);
-        EXPECT_NE(PickGoodsToBuy(head, f), barred);
+    // The barred goods, the scarcest and seen, stay off the list: nothing else qualifies.
+    town.SetGoodsSupply(barred, 0);
+    Me().SetGoodsSeen(barred, 1);
+    for (uint32_t seed = 1; seed <= 5; ++seed) {
+        SetRandomSeed(seed);
+        EXPECT_EQ(PickGoodsToBuy(head, f), GOODS_NONE) << seed;
     }
 }
 
@@ -233,16 +236,17 @@ TEST_F(ErrandPickers, ATreasureSearchLooksForUnownedTreasuresWithinReach) {
     }
     EXPECT_GT(sites.size(), 1u);
     // A site whose castle is under siege is not searched.
-    const int siteIndex = static_cast<int>(*sites.begin()) - 863;
-    const int place = GetScenicSiteRecord(siteIndex).place;
-    if (bIsCastleId(place)) {
-        GetPlaceById(place).SetBattleFlag(1);
-        for (uint32_t seed = 1; seed <= 40; ++seed) {
-            SetRandomSeed(seed);
-            uint32_t site = 7, item = 7;
-            PickTreasureSite(&site, &item);
-            EXPECT_NE(site, static_cast<uint32_t>(863 + siteIndex));
-        }
+    int siteIndex = -1;
+    for (uint32_t s : sites)
+        if (siteIndex < 0 && bIsCastleId(GetScenicSiteRecord(static_cast<int>(s) - 863).place))
+            siteIndex = static_cast<int>(s) - 863;
+    ASSERT_GE(siteIndex, 0) << "a site searched stands at a castle";
+    GetPlaceById(GetScenicSiteRecord(siteIndex).place).SetBattleFlag(1);
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        SetRandomSeed(seed);
+        uint32_t site = 7, item = 7;
+        PickTreasureSite(&site, &item);
+        EXPECT_NE(site, static_cast<uint32_t>(863 + siteIndex));
     }
 }
 
