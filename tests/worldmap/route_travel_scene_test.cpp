@@ -101,21 +101,32 @@ TEST_F(RouteTravelTest, TheSeaSoundStartsAgainWheneverItsChannelFellSilent) {
     g_GameSound.Terminate();
 }
 
-TEST_F(RouteTravelTest, ArrivalGoesToThePlaceOrToTheMap) {
+// The voyage of a mode run to its end; the place at its landing.
+int RouteTravelArrive(uint32_t mode) {
+    g_Shell.SetCurrentPlace(155);
+    g_Navigator.travelMode = mode;
+    g_Navigator.targetPlace = 0;
+    g_Navigator.GoToTravelScene();
     CRouteTravelScene scene;
     CSceneBase::RunVirtual(&scene, RUN_NORMAL);
     MapPoint target;
     g_Navigator.GetTravelTarget(target);
-    const int place = g_SubLandMap.GetPlaceIdAtPoint(target);
-    if (bIsValidPlaceId(place)) {
-        EXPECT_EQ(g_Navigator.nextKind, SCENE_PLACE_VIEW);
-        EXPECT_EQ(g_Shell.GetCurrentPlace(), place);
-    } else {
-        // The landing is open water: the walk to the port goes on on the map.
-        EXPECT_EQ(g_Navigator.nextKind, SCENE_WORLD_MAP);
-        EXPECT_EQ(g_Navigator.targetPlace, 155);
-        EXPECT_EQ(g_Navigator.mapPosition, GetPlaceMapPoint(155));
-    }
+    return g_SubLandMap.GetPlaceIdAtPoint(target);
+}
+
+// Outward the boat lands on the town itself.
+TEST_F(RouteTravelTest, ArrivalOnTheTownGoesToThePlace) {
+    ASSERT_EQ(RouteTravelArrive(1), 242);
+    EXPECT_EQ(g_Navigator.nextKind, SCENE_PLACE_VIEW);
+    EXPECT_EQ(g_Shell.GetCurrentPlace(), 242);
+}
+
+// Back, the landing is open water: the walk to the port goes on on the map.
+TEST_F(RouteTravelTest, ArrivalOnOpenWaterGoesToTheMap) {
+    ASSERT_FALSE(bIsValidPlaceId(RouteTravelArrive(2)));
+    EXPECT_EQ(g_Navigator.nextKind, SCENE_WORLD_MAP);
+    EXPECT_EQ(g_Navigator.targetPlace, 155);
+    EXPECT_EQ(g_Navigator.mapPosition, GetPlaceMapPoint(155));
 }
 
 }  // namespace
