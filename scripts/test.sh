@@ -77,9 +77,9 @@ if [ "$sanitize" = 1 ]; then
   [ "$side_status" -eq 0 ] || exit "$side_status"
   mark "sanitizer build"
   # Many of these tests wait on a clock or on another process for part of
-  # their time: more of them run at once than there are cores, to keep the
-  # cores busy.
+  # their time: one more of them runs than there are cores, to keep the cores
+  # busy (not more: the real-window test must keep to its time limit).
   (cd "$root/build-sanitize" && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-     ctest --output-on-failure -j "$((jobs * 2))")
+     ctest --output-on-failure -j "$((jobs + 1))")
   mark "sanitizer tests"
 fi
