@@ -10,6 +10,7 @@
 
 #include "engine/screen_buffer.h"
 #include "engine/ui_manager.h"
+#include "events/event_manager.h"
 #include "platform/headless/headless.h"
 #include "shell/game_shell.h"
 #include "shell/guided_start.h"
@@ -64,6 +65,7 @@ protected:
         GetPlaceById(128).SetHolderId(921);
     }
     void TearDown() override {
+        GetEventManager()->Shutdown();
         EndSiegeTutorial();
         SetCurrentSiege(nullptr);
         g_Shell.ClearRequest();

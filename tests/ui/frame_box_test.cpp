@@ -7,6 +7,10 @@
 
 namespace {
 
+// The anchor as the program starts, before any test of this process has
+// hidden a popup (which leaves its place there).
+const CPoint kFrameBoxTestStartAnchor = GetPopupAnchor();
+
 TEST(PopupPlace, PlaceSpan) {
     const struct {
         int32_t start, size, limit;
@@ -17,7 +21,7 @@ TEST(PopupPlace, PlaceSpan) {
         {750, 100, 800, 0, 700}, {10, 100, 800, 0, 10},
     };
     for (const auto& c : cases) EXPECT_EQ(PlaceSpan(c.start, c.size, c.limit, c.centre), c.expected) << c.start;
-    EXPECT_EQ(GetPopupAnchor(), (CPoint{-1, -1}));
+    EXPECT_EQ(kFrameBoxTestStartAnchor, (CPoint{-1, -1}));
     SetPopupAnchor(10, 20);
     EXPECT_EQ(GetPopupAnchor(), (CPoint{10, 20}));
     SetPopupAnchor(-1, -1);

@@ -228,9 +228,16 @@ TEST_F(PlayerFacade, TheWorkTextNamesAJobAimedAtAPlaceGroupTarget) {
     p.UpdateJobText();
     EXPECT_EQ(p.GetWorkText()[0], 0);
     // A job type aimed at a faction (target group 3) named "調略", another
-    // aimed at a place (group 2); the rows as the constants file is read
-    // anew by every test.
+    // aimed at a place (group 2); the two rows are the process's own, put
+    // back as they were when the test ends.
     constexpr int kAtFaction = 5, kAtPlace = 6;
+    struct KeptRows {
+        JobTypeRecord atFaction = GetJobTypeRecord(kAtFaction), atPlace = GetJobTypeRecord(kAtPlace);
+        ~KeptRows() {
+            const_cast<JobTypeRecord&>(GetJobTypeRecord(kAtFaction)) = atFaction;
+            const_cast<JobTypeRecord&>(GetJobTypeRecord(kAtPlace)) = atPlace;
+        }
+    } kept;
     const auto make = [](int type, uint32_t group, const char* name) {
         auto& row = const_cast<JobTypeRecord&>(GetJobTypeRecord(type));
         row.flags = (row.flags & ~JOB_FLAG_TARGET_KIND_MASK) | group << 6;
