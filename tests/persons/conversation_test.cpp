@@ -62,10 +62,12 @@ TEST_F(Conversation, TheFirstTopicInTableOrderWinsAndHoldsAllDay) {
     P(holder).SetTactic(7, 1);
     P(kMe).SetKnowsTechnique(5, 0);
     P(kMe).SetTactic(7, 0);
+    // He holds every title, so no title comes before the technique.
+    for (int t = 0; t < 63; ++t) P(kMe).SetHoldsTitle(t, 1);
     TalkAboutTopics(listener);
     ASSERT_EQ(talk.lines.size(), 1u);
     const std::string first = talk.Ids()[0];
-    EXPECT_TRUE(first == "S4083" || first == "S4084") << first;
+    ASSERT_EQ(first, "S4084");
     // The same answer all day, whatever the generator did meanwhile.
     for (uint32_t seed : {3u, 77u}) {
         SetRandomSeed(seed);
@@ -75,11 +77,9 @@ TEST_F(Conversation, TheFirstTopicInTableOrderWinsAndHoldsAllDay) {
     }
     // Once he knows every technique, the tactic is next.
     for (int t = 0; t < 70; ++t) P(kMe).SetKnowsTechnique(t, 1);
-    if (first == "S4084") {
-        talk.lines.clear();
-        TalkAboutTopics(listener);
-        EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S4085"}));
-    }
+    talk.lines.clear();
+    TalkAboutTopics(listener);
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S4085"}));
 }
 
 TEST_F(Conversation, ATownspersonTalksOnlyOfScenicSites) {
