@@ -58,11 +58,6 @@ bool IsProtagonistGoodsTarget(int goods) {
 
 CRect GoodsCategoryCell(int i) { return CRect(96 + 96 * (i % 3), 98 + 24 * (i / 3), 96, 24); }
 
-void CGoodsCard::Reset() {
-    CPictureWindow::Reset();
-    Detach();
-}
-
 void CGoodsCard::Create(const CPoint& point, uint32_t z, CNode* parent, uint32_t check) {
     seenCheck = check;
     if (!CreateSurface(point, z, kFormat555, kCardSize, parent, nullptr, nullptr, nullptr, 0, 0)) return;

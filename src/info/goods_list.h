@@ -23,8 +23,6 @@ constexpr int kGoodsNone = 101;
 // The 400 x 336 card of one goods (0..99).
 class CGoodsCard : public CPictureWindow {
 public:
-    void Reset() override;
-
     // With `seenCheck` 1 an unseen goods keeps everything but its count hidden.
     void Create(const CPoint& point, uint32_t z, CNode* parent, uint32_t seenCheck);
     // Goods 0..99 only; any other value leaves the card as it is.

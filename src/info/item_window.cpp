@@ -48,13 +48,6 @@ const char* ItemDescription(const CItem& item) {
 
 }  // namespace
 
-void CItemPanel::Reset() {
-    // Off the screen while it still has its picture, so that the screen
-    // under it is drawn again.
-    Detach();
-    CPictureWindow::Reset();
-}
-
 void CItemPanel::Create(const CPoint& point, uint32_t z, CNode* parent) {
     if (!CreateSurface(point, z, kFormat555, CSize{384, 320}, parent, nullptr, nullptr, nullptr, 0, 0)) return;
     Attach();

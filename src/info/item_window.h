@@ -15,7 +15,6 @@ class CTextButton;
 class CItemPanel : public CPictureWindow {
 public:
     CItemPanel() = default;
-    void Reset() override;
 
     void Create(const CPoint& point, uint32_t z, CNode* parent);
     // Ignored unless the id names an item.

@@ -45,11 +45,6 @@ std::string Amount(const char* format, int n) {
 
 // ------------------------------------------------------------ route panel
 
-void CTradeRoutePanel::Reset() {
-    CPictureWindow::Reset();
-    Detach();
-}
-
 void CTradeRoutePanel::CreateSized(const CPoint& point, uint32_t z, CNode* parent, const CSize& size) {
     CUpdateScope batch;
     if (!CreateSurface(point, z, kFormat555, size, parent, nullptr, nullptr, nullptr, 0, 0) || !m_owned) return;

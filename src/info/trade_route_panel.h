@@ -12,9 +12,6 @@ class CTextPrinter;
 
 class CTradeRoutePanel : public CPictureWindow {
 public:
-    // The picture window's reset, then off its layer.
-    void Reset() override;
-
     // A 360 x 368 panel at the point, attached, with its background.
     void Create(const CPoint& point, uint32_t z, CNode* parent);
     // Takes the values of route 0..208 and draws them; other ids change nothing.

@@ -161,7 +161,6 @@ class CSituationGauge : public CPictureWindow {
 public:
     void Reset() override {
         CUpdateScope batch;
-        Detach();
         CPictureWindow::Reset();
     }
     void Create(int own, int value, const CPoint& at, uint32_t z) {

@@ -114,11 +114,6 @@ void SetPersonScenarioTextSource(PersonScenarioTextFn source) { g_personScenario
 
 CPortraitWindow::~CPortraitWindow() { Detach(); }
 
-void CPortraitWindow::Reset() {
-    Detach();  // while it still has its picture, so the screen under it is redrawn
-    CPictureWindow::Reset();
-}
-
 int CPortraitWindow::Create(int entry, uint32_t z, const CPoint& point, CNode* parent, uint8_t startOpacity,
                             int variant) {
     CSurface* card = ReplaceOwnedSurface();
@@ -164,11 +159,6 @@ void CPortraitWindow::ShowPortraitCentred(int entry) {
 }
 
 // ----------------------------------------------------------- the detail sheet
-
-void CFacePicture::Reset() {
-    Detach();
-    CPictureWindow::Reset();
-}
 
 void CFacePicture::Create(const CPoint& point, uint32_t z, CNode* parent) {
     const CSize size = large ? CSize{480, 412} : CSize{384, 392};

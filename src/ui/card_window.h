@@ -21,7 +21,6 @@ class CPortraitWindow : public CPictureWindow {
 public:
     // Leaves the layer and frees the card.
     ~CPortraitWindow() override;
-    void Reset() override;
 
     // The card of the entry (the blank card outside 0..1117), placed at the
     // point with the card's size, hidden behind the opacity until shown.
@@ -52,7 +51,6 @@ public:
     // `large`: the person layout, 480 x 412, else 384 x 392. `option`: how
     // many scenario rows a person card shows.
     CFacePicture(int large, int option) : large(large), option(option) {}
-    void Reset() override;
 
     void Create(const CPoint& point, uint32_t z, CNode* parent);
     // Ignored outside 0..1117.

@@ -9,11 +9,7 @@ void DeleteSurface(CSurface*& surface) {
     surface = nullptr;
 }
 
-CPictureWindow::~CPictureWindow() {
-    // Off the screen before the picture it shows goes.
-    CWindow::Reset();
-    FreeOwnedSurface();
-}
+CPictureWindow::~CPictureWindow() { CPictureWindow::Reset(); }
 
 void CPictureWindow::FreeOwnedSurface() {
     if (!m_owned) return;

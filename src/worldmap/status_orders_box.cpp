@@ -121,7 +121,6 @@ int PassThroughLeftClick(CContainer* self, UiEventRecord& ev) {
 CStatusCountdownPlate::~CStatusCountdownPlate() { CStatusCountdownPlate::Reset(); }
 
 void CStatusCountdownPlate::Reset() {
-    Detach();
     CPictureWindow::Reset();
     if (canvas) {
         canvas->Reset();

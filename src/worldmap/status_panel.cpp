@@ -173,7 +173,6 @@ uint32_t CStatusPanel::FrameImageFor(int factionKind, int baseClass) {
 }
 
 void CStatusPanel::Reset() {
-    Detach();
     CPictureWindow::Reset();
     DeleteWindow(frame);
     DeleteWindow(timeOfDay);
