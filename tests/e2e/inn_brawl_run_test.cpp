@@ -7,8 +7,6 @@
 // were given once the walk prompt stood, under a pinned seed.
 #include "tests/e2e/run_fixture.h"
 
-#include <functional>
-
 namespace {
 
 using e2e::Area;
@@ -62,7 +60,7 @@ TEST_F(InnBrawlRun, TheKeeperSpeaksAfterTheSecondFightWon) {
     int at = 0;
     std::string s = e2e::NewGameScript(at, false);
     const int shift = at - 7500;
-    const std::function<int(int)> T = [shift](int t) { return t + shift; };
+    const auto T = [shift](int t) { return t + shift; };
     // The opening, the town, the inn and the keeper's cry before the fight.
     s += e2e::ClickAt(T(7500), 300, 300) + e2e::EnterAt(T(9500));
     s += e2e::ClickAt(T(11000), 300, 300) + e2e::ClickAt(T(13000), 300, 300) + e2e::ClickAt(T(15500), 300, 300);

@@ -461,6 +461,12 @@ TEST_F(GamblingScene, EachSeatShowsItsBetItsThrowAndThePlayersChips) {
     SetRandomSeed(5);
     const auto shown = [](int x, int y) { return Shown(x, y); };
     const CRect bet(0, 0, 40, 24);
+    // A seat's bet reads "%2d張" in white on its canvas at its place.
+    const auto betMisread = [&](const CDiceTable& table, int seat, int place) {
+        char figure[16];
+        std::snprintf(figure, sizeof figure, Big5C("%2d張"), table.GetBet(seat));
+        return GamblingSceneMisread(shown, kGamblingSceneBetAt[place], CSize{40, 24}, bet, 0, 4, figure, 0x7FFF);
+    };
     int othersThrew = 0;
     for (const int banker : {0, 2}) {
         SCOPED_TRACE(banker);
@@ -481,10 +487,7 @@ TEST_F(GamblingScene, EachSeatShowsItsBetItsThrowAndThePlayersChips) {
                 continue;
             }
             ASSERT_GE(table.GetBet(seat), 1);
-            char figure[16];
-            std::snprintf(figure, sizeof figure, Big5C("%2d張"), table.GetBet(seat));
-            EXPECT_EQ(GamblingSceneMisread(shown, kGamblingSceneBetAt[place], CSize{40, 24}, bet, 0, 4, figure, 0x7FFF),
-                      0);
+            EXPECT_EQ(betMisread(table, seat, place), 0);
         }
         table.PlayRound();
         const std::string afterRound = "dice-seats-round-" + std::to_string(banker);
@@ -507,11 +510,7 @@ TEST_F(GamblingScene, EachSeatShowsItsBetItsThrowAndThePlayersChips) {
                 else EXPECT_LT(same, 24 * 24 / 2) << d;
             }
             if (seat != banker) {
-                char figure[16];
-                std::snprintf(figure, sizeof figure, Big5C("%2d張"), table.GetBet(seat));
-                EXPECT_EQ(
-                    GamblingSceneMisread(shown, kGamblingSceneBetAt[place], CSize{40, 24}, bet, 0, 4, figure, 0x7FFF),
-                    0);
+                EXPECT_EQ(betMisread(table, seat, place), 0);
             }
         }
         // The player's chips after the payouts: "%5d張" at (68, 48) of his

@@ -212,10 +212,7 @@ TEST_F(SiegeCutInTest, ARightClickOpensTheQuickMenuNearTheCursor) {
     // A right click cancels the menu; the burst goes on.
     lines += At(800) + "rdown 300 300\n" + At(830) + "rup 300 300\n";
     Script(lines);
-    plat::headless::SetBudget(plat::headless::Now() + 20000, [] {
-        ADD_FAILURE() << "the quick menu did not close";
-        std::exit(3);
-    });
+    FailAfter(20000, "the quick menu did not close");
     PlaySiegeUnitBurst(r, attackers, 2, 59);
     plat::headless::SetBudget(UINT64_MAX, {});
     EXPECT_EQ(GetSiegeQuickMenuPoint().x, 800);
@@ -235,10 +232,7 @@ TEST_F(SiegeCutInTest, AnUnrepairableWorkIsSaidAlsoWithoutExplain) {
     // The gate at defence × 100 already.
     ASSERT_EQ(r.Header().GetWork(AREA_MAIN_GATE), 3000);
     Script(At(300) + "capture siege_tactic_cannot_repair\n" + At(500) + "key 13\n");
-    plat::headless::SetBudget(plat::headless::Now() + 20000, [] {
-        ADD_FAILURE() << "the refusal was not clicked through";
-        std::exit(3);
-    });
+    FailAfter(20000, "the refusal was not clicked through");
     const uint64_t start = plat::headless::Now();
     EXPECT_EQ(CanUseSiegeTactic(r, 0, TACTIC_URGENT_REPAIR, 0), 0);
     plat::headless::SetBudget(UINT64_MAX, {});
@@ -285,10 +279,7 @@ TEST_F(SiegeCutInTest, TheProtagonistWithdrawsHisMainSideAndTheSiegeIsDecided) {
     std::string lines;
     for (uint64_t t = 300; t <= 6000; t += 300) lines += At(t) + "key 13\n";
     Script(lines);
-    plat::headless::SetBudget(plat::headless::Now() + 20000, [] {
-        ADD_FAILURE() << "the withdrawal did not end";
-        std::exit(3);
-    });
+    FailAfter(20000, "the withdrawal did not end");
     RequestWithdrawal(r, 1);
     plat::headless::SetBudget(UINT64_MAX, {});
     EXPECT_EQ(r.GetState(), WAR_STATE_ATTACKERS_LEFT);
@@ -338,10 +329,7 @@ TEST_F(SiegeCutInTest, ARefusedReliefRequestCannotBeRepeatedThatDay) {
     std::string lines;
     for (uint64_t t = 300; t <= 6000; t += 300) lines += At(t) + "key 13\n";
     Script(lines);
-    plat::headless::SetBudget(plat::headless::Now() + 20000, [] {
-        ADD_FAILURE() << "the relief request did not end";
-        std::exit(3);
-    });
+    FailAfter(20000, "the relief request did not end");
     RequestRelief(r, 1);
     plat::headless::SetBudget(UINT64_MAX, {});
     EXPECT_EQ(r.Header().dailyFlags & 2, 2);
@@ -399,10 +387,7 @@ TEST_F(SiegeCutInTest, TheSideMenuOpensTheChosenSidesWindowUntilCancelled) {
            "lup 400 302\n" + At(1200) + "capture siege_side_from_menu\n" + At(1300) + "rdown 400 300\n" + At(1330) +
            "rup 400 300\n" + At(1900) + "capture siege_side_menu_again\n" + At(2000) + "move 400 270\n" + At(2050) +
            "ldown 400 270\n" + At(2080) + "lup 400 270\n");
-    plat::headless::SetBudget(plat::headless::Now() + 20000, [] {
-        ADD_FAILURE() << "the side menu did not close";
-        std::exit(3);
-    });
+    FailAfter(20000, "the side menu did not close");
     ChooseSideToView(r);
     plat::headless::SetBudget(UINT64_MAX, {});
     EXPECT_EQ(IsSiegeScreenOf(&r), 1);

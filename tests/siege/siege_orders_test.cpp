@@ -78,10 +78,7 @@ TEST_F(SiegeOrdersTest, TheUnitMenuStaysOpenUntilAnOrderOrDelegation) {
             t += 1500;  // the message line fades in and out around each pick
         }
         Script(lines);
-        plat::headless::SetBudget(plat::headless::Now() + 20000, [] {
-            ADD_FAILURE() << "the unit's menu did not close";
-            std::exit(3);
-        });
+        FailAfter(20000, "the unit's menu did not close");
         RunUnitCommandMenu(r, 5);
         plat::headless::SetBudget(UINT64_MAX, {});
         EXPECT_EQ(u.order & 7, c.action) << c.name;
@@ -115,10 +112,7 @@ TEST_F(SiegeOrdersTest, OnlyTheCouncilRowShowsARequestedCouncil) {
         // The mouse away from the menu while it is captured.
         Script(At(100) + "move 400 20\n" + At(400) + "capture " + names[requested] + "\n" +
                ClickAt(600, MenuRow(marker, 7, kStandby)));
-        plat::headless::SetBudget(plat::headless::Now() + 20000, [] {
-            ADD_FAILURE() << "the unit's menu did not close";
-            std::exit(3);
-        });
+        FailAfter(20000, "the unit's menu did not close");
         RunUnitCommandMenu(r, 5);
         plat::headless::SetBudget(UINT64_MAX, {});
         EXPECT_EQ(u.order & 7, SIEGE_STANDBY) << requested;
@@ -164,10 +158,7 @@ TEST_F(SiegeOrdersTest, TheInformationRowOpensItsSubmenu) {
     int modeDuringView = -1;
     plat::headless::SetBudget(plat::headless::Now() + 2000, [&] {
         modeDuringView = g_SiegeScreen ? g_SiegeScreen->mode : -1;
-        plat::headless::SetBudget(plat::headless::Now() + 20000, [] {
-            ADD_FAILURE() << "the unit's menu did not close";
-            std::exit(3);
-        });
+        FailAfter(20000, "the unit's menu did not close");
     });
     RunUnitCommandMenu(r, 5);
     plat::headless::SetBudget(UINT64_MAX, {});
@@ -201,10 +192,7 @@ TEST_F(SiegeOrdersTest, AnAdvisorOfEightyTellsTheLastThreeTopicsInTurn) {
     int told[3];
     for (int& topic : told) {
         Script(At(400) + "key 13\n" + At(900) + "key 13\n");
-        plat::headless::SetBudget(plat::headless::Now() + 20000, [] {
-            ADD_FAILURE() << "the advice did not end";
-            std::exit(3);
-        });
+        FailAfter(20000, "the advice did not end");
         AskSiegeAdvice(r, 1);
         plat::headless::SetBudget(UINT64_MAX, {});
         topic = static_cast<int>(std::find(texts, texts + 7, g_MessageWindow.GetLastText()) - texts);
@@ -248,10 +236,7 @@ TEST_F(SiegeOrdersTest, ACommanderAskedToWithdrawWeighsTroopsDaysAndTheScore) {
         std::string keys;
         for (uint64_t t = 400; t <= 8000; t += 400) keys += At(t) + "key 13\n";
         Script(keys);
-        plat::headless::SetBudget(plat::headless::Now() + 20000, [] {
-            ADD_FAILURE() << "the request did not end";
-            std::exit(3);
-        });
+        FailAfter(20000, "the request did not end");
         RequestWithdrawal(r, 1);
         plat::headless::SetBudget(UINT64_MAX, {});
         EXPECT_EQ(g_MessageWindow.GetLastText(), g_MessageText.GetText(c.answer));
@@ -283,10 +268,7 @@ TEST_F(SiegeOrdersTest, ATacticTargetIsPickedFromTheListOrByItsMarker) {
         lines +=
             At(1450) + "move " + std::to_string(at.x) + " " + std::to_string(at.y) + "\n" + Click(1500, at.x, at.y);
         Script(lines);
-        plat::headless::SetBudget(plat::headless::Now() + 20000, [] {
-            ADD_FAILURE() << "the pick did not end";
-            std::exit(3);
-        });
+        FailAfter(20000, "the pick did not end");
         const int targets[] = {14, 15};
         EXPECT_EQ(PickTacticTarget(r, 5, TACTIC_SNIPE, targets, 2), c.expected) << c.name;
         plat::headless::SetBudget(UINT64_MAX, {});
@@ -330,10 +312,7 @@ TEST_F(SiegeOrdersTest, TheShootingAndHurlingPicksOfferTheirPositionsInOrder) {
         OpenSiegeScreen(&r);
         ASSERT_NE(g_SiegeScreen, nullptr);
         Script(At(1400) + "move 578 64\n" + Click(1500, 578, 64));
-        plat::headless::SetBudget(plat::headless::Now() + 20000, [] {
-            ADD_FAILURE() << "the pick did not end";
-            std::exit(3);
-        });
+        FailAfter(20000, "the pick did not end");
         const uint64_t before = plat::headless::Now();
         EXPECT_EQ(c.hurl ? PickHurlPosition(r, 5) : PickShootPosition(0, r), c.expected);
         plat::headless::SetBudget(UINT64_MAX, {});
@@ -354,10 +333,7 @@ TEST_F(SiegeOrdersTest, APositionIsPickedOnItsAreasPicture) {
     const CPoint gate{200, 260};
     Script(At(1400) + "capture siege_orders_position_on_area\n" + At(1450) + "move 200 260\n" +
            Click(1500, gate.x, gate.y));
-    plat::headless::SetBudget(plat::headless::Now() + 20000, [] {
-        ADD_FAILURE() << "the pick did not end";
-        std::exit(3);
-    });
+    FailAfter(20000, "the pick did not end");
     const int candidate = GetWorkPosition(AREA_MAIN_GATE);
     EXPECT_EQ(PickOrderPosition(r, 5, SIEGE_STORM, &candidate, 1), candidate);
     plat::headless::SetBudget(UINT64_MAX, {});
@@ -379,10 +355,7 @@ TEST_F(SiegeOrdersTest, AWithdrawalInTheCouncilEndsTheSiegeFromTheLoop) {
     lines += At(3100) + "capture siege_orders_withdrawal_orders\n" + Click(3200, 720, 460);
     for (uint64_t t = 4000; t <= 40000; t += 300) lines += At(t) + "key 13\n";
     Script(lines);
-    plat::headless::SetBudget(plat::headless::Now() + 60000, [] {
-        ADD_FAILURE() << "the siege did not end";
-        std::exit(3);
-    });
+    FailAfter(60000, "the siege did not end");
     RunPlayerSiege();
     plat::headless::SetBudget(UINT64_MAX, {});
     EXPECT_EQ(g_SiegeScreen, nullptr);

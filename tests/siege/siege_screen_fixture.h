@@ -6,6 +6,7 @@
 
 #include "siege/siege.h"
 
+#include "platform/headless/headless.h"
 #include "shell/game_shell.h"
 #include "tests/fieldbattle/battle_setup.h"
 #include "tests/ui/sample_screen_fixture.h"
@@ -17,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 
 namespace siegetest {
 
@@ -37,6 +40,15 @@ protected:
         GetWarTable().InitFromScenario(nullptr);
         g_LandMap.FreeCells();
         SampleScreenTest::TearDown();
+    }
+    // Ends the program with a failure when what follows has not returned
+    // within `ms` of the virtual clock (a modal loop waiting for input the
+    // script never gives); `SetBudget(UINT64_MAX, {})` lifts it.
+    static void FailAfter(uint64_t ms, const char* what) {
+        plat::headless::SetBudget(plat::headless::Now() + ms, [what] {
+            ADD_FAILURE() << what;
+            std::exit(3);
+        });
     }
     // The player's army 0 besieges the place from side 1 against the place's
     // own army on side 0; every officer leads a unit.

@@ -207,10 +207,7 @@ TEST_F(SiegeStatusViewTest, AnEndedSiegeLeavesTheOverviewAlsoWhenNothingIsTold) 
     std::string keys;
     for (int t = 500; t <= 20000; t += 500) keys += At(static_cast<uint64_t>(t)) + "key 13\n";
     Script(keys);
-    plat::headless::SetBudget(plat::headless::Now() + 30000, [] {
-        ADD_FAILURE() << "the end of the siege did not finish";
-        std::exit(3);
-    });
+    FailAfter(30000, "the end of the siege did not finish");
     EndSiege(&r);
     plat::headless::SetBudget(UINT64_MAX, {});
     GetProtagonistTable().SetStoryFlag(1, 0);
