@@ -58,6 +58,7 @@ TEST_F(OrderBoardTest, TheBoardReadsTheHomeCastleAndSortsByClass) {
     EXPECT_EQ(board.resources[RES_WAR_FUNDS], GetPlaceById(castle).GetWarFunds());
     EXPECT_EQ(board.resources[RES_RICE], GetPlaceById(castle).GetProvisions());
     EXPECT_EQ(board.resources[RES_SOLDIERS], GetPlaceById(castle).GetSoldiers());
+    ASSERT_GE(board.rows.size(), 2u);
     for (size_t i = 1; i < board.rows.size(); ++i)
         EXPECT_GE(GetAnyPersonById(static_cast<int>(board.rows[i - 1].person)).GetClass(),
                   GetAnyPersonById(static_cast<int>(board.rows[i].person)).GetClass());
