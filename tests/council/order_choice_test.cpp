@@ -304,14 +304,13 @@ TEST_F(OrderTargets, PlaceAndTreasureCandidatesFollowTheirRules) {
     std::vector<uint32_t> targets;
     // "開發礦山": his castle while its mining is below the mine's maximum.
     CCastle& home = GetCastleById(castle);
-    if (home.GetMineMaximum() != 0) {
-        home.SetMining(0);
-        ListOrderTargets(context, 5, targets);
-        EXPECT_NE(std::find(targets.begin(), targets.end(), static_cast<uint32_t>(castle)), targets.end());
-        home.SetMining(home.GetMineMaximum());
-        ListOrderTargets(context, 5, targets);
-        EXPECT_EQ(std::find(targets.begin(), targets.end(), static_cast<uint32_t>(castle)), targets.end());
-    }
+    ASSERT_GT(home.GetMineMaximum(), 0);
+    home.SetMining(0);
+    ListOrderTargets(context, 5, targets);
+    EXPECT_NE(std::find(targets.begin(), targets.end(), static_cast<uint32_t>(castle)), targets.end());
+    home.SetMining(home.GetMineMaximum());
+    ListOrderTargets(context, 5, targets);
+    EXPECT_EQ(std::find(targets.begin(), targets.end(), static_cast<uint32_t>(castle)), targets.end());
     // "買進寶物": a treasure of 20000 or more held by another house's head;
     // a cheaper one of such a head is not offered.
     int item = -1;
@@ -362,9 +361,8 @@ TEST_F(OrderBoardTest, MoneyFirstSellsRiceWhileItLasts) {
     EXPECT_EQ(board.rows[0].jobType, 1u);
     EXPECT_EQ(board.rows[0].funds, 10u);
     EXPECT_EQ(board.rows[1].jobType, 1u);
-    if (board.rows.size() > 2) {
-        EXPECT_EQ(board.rows[2].jobType, 0u);
-    }
+    ASSERT_GT(board.rows.size(), 2u);
+    EXPECT_EQ(board.rows[2].jobType, 0u);
     EXPECT_EQ(board.resources[RES_RICE], 29999);
 }
 
