@@ -1,6 +1,7 @@
 #include "council/command/order_choice.h"
 #include "sim/candidate_lists.h"
 #include "sim/job_system.h"
+#include "sim/training.h"
 #include "tests/council/command_room_fixture.h"
 #include "ui/modal_loop.h"
 #include "world/faction.h"
@@ -412,9 +413,18 @@ TEST_F(OrderBoardTest, DecidingBooksEveryOrderWithItsResultAndTerm) {
         CPerson& p = RowPerson(i);
         EXPECT_NE(p.GetJobStatus(), 0) << i;
         EXPECT_EQ(p.GetJobType(), static_cast<int>(board.rows[static_cast<size_t>(i)].jobType));
-        EXPECT_LE(p.GetJobResult(), 60000);
         EXPECT_GT(p.GetJobDaysLeft(), 0);
     }
+    // Training expects the skill it raises (skill 3 as named, or none when
+    // it holds no promise); the sale (arithmetic + eloquence + 1) × funds ×
+    // 5 ÷ 12 and a draw below the funds.
+    EXPECT_EQ(RowPerson(0).GetJobResult(), PickTrainingSkill(static_cast<int>(board.rows[0].person)));
+    CPerson& seller = RowPerson(1);
+    const int funds = seller.GetJobFundsLeft();
+    const int base = (seller.GetSkillLevel(11) + seller.GetSkillLevel(13) + 1) * funds * 5 / 12;
+    ASSERT_GT(funds, 0);
+    EXPECT_GE(seller.GetJobResult(), std::min(base, 60000)) << funds;
+    EXPECT_LT(seller.GetJobResult(), std::min(base + funds, 60001)) << funds;
     EXPECT_EQ(RowPerson(1).GetJobFundsAtStart(), 3000);
 }
 
