@@ -337,7 +337,7 @@ TEST_F(SiegeTutorialTest, DayZeroGivesTheTablesOrders) {
     } cases[] = {{0, 34, 0, 1}, {5, 56, 1, 1}, {6, 5, 16, 1}, {7, 5, 1, 1}, {8, 34, 0, 1},
                  {9, 5, 16, 1}, {1, 0, 0, 0},  {2, 0, 0, 0},  {3, 0, 0, 0}, {4, 0, 0, 0}};
     for (const auto& c : cases) {
-        if (!r.Unit(c.unit).bHasPerson()) continue;
+        ASSERT_TRUE(r.Unit(c.unit).bHasPerson()) << c.unit;
         EXPECT_EQ(r.Unit(c.unit).GetTacticPoints(), 5 - c.pointsUsed) << c.unit;
         if (c.pointsUsed) {
             EXPECT_EQ(r.Unit(c.unit).GetTactic(), c.tactic) << c.unit;
