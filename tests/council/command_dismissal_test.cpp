@@ -106,10 +106,12 @@ TEST_F(DismissalTest, NobodyHereSays7496) {
 
 TEST_F(DismissalTest, AHouseMemberNeverFights) {
     const int house = FIRST_MERCHANT_HOUSE_FACTION;
-    Hero().SetFaction(house);
-    Hero().SetClass(13, 0, 0);
+    // His men at the castle, taken while he still leads them as a lord.
     std::vector<int> members = Present(castle);
     members.resize(std::min<size_t>(members.size(), 6));
+    ASSERT_FALSE(members.empty());
+    Hero().SetFaction(house);
+    Hero().SetClass(13, 0, 0);
     for (int m : members) {
         CPerson& p = GetAnyPersonById(m);
         p.SetFaction(house);
@@ -118,9 +120,11 @@ TEST_F(DismissalTest, AHouseMemberNeverFights) {
         p.SetLoyalty(0);
         p.SetDuty(0);
     }
+    int asked = 0;
     for (uint32_t seed = 1; seed <= 4; ++seed)
         for (int m : members) {
             if (GetAnyPersonById(m).GetFactionId() != house) continue;
+            ++asked;
             SetRandomSeed(seed * 7919u + static_cast<uint32_t>(m));
             CTalkRecorder talk;
             talk.chosen = {m};
@@ -128,6 +132,7 @@ TEST_F(DismissalTest, AHouseMemberNeverFights) {
             Room()->DismissRetainer(0);
             EXPECT_NE(talk.IndexOf(7494), -1) << m;
         }
+    EXPECT_GT(asked, 0);
     EXPECT_EQ(nTakeFightCount(), 0);
 }
 

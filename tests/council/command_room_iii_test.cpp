@@ -556,7 +556,7 @@ TEST_F(HouseCommands, BranchCostsFollowScaleSmithyAndMajorTowns) {
         {187, 20, 1, 90000},
     };
     for (const Case& c : cases) {
-        if (house->GetMainBranchPlace() == c.town) continue;
+        ASSERT_NE(house->GetMainBranchPlace(), c.town);
         GetTownById(c.town).SetScale(c.scale);
         GetTownById(c.town).SetHouseSmithy(c.smithy);
         ASSERT_EQ(GetTownById(c.town).GetScale(), c.scale);

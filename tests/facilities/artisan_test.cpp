@@ -112,14 +112,17 @@ TEST_F(Artisan, AKeeperWithoutAnEntryTakesNoOrder) {
 TEST_F(Artisan, TheWorksAreArtObjectsOrInstrumentsThatTheOrderCanHold) {
     for (int keeper : {1001, 1003}) {
         GetAnyPersonById(keeper).SetIntimacy(0);
+        int picked = 0;
         for (int n = 0; n < 20; ++n) {
             const int item = PickCraftItem(keeper);
             if (item == ITEM_NONE) continue;
+            ++picked;
             EXPECT_LE(item, 254);
             const int kind = GetItemById(item).GetKind();
             if (keeper == 1003) EXPECT_EQ(kind, 12);
             else EXPECT_TRUE(kind == 8 || kind == 9) << kind;
         }
+        EXPECT_GT(picked, 0) << keeper;
     }
 }
 

@@ -110,15 +110,21 @@ TEST_F(Palace, ALostBoutEndsTheContestForGood) {
 
 TEST_F(Palace, TheStrongestFourFightTheLastBouts) {
     const std::array<int, 8> slots = ChooseContestants();
+    int bouts = 0;
     for (int i = 5; i < 8; ++i) {
         if (slots[i] == CPalaceScene::kAnnouncer || slots[i - 1] == CPalaceScene::kAnnouncer) continue;
+        ++bouts;
         EXPECT_LE(GetAnyPersonById(slots[i - 1]).GetSkillLevel(5), GetAnyPersonById(slots[i]).GetSkillLevel(5)) << i;
     }
+    EXPECT_EQ(bouts, 3);
+    int contestants = 0;
     for (int p : slots) {
         if (p == CPalaceScene::kAnnouncer) continue;
+        ++contestants;
         EXPECT_LE(GetAnyPersonById(p).GetWeapon(), 1) << p;
         EXPECT_FALSE(GetAnyPersonById(p).IsClassInTopSet()) << p;
     }
+    EXPECT_EQ(contestants, 8);
 }
 
 TEST_F(Palace, APostGivesFameTwiceItsGradeAndTakesItsSquare) {

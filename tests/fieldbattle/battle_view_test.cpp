@@ -302,6 +302,7 @@ TEST_F(FieldBattleScreenTest, ARiverBattleFoughtByTheComputerToItsEnd) {
             // boat, under officers of no name (luck 1, no sailing).
             for (int u : {2, 3}) {
                 FieldBattleUnitRecord& r = b.Side(1).units[u];
+                EXPECT_TRUE(r.IsOnField()) << u;
                 if (!r.IsOnField()) continue;
                 r.SetTroops(r.GetSoldiers(), u == 2 ? 0 : 6);
                 r.officer = FIELD_OFFICER_NONE;

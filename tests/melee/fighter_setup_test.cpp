@@ -161,7 +161,7 @@ TEST_F(FighterSetup, EnemiesOfGroundOneStandOnTheirCandidatesAndElsewhereApart) 
             R().SetUp(party);
             std::set<std::pair<int, int>> points;
             for (int slot = 2; slot <= 6; ++slot) {
-                if (!R().GetSide(slot)) continue;
+                ASSERT_NE(R().GetSide(slot), 0) << slot;
                 const CPoint p = R().GetPos(slot);
                 if (ground == 1) {
                     EXPECT_EQ(p, ground1[slot - 2]);

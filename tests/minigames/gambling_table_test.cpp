@@ -83,13 +83,16 @@ protected:
 
 TEST_F(GamblingTable, TheRatesOfferedFollowTheTownsScaleClass) {
     EXPECT_EQ(nCountOfferedRates(PLACE_NONE), 3);
+    // The sample's towns stop short of scale class 3: the last is raised to it.
+    GetPlaceById(FIRST_MOUNTAIN_FORT - 1).SetScale(25);
+    ASSERT_EQ(GetPlaceById(FIRST_MOUNTAIN_FORT - 1).GetScaleClass(), 3);
     struct Case {
         int cls;
         int offered;
     };
     for (const Case& c : {Case{0, 1}, Case{1, 2}, Case{2, 3}, Case{3, 3}}) {
         const int town = TownOfClass(c.cls);
-        if (town < 0) continue;
+        ASSERT_GE(town, 0) << "the sample has a town of scale class " << c.cls;
         EXPECT_EQ(nCountOfferedRates(town), c.offered) << "class " << c.cls;
     }
     ASSERT_GE(TownOfClass(0), 0) << "the sample has a town of scale class 0";

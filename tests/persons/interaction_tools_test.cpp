@@ -88,8 +88,8 @@ TEST_F(InteractionTools, ANegativeOwnIncomeIsRed) {
     int cheap = -1;
     for (int cls = 1; cls < 24 && cheap < 0; ++cls)
         if (GetClassStipend(cls) + nSumSubordinateStipends(nullptr) <= own) cheap = cls;
+    ASSERT_GE(cheap, 0);
     for (int cls : {dear, cheap}) {
-        if (cls < 0) continue;
         CPictureWindow window;
         DrawStipendTable(window, 5, cls, nullptr);
         window.Attach();

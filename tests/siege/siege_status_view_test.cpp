@@ -122,12 +122,19 @@ TEST_F(SiegeStatusViewTest, FourAttackingSidesStackUpwardInOnePanel) {
     EXPECT_EQ(panel.h, 420);
     for (int k = 0; k < 4; ++k) {
         EXPECT_EQ(GetSiegeOverviewSideY(k), 464 - 101 * k);
+        int led = 0;
         for (int i = 0; i < WAR_UNITS_PER_SIDE; ++i) {
             const SiegeUnitMarker& m = *view.markers[(1 + k) * WAR_UNITS_PER_SIDE + i];
             if (!r.Unit((1 + k) * WAR_UNITS_PER_SIDE + i).bHasPerson()) continue;
+            ++led;
             EXPECT_EQ(m.GetPosition().x, 15 + 44 * i);
             EXPECT_EQ(m.GetPosition().y, 464 - 101 * k + 21);
             EXPECT_TRUE(m.shown);
+        }
+        // The besiegers are led by the army's officers, the relief sides in full.
+        EXPECT_GT(led, 0) << k;
+        if (k > 0) {
+            EXPECT_EQ(led, WAR_UNITS_PER_SIDE) << k;
         }
     }
     // The panel is painted from its top down to the lowest block, and not

@@ -184,19 +184,29 @@ TEST_F(BandCommissions, AHousePaysForARaidOnItsRivalsBestRoute) {
 }
 
 TEST_F(BandCommissions, NewSpecialtiesComeFromTheTownsLuxuryGoods) {
-    // Town 181 sells goods 29, 20 and 5 and has goods 23 as a specialty.
+    // Town 181 sells goods 29, 20 and 5 and has goods 23 as a specialty;
+    // none of the three is a luxury, so it is given one to sell beside them.
     CTown& town = GetTownById(181);
+    int luxury = GOODS_NONE;
+    for (int g = 0; g < GOODS_COUNT && luxury == GOODS_NONE; ++g)
+        if (HasGoodsGroup(g, GOODS_GROUP_LUXURY) && !town.IsSpecialty(g)) luxury = g;
+    ASSERT_NE(luxury, GOODS_NONE);
+    ASSERT_EQ(town.GetSoldGoods(3), GOODS_NONE);
+    town.SetSoldGoods(3, luxury);
     std::set<int> picked;
     for (uint32_t seed = 1; seed <= 30; ++seed) {
         SetRandomSeed(seed);
         picked.insert(PickNewSpecialtyGoods(181));
     }
+    int luxuries = 0;
     for (int g : picked) {
         if (g == 101) continue;
+        ++luxuries;
         EXPECT_TRUE(HasGoodsGroup(g, GOODS_GROUP_LUXURY)) << g;
         EXPECT_TRUE(town.SellsGoods(g)) << g;
         EXPECT_FALSE(town.IsSpecialty(g)) << g;
     }
+    EXPECT_GT(luxuries, 0);
     struct Case {
         const char* name;
         int town;

@@ -118,14 +118,17 @@ TEST_F(Castellans, TheMasterOrdersItsVassalOnlyWithoutAPretextAgainstAnyForce) {
     EXPECT_EQ(g_notices, (std::vector<int>{10221, 10223}));
     // Every owner of a castle it may march on in that country is now an enemy.
     const int country = GetPerson(20).GetJobTarget();
+    int enemies = 0;
     for (int c = 0; c < CASTLE_COUNT; ++c) {
         CPlace& p = GetPlaceById(c);
         const int owner = p.GetOwnerFactionId();
         if (!p.IsHeld() || p.GetCountryId() != country || owner == 2 || owner == 1 || !bIsForceFactionId(owner))
             continue;
         if (GetFactionById(1).GetRelationStatus(owner) != RELATION_NONE) continue;
+        ++enemies;
         EXPECT_EQ(GetFactionById(2).GetHostilityMonths(owner), 60) << "owner " << owner;
     }
+    EXPECT_GT(enemies, 0);
 }
 
 TEST_F(Castellans, AFinishedAttackJobIsReportedAndPaid) {

@@ -350,6 +350,7 @@ TEST_F(Houses, AWeakRouteClosesByTheManagersSkillOrRank) {
             EXPECT_TRUE(route.LinksTwoTowns()) << x << "-" << y;
             return;
         }
+    FAIL() << "no route between two sample towns earns 100 a year";
 }
 
 TEST_F(Houses, AGuardComesOnlyFromAFortNearTheTownsOfAFriendlyFaction) {

@@ -407,10 +407,13 @@ TEST_F(Factions, TheStrongestForceTakesTheLeadWhenAllWait) {
         if (GetForceByIndex(f).GetCachedDominance() > GetForceByIndex(strongest).GetCachedDominance()) strongest = f;
     ASSERT_GT(GetForceByIndex(strongest).GetCachedDominance(), 0);
     GetForceTable().PromoteStrongestForce();
+    int active = 0;
     for (int f = 0; f < FORCE_COUNT; ++f) {
         if (!GetForceByIndex(f).IsActive()) continue;
+        ++active;
         EXPECT_EQ(GetForceByIndex(f).GetGrandPolicy(), f == strongest ? 2 : 1) << f;
     }
+    EXPECT_EQ(active, 25);
     // Force 2 serves force 1: force 1 counts its castles in its dominance.
     EXPECT_GE(GetForceByIndex(1).nGetDominance(), 20 * 5 * 3);
 }

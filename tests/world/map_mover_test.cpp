@@ -121,7 +121,7 @@ protected:
 TEST_F(SampleMover, AMoverWalksARouteInAsManyTicksAsItsLength) {
     for (int r : {0, 1, 2, 100, 300}) {
         const RouteRecord& route = *GetRouteRecord(r);
-        if (route.IsSeaLane()) continue;
+        ASSERT_FALSE(route.IsSeaLane()) << r;
         TestMover mover;
         mover.faction = FACTION_NONE;
         mover.PlaceAtPlace(route.placeA, 0);

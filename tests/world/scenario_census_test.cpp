@@ -39,10 +39,13 @@ TEST_F(ScenarioCensus, EveryCastleOfEveryScenarioStartsHeldForALordsForce) {
         }
         // Every force with a lord rules castles of its own: the map shows
         // realms side by side, none of them landless.
+        int active = 0;
         for (int f = 0; f < FORCE_COUNT; ++f) {
             if (!GetFactionById(f).IsActive()) continue;
+            ++active;
             EXPECT_GT(castlesOfForce[f], 0) << "force " << f;
         }
+        EXPECT_GT(active, 8);
         EXPECT_GT(castlesOfForce.size(), 8u);
     }
 }
