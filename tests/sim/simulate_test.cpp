@@ -43,13 +43,16 @@ TEST_F(Simulation, TwoYearsRaiseArmiesAgainstCastlesTheyDoNotHold) {
     EXPECT_EQ(run.days, 720u);
     EXPECT_GT(run.armiesRaised, 0);
     // The armies still in the field at the end march on places of others.
+    int marching = 0;
     for (int i = 0; i < ARMY_COUNT; ++i) {
         CArmy& army = GetArmyByIndex(i);
         if (!army.IsActive() || army.GetOrderKind() != ORDER_ATTACK_PLACE) continue;
         const int target = army.GetTargetPlaceId();
         if (!bIsValidPlaceId(target)) continue;
+        ++marching;
         EXPECT_NE(GetPlaceById(target).GetOwnerFactionId(), army.GetFactionId()) << "army " << i;
     }
+    EXPECT_GT(marching, 0);
 }
 
 TEST_F(Simulation, OneSeedGivesOneWorldWhateverRanBefore) {
@@ -250,11 +253,34 @@ TEST_F(Simulation, TenYearsKeepEveryStoreWithinItsCapAndRepeatForOneSeed) {
     EXPECT_EQ(again.transcript, run.transcript);
 }
 
+// The armies in the field as each day begins: the army-days seen and the
+// most soldiers one of them led.
+struct SimulateTestArmyWatch {
+    int armyDays = 0;
+    int most = 0;
+};
+SimulateTestArmyWatch& SimulateTestArmies() {
+    static SimulateTestArmyWatch watch;
+    return watch;
+}
+void SimulateTestWatchArmies(const char* step) {
+    if (std::strcmp(step, "header") != 0) return;
+    for (int i = 0; i < ARMY_COUNT; ++i) {
+        CArmy& army = GetArmyByIndex(i);
+        if (!army.IsActive()) continue;
+        ++SimulateTestArmies().armyDays;
+        SimulateTestArmies().most = std::max(SimulateTestArmies().most, army.GetSoldiers());
+    }
+}
+
 TEST_F(Simulation, FiveYearsOfSeedOneFightAReliefBattleAtASiege) {
     // Force 0 besieges castle 16, whose governor has broken away with his
     // retainer at castle 15; the retainer sends a relief army, which meets
     // the besiegers in the field. Two runs give the same world.
+    SimulateTestArmies() = SimulateTestArmyWatch();
+    SetDailyStepObserver(SimulateTestWatchArmies);
     const SimulationReport run = RunWorldSimulation(5, 1);
+    SetDailyStepObserver(nullptr);
     ASSERT_EQ(run.ok, 1);
     EXPECT_GE(run.fieldBattles, 1);
     for (int id = 0; id < PLACE_COUNT; ++id) {
@@ -266,6 +292,9 @@ TEST_F(Simulation, FiveYearsOfSeedOneFightAReliefBattleAtASiege) {
         if (!army.IsActive()) continue;
         EXPECT_LE(army.GetSoldiers(), kArmySoldierCap) << "army " << i;
     }
+    // The armies are disbanded by the end: the cap is watched day by day.
+    EXPECT_GT(SimulateTestArmies().armyDays, 0);
+    EXPECT_LE(SimulateTestArmies().most, kArmySoldierCap);
     const SimulationReport again = RunWorldSimulation(5, 1);
     ASSERT_EQ(again.ok, 1);
     EXPECT_EQ(again.fieldBattles, run.fieldBattles);
@@ -379,10 +408,13 @@ TEST_F(Simulation, SamplePretextsSendAnArmyAgainstTheNeighbourAndRepeatForOneSee
     // A pretext runs down month by month while the two houses are on
     // speaking terms: two years later both are spent, unless a siege between
     // them made them enemies anew.
+    int spent = 0;
     for (int k = 0; k < 2; ++k) {
         if (g_watch.besieged[k]) continue;
+        ++spent;
         EXPECT_EQ(GetForceByIndex(kSamplePretexts[k].holder).GetHostilityMonths(kSamplePretexts[k].against), 0) << k;
     }
+    EXPECT_GT(spent, 0);
 
     const SimulationReport again = RunWorldSimulation(2, static_cast<uint32_t>(seed));
     EXPECT_EQ(again.save, run.save);
