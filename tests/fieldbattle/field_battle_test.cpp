@@ -424,23 +424,24 @@ TEST_F(FieldBattle, TwoSampleArmiesFightItOutWithoutTheProtagonist) {
     CArmy& a = Raised(5, 0, {20, 34});
     CArmy& d = Raised(6, 6, {20, 35});
     const int soldiersA = a.GetSoldiers(), soldiersB = d.GetSoldiers();
-    const int leader = a.GetCommander();
-    const int fame = GetPerson(leader).GetFame();
+    const int leaders[2] = {a.GetCommander(), d.GetCommander()};
+    const int fames[2] = {GetPerson(leaders[0]).GetFame(), GetPerson(leaders[1]).GetFame()};
     CFieldBattle b;
     b.Setup(1, 5, 6);
     const int outcome = b.nRun();
     EXPECT_EQ(outcome, b.nGetOutcome());
-    EXPECT_TRUE(outcome == 0 || outcome == 1);
+    ASSERT_TRUE(outcome == 0 || outcome == 1);
+    const int winner = outcome == 0 ? 0 : 1;
     // One side broke; both lost soldiers and took one step of attrition.
-    EXPECT_NE(b.Side(outcome == 0 ? 1 : 0).result, 0u);
+    EXPECT_NE(b.Side(1 - winner).result, 0u);
+    EXPECT_EQ(b.Side(winner).result, 0u);
     EXPECT_LT(a.GetSoldiers(), soldiersA);
     EXPECT_LT(d.GetSoldiers(), soldiersB);
     EXPECT_EQ(a.GetAttrition(), 1);
     EXPECT_EQ(d.GetAttrition(), 1);
     // The winner's leader is still on the field and gained two fame.
-    if (outcome == 0) {
-        EXPECT_GT(GetPerson(leader).GetFame(), fame);
-    }
+    EXPECT_TRUE(b.Side(winner).units[0].IsOnField());
+    EXPECT_EQ(GetPerson(leaders[winner]).GetFame(), fames[winner] + 2);
 }
 
 TEST_F(FieldBattle, AReliefBattleWithoutTheProtagonistLeavesSide2Untouched) {
@@ -536,6 +537,7 @@ TEST_F(FieldBattle, AfterAnAutomaticBattleEveryOfficerOnTheFieldGainsFameAndMeri
     ASSERT_EQ(GetPerson(leader).GetFactionKind(), 0);
     GetPerson(leader).SetBaseAbility(0, 80);
     const int off = static_cast<int>(b.Side(0).units[1].officer);
+    ASSERT_LT(off, 1000);
     b.Side(0).units[1].MarkOut();
     struct Before {
         int person, fame, merit[4];
@@ -547,6 +549,7 @@ TEST_F(FieldBattle, AfterAnAutomaticBattleEveryOfficerOnTheFieldGainsFameAndMeri
         for (int k = 0; k < 4; ++k) x.merit[k] = GetPerson(p).GetMeritOfKind(k);
         before.push_back(x);
     }
+    ASSERT_EQ(before.size(), 3u);
     b.AwardMerit();
     for (const Before& x : before) {
         CPerson& p = GetPerson(x.person);
@@ -556,9 +559,10 @@ TEST_F(FieldBattle, AfterAnAutomaticBattleEveryOfficerOnTheFieldGainsFameAndMeri
             for (int k = 0; k < 4; ++k) EXPECT_EQ(p.GetMeritOfKind(k), x.merit[k]);
         } else if (x.person == leader) {
             EXPECT_EQ(p.GetFame(), x.fame + 2);
-            // Leadership 80 alone gives a random part of 0..9; the skills and
-            // the class factor add to it.
-            EXPECT_GE(p.GetMeritOfKind(0), x.merit[0]);
+            // Leadership 80 alone gives a random part of 0..9, his intellect
+            // another; the skills are added and the sum taken by his class
+            // factor, 5 (the draws of seed 7).
+            EXPECT_EQ(p.GetMeritOfKind(0) - x.merit[0], 90);
             EXPECT_EQ(p.GetMeritOfKind(1), x.merit[1]);
         } else {
             EXPECT_EQ(p.GetFame(), x.fame);
@@ -769,7 +773,8 @@ TEST_F(FieldBattle, TheTutorialsSidesTakeTheirFixedKindsWithoutEquipment) {
 namespace {
 
 // Each side's units are the army's roster split among its officers by their
-// troop limits, with kinds by the equipment it carries.
+// troop limits, with kinds by the equipment it carries; a unit without an
+// officer gets no soldiers and stays off the field.
 TEST_F(FieldBattle, SidesAreFormedFromTheArmysRoster) {
     CArmy& a = Raised(5, 0, {20, 34});
     Raised(6, 6, {20, 35});
@@ -778,6 +783,7 @@ TEST_F(FieldBattle, SidesAreFormedFromTheArmysRoster) {
     t.guns = 1500;
     t.horses = 0;
     t.cannons = 0;
+    t.officers[4] = static_cast<uint16_t>(PERSON_NONE);
     CArmyRoster want;
     want.SetFromArmy(a);
     SplitArmyIntoUnits(want, a.GetOwnerFactionId(0), 0, 0);
@@ -797,15 +803,20 @@ TEST_F(FieldBattle, SidesAreFormedFromTheArmysRoster) {
     b.nRun();
     CFieldBattle::SetUnitActionForTests(nullptr);
     ASSERT_TRUE(called);
+    int empty = 0;
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
         if (want.Soldiers(i) == 0) {
             EXPECT_TRUE(seen.units[i].IsOut());
+            ++empty;
             continue;
         }
         EXPECT_EQ(seen.units[i].GetKind(), static_cast<int>(want.Kind(i)));
         EXPECT_EQ(seen.units[i].GetSoldiers(), static_cast<int>(std::min<uint32_t>(want.Soldiers(i), 4095)));
     }
+    // Only the unit without an officer is empty.
+    EXPECT_EQ(empty, 1);
+    EXPECT_EQ(want.Soldiers(4), 0u);
 }
 
 }  // namespace

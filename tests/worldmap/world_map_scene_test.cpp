@@ -358,9 +358,8 @@ TEST_F(WorldMapSceneTest, ArmyModeHidesTheMarksAndFiresTheArmyTrigger) {
     EXPECT_FALSE(scene_->walker->IsActive());
     scene_->ShowControls(1);
     for (CTextButton* b : scene_->markedButtons) {
-        if (b) {
-            EXPECT_FALSE(b->bIsVisible());
-        }
+        ASSERT_NE(b, nullptr);
+        EXPECT_FALSE(b->bIsVisible());
     }
     scene_->OnArrive(RUN_NORMAL);
     EXPECT_TRUE(army.Record().state.flags & 0x20);
