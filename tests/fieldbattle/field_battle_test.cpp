@@ -773,50 +773,65 @@ TEST_F(FieldBattle, TheTutorialsSidesTakeTheirFixedKindsWithoutEquipment) {
 namespace {
 
 // Each side's units are the army's roster split among its officers by their
-// troop limits, with kinds by the equipment it carries; a unit without an
-// officer gets no soldiers and stays off the field.
+// troop limits, with kinds by the equipment it carries. A unit left without
+// soldiers stays off the field: one without an officer, or one whose
+// officer's share of a small roster came to nothing.
 TEST_F(FieldBattle, SidesAreFormedFromTheArmysRoster) {
-    CArmy& a = Raised(5, 0, {20, 34});
-    Raised(6, 6, {20, 35});
-    ArmyTroopRecord& t = a.Record().troops;
-    t.soldiers = 4000;
-    t.guns = 1500;
-    t.horses = 0;
-    t.cannons = 0;
-    t.officers[4] = static_cast<uint16_t>(PERSON_NONE);
-    CArmyRoster want;
-    want.SetFromArmy(a);
-    SplitArmyIntoUnits(want, a.GetOwnerFactionId(0), 0, 0);
-    int crossbowUnits = 0;
-    for (int i = 0; i < 5; ++i) crossbowUnits += want.Kind(i) == UNIT_CROSSBOW;
-    ASSERT_GT(crossbowUnits, 0);
-    g_Shell.SetProtagonistId(a.GetCommander());
-    FieldBattleSideRecord seen{};
-    bool called = false;
-    CFieldBattle::SetUnitActionForTests([&](CFieldBattle& b, int, int, int) {
-        if (!called) seen = b.Side(0);
-        called = true;
-        return 1;
-    });
-    CFieldBattle b;
-    b.Setup(1, 5, 6);
-    b.nRun();
-    CFieldBattle::SetUnitActionForTests(nullptr);
-    ASSERT_TRUE(called);
-    int empty = 0;
-    for (int i = 0; i < 5; ++i) {
-        SCOPED_TRACE(i);
-        if (want.Soldiers(i) == 0) {
-            EXPECT_TRUE(seen.units[i].IsOut());
-            ++empty;
-            continue;
+    struct Case {
+        const char* name;
+        uint32_t soldiers;
+        bool fifthOfficer;
+        int empty;  // units left without soldiers
+    };
+    const Case cases[] = {
+        {"every officer leads a unit", 4000, true, 0},
+        {"no fifth officer", 4000, false, 1},
+        {"four soldiers for five officers", 4, true, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CArmy& a = Raised(5, 0, {20, 34});
+        Raised(6, 6, {20, 35});
+        ArmyTroopRecord& t = a.Record().troops;
+        t.soldiers = c.soldiers;
+        t.guns = 1500;
+        t.horses = 0;
+        t.cannons = 0;
+        if (!c.fifthOfficer) t.officers[4] = static_cast<uint16_t>(PERSON_NONE);
+        CArmyRoster want;
+        want.SetFromArmy(a);
+        SplitArmyIntoUnits(want, a.GetOwnerFactionId(0), 0, 0);
+        int crossbowUnits = 0;
+        for (int i = 0; i < 5; ++i) crossbowUnits += want.Soldiers(i) > 0 && want.Kind(i) == UNIT_CROSSBOW;
+        ASSERT_GT(crossbowUnits, 0);
+        g_Shell.SetProtagonistId(a.GetCommander());
+        FieldBattleSideRecord seen{};
+        bool called = false;
+        CFieldBattle::SetUnitActionForTests([&](CFieldBattle& b, int, int, int) {
+            if (!called) seen = b.Side(0);
+            called = true;
+            return 1;
+        });
+        CFieldBattle b;
+        b.Setup(1, 5, 6);
+        b.nRun();
+        CFieldBattle::SetUnitActionForTests(nullptr);
+        ASSERT_TRUE(called);
+        int empty = 0;
+        for (int i = 0; i < 5; ++i) {
+            SCOPED_TRACE(i);
+            if (want.Soldiers(i) == 0) {
+                EXPECT_TRUE(seen.units[i].IsOut());
+                ++empty;
+                continue;
+            }
+            EXPECT_TRUE(seen.units[i].IsOnField());
+            EXPECT_EQ(seen.units[i].GetKind(), static_cast<int>(want.Kind(i)));
+            EXPECT_EQ(seen.units[i].GetSoldiers(), static_cast<int>(std::min<uint32_t>(want.Soldiers(i), 4095)));
         }
-        EXPECT_EQ(seen.units[i].GetKind(), static_cast<int>(want.Kind(i)));
-        EXPECT_EQ(seen.units[i].GetSoldiers(), static_cast<int>(std::min<uint32_t>(want.Soldiers(i), 4095)));
+        EXPECT_EQ(empty, c.empty);
+        g_Shell.SetProtagonistId(PERSON_NONE);
     }
-    // Only the unit without an officer is empty.
-    EXPECT_EQ(empty, 1);
-    EXPECT_EQ(want.Soldiers(4), 0u);
 }
 
 }  // namespace
