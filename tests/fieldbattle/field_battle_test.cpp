@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,13 @@ TEST_F(FieldBattle, ANewBattleIsUnsetWithEmptySidesAndUnits) {
     EXPECT_EQ(b.GetPlace(), 275);
     EXPECT_EQ(b.GetPlayerSide(), 6);
     EXPECT_EQ(b.GetSiegeRecord(), nullptr);
-    EXPECT_LT(b.GetWindDirection(), 6);
+    // The wind is drawn: over some seeds it blows from each of the six sides.
+    std::set<int> winds;
+    for (uint32_t seed = 1; seed <= 60; ++seed) {
+        SetRandomSeed(seed);
+        winds.insert(CFieldBattle().GetWindDirection());
+    }
+    EXPECT_EQ(winds, (std::set<int>{0, 1, 2, 3, 4, 5}));
     const FieldBattleUnitRecord& u = b.Side(3).units[4];
     EXPECT_EQ(u.officer, 1101u);
     EXPECT_TRUE(u.IsOut());

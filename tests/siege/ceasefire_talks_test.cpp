@@ -240,7 +240,9 @@ TEST_F(CeasefireTalksTest, AFairDemandWithUnsuitedMonthsGetsACounterWithRolledMo
     ASSERT_EQ(g_Questions.size(), 1u);
     EXPECT_EQ(g_Questions[0], 12598);
     EXPECT_EQ(p.camp, 1) << "the agreed terms keep the proposer's camp";
-    EXPECT_GE(p.months, 1);
+    // The attackers are twice as strong: the months are rolled in 10..13.
+    ASSERT_GE(pa, 2 * pd);
+    EXPECT_GE(p.months, 10);
     EXPECT_LE(p.months, 13);
     EXPECT_EQ(m_record->Header().ceaseMonths, p.months);
 }
@@ -535,7 +537,9 @@ TEST_F(ComputerOfferTest, ADefendersWithdrawalOfferCarriesRolledMonths) {
     EXPECT_EQ(Said(12596), 1);
     const WarHeaderRecord& h = r.Header();
     EXPECT_EQ(h.ceasePolitical, CEASE_TERM_WITHDRAW);
-    EXPECT_GE(h.ceaseMonths, 1);
+    // The attackers are twice as strong: the months are rolled in 10..13.
+    ASSERT_GE(nGetFactionStrength(probe.attackerFaction), 2 * nGetFactionStrength(probe.defenderFaction));
+    EXPECT_GE(h.ceaseMonths, 10);
     EXPECT_LE(h.ceaseMonths, 13);
 }
 

@@ -161,9 +161,12 @@ TEST_F(SiegeTest, ACastleTakenByALordsForceKeepsAThousandSoldiersAndItsMendedDef
     ASSERT_EQ(castle.GetDefence(), 30);
     const int oldOwner = castle.GetOwnerFactionId();
     ASSERT_NE(oldOwner, 0);
+    // What survives the storm is cut to the floor of the taker's power
+    // (1000 to 5000); the lord's force taking it is far stronger.
+    ASSERT_GE(GetFactionById(0).nGetPower(), 5000);
     EndSiege(&r);
-    EXPECT_GE(castle.GetSoldiers(), 1000);
-    EXPECT_LE(castle.GetSoldiers(), 5000);
+    ASSERT_EQ(castle.GetOwnerFactionId(), 0);
+    EXPECT_EQ(castle.GetSoldiers(), 5000);
     EXPECT_EQ(castle.GetDefence(), 70);
     EXPECT_GE(castle.GetMorale(), 50);
     EXPECT_GE(castle.GetTraining(), 30);
