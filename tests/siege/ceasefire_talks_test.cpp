@@ -255,8 +255,8 @@ TEST_F(CeasefireTalksTest, TheCommanderWeighsTheProtagonistsProposal) {
     struct Case {
         const char* name;
         bool worksFallen, ahead;
-        int answer;      // the commander's line to terms that fit the score
-        int farAnswer;   // ... and to terms far from it
+        int answer;     // the commander's line to terms that fit the score
+        int farAnswer;  // ... and to terms far from it
     };
     const Case cases[] = {{"works standing", false, false, 12539, 12539}, {"works fallen", true, true, 12540, 12542}};
     g_Shell.SetProtagonistId(kOfficer);
