@@ -95,9 +95,8 @@ TEST_F(FactionTablesTest, TheFirstKindIsTheProtagonistsAndSortsKeepTheSelection)
     state.Init(ids.data(), static_cast<uint32_t>(ids.size()), 1, 0);
     for (int k = 0; k < kFactionKinds; ++k) EXPECT_EQ(state.present[static_cast<size_t>(k)], 1u) << k;
     const int own = GetProtagonistFactionId();
-    if (bIsValidFactionId(own)) {
-        EXPECT_EQ(state.kind, static_cast<uint32_t>(GetFactionKind(own)));
-    }
+    ASSERT_TRUE(bIsValidFactionId(own));
+    EXPECT_EQ(state.kind, static_cast<uint32_t>(GetFactionKind(own)));
     ASSERT_GE(state.filtered.size(), 2u);
     CFactionColumnModel columns(state, 0);
     int32_t row = 1;

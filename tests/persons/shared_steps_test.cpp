@@ -69,12 +69,12 @@ TEST_F(SharedSteps, KIsForthcomingFromIntimacyFifty) {
     EXPECT_EQ(bWillIntroduceColleague(k), 0);
     GetProtagonistTable().SetInstructedFaction(FACTION_NONE);
     // Nor for a merchant's man.
-    for (int id = 0; id < 800; ++id)
-        if (GetAnyPersonById(id).GetFactionKind() == FACTION_KIND_MERCHANT_HOUSE) {
-            GetAnyPersonById(id).SetIntimacy(100);
-            EXPECT_EQ(bWillIntroduceColleague(id), 0);
-            break;
-        }
+    int merchant = PERSON_NONE;
+    for (int id = 0; id < 800 && merchant == PERSON_NONE; ++id)
+        if (GetAnyPersonById(id).GetFactionKind() == FACTION_KIND_MERCHANT_HOUSE) merchant = id;
+    ASSERT_NE(merchant, PERSON_NONE);
+    GetAnyPersonById(merchant).SetIntimacy(100);
+    EXPECT_EQ(bWillIntroduceColleague(merchant), 0);
     // His master is forthcoming whatever the intimacy.
     K().SetIntimacy(0);
     GetProtagonist().SetSwordMaster(k);
