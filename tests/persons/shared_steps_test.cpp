@@ -174,8 +174,9 @@ TEST_F(SharedSteps, APlayedDrillClearsItsArmiesAndRestoresTheMusic) {
     const int score = nRunDrillBattle(2, k, PLACE_NONE);
     EXPECT_EQ(activeDuringBattle, 2);
     EXPECT_EQ(commanderDuringBattle, k);
-    EXPECT_GE(score, 0);
-    EXPECT_LE(score, 100);
+    // Ended at the first action with the other side whole: the least score
+    // of a lost drill.
+    EXPECT_EQ(score, 4);
     EXPECT_EQ(GetArmyByIndex(0).IsActive(), 0);
     EXPECT_EQ(GetArmyByIndex(99).IsActive(), 0);
     EXPECT_EQ(g_GameSound.GetBGMNum(), music);
