@@ -198,6 +198,7 @@ TEST_F(CommissionTargetTest, CoastRaidsAvoidCommanderiesWithFriendlyPlaces) {
     ASSERT_EQ(GetPlaceById(other).GetOwnerFactionId(), 0);
     EXPECT_FALSE(Lists(72, kWaterBand, town));
     // Inland towns are never raided.
+    ASSERT_FALSE(Targets(72, kWaterBand).empty());
     for (uint32_t t : Targets(72, kWaterBand)) {
         EXPECT_EQ(GetPlaceById(static_cast<int>(t)).GetFoothold(), 0) << t;
         EXPECT_TRUE(t >= 180 && t <= 241) << t;

@@ -121,8 +121,13 @@ TEST_F(CouncilOrders, AnExecutorGetsTwentyOneToThirtyNineDaysAndTheExpectedResul
         EXPECT_GE(P(4).GetJobDaysLeft(), 21);
         EXPECT_LE(P(4).GetJobDaysLeft(), 39);
         EXPECT_EQ(P(4).GetJobTermByte(), P(4).GetJobDaysLeft());
-        EXPECT_GT(P(4).GetJobResult(), 0);
-        EXPECT_LE(P(4).GetJobResult(), 60000);
+        // Trading: a draw below 80 × funds over (arithmetic + eloquence + 1)
+        // × 80 × funds, held to 60000.
+        const int funds = P(4).GetJobFundsLeft();
+        const int times = P(4).GetSkillLevel(11) + P(4).GetSkillLevel(13) + 1;
+        ASSERT_GT(funds, 0);
+        EXPECT_GE(P(4).GetJobResult(), std::min(times * 80 * funds, 60000)) << funds << " " << times;
+        EXPECT_LE(P(4).GetJobResult(), std::min((times + 1) * 80 * funds - 1, 60000)) << funds << " " << times;
         EXPECT_EQ(P(4).GetJobClient(), kLord);
     }
 }

@@ -1,6 +1,7 @@
 #include "council/command/order_choice.h"
 #include "sim/candidate_lists.h"
 #include "sim/job_system.h"
+#include "sim/training.h"
 #include "tests/council/command_room_fixture.h"
 #include "ui/modal_loop.h"
 #include "world/faction.h"
@@ -58,6 +59,7 @@ TEST_F(OrderBoardTest, TheBoardReadsTheHomeCastleAndSortsByClass) {
     EXPECT_EQ(board.resources[RES_WAR_FUNDS], GetPlaceById(castle).GetWarFunds());
     EXPECT_EQ(board.resources[RES_RICE], GetPlaceById(castle).GetProvisions());
     EXPECT_EQ(board.resources[RES_SOLDIERS], GetPlaceById(castle).GetSoldiers());
+    ASSERT_GE(board.rows.size(), 2u);
     for (size_t i = 1; i < board.rows.size(); ++i)
         EXPECT_GE(GetAnyPersonById(static_cast<int>(board.rows[i - 1].person)).GetClass(),
                   GetAnyPersonById(static_cast<int>(board.rows[i].person)).GetClass());
@@ -304,14 +306,13 @@ TEST_F(OrderTargets, PlaceAndTreasureCandidatesFollowTheirRules) {
     std::vector<uint32_t> targets;
     // "開發礦山": his castle while its mining is below the mine's maximum.
     CCastle& home = GetCastleById(castle);
-    if (home.GetMineMaximum() != 0) {
-        home.SetMining(0);
-        ListOrderTargets(context, 5, targets);
-        EXPECT_NE(std::find(targets.begin(), targets.end(), static_cast<uint32_t>(castle)), targets.end());
-        home.SetMining(home.GetMineMaximum());
-        ListOrderTargets(context, 5, targets);
-        EXPECT_EQ(std::find(targets.begin(), targets.end(), static_cast<uint32_t>(castle)), targets.end());
-    }
+    ASSERT_GT(home.GetMineMaximum(), 0);
+    home.SetMining(0);
+    ListOrderTargets(context, 5, targets);
+    EXPECT_NE(std::find(targets.begin(), targets.end(), static_cast<uint32_t>(castle)), targets.end());
+    home.SetMining(home.GetMineMaximum());
+    ListOrderTargets(context, 5, targets);
+    EXPECT_EQ(std::find(targets.begin(), targets.end(), static_cast<uint32_t>(castle)), targets.end());
     // "買進寶物": a treasure of 20000 or more held by another house's head;
     // a cheaper one of such a head is not offered.
     int item = -1;
@@ -362,9 +363,8 @@ TEST_F(OrderBoardTest, MoneyFirstSellsRiceWhileItLasts) {
     EXPECT_EQ(board.rows[0].jobType, 1u);
     EXPECT_EQ(board.rows[0].funds, 10u);
     EXPECT_EQ(board.rows[1].jobType, 1u);
-    if (board.rows.size() > 2) {
-        EXPECT_EQ(board.rows[2].jobType, 0u);
-    }
+    ASSERT_GT(board.rows.size(), 2u);
+    EXPECT_EQ(board.rows[2].jobType, 0u);
     EXPECT_EQ(board.resources[RES_RICE], 29999);
 }
 
@@ -414,9 +414,18 @@ TEST_F(OrderBoardTest, DecidingBooksEveryOrderWithItsResultAndTerm) {
         CPerson& p = RowPerson(i);
         EXPECT_NE(p.GetJobStatus(), 0) << i;
         EXPECT_EQ(p.GetJobType(), static_cast<int>(board.rows[static_cast<size_t>(i)].jobType));
-        EXPECT_LE(p.GetJobResult(), 60000);
         EXPECT_GT(p.GetJobDaysLeft(), 0);
     }
+    // Training expects the skill it raises (skill 3 as named, or none when
+    // it holds no promise); the sale (arithmetic + eloquence + 1) × funds ×
+    // 5 ÷ 12 and a draw below the funds.
+    EXPECT_EQ(RowPerson(0).GetJobResult(), PickTrainingSkill(static_cast<int>(board.rows[0].person)));
+    CPerson& seller = RowPerson(1);
+    const int funds = seller.GetJobFundsLeft();
+    const int base = (seller.GetSkillLevel(11) + seller.GetSkillLevel(13) + 1) * funds * 5 / 12;
+    ASSERT_GT(funds, 0);
+    EXPECT_GE(seller.GetJobResult(), std::min(base, 60000)) << funds;
+    EXPECT_LT(seller.GetJobResult(), std::min(base + funds, 60001)) << funds;
     EXPECT_EQ(RowPerson(1).GetJobFundsAtStart(), 3000);
 }
 

@@ -327,13 +327,17 @@ TEST(LzDecoder, CorruptAndTruncatedStreamsStayInBounds) {
         }
     }
     std::mt19937 rng(8);
+    int refused = 0;
     for (int i = 0; i < 400; ++i) {
         std::vector<uint8_t> p = packed;
         for (int flips = 0; flips < 3; ++flips) p[rng() % p.size()] ^= static_cast<uint8_t>(1u << (rng() % 8));
         if (!Decode(p, static_cast<uint32_t>(data.size()), out)) {
+            ++refused;
             EXPECT_EQ(out.back(), 0);
         }
     }
+    // Flips that break a code or a back-reference were met.
+    EXPECT_GT(refused, 0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The script player's state, trigger contexts and conditions, references and
 // operands, on the sample world.
+#include "engine/base.h"
 #include "engine/big5.h"
 #include "events/event_manager.h"
 #include "events/operands.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -86,11 +88,21 @@ TEST_F(ScriptState, VariablesAndTheirSpecialNumbers) {
         p.SetVariable(w.n, w.value);
         EXPECT_EQ(p.GetVariable(w.n), w.readBack);
     }
+    // Variable 1 draws a 16-bit number and variable 2 one below 100: over 50
+    // draws each range is used to its top.
+    SetRandomSeed(5);
+    int32_t top16 = 0, top100 = 0;
     for (int i = 0; i < 50; ++i) {
-        EXPECT_LT(p.GetVariable(2), 100);
-        EXPECT_GE(p.GetVariable(1), 0);
-        EXPECT_LE(p.GetVariable(1), 65535);
+        const int32_t small = p.GetVariable(2), wide = p.GetVariable(1);
+        EXPECT_GE(small, 0);
+        EXPECT_LT(small, 100);
+        EXPECT_GE(wide, 0);
+        EXPECT_LE(wide, 65535);
+        top16 = std::max(top16, wide);
+        top100 = std::max(top100, small);
     }
+    EXPECT_GT(top16, 0x7FFF);
+    EXPECT_GE(top100, 90);
     p.ResetScriptState();
     EXPECT_EQ(p.GetVariable(3), 0);
     EXPECT_EQ(p.GetVariable(4), -1);

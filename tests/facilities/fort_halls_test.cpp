@@ -94,6 +94,7 @@ TEST_F(FortHalls, WorkPricesAndTheTargetsByFactionKind) {
     Hero().SetFaction(GetPlaceById(sea).GetOwnerFactionId());
     FillWorkMenuFlags(shown);
     EXPECT_EQ(shown[2], 0u);
+    ASSERT_FALSE(ListBandWorkTargets().empty());
     for (int id : ListBandWorkTargets()) {
         EXPECT_TRUE(bIsSeaFortId(id)) << id;
         EXPECT_NE(GetPlaceById(id).GetOwnerFactionId(), Hero().GetFactionId());

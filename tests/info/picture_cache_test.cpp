@@ -49,20 +49,27 @@ TEST_F(PictureCacheTest, MarkersFollowTheOwnersStandingTowardsTheProtagonist) {
     const int own = GetProtagonistFactionId();
     ASSERT_TRUE(bIsValidFactionId(own));
     std::map<int, int> seen;
+    int unheld = 0, ownPlaces = 0, boundPlaces = 0;  // the places each rule below was checked on
     for (int place = 0; place < PLACE_COUNT; ++place) {
         if (bIsTownId(place)) continue;
         const CPlace& p = GetPlaceById(place);
         const int kind = cache_.GetPlaceMarkerKind(place);
         ++seen[kind];
         if (!p.IsHeld()) {
+            ++unheld;
             EXPECT_EQ(kind, MARKER_NEUTRAL) << place;
         } else if (p.GetOwnerFactionId() == own) {
+            ++ownPlaces;
             const int expected = p.bIsHeldByResidentProtagonist() ? 0 : p.IsHolderResident() ? 2 : 1;
             EXPECT_EQ(kind, expected) << place;
         } else if (GetFactionById(p.GetOwnerFactionId()).GetRelationStatus(own) != 0) {
+            ++boundPlaces;
             EXPECT_EQ(kind, MARKER_BOUND) << place;
         }
     }
+    EXPECT_GT(unheld, 0);
+    EXPECT_GT(ownPlaces, 0);
+    EXPECT_GT(boundPlaces, 0);
     // The protagonist lives in one of his own castles.
     EXPECT_GE(seen[MARKER_OWN_RESIDENT_PROTAGONIST], 1);
 

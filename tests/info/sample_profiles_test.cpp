@@ -52,6 +52,7 @@ TEST_F(SampleProfilesTest, EverySamplePersonHasAProfile) {
 // The archives hold the small face and the full figure of every person of
 // the sample world.
 TEST_F(SampleProfilesTest, EverySamplePersonsFacesAreDrawn) {
+    ASSERT_GT(SampleIds("persons.csv").size(), 100u);
     for (int id : SampleIds("persons.csv")) {
         SCOPED_TRACE(id);
         const CPerson& p = GetAnyPersonById(id);

@@ -125,7 +125,7 @@ TEST_F(FightTest, ThePlayersTechniqueListByPointsGoldAndFlight) {
         Teach(0, {c.technique});
         // Any weapon or none: the technique suits it.
         R().SetWeaponItem(0, FIGHT_NO_ITEM);
-        if (GetTechniqueWeaponKind(c.technique) != TECHNIQUE_ANY_WEAPON) continue;
+        ASSERT_EQ(GetTechniqueWeaponKind(c.technique), TECHNIQUE_ANY_WEAPON);
         SetProtagonistGold(c.gold);
         R().SetLevel(0, 5);
         R().SetPoints(0, GetTechniqueCost(c.technique) + c.pointsOverCost);

@@ -55,6 +55,7 @@ TEST(MedicineRules, PuzzlesHaveCoprimeCapacitiesAndDistinctNeedsOfTheLevelsShape
         if ((c / 100) % 2 == 0 && (c % 10) % 2 == 0) {
             EXPECT_TRUE(c == 854 || c == 852) << c;
         }
+    EXPECT_TRUE(capacities.count(854) && capacities.count(852)) << "both outer vessels even never came";
 }
 
 class MedicineBoardTest : public ::testing::Test {

@@ -201,7 +201,7 @@ TEST_F(LordPolicy, ThePlacesReachableFromHomeAreOfTheFactionsKind) {
             if (bIsPersonId(p) && GetFactionKind(GetAnyPersonById(p).GetFactionId()) == c.kind &&
                 bIsValidPlaceId(GetAnyPersonById(p).GetHomePlaceId()))
                 person = p;
-        if (person == PERSON_NONE) continue;
+        ASSERT_NE(person, PERSON_NONE) << c.kind;
         uint32_t places[PLACE_COUNT];
         const int count = nListPlacesReachableFromHome(person, places);
         EXPECT_LE(count, c.limit) << c.kind;

@@ -104,6 +104,9 @@ TEST_F(NewGameSetUp, SkillLevelsGrantTacticsAndTechniquesUpToTheirLevel) {
 
 TEST_F(NewGameSetUp, GeneratedPersonsAreRolledFromTheirClassTemplate) {
     g_Shell.SetProtagonistId(0);
+    // Seeds on which each kept his class's roll (the prodigy's reroll falls
+    // on one of 160 persons).
+    int knifeRolls = 0, plainRolls = 0;
     for (uint32_t seed = 1; seed <= 20; ++seed) {
         SetClassOf(840, 14);
         SetClassOf(841, 3);
@@ -117,11 +120,13 @@ TEST_F(NewGameSetUp, GeneratedPersonsAreRolledFromTheirClassTemplate) {
         EXPECT_EQ(knife.GetFame(), 0);
         EXPECT_EQ(knife.GetNotoriety(), 0);
         if (knife.GetBaseAbility(0) < 90) {
+            ++knifeRolls;
             EXPECT_EQ(knife.GetLoyalty(), 95) << seed;
             EXPECT_GE(knife.GetBaseAbility(0), 40);
             EXPECT_LT(knife.GetBaseAbility(0), 70);
         }
         if (plain.GetBaseAbility(0) < 90) {
+            ++plainRolls;
             for (int a = 0; a < 5; ++a) {
                 EXPECT_GE(plain.GetBaseAbility(a), 15);
                 EXPECT_LE(plain.GetBaseAbility(a), 34);
@@ -129,6 +134,8 @@ TEST_F(NewGameSetUp, GeneratedPersonsAreRolledFromTheirClassTemplate) {
             for (int k = 0; k < 16; ++k) EXPECT_TRUE(plain.GetSkillLevel(k) == 2 || plain.GetSkillLevel(k) == 3);
         }
     }
+    EXPECT_GT(knifeRolls, 0);
+    EXPECT_GT(plainRolls, 0);
 }
 
 TEST_F(NewGameSetUp, TemplateZeroMakesAProdigy) {
@@ -204,28 +211,39 @@ TEST_F(NewGameSetUp, ALordsManKnowsHisSidesCastlesAndForcesAimAtTheirHomeCountry
     ASSERT_EQ(GetPerson(0).GetFactionId(), faction);
     GetCastleById(own).SetIntelLevel(0);
     GetCastleById(foreign).SetIntelLevel(0);
-    for (int i = 0; i < FORCE_COUNT; ++i) GetForceByIndex(i).SetGrandPolicyTarget(255);
+    // The lords' forces take the three kinds of grand policy in turn: by
+    // country, by province, and one that aims at no place.
+    int lords = 0;
+    for (int i = 0; i < FORCE_COUNT; ++i) {
+        CForce& force = GetForceByIndex(i);
+        force.SetGrandPolicyTarget(255);
+        if (force.IsActive() && bIsCastleId(force.GetLordPlaceId())) force.SetGrandPolicy(lords++ % 3);
+    }
+    ASSERT_GE(lords, 3);
     g_Shell.SetProtagonistId(0);
     SetUpNewGameWorld();
     EXPECT_EQ(GetCastleById(own).GetIntelLevel(), 3);
     EXPECT_EQ(GetCastleById(foreign).GetIntelLevel(), 0);
 
-    int checked = 0;
+    int byCountry = 0, byProvince = 0, aimless = 0;
     for (int i = 0; i < FORCE_COUNT; ++i) {
         CForce& force = GetForceByIndex(i);
         if (!force.IsActive() || !bIsCastleId(force.GetLordPlaceId())) continue;
         const int country = GetCastleById(force.GetLordPlaceId()).GetCountryId();
         if (force.GetGrandPolicy() == 0) {
             EXPECT_EQ(force.GetGrandPolicyTarget(), country) << "force " << i;
-            ++checked;
+            ++byCountry;
         } else if (force.GetGrandPolicy() == 1) {
             EXPECT_EQ(force.GetGrandPolicyTarget(), GetCountryProvinceById(country)) << "force " << i;
-            ++checked;
+            ++byProvince;
         } else {
             EXPECT_EQ(force.GetGrandPolicyTarget(), 255) << "force " << i;
+            ++aimless;
         }
     }
-    EXPECT_GT(checked, 0);
+    EXPECT_GT(byCountry, 0);
+    EXPECT_GT(byProvince, 0);
+    EXPECT_GT(aimless, 0);
 }
 
 TEST_F(NewGameSetUp, AKinswomanMeetsTheProtagonistOnlyAsAnOfficersLivingWife) {

@@ -73,15 +73,19 @@ TEST_F(Forces, ATemperament2LordReadsTheCautiousRow) {
     struct RowCase {
         int draw, course;
     };
-    const RowCase cautious[] = {{60, 2}, {74, 2}, {75, 3}, {44, -1}};
+    // Below 45 the row goes to war: with castle 6 its one war candidate
+    // the war course is chosen with that castle as its target.
+    force.SetStrategy(2);
+    force.SetStrategyTarget(6);
+    force.SetPolicyTarget(PLACE_NONE);
+    const RowCase cautious[] = {{60, 2}, {74, 2}, {75, 3}, {44, 0}};
     for (const RowCase& c : cautious) {
         force.SetPolicy(1);
         SeedForRand(100, static_cast<uint16_t>(c.draw));
         ChooseCourseByTemper(force);
-        if (c.course >= 0) {
-            EXPECT_EQ(force.GetPolicy(), c.course) << c.draw;
-        }
+        EXPECT_EQ(force.GetPolicy(), c.course) << c.draw;
     }
+    EXPECT_EQ(force.GetPolicyTarget(), 6);
 }
 
 TEST_F(Forces, WarCandidatesFollowTheStrategy) {

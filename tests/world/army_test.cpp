@@ -14,6 +14,7 @@
 #include "world/person.h"
 #include "world/traveller_table.h"
 
+#include <algorithm>
 #include <bitset>
 
 namespace {
@@ -52,7 +53,7 @@ TEST_F(Armies, AttritionLowersMoraleByItsCountAndNeverToZero) {
         a.SetMorale(c.morale);
         a.Record().state.flags = static_cast<uint8_t>(c.already);
         EXPECT_EQ(a.nAddAttrition(c.add), c.expected) << c.morale << " " << c.already << " " << c.add;
-        EXPECT_LE(a.GetAttrition(), 7);
+        EXPECT_EQ(a.GetAttrition(), std::min(c.already + c.add, 7));
     }
 }
 

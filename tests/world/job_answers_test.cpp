@@ -27,6 +27,7 @@ namespace {
 constexpr int kMe = 1;
 constexpr int kYes = 13, kNo = 27;
 constexpr int kStratagem = 7;
+constexpr int kJobAnswersArithmetic = 11, kJobAnswersEloquence = 13;
 
 std::vector<int> g_talks;
 std::function<void(int)> g_onTalk;
@@ -123,6 +124,18 @@ TEST_F(JobAnswerTest, ArrivalQuestionsAnsweredWithKeys) {
         Give(c.type, c.target, c.second);
         Me().SetSkillLevel(kStratagem, c.stratagem);
         if (c.scale >= 0) GetPlaceById(c.place).SetScale(c.scale);
+        // The advertising's gain: the least amount's draw (0..2999) plus his
+        // eloquence and arithmetic times the amount, by the place's scale.
+        int gainLeast = 0, gainMost = 0;
+        if (c.type == 114) {
+            Me().SetSkillLevel(kJobAnswersEloquence, 5);
+            Me().SetSkillLevel(kJobAnswersArithmetic, 5);
+            const int skills = Me().GetSkillLevel(kJobAnswersEloquence) + Me().GetSkillLevel(kJobAnswersArithmetic);
+            const int scale = GetPlaceById(c.place).GetScale();
+            gainLeast = AdvertisingGain(0, 3000, skills, scale);
+            gainMost = AdvertisingGain(2999, 3000, skills, scale);
+            ASSERT_GT(gainLeast, 0);
+        }
         SetProtagonistGold(100000);
         CPlace& fort = GetPlaceById(castle);
         fort.SetSoldiers(1000);
@@ -144,8 +157,8 @@ TEST_F(JobAnswerTest, ArrivalQuestionsAnsweredWithKeys) {
             EXPECT_EQ(fort.GetSoldiers(), soldiersBeforeJoining + 2000);
         }
         if (c.type == 114 && c.answer == kYes) {
-            EXPECT_GE(Me().GetJobResult(), 0);
-            EXPECT_LE(Me().GetJobResult(), 12);
+            EXPECT_GE(Me().GetJobResult(), gainLeast);
+            EXPECT_LE(Me().GetJobResult(), gainMost);
         }
         // Let the keys left over run out before the next case.
         while (!plat::headless::ScriptDone()) g_App.bPumpMessage();

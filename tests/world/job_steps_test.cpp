@@ -88,13 +88,14 @@ TEST_F(JobStepWork, SabotageKeepsTheDefenceAtItsMinimum) {
 
 TEST_F(JobStepWork, ArsonTakesTheWholeDrawFromASmallGarrison) {
     CPlace& p = GetPlaceById(0);
+    // A full score draws 800..899 men (more with the art): all 300 burn,
+    // and a garrison of 1200 keeps its floor of 1000.
     p.SetSoldiers(300);
     DoCovertJob(2, 0, 0);
-    EXPECT_LT(p.GetSoldiers(), 300);
-    EXPECT_GE(p.GetSoldiers(), 0);
+    EXPECT_EQ(p.GetSoldiers(), 0);
     p.SetSoldiers(1200);
     DoCovertJob(2, 0, 0);
-    EXPECT_GE(p.GetSoldiers(), 1000);
+    EXPECT_EQ(p.GetSoldiers(), 1000);
 }
 
 std::vector<uint32_t> g_controlsOnDays;

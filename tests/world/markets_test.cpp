@@ -180,7 +180,9 @@ TEST_F(Markets, AGreatMerchantTakesHisShareOfAMerchantTownsArms) {
             } else {
                 EXPECT_EQ(gain, 0);
             }
-            EXPECT_LE(town.TradeRow()->crossbowStock, 250);
+            // Town 200 rolls its crossbows from 50 to 199.
+            EXPECT_GE(town.TradeRow()->crossbowStock, 50);
+            EXPECT_LT(town.TradeRow()->crossbowStock, 200);
         }
     }
 }

@@ -47,11 +47,13 @@ TEST_F(PersonRules, FreshLoyaltyAtInnateDistanceFifty) {
         EXPECT_GE(GetPerson(1).GetLoyalty(), 34);
         EXPECT_LE(GetPerson(1).GetLoyalty(), 49);
     }
+    // At distance 0 nothing is taken off: 84..99.
     GetPerson(1).SetTemperBase(60);
     for (int seed = 0; seed < 50; ++seed) {
         SetRandomSeed(static_cast<uint32_t>(seed));
         GetPerson(1).InitLoyalty(0);
-        EXPECT_LE(GetPerson(1).GetLoyalty(), 100);
+        EXPECT_GE(GetPerson(1).GetLoyalty(), 84);
+        EXPECT_LE(GetPerson(1).GetLoyalty(), 99);
     }
 }
 

@@ -33,7 +33,7 @@ bool WithoutAscii(const char* text) {
 
 TEST_F(SamplePersons, EveryPersonHasARealNameAndReading) {
     CPersonTable& table = GetPersonTable();
-    int persons = 0;
+    int persons = 0, families = 0;
     for (int id = 0; id < CORE_PERSON_COUNT; ++id) {
         const PersonBaseRecord& base = table.BaseRows()[id];
         if (!base.givenName[0]) continue;
@@ -44,10 +44,13 @@ TEST_F(SamplePersons, EveryPersonHasARealNameAndReading) {
         EXPECT_TRUE(WithoutAscii(base.givenName)) << id;
         EXPECT_TRUE(Letters(core.givenReading)) << id << " " << core.givenReading;
         if (base.familyName[0]) {
+            ++families;
             EXPECT_TRUE(Letters(core.familyReading)) << id << " " << core.familyReading;
         }
     }
     EXPECT_GT(persons, 100);
+    // Most of them bear a family name.
+    EXPECT_GT(families, persons / 2) << families << " of " << persons;
 }
 
 // The generic persons speak in the roles the game gives them, and the plate
