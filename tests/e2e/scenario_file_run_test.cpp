@@ -11,6 +11,11 @@ namespace fs = std::filesystem;
 
 using ScenarioFileRun = e2e::HeadlessRun;
 
+bool ScenarioFileRunTileRed(uint32_t c) {
+    const int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
+    return r > 120 && r > g + 50 && r > b + 60;
+}
+
 TEST_F(ScenarioFileRun, ADamagedScenarioIsReportedAndTheTitleMenuStaysUsable) {
     struct Case {
         const char* what;
@@ -37,7 +42,9 @@ TEST_F(ScenarioFileRun, ADamagedScenarioIsReportedAndTheTitleMenuStaysUsable) {
         else bytes.assign(bytes.size(), '\0');
         std::ofstream(scenario, std::ios::binary | std::ios::trunc) << bytes;
 
+        // The captures of the case before are gone: each case shows its own.
         const fs::path captures = dir_ / "captures";
+        fs::remove_all(captures);
         fs::create_directories(captures);
         std::string script =
             "4000 move 400 300\n4050 ldown 400 300\n4150 lup 400 300\n"
@@ -50,8 +57,11 @@ TEST_F(ScenarioFileRun, ADamagedScenarioIsReportedAndTheTitleMenuStaysUsable) {
         EXPECT_NE(boxes.find("Snr1_TW.QZR"), std::string::npos) << boxes;
         const std::string log = e2e::Slurp(dir_ / "home/Documents/VOLN/Orvane Tessaly/SAVEDATA/SUPPORT.LOG");
         EXPECT_NE(log.find("TW\\Snr1_TW.QZR"), std::string::npos);
+        // The title menu is back: the red tile of "重新開始" at its top left
+        // (lit or not).
         e2e::Picture menu, box;
-        EXPECT_TRUE(e2e::ReadPng(captures / "title-menu.png", menu));
+        ASSERT_TRUE(e2e::ReadPng(captures / "title-menu.png", menu));
+        EXPECT_GT(e2e::Count(menu, e2e::Area{40, 80, 150, 200}, ScenarioFileRunTileRed), 5000);
         // The box stands over a screen of the game (the scenario list or the
         // new game's backdrop), not over a black page.
         ASSERT_TRUE(e2e::ReadPng(captures / "messagebox-1.png", box));

@@ -29,8 +29,12 @@ TEST_F(ShippedScriptsRun, ANewGameIsSavedThenLoadedAndSavedAgain) {
     EXPECT_EQ(Run(newGame, "--capture-dir '" + captures + "'"), 1) << errors_;
     ASSERT_TRUE(e2e::fs::exists(Save(0))) << errors_;
     EXPECT_FALSE(e2e::fs::exists(Save(1)));
+    // The new game's first scene: the protagonist's portrait in the status
+    // box over the town.
     e2e::Picture scene;
-    EXPECT_TRUE(e2e::ReadPng(captures + "/first-scene.png", scene));
+    ASSERT_TRUE(e2e::ReadPng(captures + "/first-scene.png", scene));
+    EXPECT_GT(e2e::Colours(scene, e2e::Area{16, 14, 80, 80}), 20);
+    EXPECT_GT(e2e::Colours(scene, e2e::Area{0, 0, 800, 600}), 60);
 
     EXPECT_EQ(Run(loadSave, "--capture-dir '" + captures + "'"), 1) << errors_;
     ASSERT_TRUE(e2e::fs::exists(Save(1))) << errors_;
@@ -44,8 +48,16 @@ TEST_F(ShippedScriptsRun, ANewGameIsSavedThenLoadedAndSavedAgain) {
         differing += a[i] != b[i] && !clock;
     }
     EXPECT_EQ(differing, 0u);
+    // The load screen lists the save in its first panel (his portrait there)
+    // and leaves the second empty.
+    e2e::Picture loadScreen;
+    ASSERT_TRUE(e2e::ReadPng(captures + "/load-screen.png", loadScreen));
+    EXPECT_GT(e2e::Colours(loadScreen, e2e::Area{20, 128, 80, 80}), 20);
+    EXPECT_LT(e2e::Colours(loadScreen, e2e::Area{280, 128, 80, 80}), 10);
+    // The loaded game's first scene is the scene the first run saved.
     e2e::Picture loaded;
-    EXPECT_TRUE(e2e::ReadPng(captures + "/load-screen.png", loaded));
+    ASSERT_TRUE(e2e::ReadPng(captures + "/first-scene.png", loaded));
+    EXPECT_EQ(e2e::Differing(scene, loaded, e2e::Area{0, 0, 800, 600}), 0);
 }
 
 }  // namespace

@@ -217,6 +217,7 @@ TEST_F(Garrisons, TheSpyIsCaughtWhenTheWatchRollFails) {
     // Four successes know everything unless a watch roll ((t + 1) in 10,
     // at least 1 in 10) caught him first.
     bool finished = false;
+    int caught = 0;
     for (uint32_t seed = 1; seed < 60 && !finished; ++seed) {
         c.SetIntelDetail(1, 0);
         c.SetIntelDetail(2, 0);
@@ -227,11 +228,14 @@ TEST_F(Garrisons, TheSpyIsCaughtWhenTheWatchRollFails) {
         scene->RunSpying();
         finished = talk.Find(7039) != nullptr;
         if (!finished) {
+            ++caught;
             std::string t;
             for (auto& x : talk.Ids()) t += x + " ";
             EXPECT_EQ(talk.lines.back().id, 7041u) << t;
         }
     }
+    // Some seed let the watch catch him before one let him finish.
+    EXPECT_GT(caught, 0);
     ASSERT_TRUE(finished);
     EXPECT_EQ(c.GetIntelDetail(1), 2);
     EXPECT_EQ(c.GetIntelDetail(2), 2);

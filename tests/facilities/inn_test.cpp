@@ -269,18 +269,23 @@ TEST_F(Inn, TheTownJobsOnArrival) {
 }
 
 TEST_F(Inn, TheInformantsTopicFollowsTheDay) {
-    for (int day : {2, 8, 14, 20, 26}) {
-        GetWorld().SetDate(GetYearIndex(), GetMonth(), day);
+    // A castle of the day's commandery, else the cheapest rice: on the
+    // sample's month the eighth has no castle in its commandery.
+    struct Case {
+        int day, topic;
+    } const cases[] = {{2, 2}, {8, 4}, {14, 2}, {20, 2}, {26, 2}};
+    for (const Case& c : cases) {
+        GetWorld().SetDate(GetYearIndex(), GetMonth(), c.day);
         auto scene = Scene();
         const int topic = scene->GetInformantTopic();
         const int subject = scene->GetInformantSubject();
-        // A castle of the day's commandery, else the cheapest rice.
-        ASSERT_TRUE(topic == 2 || topic == 4) << day;
-        if (topic == 2) {
-            ASSERT_TRUE(bIsCastleId(subject)) << day;
-            EXPECT_EQ(GetPlaceById(subject).GetCountryId(), (GetMonth() * 30 + (GetYearIndex() & 3) + day) % 62);
-        } else if (subject != CInnScene::kNone) {
-            EXPECT_TRUE(subject >= 180 && subject <= 241) << day;
+        ASSERT_EQ(topic, c.topic) << c.day;
+        if (c.topic == 2) {
+            ASSERT_TRUE(bIsCastleId(subject)) << c.day;
+            EXPECT_EQ(GetPlaceById(subject).GetCountryId(), (GetMonth() * 30 + (GetYearIndex() & 3) + c.day) % 62);
+        } else {
+            ASSERT_NE(subject, CInnScene::kNone) << c.day;
+            EXPECT_TRUE(subject >= 180 && subject <= 241) << c.day;
         }
     }
 }

@@ -39,21 +39,43 @@ TEST_F(Musician, TheInstrumentPriceIsAtMostATenthOff) {
 }
 
 TEST_F(Musician, LowGradesAreNeverSoldAndStockOnlyWithOddConstantIds) {
+    // A fine piece of the keeper's own is offered; one of another's is not.
+    const int own = 184, foreign = 250;
+    for (int id : {own, foreign}) ASSERT_GE(GetItemById(id).GetGrade(), 5) << id;
+    GetItemById(own).SetOwner(CMusicianHouseScene::kMusician);
+    GetItemById(foreign).SetOwner(426);
+    // The catalogue's instruments of grade 2 or less, and even ones of 3 and 4.
+    std::vector<uint32_t> never;
+    for (int id = 0; id < CONSTANT_ITEM_COUNT; ++id) {
+        CItem& it = GetItemById(id);
+        if (it.GetCategory() == 2 && (it.GetGrade() <= 2 || (it.GetGrade() <= 4 && id % 2 == 0)))
+            never.push_back(static_cast<uint32_t>(id));
+    }
+    ASSERT_FALSE(never.empty());
     auto scene = Enter(PERSON_NONE);
     std::vector<uint32_t> offers, prices;
     ASSERT_GT(scene->nListInstrumentOffers(offers, prices), 0);
     ASSERT_EQ(offers.size(), prices.size());
+    int stock = 0, fine = 0;
     for (uint32_t id : offers) {
         CItem& it = GetItemById(static_cast<int>(id));
         EXPECT_EQ(it.GetCategory(), 2) << id;
         EXPECT_GE(it.GetGrade(), 3) << id;
         if (it.GetGrade() <= 4) {
+            ++stock;
             EXPECT_EQ(id % 2, 1u) << id;
             EXPECT_LT(id, 300u) << id;
         } else {
+            ++fine;
             EXPECT_EQ(it.GetOwner(), scene->GetKeeper()) << id;
         }
     }
+    EXPECT_GT(stock, 0);
+    EXPECT_GT(fine, 0);
+    const auto offered = [&](uint32_t id) { return std::find(offers.begin(), offers.end(), id) != offers.end(); };
+    EXPECT_TRUE(offered(own));
+    EXPECT_FALSE(offered(foreign));
+    for (uint32_t id : never) EXPECT_FALSE(offered(id)) << id;
 }
 
 TEST_F(Musician, Keeper426WithholdsTheUniquePiecesRankedFirstAndSecondByValue) {

@@ -4,11 +4,15 @@
 #include "sim/posts.h"
 #include "tests/facilities/town_house_fixture.h"
 #include "world/force.h"
+#include "world/item_records.h"
 #include "world/item_table.h"
 #include "world/post_table.h"
 #include "world/world_data.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -48,6 +52,23 @@ TEST_F(Palace, OnlyASwordOrASpearEntersAndTheContestIsHeldOnce) {
 }
 
 TEST_F(Palace, TheChampionOfEightBoutsGetsTheSwordTitlesAPrizeDisciplesAndFame) {
+    // The official holds two of the four prizes. The sample's are stock
+    // goods, which nobody owns: these two become unique pieces for the test.
+    std::vector<std::pair<int, uint16_t>> saved;
+    struct Restore {
+        std::vector<std::pair<int, uint16_t>>& rows;
+        ~Restore() {
+            for (auto [id, word] : rows) const_cast<ItemStaticRecord&>(GetItemStaticRecord(id)).typeWord = word;
+        }
+    } restore{saved};
+    for (int item : {13, 41}) {
+        auto& row = const_cast<ItemStaticRecord&>(GetItemStaticRecord(item));
+        saved.emplace_back(item, row.typeWord);
+        row.typeWord = static_cast<uint16_t>((row.typeWord & ~ITEM_TYPE_GRADE) | ITEM_FIRST_UNIQUE_GRADE);
+        GetItemById(item).SetOwner(CPalaceScene::kPrizeGiver);
+        ASSERT_EQ(GetItemById(item).GetOwner(), CPalaceScene::kPrizeGiver) << item;
+    }
+    for (int item : {12, 14}) ASSERT_NE(GetItemById(item).GetOwner(), CPalaceScene::kPrizeGiver) << item;
     auto scene = Enter();
     const int disciples = GetProtagonistTable().nGetDisciples();
     const int fame = Hero().GetFame();
@@ -63,16 +84,15 @@ TEST_F(Palace, TheChampionOfEightBoutsGetsTheSwordTitlesAPrizeDisciplesAndFame) 
     EXPECT_GE(gained, std::min(2000, GetProtagonistTable().GetMaxDisciples() - disciples));
     EXPECT_LE(gained, 2499);
     EXPECT_GE(Hero().GetFame(), std::min(fame + 50, 100));  // the titles may add their own
-    // The prize: one of the four items the official holds, else 50000 gold.
+    // The prize: one of the items the official holds, handed over instead
+    // of the gold.
     const TalkLine* prize = talk.Find(9675);
-    if (prize) {
-        const int item = static_cast<int>(prize->item0);
-        EXPECT_TRUE(item == 12 || item == 13 || item == 14 || item == 41) << item;
-        EXPECT_NE(GetItemById(item).GetOwner(), CPalaceScene::kPrizeGiver);
-    } else {
-        EXPECT_NE(talk.Find(9676), nullptr);
-        EXPECT_EQ(GetProtagonistGold(), gold + 50000);
-    }
+    ASSERT_NE(prize, nullptr);
+    const int item = static_cast<int>(prize->item0);
+    EXPECT_TRUE(item == 13 || item == 41) << item;
+    EXPECT_EQ(GetItemById(item).GetOwner(), facilitytest::kHero);
+    EXPECT_EQ(talk.Find(9676), nullptr);
+    EXPECT_EQ(GetProtagonistGold(), gold);
 }
 
 TEST_F(Palace, TheSpearChampionGetsTheSpearTitlesAndGoldWhenTheOfficialHoldsNoPrize) {

@@ -968,7 +968,9 @@ TEST_F(FieldBattleViewTest, TheWeatherSoundLoopsOnChannelSeven) {
             EXPECT_EQ(falling->count, 30u);
             EXPECT_EQ(falling->shown, 1u);
             EXPECT_EQ(dynamic_cast<const CSnowSprite*>(falling->sprites[0]) != nullptr, c.snow == 1);
-        } else if (falling != nullptr) {
+        } else {
+            // The set the cases before built stays, hidden.
+            ASSERT_NE(falling, nullptr);
             EXPECT_EQ(falling->shown, 0u);
         }
         if (c.pictures == 1) Shoot("field_battle_rain");
@@ -976,9 +978,9 @@ TEST_F(FieldBattleViewTest, TheWeatherSoundLoopsOnChannelSeven) {
         FieldWeatherSoundOff();
         EXPECT_EQ(g_GameSound.GetChannelSE(7), -1);
         EXPECT_EQ(map->precipitation, 0);
-        if (const CPictureSet* left = map->WeatherPictures()) {
-            EXPECT_EQ(left->shown, 0u);
-        }
+        const CPictureSet* left = map->WeatherPictures();
+        ASSERT_NE(left, nullptr);
+        EXPECT_EQ(left->shown, 0u);
     }
     g_Shell.SetOptions(options);
     g_GameSound.Terminate();

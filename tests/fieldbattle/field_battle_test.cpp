@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,13 @@ TEST_F(FieldBattle, ANewBattleIsUnsetWithEmptySidesAndUnits) {
     EXPECT_EQ(b.GetPlace(), 275);
     EXPECT_EQ(b.GetPlayerSide(), 6);
     EXPECT_EQ(b.GetSiegeRecord(), nullptr);
-    EXPECT_LT(b.GetWindDirection(), 6);
+    // The wind is drawn: over some seeds it blows from each of the six sides.
+    std::set<int> winds;
+    for (uint32_t seed = 1; seed <= 60; ++seed) {
+        SetRandomSeed(seed);
+        winds.insert(CFieldBattle().GetWindDirection());
+    }
+    EXPECT_EQ(winds, (std::set<int>{0, 1, 2, 3, 4, 5}));
     const FieldBattleUnitRecord& u = b.Side(3).units[4];
     EXPECT_EQ(u.officer, 1101u);
     EXPECT_TRUE(u.IsOut());
@@ -424,23 +431,24 @@ TEST_F(FieldBattle, TwoSampleArmiesFightItOutWithoutTheProtagonist) {
     CArmy& a = Raised(5, 0, {20, 34});
     CArmy& d = Raised(6, 6, {20, 35});
     const int soldiersA = a.GetSoldiers(), soldiersB = d.GetSoldiers();
-    const int leader = a.GetCommander();
-    const int fame = GetPerson(leader).GetFame();
+    const int leaders[2] = {a.GetCommander(), d.GetCommander()};
+    const int fames[2] = {GetPerson(leaders[0]).GetFame(), GetPerson(leaders[1]).GetFame()};
     CFieldBattle b;
     b.Setup(1, 5, 6);
     const int outcome = b.nRun();
     EXPECT_EQ(outcome, b.nGetOutcome());
-    EXPECT_TRUE(outcome == 0 || outcome == 1);
+    ASSERT_TRUE(outcome == 0 || outcome == 1);
+    const int winner = outcome == 0 ? 0 : 1;
     // One side broke; both lost soldiers and took one step of attrition.
-    EXPECT_NE(b.Side(outcome == 0 ? 1 : 0).result, 0u);
+    EXPECT_NE(b.Side(1 - winner).result, 0u);
+    EXPECT_EQ(b.Side(winner).result, 0u);
     EXPECT_LT(a.GetSoldiers(), soldiersA);
     EXPECT_LT(d.GetSoldiers(), soldiersB);
     EXPECT_EQ(a.GetAttrition(), 1);
     EXPECT_EQ(d.GetAttrition(), 1);
     // The winner's leader is still on the field and gained two fame.
-    if (outcome == 0) {
-        EXPECT_GT(GetPerson(leader).GetFame(), fame);
-    }
+    EXPECT_TRUE(b.Side(winner).units[0].IsOnField());
+    EXPECT_EQ(GetPerson(leaders[winner]).GetFame(), fames[winner] + 2);
 }
 
 TEST_F(FieldBattle, AReliefBattleWithoutTheProtagonistLeavesSide2Untouched) {
@@ -536,6 +544,7 @@ TEST_F(FieldBattle, AfterAnAutomaticBattleEveryOfficerOnTheFieldGainsFameAndMeri
     ASSERT_EQ(GetPerson(leader).GetFactionKind(), 0);
     GetPerson(leader).SetBaseAbility(0, 80);
     const int off = static_cast<int>(b.Side(0).units[1].officer);
+    ASSERT_LT(off, 1000);
     b.Side(0).units[1].MarkOut();
     struct Before {
         int person, fame, merit[4];
@@ -547,6 +556,7 @@ TEST_F(FieldBattle, AfterAnAutomaticBattleEveryOfficerOnTheFieldGainsFameAndMeri
         for (int k = 0; k < 4; ++k) x.merit[k] = GetPerson(p).GetMeritOfKind(k);
         before.push_back(x);
     }
+    ASSERT_EQ(before.size(), 3u);
     b.AwardMerit();
     for (const Before& x : before) {
         CPerson& p = GetPerson(x.person);
@@ -556,9 +566,10 @@ TEST_F(FieldBattle, AfterAnAutomaticBattleEveryOfficerOnTheFieldGainsFameAndMeri
             for (int k = 0; k < 4; ++k) EXPECT_EQ(p.GetMeritOfKind(k), x.merit[k]);
         } else if (x.person == leader) {
             EXPECT_EQ(p.GetFame(), x.fame + 2);
-            // Leadership 80 alone gives a random part of 0..9; the skills and
-            // the class factor add to it.
-            EXPECT_GE(p.GetMeritOfKind(0), x.merit[0]);
+            // Leadership 80 alone gives a random part of 0..9, his intellect
+            // another; the skills are added and the sum taken by his class
+            // factor, 5 (the draws of seed 7).
+            EXPECT_EQ(p.GetMeritOfKind(0) - x.merit[0], 90);
             EXPECT_EQ(p.GetMeritOfKind(1), x.merit[1]);
         } else {
             EXPECT_EQ(p.GetFame(), x.fame);
@@ -769,42 +780,64 @@ TEST_F(FieldBattle, TheTutorialsSidesTakeTheirFixedKindsWithoutEquipment) {
 namespace {
 
 // Each side's units are the army's roster split among its officers by their
-// troop limits, with kinds by the equipment it carries.
+// troop limits, with kinds by the equipment it carries. A unit left without
+// soldiers stays off the field: one without an officer, or one whose
+// officer's share of a small roster came to nothing.
 TEST_F(FieldBattle, SidesAreFormedFromTheArmysRoster) {
-    CArmy& a = Raised(5, 0, {20, 34});
-    Raised(6, 6, {20, 35});
-    ArmyTroopRecord& t = a.Record().troops;
-    t.soldiers = 4000;
-    t.guns = 1500;
-    t.horses = 0;
-    t.cannons = 0;
-    CArmyRoster want;
-    want.SetFromArmy(a);
-    SplitArmyIntoUnits(want, a.GetOwnerFactionId(0), 0, 0);
-    int crossbowUnits = 0;
-    for (int i = 0; i < 5; ++i) crossbowUnits += want.Kind(i) == UNIT_CROSSBOW;
-    ASSERT_GT(crossbowUnits, 0);
-    g_Shell.SetProtagonistId(a.GetCommander());
-    FieldBattleSideRecord seen{};
-    bool called = false;
-    CFieldBattle::SetUnitActionForTests([&](CFieldBattle& b, int, int, int) {
-        if (!called) seen = b.Side(0);
-        called = true;
-        return 1;
-    });
-    CFieldBattle b;
-    b.Setup(1, 5, 6);
-    b.nRun();
-    CFieldBattle::SetUnitActionForTests(nullptr);
-    ASSERT_TRUE(called);
-    for (int i = 0; i < 5; ++i) {
-        SCOPED_TRACE(i);
-        if (want.Soldiers(i) == 0) {
-            EXPECT_TRUE(seen.units[i].IsOut());
-            continue;
+    struct Case {
+        const char* name;
+        uint32_t soldiers;
+        bool fifthOfficer;
+        int empty;  // units left without soldiers
+    };
+    const Case cases[] = {
+        {"every officer leads a unit", 4000, true, 0},
+        {"no fifth officer", 4000, false, 1},
+        {"four soldiers for five officers", 4, true, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CArmy& a = Raised(5, 0, {20, 34});
+        Raised(6, 6, {20, 35});
+        ArmyTroopRecord& t = a.Record().troops;
+        t.soldiers = c.soldiers;
+        t.guns = 1500;
+        t.horses = 0;
+        t.cannons = 0;
+        if (!c.fifthOfficer) t.officers[4] = static_cast<uint16_t>(PERSON_NONE);
+        CArmyRoster want;
+        want.SetFromArmy(a);
+        SplitArmyIntoUnits(want, a.GetOwnerFactionId(0), 0, 0);
+        int crossbowUnits = 0;
+        for (int i = 0; i < 5; ++i) crossbowUnits += want.Soldiers(i) > 0 && want.Kind(i) == UNIT_CROSSBOW;
+        ASSERT_GT(crossbowUnits, 0);
+        g_Shell.SetProtagonistId(a.GetCommander());
+        FieldBattleSideRecord seen{};
+        bool called = false;
+        CFieldBattle::SetUnitActionForTests([&](CFieldBattle& b, int, int, int) {
+            if (!called) seen = b.Side(0);
+            called = true;
+            return 1;
+        });
+        CFieldBattle b;
+        b.Setup(1, 5, 6);
+        b.nRun();
+        CFieldBattle::SetUnitActionForTests(nullptr);
+        ASSERT_TRUE(called);
+        int empty = 0;
+        for (int i = 0; i < 5; ++i) {
+            SCOPED_TRACE(i);
+            if (want.Soldiers(i) == 0) {
+                EXPECT_TRUE(seen.units[i].IsOut());
+                ++empty;
+                continue;
+            }
+            EXPECT_TRUE(seen.units[i].IsOnField());
+            EXPECT_EQ(seen.units[i].GetKind(), static_cast<int>(want.Kind(i)));
+            EXPECT_EQ(seen.units[i].GetSoldiers(), static_cast<int>(std::min<uint32_t>(want.Soldiers(i), 4095)));
         }
-        EXPECT_EQ(seen.units[i].GetKind(), static_cast<int>(want.Kind(i)));
-        EXPECT_EQ(seen.units[i].GetSoldiers(), static_cast<int>(std::min<uint32_t>(want.Soldiers(i), 4095)));
+        EXPECT_EQ(empty, c.empty);
+        g_Shell.SetProtagonistId(PERSON_NONE);
     }
 }
 

@@ -87,17 +87,29 @@ TEST_F(FactionTablesTest, AForcesDiplomacyShowsGrievanceAndTruceInMonths) {
 }
 
 TEST_F(FactionTablesTest, TheFirstKindIsTheProtagonistsAndSortsKeepTheSelection) {
-    // Every kind present; the protagonist (person 0) serves some faction.
+    // Every kind present; the first kind shown is the protagonist's: a lord's
+    // man (person 0, the first kind) and a merchant house's man.
     std::vector<uint32_t> ids;
     for (int f = 0; f < FACTION_COUNT; ++f)
         if (GetFactionById(f).IsActive()) ids.push_back(static_cast<uint32_t>(f));
+    int merchant = PERSON_NONE;
+    for (int id = 1; id < OFFICER_COUNT && merchant == PERSON_NONE; ++id)
+        if (GetAnyPersonById(id).GetFactionKind() == FACTION_KIND_MERCHANT_HOUSE) merchant = id;
+    ASSERT_NE(merchant, PERSON_NONE);
+    for (const int protagonist : {merchant, 0}) {
+        SCOPED_TRACE(protagonist);
+        g_Shell.SetProtagonistId(protagonist);
+        const int own = GetProtagonistFactionId();
+        ASSERT_TRUE(bIsValidFactionId(own));
+        FactionTableState mine;
+        mine.Init(ids.data(), static_cast<uint32_t>(ids.size()), 1, 0);
+        EXPECT_EQ(mine.kind, static_cast<uint32_t>(GetFactionKind(own)));
+    }
+    ASSERT_EQ(GetProtagonistId(), 0);
+    ASSERT_EQ(GetFactionKind(GetProtagonistFactionId()), FACTION_KIND_FORCE);
     FactionTableState state;
     state.Init(ids.data(), static_cast<uint32_t>(ids.size()), 1, 0);
     for (int k = 0; k < kFactionKinds; ++k) EXPECT_EQ(state.present[static_cast<size_t>(k)], 1u) << k;
-    const int own = GetProtagonistFactionId();
-    if (bIsValidFactionId(own)) {
-        EXPECT_EQ(state.kind, static_cast<uint32_t>(GetFactionKind(own)));
-    }
     ASSERT_GE(state.filtered.size(), 2u);
     CFactionColumnModel columns(state, 0);
     int32_t row = 1;

@@ -136,10 +136,9 @@ TEST_F(PictureCacheTest, TooltipsNameTheHolderTheHouseAndTheBattle) {
         (resident ? home : away) = (resident ? home : away) < 0 ? place : (resident ? home : away);
     }
     ASSERT_GE(home, 0);
+    ASSERT_GE(away, 0);
     EXPECT_NE(PlaceTooltipText(home).find(Big5("居城")), std::string::npos);
-    if (away >= 0) {
-        EXPECT_NE(PlaceTooltipText(away).find(Big5("直轄")), std::string::npos);
-    }
+    EXPECT_NE(PlaceTooltipText(away).find(Big5("直轄")), std::string::npos);
 
     // A battle at the castle: the name line leaves room for "(戰鬥中)".
     CPlace& castle = GetPlaceById(home);

@@ -195,9 +195,9 @@ TEST_F(PlacePanelTest, AnUnvisitedTownShowsUnknown) {
     GetTownById(town).SetVisited(0);
     CTownInfoPanel panel;
     panel.Open(town, CPoint{0, 0}, 1280, nullptr, 1);
-    if (GetTownById(town).GetCounter16() == 0) {
-        EXPECT_TRUE(ShowsText(panel.TopSurface(), 16 + 72, 99, Right(11, B("不明"))));
-    }
+    // Nobody of his reports from the town: its investment is unknown too.
+    ASSERT_EQ(GetTownById(town).GetCounter16(), 0);
+    EXPECT_TRUE(ShowsText(panel.TopSurface(), 16 + 72, 99, Right(11, B("不明"))));
     EXPECT_TRUE(ShowsText(panel.TopSurface(), 24, 171, B("不明")));
     EXPECT_TRUE(ShowsText(panel.TopSurface(), 24, 219, B("不明")));
     panel.Destroy();
@@ -210,12 +210,11 @@ TEST_F(PlacePanelTest, ASeaFortKnownNotAtAll) {
     fort.SetLargeShips(4);
     fort.SetIronclads(2);
     fort.SetIntelDetail(1, 0);
+    ASSERT_FALSE(fort.bIsOwnedByProtagonistFaction());
     CSeaFortInfoPanel panel;
     panel.Open(id, CPoint{0, 0}, 1280, nullptr, 1);
-    if (!fort.bIsOwnedByProtagonistFaction()) {
-        for (int y : {174, 198, 222, 246, 270, 294})
-            EXPECT_TRUE(ShowsText(panel.TopSurface(), 168, y + 1, Right(14, B("不明")))) << y;
-    }
+    for (int y : {174, 198, 222, 246, 270, 294})
+        EXPECT_TRUE(ShowsText(panel.TopSurface(), 168, y + 1, Right(14, B("不明")))) << y;
     // Known exactly: the three ship kinds in their units.
     fort.SetIntelDetail(1, 2);
     panel.Refresh(id);

@@ -115,9 +115,16 @@ TEST_F(FightTest, ConversionResistances) {
         EXPECT_EQ(nResistByTemperament(c.person), c.resist);
         EXPECT_EQ(nResistByDuty(c.person), c.resist);
     }
-    // A person of the world: within 0..90.
-    EXPECT_GE(nResistByDuty(13), 0);
-    EXPECT_LE(nResistByDuty(13), 90);
+    // A person of the world: 15 a point of his duty and his prudence.
+    CPerson& p = GetAnyPersonById(13);
+    const int duty = p.GetDuty();
+    for (const int d : {0, 2}) {
+        SCOPED_TRACE(d);
+        p.SetDuty(d);
+        ASSERT_EQ(p.GetDuty(), d);
+        EXPECT_EQ(nResistByDuty(13), (d + p.GetTrait16()) * 15);
+    }
+    p.SetDuty(duty);
 }
 
 TEST_F(FightTest, TheHitEffectGrowsWithTheDamage) {

@@ -118,13 +118,15 @@ TEST(FighterValues, DerivedValuesAreClampedToTheirBounds) {
 }
 
 TEST_F(FighterSetup, FillingASlotKeepsItsValuesWithinTheirBounds) {
+    SetRandomSeed(1);
     PutOpponent(3, 296);
     GetPersonOrTownspersonById(296).SetBaseAbility(1, 100);
     R().FillSlot(3, 6);
-    EXPECT_LE(R().GetDefence(3), 150);
-    EXPECT_LE(R().GetAttack(3), 150);
+    // Might 100 keeps him inside the bounds (a master past them is filled
+    // with the bounds below): the values of the equipment drawn for him.
+    EXPECT_EQ(R().GetDefence(3), 115);
+    EXPECT_EQ(R().GetAttack(3), 105);
     EXPECT_EQ(R().GetSpeed(3), 90);
-    EXPECT_GT(R().GetDefence(3), 30);
 }
 
 // Person 296 at might 131 (100 and a +31 treasure) with the best sword and

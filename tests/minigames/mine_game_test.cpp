@@ -153,10 +153,8 @@ TEST(MineRules, HintsNameAGlitteringNeighbourOrNothingLeftNearby) {
     two.At(1, 1) |= kMineSmall;
     SetRandomSeed(4);
     const MineHint h = ChooseMineHint(two, 100, 0, 15);
-    if (h.message == 1434u) {
-        EXPECT_STREQ(h.word, "右下");
-    }
-    EXPECT_TRUE(h.message == 1434u || h.message == 1435u || h.message == 0u);
+    ASSERT_EQ(h.message, 1434u);
+    EXPECT_STREQ(h.word, "右下");
 }
 
 TEST(MineRules, ScoresAndTheAutomaticResult) {
@@ -293,13 +291,10 @@ TEST_F(MineGame, AJobTakesTheProtagonistsLevelAndRunsOutOfTries) {
     EXPECT_EQ(run.tries, MineTries(2, politics));
     EXPECT_EQ(run.tries, deal.tries);
     EXPECT_EQ(score, MineScore(0, run.points, 22));
-    if (run.endMessage == 1458u) {
-        EXPECT_EQ(run.digs, run.tries);
-        EXPECT_EQ(run.triesLeft, 0);
-    } else {
-        EXPECT_EQ(run.endMessage, 1440u);
-        EXPECT_GT(run.triesLeft, 0);
-    }
+    // The snake digs every cell: the tries run out before the nuggets do.
+    EXPECT_EQ(run.endMessage, 1458u);
+    EXPECT_EQ(run.digs, run.tries);
+    EXPECT_EQ(run.triesLeft, 0);
     EXPECT_EQ(GetLastMiniGameCall().player, 1101);
 }
 

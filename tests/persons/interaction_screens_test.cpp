@@ -71,15 +71,14 @@ TEST_F(InteractionScreens, NursingGivesTheMedicineChosenFromTheList) {
     const int carried = static_cast<int>(GetItemById(171).GetCount());
     OfferNursing(host, 1);
     EXPECT_TRUE(plat::headless::ScriptDone());
+    // The list's first row is the medicine 171 he carries.
     const int given = static_cast<int>(g_MessageText.GetItemArg(0));
-    ASSERT_TRUE(given >= 0 && given < ITEM_COUNT);
+    ASSERT_EQ(given, 171);
     const int kind = GetItemById(given).GetKind();
     EXPECT_TRUE(kind >= 29 && kind <= 31) << given;
     EXPECT_TRUE(GetAnyPersonById(host).TestFlagBit28());
-    EXPECT_EQ(GetAnyPersonById(host).GetIntimacy(), given == 288 ? 2 : 2 * GetItemById(given).GetGrade());
-    if (given == 171) {
-        EXPECT_EQ(static_cast<int>(GetItemById(171).GetCount()), carried - 1);
-    }
+    EXPECT_EQ(GetAnyPersonById(host).GetIntimacy(), 2 * GetItemById(given).GetGrade());
+    EXPECT_EQ(static_cast<int>(GetItemById(171).GetCount()), carried - 1);
     EXPECT_EQ(g_MessageWindow.GetLastText(), g_MessageText.GetText(13018));
 }
 

@@ -1,3 +1,4 @@
+#include "engine/base.h"
 #include "melee/fight.h"
 #include "minigames/mini_games.h"
 #include "persons/shared_steps.h"
@@ -209,9 +210,11 @@ TEST_F(Lessons, ALessonTeachesTheNextArtAndTheTestFollowsTheSkill) {
         EXPECT_LT(score, std::max(90, half + 1));
     }
     g_Shell.SetMiniGamePlayed(15, 1);
+    // Seed 1 on the sample: the drill is fought out and lost, his side
+    // having beaten down part of the other's.
+    SetRandomSeed(1);
     const int played = RunSkillTest(kTeacher, 0);
-    EXPECT_GE(played, 0);
-    EXPECT_LE(played, 100);
+    EXPECT_EQ(played, 14);
     EXPECT_EQ(GetArmyByIndex(0).IsActive() + GetArmyByIndex(99).IsActive(), 0);
 }
 

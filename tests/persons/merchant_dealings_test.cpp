@@ -59,12 +59,13 @@ protected:
 };
 
 TEST_F(MerchantDealings, ThePresentsPoints) {
-    // Eloquence 5, greed 0, 10000 with the catalogue bonus: 2 or 3 points.
-    for (uint32_t draw : {0u, 10999u}) {
-        const int v = nPresentPoints(5, 0, 11000, draw);
-        EXPECT_GE(v, 2);
-        EXPECT_LE(v, 3);
-    }
+    // Eloquence 5, greed 0, 10000 with the catalogue bonus: 2 points on the
+    // lowest draw, 3 on the highest.
+    struct Case {
+        uint32_t draw;
+        int points;
+    } const cases[] = {{0, 2}, {10999, 3}};
+    for (const Case& c : cases) EXPECT_EQ(nPresentPoints(5, 0, 11000, c.draw), c.points) << c.draw;
     EXPECT_EQ(nPresentPoints(0, 3, 1, 0), 0);
     // The whole present through its talk.
     g_amount = 10000;
@@ -75,8 +76,9 @@ TEST_F(MerchantDealings, ThePresentsPoints) {
     EXPECT_EQ(GetProtagonistGold(), gold - 100000);
     const TalkLine* points = talk.Find(13236);
     ASSERT_NE(points, nullptr);
-    EXPECT_GE(points->number0, 1u);
-    EXPECT_LE(points->number0, 3u);
+    // Without the card 10000 gives 2 points whatever the draw below 10000.
+    ASSERT_EQ(ProtagonistOwnsCatalogueEntry(1069), 0);
+    EXPECT_EQ(points->number0, 2u);
     EXPECT_EQ(GetProtagonist().GetJobStatus(), 3);
 }
 

@@ -66,9 +66,10 @@ TEST_F(OrdersAtFacility, APartialFashionTakesTheSlotHalfTheTimeAndHalfOrLessNeve
         if (GetPlaceById(p).IsHeld() && GetPlaceById(p).GetNameSuffixKind() != 4 &&
             GetPlaceById(p).GetCountryId() == country)
             ++counted;
-    ASSERT_GE(counted, 2);
-    // One place short: the share is 10 x (n - 1) / n.
+    ASSERT_GE(counted, 3);
+    // One place short: the share is 10 x (n - 1) / n, more than half.
     const int pct = FashionPercent(counted - 1, counted);
+    ASSERT_GE(pct, 6);
     int taken = 0;
     for (uint32_t seed = 1; seed <= 40; ++seed) {
         for (int s = 0; s < 3; ++s) Town(184).SetSpecialty(s, GOODS_NONE);
@@ -79,12 +80,8 @@ TEST_F(OrdersAtFacility, APartialFashionTakesTheSlotHalfTheTimeAndHalfOrLessNeve
         EXPECT_EQ(Hero().GetJobResult(), pct);
         if (Town(184).GetSpecialty(0) == 54) ++taken;
     }
-    if (pct >= 6) {
-        EXPECT_GT(taken, 5);
-        EXPECT_LT(taken, 35);
-    } else {
-        EXPECT_EQ(taken, 0);
-    }
+    EXPECT_GT(taken, 5);
+    EXPECT_LT(taken, 35);
     // Half the places or fewer: never.
     for (int s = 0; s < 3; ++s) Town(184).SetSpecialty(s, GOODS_NONE);
     SpreadFashion(184, counted);

@@ -17,7 +17,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -130,14 +129,37 @@ protected:
 TEST_F(RegistryScreens, AGroupSceneAndTheTenPersonScene) {
     const int members[3] = {4, 49, 211};
     const CPoint layout[3] = {{164, 224}, {340, 224}, {516, 224}};
+    for (const char* name : {"registry-group", "registry-group-reward", "registry-ten"}) ForgetCaptured(name);
     // The caption waits for a click: the portraits have risen by then.
-    Script(At(3000) + "capture registry-group\n" + Click(3100, 400, 300) + "\n" + At(4500) +
+    Script(At(3000) + "capture registry-group\n" + Click(3100, 400, 300) + At(4500) +
            "capture registry-group-reward\n" + Click(4600, 400, 300));
     PlayGroupRegistrationScene(members, layout, 3, 4, 16, 10353);
     Script(At(3000) + "capture registry-ten\n" + Click(3100, 400, 300));
     PlayTenPersonScene();
-    for (const char* name : {"registry-group", "registry-group-reward", "registry-ten"})
-        EXPECT_TRUE(std::ifstream(CaptureDir() + "/" + name + ".png").good()) << name;
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    // A card (120 x 192) risen 80 pixels above its place shows its face,
+    // frame and name; the dark of the scene lies below it, where it rose
+    // from. The captions sit on paper under the cards.
+    const auto card = [](const CPoint& at) { return e2e::Area{at.x, at.y - 80, 120, 192}; };
+    const e2e::Picture group = Captured("registry-group");
+    for (const CPoint& at : layout) {
+        EXPECT_GE(e2e::Colours(group, card(at)), 50) << at.x;
+        EXPECT_EQ(e2e::Colours(group, e2e::Area{at.x, at.y + 120, 120, 80}), 1) << at.x;
+    }
+    EXPECT_GE(e2e::Count(group, e2e::Area{296, 468, 208, 64}, e2e::IsPaper), 1000);
+    // The reward: his card alone in the middle, the members' faded away.
+    const e2e::Picture reward = Captured("registry-group-reward");
+    EXPECT_GE(e2e::Colours(reward, e2e::Area{340, 156, 120, 192}), 50);
+    for (const CPoint& at : {layout[0], layout[2]}) EXPECT_EQ(e2e::Colours(reward, card(at)), 1) << at.x;
+    EXPECT_GE(e2e::Count(reward, e2e::Area{272, 428, 256, 44}, e2e::IsPaper), 1000);
+    // The ten in two rows of five; the first row's places below it dark.
+    const e2e::Picture ten = Captured("registry-ten");
+    for (int i = 0; i < 10; ++i) {
+        const CPoint at{36 + 152 * (i % 5), 112 + 224 * (i / 5)};
+        EXPECT_GE(e2e::Colours(ten, card(at)), 50) << i;
+    }
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(e2e::Colours(ten, e2e::Area{36 + 152 * i, 228, 120, 24}), 1) << i;
+    EXPECT_GE(e2e::Count(ten, e2e::Area{296, 468, 208, 40}, e2e::IsPaper), 600);
 }
 
 TEST_F(RegistryScreens, EveryPersonOfTheScenesHasHisPortraitAndFace) {

@@ -69,12 +69,12 @@ TEST_F(SharedSteps, KIsForthcomingFromIntimacyFifty) {
     EXPECT_EQ(bWillIntroduceColleague(k), 0);
     GetProtagonistTable().SetInstructedFaction(FACTION_NONE);
     // Nor for a merchant's man.
-    for (int id = 0; id < 800; ++id)
-        if (GetAnyPersonById(id).GetFactionKind() == FACTION_KIND_MERCHANT_HOUSE) {
-            GetAnyPersonById(id).SetIntimacy(100);
-            EXPECT_EQ(bWillIntroduceColleague(id), 0);
-            break;
-        }
+    int merchant = PERSON_NONE;
+    for (int id = 0; id < 800 && merchant == PERSON_NONE; ++id)
+        if (GetAnyPersonById(id).GetFactionKind() == FACTION_KIND_MERCHANT_HOUSE) merchant = id;
+    ASSERT_NE(merchant, PERSON_NONE);
+    GetAnyPersonById(merchant).SetIntimacy(100);
+    EXPECT_EQ(bWillIntroduceColleague(merchant), 0);
     // His master is forthcoming whatever the intimacy.
     K().SetIntimacy(0);
     GetProtagonist().SetSwordMaster(k);
@@ -174,8 +174,9 @@ TEST_F(SharedSteps, APlayedDrillClearsItsArmiesAndRestoresTheMusic) {
     const int score = nRunDrillBattle(2, k, PLACE_NONE);
     EXPECT_EQ(activeDuringBattle, 2);
     EXPECT_EQ(commanderDuringBattle, k);
-    EXPECT_GE(score, 0);
-    EXPECT_LE(score, 100);
+    // Ended at the first action with the other side whole: the least score
+    // of a lost drill.
+    EXPECT_EQ(score, 4);
     EXPECT_EQ(GetArmyByIndex(0).IsActive(), 0);
     EXPECT_EQ(GetArmyByIndex(99).IsActive(), 0);
     EXPECT_EQ(g_GameSound.GetBGMNum(), music);

@@ -116,11 +116,11 @@ TEST_F(TownContest, ThirtyDaysWithTwoRivalsEndInTheLordsVerdict) {
     for (int i = 0; i < 4; ++i) merits.push_back(GetAnyPersonById(Hero().GetAgentPerson(i)).GetOwnMerit());
     EXPECT_EQ(SettleContestAwayResult(), winner);
     EXPECT_EQ(GetRegionTable().GetGuildFactionId(region), winnerHouse);
-    for (int i = 0; i < 4; ++i) {
-        const int gain = GetAnyPersonById(Hero().GetAgentPerson(i)).GetOwnMerit() - merits[i];
-        EXPECT_GE(gain, 0);
-        EXPECT_LE(gain, kMeritRewardMax);
-    }
+    // His house lost: each agent gains a twenty-fifth of his value
+    // (880, 1894, 1965 and 1818).
+    std::vector<int> gains;
+    for (int i = 0; i < 4; ++i) gains.push_back(GetAnyPersonById(Hero().GetAgentPerson(i)).GetOwnMerit() - merits[i]);
+    EXPECT_EQ(gains, (std::vector<int>{35, 75, 78, 72}));
     // Three houses in the lord's slots: the winner 9, the others 3.
     ASSERT_NE(winner, 0);
     for (int s = 0; s < 3; ++s)

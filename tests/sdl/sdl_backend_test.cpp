@@ -83,27 +83,36 @@ TEST_F(SdlBackend, OpensAnEightHundredBySixHundredWindowAndShowsThePresentedPage
 }
 
 TEST_F(SdlBackend, ThePictureIsKeptInATextureFormatTheRendererTakesAsItIs) {
-    // So that SDL converts nothing on a present: RGB555 where the renderer
-    // samples it, else a 32-bit format of its own list that Present fills;
-    // without a renderer, the window surface's own format.
-    if (!plat::sdl::UsesRenderer()) {
-        SDL_Surface* surface = SDL_GetWindowSurface(window_);
-        ASSERT_NE(surface, nullptr) << SDL_GetError();
-        EXPECT_EQ(plat::sdl::TextureFormat(), surface->format->format)
-            << SDL_GetPixelFormatName(plat::sdl::TextureFormat());
-        EXPECT_EQ(SDL_GetRenderer(window_), nullptr);
-        return;
-    }
-    SDL_RendererInfo info{};
-    ASSERT_EQ(SDL_GetRendererInfo(SDL_GetRenderer(window_), &info), 0) << SDL_GetError();
-    uint32_t format = plat::sdl::TextureFormat();
-    const uint32_t* begin = info.texture_formats;
-    const uint32_t* end = begin + info.num_texture_formats;
-    EXPECT_NE(std::find(begin, end, format), end) << SDL_GetPixelFormatName(format);
-    if (format == SDL_PIXELFORMAT_RGB555) {
-        EXPECT_TRUE(info.flags & SDL_RENDERER_ACCELERATED) << info.name;
-    } else {
-        EXPECT_EQ(SDL_BYTESPERPIXEL(format), 4) << SDL_GetPixelFormatName(format);
+    // So that SDL converts nothing on a present: RGB555 where an accelerated
+    // renderer samples it, else the 32-bit R, G, B, A order of its own list
+    // that Present fills; without a renderer, the window surface's own format.
+    // The window is drawn each way in turn, whatever the run asks for.
+    for (const bool renderer : {false, true}) {
+        SCOPED_TRACE(renderer ? "renderer" : "window surface");
+        plat::DestroyFrameWindow();
+        SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, renderer ? "opengl" : "software", SDL_HINT_OVERRIDE);
+        OpenWindow();
+        SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+        ASSERT_TRUE(SettleAt(W, H));
+        ASSERT_EQ(plat::sdl::UsesRenderer(), renderer);
+        const uint32_t format = plat::sdl::TextureFormat();
+        if (!renderer) {
+            SDL_Surface* surface = SDL_GetWindowSurface(window_);
+            ASSERT_NE(surface, nullptr) << SDL_GetError();
+            EXPECT_EQ(format, surface->format->format) << SDL_GetPixelFormatName(format);
+            EXPECT_EQ(SDL_GetRenderer(window_), nullptr);
+            continue;
+        }
+        SDL_RendererInfo info{};
+        ASSERT_EQ(SDL_GetRendererInfo(SDL_GetRenderer(window_), &info), 0) << SDL_GetError();
+        const uint32_t* begin = info.texture_formats;
+        const uint32_t* end = begin + info.num_texture_formats;
+        EXPECT_NE(std::find(begin, end, format), end) << SDL_GetPixelFormatName(format);
+        // SDL counts any OpenGL as accelerated, a software rasteriser too.
+        ASSERT_TRUE(info.flags & SDL_RENDERER_ACCELERATED) << info.name;
+        const bool samples555 = std::find(begin, end, SDL_PIXELFORMAT_RGB555) != end;
+        EXPECT_EQ(format, samples555 ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGBA32)
+            << SDL_GetPixelFormatName(format);
     }
 }
 

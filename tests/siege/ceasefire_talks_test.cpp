@@ -240,32 +240,47 @@ TEST_F(CeasefireTalksTest, AFairDemandWithUnsuitedMonthsGetsACounterWithRolledMo
     ASSERT_EQ(g_Questions.size(), 1u);
     EXPECT_EQ(g_Questions[0], 12598);
     EXPECT_EQ(p.camp, 1) << "the agreed terms keep the proposer's camp";
-    EXPECT_GE(p.months, 1);
+    // The attackers are twice as strong: the months are rolled in 10..13.
+    ASSERT_GE(pa, 2 * pd);
+    EXPECT_GE(p.months, 10);
     EXPECT_LE(p.months, 13);
     EXPECT_EQ(m_record->Header().ceaseMonths, p.months);
 }
 
 TEST_F(CeasefireTalksTest, TheCommanderWeighsTheProtagonistsProposal) {
-    // The protagonist is an officer of the attackers; the score decides.
+    // The protagonist is an officer of the attackers; the score decides: at
+    // 200 or below the commander will not hear of it, above it he takes terms
+    // that fit the score. With every work of the castle fallen the attackers
+    // are well ahead.
+    struct Case {
+        const char* name;
+        bool worksFallen, ahead;
+        int answer;     // the commander's line to terms that fit the score
+        int farAnswer;  // ... and to terms far from it
+    };
+    const Case cases[] = {{"works standing", false, false, 12539, 12539}, {"works fallen", true, true, 12540, 12542}};
     g_Shell.SetProtagonistId(kOfficer);
     Unit(*m_record, 6, 5, 500, 0, 80, AREA_RING, kOfficer);
-    const int own = nGetSiegeScore(*m_record, 1);
-    CeasefireTerms p = Proposal(1, kOfficer, CEASE_TERM_NONE, 0);
-    p.value = own;
-    const int result = ConsultOnCeasefire(*m_record, 1, kOfficer, p);
-    EXPECT_EQ(Said(12538), 1);
-    if (own <= 200) {
-        EXPECT_EQ(result, 0);
-        EXPECT_EQ(Said(12539), 1);
-    } else {
-        EXPECT_EQ(result, 1);
-        EXPECT_EQ(Said(12540), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.worksFallen) {
+            m_record->Header().startDefence = 100;
+            for (int w = 0; w < WAR_WORK_COUNT; ++w) m_record->Header().SetWork(w, 0, 0);
+        }
+        const int own = nGetSiegeScore(*m_record, 1);
+        ASSERT_EQ(own > 200, c.ahead) << own;
+        g_Lines.clear();
+        CeasefireTerms p = Proposal(1, kOfficer, CEASE_TERM_NONE, 0);
+        p.value = own;
+        EXPECT_EQ(ConsultOnCeasefire(*m_record, 1, kOfficer, p), c.ahead ? 1 : 0);
+        EXPECT_EQ(Said(12538), 1);
+        EXPECT_EQ(Said(c.answer), 1);
+        // Far from the score: not fitting.
+        g_Lines.clear();
+        p.value = own + 101;
+        EXPECT_EQ(ConsultOnCeasefire(*m_record, 1, kOfficer, p), 0);
+        EXPECT_EQ(Said(c.farAnswer), 1);
     }
-    // Far from the score: not fitting.
-    g_Lines.clear();
-    p.value = own + 101;
-    EXPECT_EQ(ConsultOnCeasefire(*m_record, 1, kOfficer, p), 0);
-    EXPECT_EQ(Said(12539) + Said(12542), 1);
 }
 
 TEST_F(CeasefireTalksTest, TheProtagonistCommanderHearsHisOfficersAdviceByGrade) {
@@ -522,7 +537,9 @@ TEST_F(ComputerOfferTest, ADefendersWithdrawalOfferCarriesRolledMonths) {
     EXPECT_EQ(Said(12596), 1);
     const WarHeaderRecord& h = r.Header();
     EXPECT_EQ(h.ceasePolitical, CEASE_TERM_WITHDRAW);
-    EXPECT_GE(h.ceaseMonths, 1);
+    // The attackers are twice as strong: the months are rolled in 10..13.
+    ASSERT_GE(nGetFactionStrength(probe.attackerFaction), 2 * nGetFactionStrength(probe.defenderFaction));
+    EXPECT_GE(h.ceaseMonths, 10);
     EXPECT_LE(h.ceaseMonths, 13);
 }
 

@@ -161,12 +161,23 @@ TEST_F(SiegeTest, ACastleTakenByALordsForceKeepsAThousandSoldiersAndItsMendedDef
     ASSERT_EQ(castle.GetDefence(), 30);
     const int oldOwner = castle.GetOwnerFactionId();
     ASSERT_NE(oldOwner, 0);
+    // What survives the storm is cut to the floor of the taker's power
+    // (1000 to 5000); the lord's force taking it is far stronger.
+    ASSERT_GE(GetFactionById(0).nGetPower(), 5000);
+    // The defenders were worn down: their morale and training, which the
+    // castle takes from them, lie below the floors the taker keeps.
+    CArmy& defenders = GetArmyByIndex(6);
+    defenders.SetMorale(10);
+    defenders.Record().troops.training = 10;
     EndSiege(&r);
-    EXPECT_GE(castle.GetSoldiers(), 1000);
-    EXPECT_LE(castle.GetSoldiers(), 5000);
+    ASSERT_EQ(castle.GetOwnerFactionId(), 0);
+    EXPECT_EQ(castle.GetSoldiers(), 5000);
     EXPECT_EQ(castle.GetDefence(), 70);
+    // 50 and 30, each with a draw below 10.
     EXPECT_GE(castle.GetMorale(), 50);
+    EXPECT_LT(castle.GetMorale(), 60);
     EXPECT_GE(castle.GetTraining(), 30);
+    EXPECT_LT(castle.GetTraining(), 40);
 }
 
 TEST_F(SiegeTest, TheCaptureChanceFallsWithAbilitiesAndAFineHorse) {

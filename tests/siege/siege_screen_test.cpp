@@ -705,10 +705,10 @@ TEST_F(SiegeScreenTest, TheAreaPicturesAreCutOutByTheirAlpha) {
     OpenSiegeScreen(&r);
     ASSERT_NE(g_SiegeScreen, nullptr);
     CSiegeScreen& s = *g_SiegeScreen;
-    for (int i = 0; i < SIEGE_CASTLE_PICTURES; ++i)
-        if (s.castlePictures[i]) {
-            EXPECT_FALSE(s.castlePictures[i]->HasKey()) << i;
-        }
+    for (int i = 0; i < SIEGE_CASTLE_PICTURES; ++i) {
+        ASSERT_NE(s.castlePictures[i], nullptr) << i;
+        EXPECT_FALSE(s.castlePictures[i]->HasKey()) << i;
+    }
     ASSERT_NE(s.overlay, nullptr);
     ASSERT_TRUE(s.overlay->bIsVisible());
     const CSurface* pic = s.overlay->surface;

@@ -206,10 +206,10 @@ TEST_F(SiegeTutorialTest, TheLectureRunsItsStepsAndFormsTheReliefOfPlace95) {
     }
     // The deployment dragged units 5..9 to the main gate; 9 ends delegated
     // and taken back.
-    for (int u = 5; u <= 9; ++u)
-        if (r.Unit(u).bIsFit()) {
-            EXPECT_EQ(r.Unit(u).GetArea(), AREA_MAIN_GATE) << u;
-        }
+    for (int u = 5; u <= 9; ++u) {
+        ASSERT_TRUE(r.Unit(u).bIsFit()) << u;
+        EXPECT_EQ(r.Unit(u).GetArea(), AREA_MAIN_GATE) << u;
+    }
     EXPECT_EQ(r.Unit(9).bIsCommanded(), 1);
     EXPECT_EQ(g_SiegeScreen->mode, SIEGE_MODE_BATTLE_MENU);
 }
@@ -443,10 +443,10 @@ TEST_F(SiegeTutorialTest, DayTwoEndsAtUnit5WithTheMainGateDown) {
     EXPECT_GT(kept, 0);
     // Unit 2 was shown the quick menu and holds; units 5..9 are the player's.
     EXPECT_EQ(r.Unit(2).GetDoneAction(), 2);
-    for (int u = 5; u <= 9; ++u)
-        if (r.Unit(u).bHasPerson()) {
-            EXPECT_EQ(r.Unit(u).bIsCommanded(), 1) << u;
-        }
+    for (int u = 5; u <= 9; ++u) {
+        ASSERT_TRUE(r.Unit(u).bHasPerson()) << u;
+        EXPECT_EQ(r.Unit(u).bIsCommanded(), 1) << u;
+    }
 }
 
 // The two lessons of the war guide played three times over in one process:

@@ -211,12 +211,15 @@ TEST_F(ArmyRaising, UnitGeneralsAreNoHigherThanTheCommanderAndSortedByClass) {
 }
 
 TEST_F(ArmyRaising, ARaisedArmyHasNarratorsInTheSlotsLeft) {
-    Officer(0, 3);
+    const int officer = Officer(0, 3);
     ArmyTroopRecord t{};
     ASSERT_EQ(bRaiseArmyAtPlace(m_castle, t, AttackOrder(), 1234), 1);
     EXPECT_EQ(t.transported, 1234);
-    const int unitGenerals = t.officers[0] == m_holder ? 1 : 0;
-    for (int i = 1 + unitGenerals; i < 5; ++i) EXPECT_EQ(t.officers[i], CASTLE_NARRATOR) << i;
+    // The holder leads, the officer of class 3 is the unit general, and
+    // narrators take the three slots left.
+    ASSERT_EQ(t.officers[0], m_holder);
+    EXPECT_EQ(t.officers[1], officer);
+    for (int i = 2; i < 5; ++i) EXPECT_EQ(t.officers[i], CASTLE_NARRATOR) << i;
     EXPECT_GE(t.soldiers, 500u);
     // A town raises nothing.
     EXPECT_EQ(bRaiseArmyAtPlace(FIRST_TOWN, t, AttackOrder(), 0), 0);

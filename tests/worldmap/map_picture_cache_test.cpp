@@ -222,12 +222,18 @@ TEST_F(MapPictureCacheTest, LowestCentreAndOpenSeaLeaveNoStaleStrip) {
     }
     Draw(CPoint{8, 5});
     Write("map_zoomed_lowest_centre");
-    // Block positions left of and above the map draw picture 0.
-    for (int s = 0; s < 20; ++s) {
-        if (g_MapPictureCache.loadedBlocks[s] != kMapSlotEmpty) {
-            EXPECT_LT(g_MapPictureCache.loadedBlocks[s], 1360);
+    // Block positions left of and above the map draw picture 0: about (8, 5)
+    // the view starts in block column -1 and row -1.
+    int offMap = 0;
+    for (int r = -1; r < 4; ++r)
+        for (int c = -1; c < 3; ++c) {
+            const uint16_t id = g_MapPictureCache.loadedBlocks[MapBlockSlotOf(c, r)];
+            ASSERT_NE(id, kMapSlotEmpty) << c << "," << r;
+            if (c >= 0 && r >= 0) continue;
+            EXPECT_EQ(id, 0) << c << "," << r;
+            ++offMap;
         }
-    }
+    EXPECT_EQ(offMap, 8);
     Draw(CPoint{2, 270});
     Write("map_zoomed_open_sea");
 }

@@ -359,9 +359,8 @@ TEST_F(WorldMapSceneTest, ArmyModeHidesTheMarksAndFiresTheArmyTrigger) {
     scene_->ShowControls(1);
     ASSERT_NE(scene_->markedButtons[0], nullptr);
     for (CTextButton* b : scene_->markedButtons) {
-        if (b) {
-            EXPECT_FALSE(b->bIsVisible());
-        }
+        ASSERT_NE(b, nullptr);
+        EXPECT_FALSE(b->bIsVisible());
     }
     scene_->OnArrive(RUN_NORMAL);
     EXPECT_TRUE(army.Record().state.flags & 0x20);

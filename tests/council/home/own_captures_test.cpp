@@ -6,6 +6,7 @@
 #include "engine/screen_buffer.h"
 #include "persons/interaction_talk.h"
 #include "tests/facilities/facility_fixture.h"
+#include "ui/message_text.h"
 #include "ui/message_window.h"
 #include "world/ids.h"
 #include "world/item_table.h"
@@ -139,23 +140,55 @@ TEST_F(OwnCaptures, ATeaGathering) {
     GiveItemToPerson(made, Me(), 1);
     auto scene = Open<COwnTeaRoomScene>();
     g_MessageWindow.Begin(COwnScene::kTalkZ);
+    // The room before the guests come is what the gathering is compared with.
+    ShootBefore("own_tea_gathering_seated");
+    ForgetCaptured("own_tea_gathering_left");
     Tour("own_tea_gathering", {});
     // While the guests sit the status panel shows its first part alone; the
     // full panel comes back as they leave.
     const std::function<void()> tour = facilitytest::g_onTick;
     std::vector<uint32_t> panels;
+    const std::string secondGreeting = g_MessageText.GetText(14804);
+    bool seated = false;
     facilitytest::g_onTick = [&] {
         if (g_MessageWindow.bIsOpen()) panels.push_back(g_StatusPanelRequest.shown ? g_StatusPanelRequest.parts : 0);
+        // The second guest greets: all three sit.
+        if (!seated && g_MessageWindow.bIsOpen() && g_MessageWindow.GetLastText() == secondGreeting) {
+            seated = true;
+            Capture("own_tea_gathering_seated");
+        }
         tour();
     };
     scene->HoldGathering(lord, guest);
     g_MessageWindow.End();
+    Shoot("own_tea_gathering_left");
     EXPECT_TRUE(Said(14803));
     const auto restored = std::find(panels.begin(), panels.end(), 0x717u);
     ASSERT_GT(restored - panels.begin(), 3);
     EXPECT_TRUE(std::all_of(panels.begin(), restored, [](uint32_t parts) { return parts == 1; }));
     EXPECT_EQ(g_StatusPanelRequest.shown, 1u);
     EXPECT_EQ(g_StatusPanelRequest.parts, 0x717u);
+
+    // On the screen: the status box at the upper left, the host's frame at
+    // the upper right and the two guests' at the left, where the room
+    // showed; no command buttons beside the host.
+    ASSERT_TRUE(seated);
+    const e2e::Area box{16, 14, 400, 84}, commands{626, 12, 40, 30};
+    const e2e::Area frames[3] = {{672, 16, 96, 94}, {32, 110, 96, 94}, {32, 245, 96, 94}};
+    EXPECT_GT(ChangedFromBefore("own_tea_gathering_seated", box), 200 * 42 / 2);
+    for (const e2e::Area& frame : frames) {
+        EXPECT_GT(ChangedFromBefore("own_tea_gathering_seated", frame), 48 * 47 / 2) << frame.x << "," << frame.y;
+        EXPECT_GE(e2e::Colours(Captured("own_tea_gathering_seated"), frame), 30) << frame.x << "," << frame.y;
+    }
+    EXPECT_EQ(ChangedFromBefore("own_tea_gathering_seated", commands), 0);
+    // After they left: the full panel, its command buttons back at the upper
+    // right; the frames gone, the room showing again where they stood.
+    const e2e::Picture room = Captured("own_tea_gathering_seated_before");
+    const e2e::Picture left = Captured("own_tea_gathering_left");
+    EXPECT_GT(e2e::Differing(room, left, box), 200 * 42 / 2);
+    EXPECT_GT(e2e::Differing(room, left, commands), 20 * 15 / 2);
+    for (const e2e::Area& gone : {e2e::Area{676, 56, 88, 50}, e2e::Area{36, 112, 88, 88}, e2e::Area{36, 249, 88, 86}})
+        EXPECT_EQ(e2e::Differing(room, left, gone), 0) << gone.x << "," << gone.y;
 }
 
 }  // namespace
