@@ -37,22 +37,47 @@ using simtest::SimWorld;
 
 class Simulation : public SimWorld {};
 
-TEST_F(Simulation, TwoYearsRaiseArmiesAgainstCastlesTheyDoNotHold) {
-    SimulationReport run = RunWorldSimulation(2, 7);
-    ASSERT_EQ(run.ok, 1);
-    EXPECT_EQ(run.days, 720u);
-    EXPECT_GT(run.armiesRaised, 0);
-    // The armies still in the field at the end march on places of others.
-    int marching = 0;
+// The armies marching on a place as each day begins: the army-days seen and
+// those whose target their own faction held.
+struct SimulateTestMarchWatch {
+    int marchDays = 0;
+    std::vector<int> onTheirOwn;
+};
+SimulateTestMarchWatch& SimulateTestMarches() {
+    static SimulateTestMarchWatch watch;
+    return watch;
+}
+void SimulateTestWatchMarches(const char* step) {
+    if (std::strcmp(step, "header") != 0) return;
     for (int i = 0; i < ARMY_COUNT; ++i) {
         CArmy& army = GetArmyByIndex(i);
         if (!army.IsActive() || army.GetOrderKind() != ORDER_ATTACK_PLACE) continue;
         const int target = army.GetTargetPlaceId();
         if (!bIsValidPlaceId(target)) continue;
-        ++marching;
+        ++SimulateTestMarches().marchDays;
+        if (GetPlaceById(target).GetOwnerFactionId() == army.GetFactionId()) SimulateTestMarches().onTheirOwn.push_back(i);
+    }
+}
+
+TEST_F(Simulation, TwoYearsRaiseArmiesAgainstCastlesTheyDoNotHold) {
+    SimulateTestMarches() = SimulateTestMarchWatch();
+    SetDailyStepObserver(SimulateTestWatchMarches);
+    SimulationReport run = RunWorldSimulation(2, 7);
+    SetDailyStepObserver(nullptr);
+    ASSERT_EQ(run.ok, 1);
+    EXPECT_EQ(run.days, 720u);
+    EXPECT_GT(run.armiesRaised, 0);
+    // The armies still in the field at the end march on places of others.
+    for (int i = 0; i < ARMY_COUNT; ++i) {
+        CArmy& army = GetArmyByIndex(i);
+        if (!army.IsActive() || army.GetOrderKind() != ORDER_ATTACK_PLACE) continue;
+        const int target = army.GetTargetPlaceId();
+        if (!bIsValidPlaceId(target)) continue;
         EXPECT_NE(GetPlaceById(target).GetOwnerFactionId(), army.GetFactionId()) << "army " << i;
     }
-    EXPECT_GT(marching, 0);
+    // The end may find none: the marches are watched day by day.
+    EXPECT_GT(SimulateTestMarches().marchDays, 0);
+    EXPECT_EQ(SimulateTestMarches().onTheirOwn, std::vector<int>{});
 }
 
 TEST_F(Simulation, OneSeedGivesOneWorldWhateverRanBefore) {
