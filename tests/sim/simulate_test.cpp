@@ -37,31 +37,37 @@ using simtest::SimWorld;
 
 class Simulation : public SimWorld {};
 
-// The armies marching on a place as each day begins: the army-days seen and
-// those whose target their own faction held.
-struct SimulateTestMarchWatch {
+// The armies in the field as each day begins: the army-days seen, the most
+// soldiers one of them led, the days of armies marching on a place, and the
+// armies seen marching on a place their own faction held.
+struct SimulateTestArmyWatch {
+    int armyDays = 0;
+    int most = 0;
     int marchDays = 0;
     std::vector<int> onTheirOwn;
 };
-SimulateTestMarchWatch& SimulateTestMarches() {
-    static SimulateTestMarchWatch watch;
+SimulateTestArmyWatch& SimulateTestArmies() {
+    static SimulateTestArmyWatch watch;
     return watch;
 }
-void SimulateTestWatchMarches(const char* step) {
+void SimulateTestWatchArmies(const char* step) {
     if (std::strcmp(step, "header") != 0) return;
+    SimulateTestArmyWatch& watch = SimulateTestArmies();
     for (int i = 0; i < ARMY_COUNT; ++i) {
         CArmy& army = GetArmyByIndex(i);
-        if (!army.IsActive() || army.GetOrderKind() != ORDER_ATTACK_PLACE) continue;
+        if (!army.IsActive()) continue;
+        ++watch.armyDays;
+        watch.most = std::max(watch.most, army.GetSoldiers());
         const int target = army.GetTargetPlaceId();
-        if (!bIsValidPlaceId(target)) continue;
-        ++SimulateTestMarches().marchDays;
-        if (GetPlaceById(target).GetOwnerFactionId() == army.GetFactionId()) SimulateTestMarches().onTheirOwn.push_back(i);
+        if (army.GetOrderKind() != ORDER_ATTACK_PLACE || !bIsValidPlaceId(target)) continue;
+        ++watch.marchDays;
+        if (GetPlaceById(target).GetOwnerFactionId() == army.GetFactionId()) watch.onTheirOwn.push_back(i);
     }
 }
 
 TEST_F(Simulation, TwoYearsRaiseArmiesAgainstCastlesTheyDoNotHold) {
-    SimulateTestMarches() = SimulateTestMarchWatch();
-    SetDailyStepObserver(SimulateTestWatchMarches);
+    SimulateTestArmies() = SimulateTestArmyWatch();
+    SetDailyStepObserver(SimulateTestWatchArmies);
     SimulationReport run = RunWorldSimulation(2, 7);
     SetDailyStepObserver(nullptr);
     ASSERT_EQ(run.ok, 1);
@@ -76,8 +82,8 @@ TEST_F(Simulation, TwoYearsRaiseArmiesAgainstCastlesTheyDoNotHold) {
         EXPECT_NE(GetPlaceById(target).GetOwnerFactionId(), army.GetFactionId()) << "army " << i;
     }
     // The end may find none: the marches are watched day by day.
-    EXPECT_GT(SimulateTestMarches().marchDays, 0);
-    EXPECT_EQ(SimulateTestMarches().onTheirOwn, std::vector<int>{});
+    EXPECT_GT(SimulateTestArmies().marchDays, 0);
+    EXPECT_EQ(SimulateTestArmies().onTheirOwn, std::vector<int>{});
 }
 
 TEST_F(Simulation, OneSeedGivesOneWorldWhateverRanBefore) {
@@ -276,26 +282,6 @@ TEST_F(Simulation, TenYearsKeepEveryStoreWithinItsCapAndRepeatForOneSeed) {
     ASSERT_EQ(again.ok, 1);
     EXPECT_EQ(again.save, run.save);
     EXPECT_EQ(again.transcript, run.transcript);
-}
-
-// The armies in the field as each day begins: the army-days seen and the
-// most soldiers one of them led.
-struct SimulateTestArmyWatch {
-    int armyDays = 0;
-    int most = 0;
-};
-SimulateTestArmyWatch& SimulateTestArmies() {
-    static SimulateTestArmyWatch watch;
-    return watch;
-}
-void SimulateTestWatchArmies(const char* step) {
-    if (std::strcmp(step, "header") != 0) return;
-    for (int i = 0; i < ARMY_COUNT; ++i) {
-        CArmy& army = GetArmyByIndex(i);
-        if (!army.IsActive()) continue;
-        ++SimulateTestArmies().armyDays;
-        SimulateTestArmies().most = std::max(SimulateTestArmies().most, army.GetSoldiers());
-    }
 }
 
 TEST_F(Simulation, FiveYearsOfSeedOneFightAReliefBattleAtASiege) {
