@@ -74,21 +74,14 @@ TEST_F(Artisan, AWorkOrderedAtIntimacyZeroIsHandedOverFiftyFiveDaysLater) {
 TEST_F(Artisan, WithNothingToMakeHeDeclinesBeforeAnythingIsPaid) {
     // No art object he could make: the constant art objects (kinds 8 and 9)
     // become weapons for this test; the works are all constant items.
-    std::vector<std::pair<int, uint16_t>> saved;
+    facilitytest::ScopedItemTypeWords rows;
     for (int id = 0; id <= 254; ++id) {
-        auto& row = const_cast<ItemStaticRecord&>(GetItemStaticRecord(id));
-        const int kind = (row.typeWord & ITEM_TYPE_KIND) >> 6;
+        const uint16_t word = GetItemStaticRecord(id).typeWord;
+        const int kind = (word & ITEM_TYPE_KIND) >> 6;
         if (kind != 8 && kind != 9) continue;
-        saved.emplace_back(id, row.typeWord);
-        row.typeWord = static_cast<uint16_t>(row.typeWord & ~ITEM_TYPE_KIND);
+        rows.Set(id, static_cast<uint16_t>(word & ~ITEM_TYPE_KIND));
     }
-    ASSERT_FALSE(saved.empty());
-    struct Restore {
-        std::vector<std::pair<int, uint16_t>>& rows;
-        ~Restore() {
-            for (auto [id, word] : rows) const_cast<ItemStaticRecord&>(GetItemStaticRecord(id)).typeWord = word;
-        }
-    } restore{saved};
+    ASSERT_FALSE(rows.empty());
     auto scene = Enter(1001);
     ASSERT_GE(scene->GetEntry(), 0);
     GetAnyPersonById(1001).SetIntimacy(0);

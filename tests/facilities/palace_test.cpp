@@ -11,9 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <utility>
-#include <vector>
-
 namespace {
 
 using facilitytest::TownHouseTest;
@@ -54,17 +51,10 @@ TEST_F(Palace, OnlyASwordOrASpearEntersAndTheContestIsHeldOnce) {
 TEST_F(Palace, TheChampionOfEightBoutsGetsTheSwordTitlesAPrizeDisciplesAndFame) {
     // The official holds two of the four prizes. The sample's are stock
     // goods, which nobody owns: these two become unique pieces for the test.
-    std::vector<std::pair<int, uint16_t>> saved;
-    struct Restore {
-        std::vector<std::pair<int, uint16_t>>& rows;
-        ~Restore() {
-            for (auto [id, word] : rows) const_cast<ItemStaticRecord&>(GetItemStaticRecord(id)).typeWord = word;
-        }
-    } restore{saved};
+    facilitytest::ScopedItemTypeWords rows;
     for (int item : {13, 41}) {
-        auto& row = const_cast<ItemStaticRecord&>(GetItemStaticRecord(item));
-        saved.emplace_back(item, row.typeWord);
-        row.typeWord = static_cast<uint16_t>((row.typeWord & ~ITEM_TYPE_GRADE) | ITEM_FIRST_UNIQUE_GRADE);
+        const uint16_t word = GetItemStaticRecord(item).typeWord;
+        rows.Set(item, static_cast<uint16_t>((word & ~ITEM_TYPE_GRADE) | ITEM_FIRST_UNIQUE_GRADE));
         GetItemById(item).SetOwner(CPalaceScene::kPrizeGiver);
         ASSERT_EQ(GetItemById(item).GetOwner(), CPalaceScene::kPrizeGiver) << item;
     }

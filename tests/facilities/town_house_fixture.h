@@ -8,6 +8,8 @@
 #include "tests/facilities/facility_fixture.h"
 #include "tests/persons/talk_recorder.h"
 #include "world/ids.h"
+#include "world/item_records.h"
+#include "world/item_table.h"
 #include "world/person.h"
 #include "world/person_table.h"
 #include "world/place.h"
@@ -15,7 +17,9 @@
 #include "world/protagonist.h"
 
 #include <memory>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace facilitytest {
@@ -46,6 +50,27 @@ protected:
         return rows;
     }
     CTalkRecorder talk;
+};
+
+// Rewrites the type words of constant item rows for one test and puts them
+// back when it goes, whatever the test's end.
+class ScopedItemTypeWords {
+public:
+    ScopedItemTypeWords() = default;
+    ScopedItemTypeWords(const ScopedItemTypeWords&) = delete;
+    ScopedItemTypeWords& operator=(const ScopedItemTypeWords&) = delete;
+    ~ScopedItemTypeWords() {
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) Row(it->first).typeWord = it->second;
+    }
+    void Set(int id, uint16_t word) {
+        saved_.emplace_back(id, Row(id).typeWord);
+        Row(id).typeWord = word;
+    }
+    bool empty() const { return saved_.empty(); }
+
+private:
+    static ItemStaticRecord& Row(int id) { return const_cast<ItemStaticRecord&>(GetItemStaticRecord(id)); }
+    std::vector<std::pair<int, uint16_t>> saved_;
 };
 
 }  // namespace facilitytest

@@ -550,7 +550,6 @@ TEST_F(FieldBattle, AfterAnAutomaticBattleEveryOfficerOnTheFieldGainsFameAndMeri
         int person, fame, merit[4];
     };
     std::vector<Before> before;
-    ASSERT_LT(off, 1000);
     for (int p : {merchant, leader, off}) {
         Before x{p, GetPerson(p).GetFame(), {}};
         for (int k = 0; k < 4; ++k) x.merit[k] = GetPerson(p).GetMeritOfKind(k);

@@ -357,7 +357,6 @@ TEST_F(WorldMapSceneTest, ArmyModeHidesTheMarksAndFiresTheArmyTrigger) {
     ASSERT_TRUE(scene_->bIsArmyMode());
     EXPECT_FALSE(scene_->walker->IsActive());
     scene_->ShowControls(1);
-    ASSERT_NE(scene_->markedButtons[0], nullptr);
     for (CTextButton* b : scene_->markedButtons) {
         ASSERT_NE(b, nullptr);
         EXPECT_FALSE(b->bIsVisible());
