@@ -2,9 +2,9 @@
 // plays it, with the purse watched at every step: the 俠客 story's 白天俠
 // takes the 幫手 job at the tavern and gives it up at once (a failure the
 // keeper settles: nothing paid, nothing taken), pays the stable's riding
-// lesson, plays it through its days, and waits five days on the map. The
-// purse moves once, by the fee, and the fee stays paid; the job panel comes
-// and goes.
+// lesson, plays it through its days, waits five days on the map, then buys
+// charcoal at 左原's market and sells it at 澄前's. The fee is paid once and
+// stays paid, the trade pays, and the job panel comes and goes.
 #include "tests/e2e/run_fixture.h"
 
 #include <regex>
@@ -56,7 +56,18 @@ std::string ToTheTownAsAKnightErrant(int& at) {
     return s;
 }
 
-TEST_F(FreeEveningRun, TheLessonsFeeIsPaidOnceAndStaysPaidWhileAJobComesAndGoesForNothing) {
+// At a market's menu standing at `at`: the command at (x, y), the goods row at
+// `row` (its card's "決定"), the most the amount allows, "決定", the talk,
+// "承諾"; captured when done.
+std::string Trade(int at, int x, int y, int row, const std::string& shot) {
+    std::string s = e2e::ClickAt(at, x, y) + e2e::EnterAt(at + 1500);
+    s += e2e::ClickAt(at + 4500, 270, row) + e2e::ClickAt(at + 4800, 270, row) + e2e::ClickAt(at + 6000, 548, 385);
+    s += e2e::EnterAt(at + 7500) + e2e::ClickAt(at + 10500, 436, 287) + e2e::ClickAt(at + 11500, 337, 445);
+    s += e2e::EnterAt(at + 13500) + e2e::ClickAt(at + 16000, 398, 343) + e2e::EnterAt(at + 18500) + e2e::EnterAt(at + 20000);
+    return s + std::to_string(at + 23000) + " capture " + shot + "\n";
+}
+
+TEST_F(FreeEveningRun, TheFeeStaysPaidTheTradePaysAndAJobComesAndGoesForNothing) {
     if (e2e::kUnderSanitizers) GTEST_SKIP() << "a run of several game minutes";
     int at = 0;
     std::string s = ToTheTownAsAKnightErrant(at);
@@ -100,13 +111,39 @@ TEST_F(FreeEveningRun, TheLessonsFeeIsPaidOnceAndStaysPaidWhileAJobComesAndGoesF
     for (int i = 0; i < 24; ++i) s += e2e::EnterAt(at + 7000 + 1500 * i);
     at += 45000;
     s += Capture(at, "waited");
+    // A trade: "指定目的地" and 左原 on the overview, yes to the walk, the
+    // days' news clicked away; its market ("市"), "買進交易品", 木炭 (its
+    // card's "決定"), "最大" of two and "決定", "承諾".
+    s += e2e::ClickAt(at, 705, 527) + e2e::ClickAt(at + 1600, 260, 540) + e2e::EnterAt(at + 3500);
+    for (int i = 0; i < 40; ++i) s += e2e::EnterAt(at + 5000 + 1000 * i);
+    at += 46000;
+    s += e2e::ClickAt(at + 1000, 150, 530);
+    for (int t : {3500, 5000, 6500}) s += e2e::EnterAt(at + t);
+    at += 12000;
+    s += Trade(at, 400, 302, 175, "bought");
+    at += 24000;
+    // Out, "指定目的地" and 澄前 (the overview now shows 左原's part of the
+    // map); its market, "賣出交易品", 木炭, all of it, "承諾".
+    s += e2e::ClickAt(at, 545, 497) + std::to_string(at + 2000) + " rclick 400 300\n" + e2e::ClickAt(at + 3000, 757, 565);
+    s += e2e::ClickAt(at + 5000, 756, 402);
+    for (int i = 0; i < 5; ++i) s += e2e::EnterAt(at + 8500 + 1200 * i);
+    s += e2e::ClickAt(at + 15500, 705, 527) + e2e::ClickAt(at + 17100, 793, 332) + e2e::EnterAt(at + 19000);
+    for (int i = 0; i < 30; ++i) s += e2e::EnterAt(at + 20500 + 1000 * i);
+    at += 52000;
+    s += e2e::ClickAt(at + 500, 530, 530);
+    for (int t : {3000, 4500, 6000}) s += e2e::EnterAt(at + t);
+    at += 11000;
+    s += Trade(at, 400, 342, 155, "sold");
+    at += 24000;
     s += std::to_string(at + 500) + " close\n0 answer yes\n";
     ASSERT_EQ(RunCaptured(s, "--seed 1"), 1) << errors_;
 
-    // The purse moved once: 20貫 less the lesson's 5貫. The job taken and
-    // given up cost and paid nothing, and nothing gave the fee back.
-    EXPECT_EQ(Purse(), std::vector<int>{150}) << errors_;
+    // The purse: 20貫 less the lesson's 5貫; two 木炭 bought at 左原 for
+    // 5貫800文 each, sold at 澄前 for 6貫600文 each. The job taken and given
+    // up cost and paid nothing, and nothing gave the fee back.
+    EXPECT_EQ(Purse(), (std::vector<int>{150, 34, 166})) << errors_;
     EXPECT_NE(errors_.find("minigame 13 mode 10 level 1 score"), std::string::npos);
+    EXPECT_GT(Differing(Shot("bought"), Shot("sold"), kMoney), 20);
     const Picture town = Shot("town"), fee = Shot("fee"), afterLesson = Shot("after-lesson"), waited = Shot("waited");
     ASSERT_GT(waited.width, 0);
     EXPECT_EQ(Differing(town, fee, kMoney), 0);
