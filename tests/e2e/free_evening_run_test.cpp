@@ -37,22 +37,15 @@ const Area kMoney{250, 36, 90, 20};
 const Area kJobPanel{12, 112, 100, 70};
 const Area kTalkPaper{280, 400, 240, 100};
 
-// From the title to the first town with the 俠客 story (the fourth panel of
-// the story list); `at` becomes the time the town stands.
-std::string ToTheTownAsAKnightErrant(int& at) {
-    std::string s;
-    at = 4000;
-    for (const auto& [x, y] : {std::pair{400, 300}, {113, 186}, {626, 106}, {400, 295}, {750, 514}, {750, 514},
-                               {632, 436}}) {
-        s += e2e::ClickAt(at, x, y);
-        at += 2500;
-    }
-    s += e2e::ClickAt(at + 500, 300, 300);
-    at += 2500;
-    const int shift = at - 7500;
-    for (const e2e::ScriptStep& step : e2e::kOpeningToTheFirstTown)
-        s += std::to_string(step.t + shift) + " " + step.what + "\n";
-    at = 17000 + shift;
+// From the map standing at `at`: "指定目的地", the town's point (x, y) on the
+// overview, yes to the walk, forty days' news clicked away, the town's market
+// ("市" at `marketX` of the row) and its keeper's greetings. The market's menu
+// stands 58 s after `at`.
+std::string WalkToMarket(int at, int x, int y, int marketX) {
+    std::string s = e2e::ClickAt(at, 705, 527) + e2e::ClickAt(at + 1600, x, y) + e2e::EnterAt(at + 3500);
+    for (int i = 0; i < 40; ++i) s += e2e::EnterAt(at + 5000 + 1000 * i);
+    s += e2e::ClickAt(at + 47000, marketX, 530);
+    for (int t : {49500, 51000, 52500}) s += e2e::EnterAt(at + t);
     return s;
 }
 
@@ -63,14 +56,16 @@ std::string Trade(int at, int x, int y, int row, const std::string& shot) {
     std::string s = e2e::ClickAt(at, x, y) + e2e::EnterAt(at + 1500);
     s += e2e::ClickAt(at + 4500, 270, row) + e2e::ClickAt(at + 4800, 270, row) + e2e::ClickAt(at + 6000, 548, 385);
     s += e2e::EnterAt(at + 7500) + e2e::ClickAt(at + 10500, 436, 287) + e2e::ClickAt(at + 11500, 337, 445);
-    s += e2e::EnterAt(at + 13500) + e2e::ClickAt(at + 16000, 398, 343) + e2e::EnterAt(at + 18500) + e2e::EnterAt(at + 20000);
+    s += e2e::EnterAt(at + 13500) + e2e::ClickAt(at + 16000, 398, 343) + e2e::EnterAt(at + 18500) +
+         e2e::EnterAt(at + 20000);
     return s + std::to_string(at + 23000) + " capture " + shot + "\n";
 }
 
 TEST_F(FreeEveningRun, TheFeeStaysPaidTheTradePaysAndAJobComesAndGoesForNothing) {
     if (e2e::kUnderSanitizers) GTEST_SKIP() << "a run of several game minutes";
     int at = 0;
-    std::string s = ToTheTownAsAKnightErrant(at);
+    // The 俠客 story: the third panel of the story list.
+    std::string s = e2e::ToTheFirstTown(at, 295);
     s += Capture(at, "town");
     // The tavern ("酒肆"), the keeper's greetings, "工作", the offers; the
     // first row ("幫手") and its talk, "是".
@@ -92,11 +87,13 @@ TEST_F(FreeEveningRun, TheFeeStaysPaidTheTradePaysAndAJobComesAndGoesForNothing)
     // Out of the tavern, into the stable ("馬廄"): its staged greeting, "否"
     // to the call into service, "學習騎術" (the first click after the
     // question lights the row only), "是" to the fee.
-    s += std::to_string(at + 500) + " rclick 400 300\n" + e2e::ClickAt(at + 1500, 757, 565) + e2e::ClickAt(at + 3500, 632, 540);
+    s += std::to_string(at + 500) + " rclick 400 300\n" + e2e::ClickAt(at + 1500, 757, 565) +
+         e2e::ClickAt(at + 3500, 632, 540);
     for (int t : {6000, 7500, 9000}) s += e2e::EnterAt(at + t);
     s += e2e::ClickAt(at + 11000, 322, 560);
     at += 14000;
-    s += e2e::ClickAt(at, 400, 322) + e2e::ClickAt(at + 1000, 400, 322) + Capture(at + 2300, "fee") + e2e::ClickAt(at + 2500, 400, 320);
+    s += e2e::ClickAt(at, 400, 322) + e2e::ClickAt(at + 1000, 400, 322) + Capture(at + 2300, "fee") +
+         e2e::ClickAt(at + 2500, 400, 320);
     at += 8500;
     // The riding game: "開始", each word of it clicked on, the lesson's days.
     s += Capture(at - 500, "lesson") + e2e::ClickAt(at, 392, 323);
@@ -104,35 +101,30 @@ TEST_F(FreeEveningRun, TheFeeStaysPaidTheTradePaysAndAJobComesAndGoesForNothing)
     at += 60000;
     s += Capture(at, "after-lesson");
     // Out to the map ("出去" and its talk), "在原地待命" for five days.
-    s += std::to_string(at + 500) + " rclick 400 300\n" + e2e::ClickAt(at + 1500, 757, 565) + e2e::ClickAt(at + 3500, 756, 402);
+    s += std::to_string(at + 500) + " rclick 400 300\n" + e2e::ClickAt(at + 1500, 757, 565) +
+         e2e::ClickAt(at + 3500, 756, 402);
     for (int i = 0; i < 5; ++i) s += e2e::EnterAt(at + 7000 + 1200 * i);
     at += 15000;
-    s += Capture(at, "map") + e2e::ClickAt(at + 500, 705, 572) + e2e::ClickAt(at + 4000, 563, 408) + e2e::ClickAt(at + 5000, 563, 528);
+    s += Capture(at, "map") + e2e::ClickAt(at + 500, 705, 572) + e2e::ClickAt(at + 4000, 563, 408) +
+         e2e::ClickAt(at + 5000, 563, 528);
     for (int i = 0; i < 24; ++i) s += e2e::EnterAt(at + 7000 + 1500 * i);
     at += 45000;
     s += Capture(at, "waited");
-    // A trade: "指定目的地" and 左原 on the overview, yes to the walk, the
-    // days' news clicked away; its market ("市"), "買進交易品", 木炭 (its
-    // card's "決定"), "最大" of two and "決定", "承諾".
-    s += e2e::ClickAt(at, 705, 527) + e2e::ClickAt(at + 1600, 260, 540) + e2e::EnterAt(at + 3500);
-    for (int i = 0; i < 40; ++i) s += e2e::EnterAt(at + 5000 + 1000 * i);
-    at += 46000;
-    s += e2e::ClickAt(at + 1000, 150, 530);
-    for (int t : {3500, 5000, 6500}) s += e2e::EnterAt(at + t);
-    at += 12000;
+    // A trade: the walk to 左原 and its market, "買進交易品", 木炭 (its card's
+    // "決定"), "最大" of two and "決定", "承諾".
+    s += WalkToMarket(at, 260, 540, 150);
+    at += 58000;
     s += Trade(at, 400, 302, 175, "bought");
     at += 24000;
-    // Out, "指定目的地" and 澄前 (the overview now shows 左原's part of the
-    // map); its market, "賣出交易品", 木炭, all of it, "承諾".
-    s += e2e::ClickAt(at, 545, 497) + std::to_string(at + 2000) + " rclick 400 300\n" + e2e::ClickAt(at + 3000, 757, 565);
-    s += e2e::ClickAt(at + 5000, 756, 402);
+    // Out of the market and the town, the walk to 澄前 (the overview now
+    // shows 左原's part of the map) and its market, "賣出交易品", 木炭, all of
+    // it, "承諾".
+    s += e2e::ClickAt(at, 545, 497) + std::to_string(at + 2000) + " rclick 400 300\n" +
+         e2e::ClickAt(at + 3000, 757, 565) + e2e::ClickAt(at + 5000, 756, 402);
     for (int i = 0; i < 5; ++i) s += e2e::EnterAt(at + 8500 + 1200 * i);
-    s += e2e::ClickAt(at + 15500, 705, 527) + e2e::ClickAt(at + 17100, 793, 332) + e2e::EnterAt(at + 19000);
-    for (int i = 0; i < 30; ++i) s += e2e::EnterAt(at + 20500 + 1000 * i);
-    at += 52000;
-    s += e2e::ClickAt(at + 500, 530, 530);
-    for (int t : {3000, 4500, 6000}) s += e2e::EnterAt(at + t);
-    at += 11000;
+    at += 15500;
+    s += WalkToMarket(at, 793, 332, 530);
+    at += 58000;
     s += Trade(at, 400, 342, 155, "sold");
     at += 24000;
     s += std::to_string(at + 500) + " close\n0 answer yes\n";
