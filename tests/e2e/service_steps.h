@@ -43,7 +43,8 @@ inline std::string ServiceScript(int& at, const std::function<std::string(int, c
     at += 1500;
     s += shot(at, "quarter") + ClickAt(at + 200, 60, 158) + ClickAt(at + 700, 220, 470);
     at += 2000;
-    for (int i = 0; i < 2; ++i) s += shot(at + 1200 * i, "greeting-" + std::to_string(i)) + EnterAt(at + 1200 * i + 300);
+    for (int i = 0; i < 2; ++i)
+        s += shot(at + 1200 * i, "greeting-" + std::to_string(i)) + EnterAt(at + 1200 * i + 300);
     at += 2500;
     // "仕官", yes: refused.
     s += shot(at, "menu") + ClickAt(at + 200, 400, 242) + shot(at + 1500, "ask") + EnterAt(at + 1700);
@@ -64,7 +65,8 @@ inline std::string ServiceScript(int& at, const std::function<std::string(int, c
     // "仕官" again (the gift rows are gone from the menu), yes: taken in.
     s += shot(at, "menu-after-gift") + ClickAt(at + 200, 400, 282) + EnterAt(at + 1700);
     at += 2500;
-    for (int i = 0; i < 14; ++i) s += shot(at + 1000 * i, "joining-" + std::to_string(i)) + EnterAt(at + 1000 * i + 200);
+    for (int i = 0; i < 14; ++i)
+        s += shot(at + 1000 * i, "joining-" + std::to_string(i)) + EnterAt(at + 1000 * i + 200);
     at += 15000;
     s += EnterAt(at + 200) + shot(at + 1500, "in-service");
     at += 2000;
