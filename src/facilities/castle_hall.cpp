@@ -29,6 +29,7 @@
 #include "ui/message_window.h"
 #include "ui/modal_loop.h"
 #include "ui/popup_menu.h"
+#include "world/calendar.h"
 #include "world/commissions.h"
 #include "world/faction.h"
 #include "world/force.h"
@@ -253,7 +254,9 @@ int ReportOrderInHall(CScene& scene, int keeper, int place) {
         return 0;
     }
     while (scene.bIsActive()) {
-        if (!me.IsJobLeader()) {
+        // A crew member is sent to the crew's leader; a job of one has nobody
+        // else to name.
+        if (!me.IsJobLeader() && GetJobTypeTeamSize(GetJobTypeRecord(me.GetJobType())) > 1) {
             g_MessageText.SetPersonArg(static_cast<uint32_t>(me.GetJobSecondTarget()), 2);
             Talk().Say(keeper, 6174, Me());
         } else if (!(GetJobTypeRecord(me.GetJobType()).flags & JOB_FLAG_ASK_BEFORE_REPORT)) {
@@ -263,7 +266,9 @@ int ReportOrderInHall(CScene& scene, int keeper, int place) {
             return 0;
         }
         if (ReportJob(1, keeper, place) == 0) continue;
-        return IsCouncilPeriod() ? 1 : 0;
+        // The council follows only while this period's council is still to
+        // be held: once held, its countdown runs to the next period.
+        return IsCouncilPeriod() && HasServiceCountdownRunning() ? 1 : 0;
     }
     return 0;
 }

@@ -89,8 +89,11 @@ void CPerson::AssignJob(int type, int client, int days, int funds, int target, i
     j->daysLeft = static_cast<uint8_t>(days);
     if (PersonStatusRecord* s = Writable(m_status)) s->jobClientFaction = static_cast<uint8_t>(clientFaction);
     int me = GetId();
-    if (type != JOB_SPECIAL && bIsPersonId(leader) && GetJobTypeTeamSize(GetJobTypeRecord(type)) > 1) {
-        j->secondTarget = static_cast<uint16_t>(leader);
+    if (type != JOB_SPECIAL) {
+        // A crew's job names its leader; the bit marks whoever leads his job,
+        // alone or with a crew, so that his report goes to the client.
+        if (bIsPersonId(leader) && GetJobTypeTeamSize(GetJobTypeRecord(type)) > 1)
+            j->secondTarget = static_cast<uint16_t>(leader);
         j->leaderBits = static_cast<uint8_t>(leader == me ? (j->leaderBits | 1) : (j->leaderBits & ~1));
     }
     SetJobStatus(HasNoClass() ? 0 : 1);

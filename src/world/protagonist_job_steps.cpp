@@ -8,6 +8,7 @@
 #include "persons/orders_on_spot.h"
 #include "shell/scene_navigator.h"
 #include "sim/job_system.h"
+#include "ui/format_ring.h"
 #include "ui/message_text.h"
 #include "ui/message_window.h"
 #include "ui/number_entry.h"
@@ -68,12 +69,22 @@ void ShowGain(int gain, int room, const char* label) {
     WorldTalk(MeId(), 15517, PERSON_NONE);
 }
 
+JobStepAskNumberHook g_askHook = nullptr;
+
+// The number entry for an amount in 貫 from least to most; the prompt names
+// the range.
+int32_t AskWorkAmount(int least, int most, const char* prompt) {
+    const char* text = g_FormatRing.Format(Big5C(prompt), least, most);
+    if (g_askHook) return g_askHook(least, most, text);
+    return AskNumber(static_cast<uint32_t>(least), static_cast<uint32_t>(most), static_cast<uint32_t>(least), nullptr,
+                     text, nullptr, 1);
+}
+
 // The amount spent on the work, asked in 貫 between the least and his gold;
 // -1 when he gives the work up.
 int AskAmount(int least, const char* prompt, const char* jobName) {
     int most = std::min(GetProtagonistGold() / 10, 10000);
-    int32_t m = AskNumber(static_cast<uint32_t>(least), static_cast<uint32_t>(std::max(most, least)),
-                          static_cast<uint32_t>(least), nullptr, Big5C(prompt), nullptr, 1);
+    int32_t m = AskWorkAmount(least, std::max(most, least), prompt);
     if (m >= least) return m;
     g_MessageText.SetStringArg(jobName, 0);
     if (g_MessageWindow.AskYesNo(MeId(), 15416, PERSON_NONE)) return -1;
@@ -178,6 +189,8 @@ void ShowGrownPlace() {
 }
 
 }  // namespace
+
+void SetJobStepAskNumberHook(JobStepAskNumberHook hook) { g_askHook = hook; }
 
 void PassWorkDays(int days) {
     g_Navigator.EnableSceneControls(0);
@@ -494,7 +507,7 @@ void Advertise(int placeId) {
         return;
     }
     int most = std::max(GetProtagonistGold() / 10, 3000);
-    int32_t m = AskNumber(3000, static_cast<uint32_t>(most), 3000, nullptr, Big5C("要用多少錢？\n(%d-%d)"), nullptr, 1);
+    int32_t m = AskWorkAmount(3000, most, "要用多少錢？\n(%d-%d)");
     if (m < 3000) {
         g_MessageText.SetStringArg(GetJobTypeRecord(114).name, 0);
         // Yes gives the work up; no leaves it as it was, for another visit.

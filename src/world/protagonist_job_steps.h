@@ -14,6 +14,11 @@ int DoJobInPerson(int jobType, int place, int* fundsUsed, int show);
 int DoCovertJob(int which, int place, int show);
 int RaiseControlInPerson(int castle, int* score, int* fundsUsed);
 
+// Tests answer the amounts of the work through this hook (range and the
+// prompt as shown) instead of the number entry; null restores the dialog.
+using JobStepAskNumberHook = int (*)(int minimum, int maximum, const char* prompt);
+void SetJobStepAskNumberHook(JobStepAskNumberHook hook);
+
 // The days that his work in person takes, with the scene's controls
 // disabled while they pass.
 void PassWorkDays(int days);

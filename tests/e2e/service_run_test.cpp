@@ -7,7 +7,7 @@
 // gatekeeper under his role's name, the refusals, and the status panel with
 // the new class and the council's countdown of the lord's house; the castle
 // now holds his home.
-#include "tests/e2e/run_fixture.h"
+#include "tests/e2e/service_steps.h"
 
 namespace {
 
@@ -20,8 +20,6 @@ class ServiceRun : public e2e::CapturedRun {
 protected:
     ServiceRun() : CapturedRun("service") {}
 };
-
-using e2e::EnterAt;
 
 bool ServicePaper(uint32_t c) { return (c >> 16 & 0xFF) > 200 && (c >> 8 & 0xFF) > 200 && (c & 0xFF) > 170; }
 // The countdown plate's warm paper (the castle's sky behind it is cool).
@@ -36,61 +34,8 @@ const Area kServiceCountdown{12, 108, 104, 50};
 
 TEST_F(ServiceRun, ARoninIsTakenIntoALordsServiceThroughHisVassal) {
     int at = 0;
-    // The map; 峰光 west of the town, yes to going, yes to entering, and the
-    // day's news on arrival clicked away.
-    std::string s = e2e::ToTheMap(at);
-    s += e2e::ClickAt(at + 500, 48, 348) + EnterAt(at + 2300);
-    at += 6500;
-    s += Capture(at, "ask-enter") + EnterAt(at + 300);
-    at += 2000;
-    for (int i = 0; i < 4; ++i) s += EnterAt(at + 1500 * i + 200);
-    at += 6000;
-    // "城": openly, then "報上姓名"; the gatekeeper turns the stranger away.
-    s += Capture(at, "castle") + e2e::ClickAt(at + 300, 745, 520);
-    at += 2000;
-    s += e2e::ClickAt(at + 200, 400, 302);
-    at += 1500;
-    s += Capture(at, "gate-stop") + EnterAt(at + 300);
-    at += 1500;
-    s += e2e::ClickAt(at + 200, 400, 302);
-    at += 1500;
-    for (int i = 0; i < 3; ++i) s += Capture(at + 1200 * i, "gate-" + std::to_string(i)) + EnterAt(at + 1200 * i + 300);
-    at += 4000;
-    // "武將宅": 陳文遠's house in the list, "會面", his greeting.
-    s += e2e::ClickAt(at + 300, 634, 520);
-    at += 2000;
-    s += EnterAt(at);
-    at += 1500;
-    s += Capture(at, "quarter") + e2e::ClickAt(at + 200, 60, 158) + e2e::ClickAt(at + 700, 220, 470);
-    at += 2000;
-    for (int i = 0; i < 2; ++i)
-        s += Capture(at + 1200 * i, "greeting-" + std::to_string(i)) + EnterAt(at + 1200 * i + 300);
-    at += 2500;
-    // "仕官", yes: refused.
-    s += Capture(at, "menu") + e2e::ClickAt(at + 200, 400, 242) + Capture(at + 1500, "ask") + EnterAt(at + 1700);
-    at += 2500;
-    for (int i = 0; i < 6; ++i)
-        s += Capture(at + 1000 * i, "refusal-" + std::to_string(i)) + EnterAt(at + 1000 * i + 200);
-    at += 7000;
-    // "送禮": his list of valuables, 上等刀, "決定".
-    s += e2e::ClickAt(at + 200, 400, 282);
-    at += 1500;
-    for (int i = 0; i < 3; ++i) s += EnterAt(at + 1500 * i);
-    at += 6000;
-    s += Capture(at - 200, "valuables") + e2e::ClickAt(at, 240, 201);
-    at += 1500;
-    s += Capture(at, "present") + e2e::ClickAt(at + 200, 538, 378);
-    at += 1500;
-    for (int i = 0; i < 5; ++i) s += EnterAt(at + 1200 * i + 300);
-    at += 6500;
-    // "仕官" again (the gift rows are gone from the menu), yes: taken in.
-    s += Capture(at, "menu-after-gift") + e2e::ClickAt(at + 200, 400, 282) + EnterAt(at + 1700);
-    at += 2500;
-    for (int i = 0; i < 14; ++i)
-        s += Capture(at + 1000 * i, "joining-" + std::to_string(i)) + EnterAt(at + 1000 * i + 200);
-    at += 15000;
-    s += EnterAt(at + 200) + Capture(at + 1500, "in-service");
-    s += std::to_string(at + 2000) + " close\n" + std::to_string(at + 2000) + " answer yes\n";
+    std::string s = e2e::ServiceScript(at, [this](int t, const std::string& name) { return Capture(t, name); });
+    s += std::to_string(at) + " close\n" + std::to_string(at) + " answer yes\n";
     // The vassal's reception of a stranger is drawn: this seed has him at
     // home.
     EXPECT_EQ(RunCaptured(s, "--seed 2"), 1) << errors_;

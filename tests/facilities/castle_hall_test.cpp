@@ -4,10 +4,12 @@
 #include "engine/surface.h"
 #include "facilities/castle_hall.h"
 #include "persons/audiences.h"
+#include "persons/council_reports.h"
 #include "persons/orders_on_spot.h"
 #include "persons/rebellion.h"
 #include "persons/strategy_investigation.h"
 #include "persons/strategy_opinions.h"
+#include "shell/scene_navigator.h"
 #include "shell/system_file.h"
 #include "tests/facilities/facility_fixture.h"
 #include "tests/persons/talk_recorder.h"
@@ -17,6 +19,7 @@
 #include "world/careers.h"
 #include "world/faction.h"
 #include "world/ids.h"
+#include "world/job_types.h"
 #include "world/person.h"
 #include "world/person_table.h"
 #include "world/place.h"
@@ -247,6 +250,63 @@ TEST_F(CastleHall, GivingUpAnOrderBeforeAPunishingLordEndsTheGame) {
     EXPECT_EQ(GetProtagonistTable().GetJobCounter(0), 0);
     EXPECT_EQ(GetProtagonistTable().GetJobCounter(1), 0);
     EXPECT_EQ(Hero().GetJobStatus(), 0);
+}
+
+// A retainer reports the order he leads, alone or with a crew, to his lord;
+// a crew member is told that the crew's leader takes the report, and named.
+TEST_F(CastleHall, TheReportOfAnOrderNamesTheCrewsLeaderOnlyToACrewMember) {
+    int team = 144;
+    for (int t = 1; t < 142 && team == 144; ++t)
+        if (GetJobTypeTeamSize(GetJobTypeRecord(t)) > 1) team = t;
+    ASSERT_NE(team, 144);
+    int mate = PERSON_NONE;
+    for (int id = 1; id < 800 && mate == PERSON_NONE; ++id)
+        if (id != vassal && id != head && GetAnyPersonById(id).bExists()) mate = id;
+    struct Case {
+        int type, leader;
+        bool toLeader;
+    } const cases[] = {{0, vassal, false}, {team, vassal, false}, {team, mate, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + " led by " + std::to_string(c.leader));
+        auto hall = Hall();
+        CTalkRecorder talk;
+        talk.answers = {0};  // no to the question before the report
+        Hero().StartJob(c.type, head, 65535, 65535, 0, c.leader);
+        Hero().SetJobStatus(2);
+        ASSERT_GT(Hero().GetJobDaysLeft(), 0);
+        hall->ReportOrderProgress();
+        const int named = talk.IndexOf(6174);
+        EXPECT_EQ(named != -1, c.toLeader) << testing::PrintToString(talk.Ids());
+        if (named != -1) {
+            EXPECT_EQ(talk.lines[static_cast<size_t>(named)].person2, static_cast<uint32_t>(c.leader));
+        }
+        Hero().ClearJob();
+    }
+}
+
+// A report made in the first days of an even month goes on to the council
+// only while that council is still to be held; after it, the countdown runs
+// to the next one and he stays.
+TEST_F(CastleHall, AnEarlyReportAfterTheCouncilCallsNoSecondCouncil) {
+    struct Case {
+        int countdown;
+        bool toCouncil;
+    } const cases[] = {{4, true}, {63, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.countdown);
+        GetWorld().CWorldHeader::SetDate(0, 2, 2);
+        GetWorld().CWorldHeader::SetCouncilCountdown(c.countdown - 5);
+        ASSERT_EQ(IsCouncilPeriod(), 1);
+        CTalkRecorder talk;
+        auto hall = Hall();
+        g_Navigator.destination = DEST_NONE;
+        Hero().StartJob(0, head, 65535, 65535, 0, vassal);
+        Hero().SetJobStatus(3);
+        hall->ReportOrderProgress();
+        ASSERT_NE(talk.IndexOf(6362), -1);  // the report was heard
+        EXPECT_EQ(g_Navigator.destination == 31, c.toCouncil);
+        Hero().ClearJob();
+    }
 }
 
 // The year's results are held instead of the audience's menu (the results

@@ -1,7 +1,9 @@
+#include "engine/big5.h"
 #include "minigames/mini_games.h"
 #include "minigames/sabotage_game.h"
 #include "shell/scene_navigator.h"
 #include "sample_world.h"
+#include "world/job_types.h"
 #include "world/person.h"
 #include "world/person_table.h"
 #include "world/place.h"
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -158,6 +161,38 @@ TEST_F(JobStepWork, AGrownPlaceIsDrawnAnewWithoutControlsOrPersons) {
     p.SetScale(0);
     DoJobInPerson(13, 0, &funds, 0);
     EXPECT_EQ(g_Navigator.nGetRefreshCount(), refreshes + 1);
+}
+
+std::vector<std::string> g_amountPrompts;
+int RecordAmountPrompt(int minimum, int, const char* prompt) {
+    g_amountPrompts.emplace_back(prompt);
+    return minimum;
+}
+
+// The amount the work asks for names its range in the prompt (no raw
+// "%d" on screen).
+TEST_F(JobStepWork, TheAmountOfTheWorkIsAskedWithItsRangeInThePrompt) {
+    struct Case {
+        int job;
+        const char* head;
+        const char* dash;
+    } cases[] = {{103, "要給多少？\n(", "～"}, {104, "要用多少錢？\n(", "-"}};
+    SetProtagonistGold(50000);
+    SetJobStepAskNumberHook(RecordAmountPrompt);
+    for (const Case& c : cases) {
+        CPlace& p = GetPlaceById(0);
+        p.SetScale(0);
+        p.SetDefence(p.nGetMinDefence());
+        g_amountPrompts.clear();
+        int funds = 0;
+        DoJobInPerson(c.job, 0, &funds, 0);
+        ASSERT_EQ(g_amountPrompts.size(), 1u) << c.job;
+        const int least = GetJobTypeRecord(c.job).funds;
+        const std::string expect =
+            Big5(c.head) + std::to_string(least) + Big5(c.dash) + std::to_string(std::max(5000, least)) + ")";
+        EXPECT_EQ(g_amountPrompts[0], expect) << c.job;
+    }
+    SetJobStepAskNumberHook(nullptr);
 }
 
 }  // namespace
