@@ -700,12 +700,6 @@ protected:
         if (!reached(ClicksUntil(frame, 300, 300, TownLook(), 6, "Return on the question"))) return 0;
         return frame;
     }
-    static void ExpectIdleAsTheLoop([[maybe_unused]] const Idle& idle, [[maybe_unused]] double factor = 1.5) {
-#if !defined(__SANITIZE_ADDRESS__)
-        EXPECT_LE(idle.gameTicks, static_cast<long>(factor * static_cast<double>(idle.bareTicks)) + 1)
-            << "the game " << idle.gamePct << " %, the sleep loop " << idle.barePct << " %";
-#endif
-    }
 
     fs::path dir_;
     Display* dpy_ = nullptr;
@@ -953,7 +947,10 @@ TEST_F(RealWindowRun, IdleAtTheTitleAndTheTimeAKeyTakes) {
     RecordProperty("resident_kb", static_cast<int>(residentKb));
     EXPECT_TRUE(Moves(frame, first)) << "the title stood still: nothing was measured";
     EXPECT_GT(residentKb, 0);
-    ExpectIdleAsTheLoop(idle);
+    // The title's music decodes as every screen's does: it is held to the
+    // loop's cost as the other screens are (a ratio of the two grows with
+    // the load, which slows the loop's wake-ups and not the music).
+    ExpectIdleNearTheLoop(idle);
 #if !defined(__SANITIZE_ADDRESS__)
     // (Under the address sanitizer the shadow memory is resident.)
     EXPECT_LE(residentKb, 80 * 1024);
