@@ -95,7 +95,7 @@ echo
 if [ "$status" -eq 0 ]; then
   echo "CI passed"
 else
-  echo "CI FAILED (exit status $status); the end of its log:"
-  tail -n 40 "$log"
+  echo "CI FAILED (exit status $status); what its log reports:"
+  grep -E 'Failure|FAILED|error:|\*\*\*(Failed|Timeout)' "$log" | head -n 40
 fi
 exit "$status"
