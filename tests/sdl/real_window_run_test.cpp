@@ -25,12 +25,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -67,14 +71,26 @@ std::string Slurp(const fs::path& p) {
 using e2e::FrameSteps;
 using e2e::FrameStepTime;
 
+// How long the game may take to answer a click or a key, to start, or to
+// end: under the sanitizers, on two cores that other builds keep busy, a
+// screen has taken many seconds to come.
+constexpr int kPatienceSeconds = 60;
+
 template <typename Pred>
-bool WaitFor(Pred pred, int seconds) {
+bool WaitFor(Pred pred, int seconds = kPatienceSeconds) {
     const auto end = Clock::now() + std::chrono::seconds(seconds);
     while (Clock::now() < end) {
         if (pred()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return false;
+}
+
+// Where the pictures the tests take are kept.
+fs::path CaptureDir() {
+    const fs::path dir = ProgramDir() / ".." / "captures";
+    fs::create_directories(dir);
+    return dir;
 }
 
 // A picture read from the screen, 0x00RRGGBB.
@@ -113,6 +129,81 @@ bool Near(uint32_t rgb, uint16_t c555) {
     }
     return true;
 }
+
+// Points of the window (every `step`th across and down in the area) whose
+// colour `is` takes.
+template <typename Colour>
+int CountIn(const Shot& s, int left, int top, int right, int bottom, Colour is, int step = 4) {
+    int n = 0;
+    for (int y = top; y < bottom; y += step)
+        for (int x = left; x < right; x += step) {
+            const uint32_t c = s.At(x, y);
+            n += is(static_cast<int>(c >> 16 & 0xFF), static_cast<int>(c >> 8 & 0xFF), static_cast<int>(c & 0xFF));
+        }
+    return n;
+}
+
+// A screen as the tests know it: areas of the window, each with the number
+// of its points (counted as CountIn counts them) of a colour the screen
+// shows there, at least or at most. A look may be had in several ways, each
+// with all of its areas.
+struct Area {
+    const char* what;
+    int left, top, right, bottom;
+    bool (*colour)(int r, int g, int b);
+    int atLeast = 0;
+    int atMost = std::numeric_limits<int>::max();
+    int step = 4;
+    int Count(const Shot& s) const { return CountIn(s, left, top, right, bottom, colour, step); }
+};
+struct Look {
+    std::string what;
+    std::vector<std::vector<Area>> ways;
+
+    bool In(const Shot& s) const {
+        if (s.width != 800 || s.height != 600) return false;
+        return std::any_of(ways.begin(), ways.end(), [&](const std::vector<Area>& way) {
+            return std::all_of(way.begin(), way.end(), [&](const Area& a) {
+                const int n = a.Count(s);
+                return n >= a.atLeast && n <= a.atMost;
+            });
+        });
+    }
+    // What each area counted, beside what it wants.
+    std::string Seen(const Shot& s) const {
+        if (s.width != 800 || s.height != 600)
+            return "a picture of " + std::to_string(s.width) + "x" + std::to_string(s.height);
+        std::string out;
+        for (const std::vector<Area>& way : ways) {
+            out += out.empty() ? "" : "; or ";
+            for (const Area& a : way) {
+                out += std::string(&a == &way.front() ? "" : ", ") + a.what + " " + std::to_string(a.Count(s));
+                if (a.atLeast > 0) out += " (at least " + std::to_string(a.atLeast) + ")";
+                if (a.atMost < std::numeric_limits<int>::max()) out += " (at most " + std::to_string(a.atMost) + ")";
+            }
+        }
+        return out;
+    }
+    Look Or(const Look& other) const {
+        Look both{what + " or " + other.what, ways};
+        both.ways.insert(both.ways.end(), other.ways.begin(), other.ways.end());
+        return both;
+    }
+};
+
+// The colours the looks count, as the sample data paints them.
+constexpr bool IsSky(int r, int, int b) { return b > r + 20 && b > 180; }
+constexpr bool IsLand(int r, int g, int b) { return g > r + 10 && g > b + 30; }
+// A talk's paper, and the marker that shows it waits for a click or a key.
+constexpr bool IsPaper(int r, int g, int b) { return r > 225 && g > 215 && b > 185; }
+constexpr bool IsMarker(int r, int g, int b) { return r > 200 && g > 140 && g < 210 && b < 110; }
+// A menu's item, and the yes and no of a question.
+constexpr bool IsItem(int r, int g, int b) { return g > r + 20 && g > b + 8 && g > 90; }
+constexpr bool IsYes(int r, int g, int b) { return g > r + 5 && g > b + 40 && r > 120; }
+constexpr bool IsNo(int r, int g, int b) { return r > g + 30 && r > b + 50 && r > 150; }
+constexpr bool IsPink(int r, int g, int b) { return r > g + 25 && r > b + 25 && r > 150; }
+constexpr bool IsButtonGreen(int r, int g, int b) { return g > r + 15 && g > b + 25; }
+constexpr bool IsCloth(int r, int g, int b) { return g > r + 40 && g > b + 15; }
 
 // The quit question as the game paints it, from the same painter and font.
 struct ExpectedBox {
@@ -189,12 +280,17 @@ protected:
         fs::create_directories(dir_ / "home");
         fs::create_directories(dir_ / "runtime");
         fs::permissions(dir_ / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+        // The logo and the opening play before the title only where a test
+        // watches them: elsewhere each start would wait for them.
+        fs::create_directories(Settings().parent_path());
+        std::ofstream(Settings()) << "MovieMode=1\n";
         XSetErrorHandler(IgnoreXErrors);
         dpy_ = XOpenDisplay(nullptr);
         ASSERT_NE(dpy_, nullptr) << "no X display";
         int ev, err, major, minor;
         ASSERT_TRUE(XTestQueryExtension(dpy_, &ev, &err, &major, &minor)) << "the display has no XTEST";
     }
+    fs::path Settings() const { return dir_ / "home/.config/OrvaneTessaly/settings.ini"; }
     void TearDown() override {
         for (Process& r : runs_) r.Kill();
         if (dpy_) XCloseDisplay(dpy_);
@@ -268,17 +364,13 @@ protected:
 
     // Waits for the attract loop to reach the title and for the one frame window.
     Window TitleWindow(Process& run) {
-        EXPECT_TRUE(WaitFor([&] { return FrameStepTime(FrameSteps(run.Log()), "title screen") >= 0; }, 60))
-            << run.Log();
+        EXPECT_TRUE(WaitFor([&] { return FrameStepTime(FrameSteps(run.Log()), "title screen") >= 0; })) << run.Log();
         Window frame = 0;
-        EXPECT_TRUE(WaitFor(
-            [&] {
-                const auto w = GameWindows();
-                if (w.size() == 1) frame = w[0];
-                return frame != 0;
-            },
-            30))
-            << run.Log();
+        EXPECT_TRUE(WaitFor([&] {
+            const auto w = GameWindows();
+            if (w.size() == 1) frame = w[0];
+            return frame != 0;
+        })) << run.Log();
         return frame;
     }
 
@@ -297,6 +389,12 @@ protected:
                 shot.rgb[static_cast<size_t>(y) * a.width + x] = XGetPixel(img, x, y) & 0xFFFFFF;
         XDestroyImage(img);
         return shot;
+    }
+
+    // The window's picture changes from `from` (an animation steps). A busy
+    // machine may hold a slow animation's next step back for seconds.
+    bool Moves(Window w, const Shot& from) {
+        return WaitFor([&] { return Grab(w).rgb != from.rgb; });
     }
 
     // The quit question is on the window, pixel for pixel as the game paints it.
@@ -320,13 +418,13 @@ protected:
         return differ * 100 < 8L * box.layout.width * box.layout.height;
     }
     // The window's picture once the title's opening sweep is over: seven
-    // grabs 300 ms apart alike in the box's place (at most 20 s). Two seconds
+    // grabs 300 ms apart alike in the box's place (a minute at most). Two seconds
     // of a picture standing still: a game held back that long by a busy
     // machine is rarer than the sweep's own pauses.
     Shot SettledShot(Window w, const ExpectedBox& box) {
         Shot last = Grab(w);
         int alike = 0;
-        const auto end = Clock::now() + std::chrono::seconds(20);
+        const auto end = Clock::now() + std::chrono::seconds(kPatienceSeconds);
         while (alike < 6 && Clock::now() < end) {
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             Shot next = Grab(w);
@@ -413,68 +511,194 @@ protected:
             << "the game " << idle.gamePct << " %, the sleep loop " << idle.barePct << " %";
 #endif
     }
-    // Clicks at (x, y) of the window, then lets `ms` pass.
-    void ClickThen(Window w, int x, int y, int ms) {
-        Click(w, x, y);
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-    }
-    // A new game (without the logo and the opening) played to its first
-    // town: the title, "重新開始", scenario 1, its first story, the person's
-    // and the abilities' "決定", the settings' "決定", the new life's
-    // greeting; the opening's narration, yes to its question and the talk at
-    // home. Returns the window (0 when it did not come).
-    Window StartInTheFirstTown(Process*& started) {
-        fs::create_directories(dir_ / "home/.config/OrvaneTessaly");
-        std::ofstream(dir_ / "home/.config/OrvaneTessaly/settings.ini") << "MovieMode=1\n";
-        Process& run = Start();
-        started = &run;
-        const Window frame = TitleWindow(run);
-        if (!frame) return 0;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        for (const auto& [x, y] : {std::pair{400, 300},
-                                   {113, 186},
-                                   {626, 106},
-                                   {400, 110},
-                                   {750, 514},
-                                   {750, 514},
-                                   {632, 436},
-                                   {300, 300},
-                                   {300, 300}})
-            ClickThen(frame, x, y, 2500);
-        PressKey(frame, XK_Return);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        for (int i = 0; i < 3; ++i) ClickThen(frame, 300, 300, 2500);
-        std::this_thread::sleep_for(std::chrono::seconds(2));
-        return frame;
-    }
-    // Presses Return, `ms` apart, until the window's picture shows what
-    // `shows` looks for (at most `tries` times); the last picture.
-    template <typename Pred>
-    Shot ReturnUntil(Window w, Pred shows, int tries, int ms) {
-        Shot s = Grab(w);
-        for (int i = 0; i < tries && !shows(s); ++i) {
-            PressKey(w, XK_Return);
-            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    // Waits until `holds` takes the window's picture, and what `describe`
+    // sees in it stays the same over a quarter of a second (a screen that is
+    // still coming in, through a transition, may not take input yet),
+    // kPatienceSeconds at most; `seen` gets the last picture. When it does
+    // not come, the last picture is kept as a capture and the failure tells
+    // what was done last and what `describe` saw in it.
+    template <typename Holds, typename Describe>
+    testing::AssertionResult Await(Window w, Holds holds, const std::string& wanted, Describe describe,
+                                   const std::string& after, Shot* seen = nullptr) {
+        Shot s;
+        std::string was;
+        bool held = false, steady = false;
+        const auto end = Clock::now() + std::chrono::seconds(kPatienceSeconds);
+        for (;;) {
             s = Grab(w);
+            const std::string now = describe(s);
+            steady = held && holds(s) && now == was;
+            held = holds(s);
+            was = now;
+            if (steady || Clock::now() >= end) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(held ? 250 : 50));
         }
-        return s;
+        if (seen) *seen = s;
+        if (steady) return testing::AssertionSuccess();
+        std::string name;
+        for (char c : wanted) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '-';
+        const fs::path capture = CaptureDir() / ("real-window-no-" + name + ".png");
+        WritePng(capture, s);
+        return testing::AssertionFailure()
+               << "after " << after << ", no " << wanted << " in " << kPatienceSeconds << " s; the window showed "
+               << describe(s) << " (its picture is " << capture.string() << ")";
     }
-    // Points of the window (every 4th of the area) whose colour `is` takes.
-    template <typename Colour>
-    static int CountIn(const Shot& s, int left, int top, int right, int bottom, Colour is) {
+    testing::AssertionResult Await(Window w, const Look& look, const std::string& after, Shot* seen = nullptr) {
+        return Await(
+            w, [&](const Shot& s) { return look.In(s); }, look.what, [&](const Shot& s) { return look.Seen(s); }, after,
+            seen);
+    }
+    // A click at (x, y) and the screen it brings.
+    testing::AssertionResult ClickFor(Window w, int x, int y, const Look& next, Shot* seen = nullptr) {
+        Click(w, x, y);
+        return Await(w, next, "a click at (" + std::to_string(x) + ", " + std::to_string(y) + ")", seen);
+    }
+
+    // A talk waits for a click or a key while its marker shows: in the box
+    // in the middle of the screen, or in the one at the foot of it by a
+    // speaker's picture.
+    static Look TalkWaits() {
+        return Look{"talk waiting for its next line",
+                    {{{"paper in the middle", 210, 420, 590, 485, IsPaper, 600},
+                      {"its marker", 388, 478, 414, 498, IsMarker, 20, std::numeric_limits<int>::max(), 1}},
+                     {{"paper at the foot", 400, 500, 790, 590, IsPaper, 1000},
+                      {"its marker", 760, 556, 786, 580, IsMarker, 20, std::numeric_limits<int>::max(), 1}}}};
+    }
+    // Points of the two boxes' text that differ between two pictures (their
+    // markers, which move, are left out).
+    static int TalkTextChanged(const Shot& now, const Shot& before) {
         int n = 0;
-        for (int y = top; y < bottom; y += 4)
-            for (int x = left; x < right; x += 4) {
-                const uint32_t c = s.At(x, y);
-                n += is(static_cast<int>(c >> 16 & 0xFF), static_cast<int>(c >> 8 & 0xFF), static_cast<int>(c & 0xFF));
-            }
+        for (const auto& [left, top, right, bottom] : {std::array{230, 420, 570, 476}, std::array{420, 505, 758, 582}})
+            for (int y = top; y < bottom; y += 4)
+                for (int x = left; x < right; x += 4) n += now.At(x, y) != before.At(x, y);
         return n;
     }
-    static void ExpectIdleAsTheLoop([[maybe_unused]] const Idle& idle, [[maybe_unused]] double factor = 1.5) {
-#if !defined(__SANITIZE_ADDRESS__)
-        EXPECT_LE(idle.gameTicks, static_cast<long>(factor * static_cast<double>(idle.bareTicks)) + 1)
-            << "the game " << idle.gamePct << " %, the sleep loop " << idle.barePct << " %";
-#endif
+    // A talk read line by line: whenever a line waits, `act` (a click or a
+    // key, named `acted`) moves it on, and the next line or the end of the
+    // talk is waited for, until the window shows `until` (after at most
+    // `lines` lines). `after` names what began the talk.
+    testing::AssertionResult TalkUntil(Window w, const std::function<void()>& act, const std::string& acted,
+                                       const Look& until, int lines, std::string after, Shot* seen = nullptr) {
+        const Look next = until.Or(TalkWaits());
+        for (int line = 0;; ++line) {
+            Shot s;
+            if (testing::AssertionResult r = Await(w, next, after, &s); !r) return r;
+            if (seen) *seen = s;
+            if (until.In(s)) return testing::AssertionSuccess();
+            if (line == lines) {
+                const fs::path capture = CaptureDir() / "real-window-talk-went-on.png";
+                WritePng(capture, s);
+                return testing::AssertionFailure()
+                       << "after " << lines << " lines the talk went on, with no " << until.what
+                       << ": the window showed " << until.Seen(s) << " (its picture is " << capture.string() << ")";
+            }
+            act();
+            after = acted + " on the talk's line " + std::to_string(line + 1);
+            if (testing::AssertionResult r = Await(
+                    w, [&](const Shot& now) { return until.In(now) || TalkTextChanged(now, s) >= 20; },
+                    "talk moving on",
+                    [&](const Shot& now) {
+                        return std::to_string(TalkTextChanged(now, s)) + " points of its text changed (at least 20)";
+                    },
+                    after);
+                !r)
+                return r;
+        }
+    }
+    testing::AssertionResult ClicksUntil(Window w, int x, int y, const Look& until, int lines, const std::string& after,
+                                         Shot* seen = nullptr) {
+        return TalkUntil(
+            w, [&] { Click(w, x, y); }, "a click at (" + std::to_string(x) + ", " + std::to_string(y) + ")", until,
+            lines, after, seen);
+    }
+    testing::AssertionResult ReturnsUntil(Window w, const Look& until, int lines, const std::string& after,
+                                          Shot* seen = nullptr) {
+        return TalkUntil(
+            w, [&] { PressKey(w, XK_Return); }, "Return", until, lines, after, seen);
+    }
+
+    // The title, its menu, and the first town at rest: its sky over the
+    // place, "出去" ready, and no talk.
+    // (The title comes in from black by a slanting sweep, which reaches the
+    // band's top right and bottom left last.)
+    static Look TitleLook() {
+        constexpr auto lit = [](int r, int g, int b) { return r + g + b > 150; };
+        return Look{"title",
+                    {{{"gold letters", 160, 80, 660, 140,
+                       [](int r, int g, int b) { return r > 200 && g > 150 && b < 140; }, 150},
+                      {"lit top right of the band", 720, 215, 800, 290, lit, 360},
+                      {"lit bottom left of the band", 0, 310, 80, 400, lit, 440}}}};
+    }
+    static Look TitleMenuLook() {
+        return Look{"title menu",
+                    {{{"red of \"重新開始\"", 40, 60, 200, 300,
+                       [](int r, int g, int b) { return r > 140 && r > g + 60 && r > b + 80; }, 1000}}}};
+    }
+    static Look TownLook() {
+        return Look{"town at rest",
+                    {{{"sky", 0, 120, 500, 250, IsSky, 500},
+                      {"green \"出去\"", 725, 388, 790, 418, IsButtonGreen, 80},
+                      {"talk paper at the foot", 400, 500, 790, 590, IsPaper, 0, 200}}}};
+    }
+    // The title once the attract loop has brought it, and its window.
+    Window ReadyTitle(Process& run) {
+        const Window frame = TitleWindow(run);
+        if (frame) {
+            EXPECT_TRUE(Await(frame, TitleLook(), "the start"));
+        }
+        return frame;
+    }
+    // A new game played to its first town: the title, "重新開始", scenario 1,
+    // its first story, the person's and the abilities' "決定", the settings'
+    // "決定"; the new life's greeting and the opening's narration, yes to
+    // its question and the talk at home. Returns the window (0 when it did
+    // not come; the failure is reported).
+    Window StartInTheFirstTown(Process*& started) {
+        Process& run = Start();
+        started = &run;
+        const Window frame = ReadyTitle(run);
+        if (!frame) return 0;
+        auto area = [](const char* what, int l, int t, int r, int b, bool (*colour)(int, int, int), int atLeast) {
+            return Look{what, {{{what, l, t, r, b, colour, atLeast}}}};
+        };
+        const struct {
+            int x, y;
+            Look next;
+        } steps[] = {
+            {400, 300, TitleMenuLook()},
+            {113, 186,
+             area(
+                 "scenario's picture", 50, 75, 510, 200, [](int r, int, int b) { return b > r + 40 && b > 190; },
+                 2000)},
+            {626, 106,
+             area(
+                 "stories' panels", 70, 70, 730, 150,
+                 [](int r, int g, int b) { return r > 190 && g > 100 && g < 150 && b < 120; }, 300)},
+            {400, 110, area("person's buttons", 710, 365, 790, 445, IsPink, 200)},
+            {750, 514,
+             Look{"abilities' total",
+                  {{{"abilities' total", 470, 180, 710, 205,
+                     [](int r, int g, int b) { return r > 180 && g > 150 && b > 120; }, 150},
+                    {"person's buttons", 710, 365, 790, 445, IsPink, 0, 120}}}}},
+            {750, 514,
+             area(
+                 "settings' frame", 112, 70, 688, 90, [](int r, int, int b) { return b > r + 50 && b > 110; }, 300)},
+        };
+        const auto reached = [](const testing::AssertionResult& r) {
+            if (!r) ADD_FAILURE() << r.message();
+            return static_cast<bool>(r);
+        };
+        for (const auto& step : steps)
+            if (!reached(ClickFor(frame, step.x, step.y, step.next))) return 0;
+        // The question over the town: "是" and "否".
+        const Look question{
+            "question over the town",
+            {{{"green \"是\"", 258, 282, 345, 318, IsYes, 120}, {"red \"否\"", 258, 322, 345, 358, IsNo, 120}}}};
+        Click(frame, 632, 436);
+        if (!reached(ClicksUntil(frame, 300, 300, question, 4, "a click on the settings' \"決定\""))) return 0;
+        PressKey(frame, XK_Return);
+        if (!reached(ClicksUntil(frame, 300, 300, TownLook(), 6, "Return on the question"))) return 0;
+        return frame;
     }
 
     fs::path dir_;
@@ -483,33 +707,35 @@ protected:
 };
 
 TEST_F(RealWindowRun, PlaysTheLogoAndTheOpeningBeforeTheTitle) {
+    fs::remove(Settings());
     Process& run = Start();
     ASSERT_GT(run.pid, 0);
-    ASSERT_TRUE(WaitFor([&] { return run.Log().find("movie: started") != std::string::npos; }, 30)) << run.Log();
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_TRUE(WaitFor([&] { return run.Log().find("movie: started") != std::string::npos; })) << run.Log();
     Window frame = 0;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            const auto w = GameWindows();
-            if (w.size() == 1) frame = w[0];
-            return frame != 0;
-        },
-        10))
-        << run.Log();
+    ASSERT_TRUE(WaitFor([&] {
+        const auto w = GameWindows();
+        if (w.size() == 1) frame = w[0];
+        return frame != 0;
+    })) << run.Log();
     // The logo's frame fills the middle of the page; the margin stays black.
-    const Shot shot = Grab(frame);
-    ASSERT_EQ(shot.width, 800);
-    ASSERT_EQ(shot.height, 600);
-    int lit = 0;
-    for (int y = 200; y < 400; y += 20)
-        for (int x = 260; x < 540; x += 20) lit += shot.At(x, y) != 0;
-    EXPECT_EQ(lit, 10 * 14) << run.Log();
-    EXPECT_EQ(shot.At(50, 50), 0u);
-    const fs::path captures = ProgramDir() / ".." / "captures";
-    fs::create_directories(captures);
-    EXPECT_TRUE(WritePng(captures / "real-window-logo.png", shot));
+    const auto lit = [](const Shot& s) {
+        int n = 0;
+        for (int y = 200; y < 400; y += 20)
+            for (int x = 260; x < 540; x += 20) n += s.At(x, y) != 0;
+        return n;
+    };
+    Shot shot;
+    EXPECT_TRUE(Await(
+        frame, [&](const Shot& s) { return lit(s) == 10 * 14 && s.width == 800 && s.At(50, 50) == 0; }, "logo",
+        [&](const Shot& s) {
+            return std::to_string(lit(s)) + " of 140 points lit in the middle, the corner " +
+                   (s.At(50, 50) ? "lit" : "black");
+        },
+        "the movie's start", &shot))
+        << run.Log();
+    EXPECT_TRUE(WritePng(CaptureDir() / "real-window-logo.png", shot));
     EXPECT_NE(run.Log().find("VOLNLOGO.mpg"), std::string::npos);
-    ASSERT_TRUE(WaitFor([&] { return FrameStepTime(FrameSteps(run.Log()), "title screen") >= 0; }, 40)) << run.Log();
+    ASSERT_TRUE(WaitFor([&] { return FrameStepTime(FrameSteps(run.Log()), "title screen") >= 0; })) << run.Log();
     const std::string log = run.Log();
     EXPECT_NE(log.find("movie: ended"), std::string::npos) << log;
     EXPECT_LT(log.find("QZROP_TW.mpg"), log.find("frame: title screen")) << log;
@@ -535,12 +761,11 @@ TEST_F(RealWindowRun, TheQuitQuestionIsDrawnInTheWindowAndOnlyYesEndsTheGame) {
 
     // Esc is No: the picture comes back and the game goes on.
     RequestClose(frame);
-    ASSERT_TRUE(WaitFor([&] { return ShowsBox(frame, box); }, 30)) << "no drawn quit question\n" << run.Log();
-    const fs::path captures = ProgramDir() / ".." / "captures";
-    fs::create_directories(captures);
+    ASSERT_TRUE(WaitFor([&] { return ShowsBox(frame, box); })) << "no drawn quit question\n" << run.Log();
+    const fs::path captures = CaptureDir();
     EXPECT_TRUE(WritePng(captures / "real-window-quit-question.png", Grab(frame)));
     PressKey(frame, XK_Escape);
-    const bool back = WaitFor([&] { return ShowsAgain(frame, before, box); }, 30);
+    const bool back = WaitFor([&] { return ShowsAgain(frame, before, box); });
     if (!back) {
         WritePng(captures / "real-window-before.png", before);
         WritePng(captures / "real-window-after-no.png", Grab(frame));
@@ -554,10 +779,10 @@ TEST_F(RealWindowRun, TheQuitQuestionIsDrawnInTheWindowAndOnlyYesEndsTheGame) {
     // picture to come back to is taken again.
     const Shot settled = SettledShot(frame, box);
     RequestClose(frame);
-    ASSERT_TRUE(WaitFor([&] { return ShowsBox(frame, box); }, 30)) << run.Log();
+    ASSERT_TRUE(WaitFor([&] { return ShowsBox(frame, box); })) << run.Log();
     const plat::Rect& no = box.layout.buttons[1];
     Click(frame, box.left + (no.left + no.right) / 2, box.top + (no.top + no.bottom) / 2);
-    const bool backAfterClick = WaitFor([&] { return ShowsAgain(frame, settled, box); }, 30);
+    const bool backAfterClick = WaitFor([&] { return ShowsAgain(frame, settled, box); });
     if (!backAfterClick) {
         WritePng(captures / "real-window-before.png", settled);
         WritePng(captures / "real-window-after-click-no.png", Grab(frame));
@@ -567,9 +792,9 @@ TEST_F(RealWindowRun, TheQuitQuestionIsDrawnInTheWindowAndOnlyYesEndsTheGame) {
 
     // Return takes the default 是: the farewell, then the end with exit code 1.
     RequestClose(frame);
-    ASSERT_TRUE(WaitFor([&] { return ShowsBox(frame, box); }, 30)) << run.Log();
+    ASSERT_TRUE(WaitFor([&] { return ShowsBox(frame, box); })) << run.Log();
     PressKey(frame, XK_Return);
-    ASSERT_TRUE(WaitFor([&] { return run.Exited(code); }, 60)) << run.Log();
+    ASSERT_TRUE(WaitFor([&] { return run.Exited(code); })) << run.Log();
     EXPECT_EQ(code, 1) << run.Log();
     const std::vector<std::string> tail = e2e::FrameStepNames(FrameSteps(run.Log()));
     const std::vector<std::string> ending = {"closing", "farewell", "teardown", "teardown done", "end"};
@@ -606,15 +831,11 @@ TEST_F(RealWindowRun, TheLogNamesHowTheWindowIsDrawnAndAnAskedRendererStillServe
         EXPECT_NE(log.find("window 800x600, page 800x600"), std::string::npos) << log;
         // The title fades in onto the window: no black page stays.
         Shot shot;
-        EXPECT_TRUE(WaitFor(
-            [&] {
-                shot = Grab(frame);
-                return shot.width == 800 && std::count(shot.rgb.begin(), shot.rgb.end(), 0u) < 800L * 600 / 2;
-            },
-            20))
-            << log;
-        const fs::path captures = ProgramDir() / ".." / "captures";
-        fs::create_directories(captures);
+        EXPECT_TRUE(WaitFor([&] {
+            shot = Grab(frame);
+            return shot.width == 800 && std::count(shot.rgb.begin(), shot.rgb.end(), 0u) < 800L * 600 / 2;
+        })) << log;
+        const fs::path captures = CaptureDir();
         EXPECT_TRUE(
             WritePng(captures / (c.env.empty() ? "real-window-title.png" : "real-window-title-opengl.png"), shot));
         run.Kill();
@@ -639,7 +860,7 @@ TEST_F(RealWindowRun, TheWindowAppearsSoonAfterTheStart) {
         ASSERT_GT(run.pid, 0);
         std::vector<std::pair<Window, double>> mapped;
         Window frame = 0;
-        const auto end = t0 + std::chrono::seconds(20);
+        const auto end = t0 + std::chrono::seconds(kPatienceSeconds);
         // Until the game's window has been on the screen for half a second.
         while (Clock::now() < end) {
             while (XPending(dpy_)) {
@@ -678,12 +899,12 @@ TEST_F(RealWindowRun, ASecondStartBringsTheFirstWindowForward) {
     XMapRaised(dpy_, cover);
     XUnmapWindow(dpy_, frame);
     XFlush(dpy_);
-    ASSERT_TRUE(WaitFor([&] { return GameWindows().empty(); }, 10));
+    ASSERT_TRUE(WaitFor([&] { return GameWindows().empty(); }));
 
     const auto started = Clock::now();
     Process& second = Start();
     int code = -1;
-    ASSERT_TRUE(WaitFor([&] { return second.Exited(code); }, 20)) << second.Log();
+    ASSERT_TRUE(WaitFor([&] { return second.Exited(code); })) << second.Log();
     const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
     EXPECT_EQ(code, 1);
     EXPECT_TRUE(FrameSteps(second.Log()).empty()) << second.Log();
@@ -691,15 +912,12 @@ TEST_F(RealWindowRun, ASecondStartBringsTheFirstWindowForward) {
     std::printf("the second start ended after %.2f s\n", seconds);
 
     // The first window is shown again, above the cover.
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            const auto stack = Stacking();
-            XWindowAttributes a;
-            return !stack.empty() && stack.back() == frame && XGetWindowAttributes(dpy_, frame, &a) &&
-                   a.map_state == IsViewable;
-        },
-        20))
-        << first.Log();
+    ASSERT_TRUE(WaitFor([&] {
+        const auto stack = Stacking();
+        XWindowAttributes a;
+        return !stack.empty() && stack.back() == frame && XGetWindowAttributes(dpy_, frame, &a) &&
+               a.map_state == IsViewable;
+    })) << first.Log();
     EXPECT_FALSE(first.Exited(code));
     XDestroyWindow(dpy_, cover);
 
@@ -727,12 +945,12 @@ TEST_F(RealWindowRun, IdleAtTheTitleAndTheTimeAKeyTakes) {
     RecordProperty("idle_cpu_percent_x100", static_cast<int>(idle.gamePct * 100));
     RecordProperty("sleep_loop_cpu_percent_x100", static_cast<int>(idle.barePct * 100));
     RecordProperty("resident_kb", static_cast<int>(residentKb));
-    bool animated = false;
-    for (int i = 0; i < 20 && !animated; ++i, std::this_thread::sleep_for(std::chrono::milliseconds(100)))
-        animated = Grab(frame).rgb != first.rgb;
-    EXPECT_TRUE(animated) << "the title stood still: nothing was measured";
+    EXPECT_TRUE(Moves(frame, first)) << "the title stood still: nothing was measured";
     EXPECT_GT(residentKb, 0);
-    ExpectIdleAsTheLoop(idle);
+    // The title's music decodes as every screen's does: it is held to the
+    // loop's cost as the other screens are (a ratio of the two grows with
+    // the load, which slows the loop's wake-ups and not the music).
+    ExpectIdleNearTheLoop(idle);
 #if !defined(__SANITIZE_ADDRESS__)
     // (Under the address sanitizer the shadow memory is resident.)
     EXPECT_LE(residentKb, 80 * 1024);
@@ -743,7 +961,7 @@ TEST_F(RealWindowRun, IdleAtTheTitleAndTheTimeAKeyTakes) {
     PressKey(frame, XK_space);
     const auto pressed = Clock::now();
     bool seen = false;
-    while (Clock::now() - pressed < std::chrono::seconds(10)) {
+    while (Clock::now() - pressed < std::chrono::seconds(kPatienceSeconds)) {
         struct stat st {};
         if (stat(run.errors.c_str(), &st) == 0 && static_cast<size_t>(st.st_size) > logged &&
             run.Log().find("frame: shell loop", logged) != std::string::npos) {
@@ -766,61 +984,48 @@ TEST_F(RealWindowRun, IdleInATownAndOnTheWorldMap) {
     Process* run = nullptr;
     const Window frame = StartInTheFirstTown(run);
     ASSERT_NE(frame, 0u);
-    const fs::path captures = ProgramDir() / ".." / "captures";
-    fs::create_directories(captures);
-    // The town: its sky over the place's picture.
     const Shot town = Grab(frame);
-    EXPECT_TRUE(WritePng(captures / "real-window-town.png", town));
-    ASSERT_EQ(town.width, 800);
-    const int sky = CountIn(town, 0, 120, 500, 250, [](int r, int, int b) { return b > r + 20 && b > 180; });
-    ASSERT_GT(sky, 500) << "not in the town";
+    EXPECT_TRUE(WritePng(CaptureDir() / "real-window-town.png", town));
+    ASSERT_TRUE(TownLook().In(town)) << TownLook().Seen(town);
     ExpectIdleNearTheLoop(MeasureIdle(*run, "the town", 8));
 
-    // "出去", yes, and the map's own talk read.
-    ClickThen(frame, 756, 402, 3500);
-    for (int i = 0; i < 5; ++i) {
-        PressKey(frame, XK_Return);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-    }
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-    const Shot map = Grab(frame);
-    EXPECT_TRUE(WritePng(captures / "real-window-world-map.png", map));
-    const int land = CountIn(map, 0, 120, 500, 520, [](int r, int g, int b) { return g > r + 10 && g > b + 30; });
-    ASSERT_GT(land, 3000) << "not on the world map";
+    // "出去" and the words on leaving, then the map: its land, no sky and no talk.
+    const Look map{"world map",
+                   {{{"land", 0, 120, 500, 520, IsLand, 8000},
+                     {"sky", 0, 120, 500, 250, IsSky, 0, 500},
+                     {"talk paper at the foot", 400, 500, 790, 590, IsPaper, 0, 200}}}};
+    Click(frame, 756, 402);
+    Shot shown;
+    ASSERT_TRUE(ReturnsUntil(frame, map, 6, "a click on \"出去\"", &shown));
+    EXPECT_TRUE(WritePng(CaptureDir() / "real-window-world-map.png", shown));
     ExpectIdleNearTheLoop(MeasureIdle(*run, "the world map", 8));
     // Its clouds and birds went on drifting all the while.
-    bool moved = false;
-    for (int i = 0; i < 20 && !moved; ++i, std::this_thread::sleep_for(std::chrono::milliseconds(100)))
-        moved = Grab(frame).rgb != map.rgb;
-    EXPECT_TRUE(moved) << "the world map stood still";
+    EXPECT_TRUE(Moves(frame, shown)) << "the world map stood still";
 }
 
 // The war guide's siege lesson from the title menu ("戰爭指南", "攻城戰教學",
 // yes), read on to the teacher's first words over the siege screen, which
 // wait for a key: a battle screen at rest.
 TEST_F(RealWindowRun, IdleOnTheSiegeScreen) {
-    fs::create_directories(dir_ / "home/.config/OrvaneTessaly");
-    std::ofstream(dir_ / "home/.config/OrvaneTessaly/settings.ini") << "MovieMode=1\n";
     Process& run = Start();
-    const Window frame = TitleWindow(run);
+    const Window frame = ReadyTitle(run);
     ASSERT_NE(frame, 0u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    for (const auto& [x, y] : {std::pair{400, 300}, {135, 441}, {400, 334}, {400, 332}}) ClickThen(frame, x, y, 2500);
+    ASSERT_TRUE(ClickFor(frame, 400, 300, TitleMenuLook()));
+    const Look guide{"war guide's lessons", {{{"lessons", 350, 250, 450, 350, IsItem, 250}}}};
+    ASSERT_TRUE(ClickFor(frame, 135, 441, guide));
+    const Look question{
+        "question of the siege lesson",
+        {{{"green \"是\"", 355, 315, 445, 350, IsYes, 120}, {"red \"否\"", 355, 355, 445, 390, IsNo, 120}}}};
+    ASSERT_TRUE(ClickFor(frame, 400, 334, question));
     // The castle's moat around its grounds, and the teacher's words on paper.
-    auto moat = [](const Shot& s) {
-        return CountIn(s, 0, 100, 800, 500, [](int r, int g, int b) { return b > r + 60 && b > g + 20; });
-    };
-    auto paper = [](const Shot& s) {
-        return CountIn(s, 420, 505, 760, 580, [](int r, int g, int b) { return r > 220 && g > 210 && b > 180; });
-    };
-    const Shot siege = ReturnUntil(
-        frame, [&](const Shot& s) { return moat(s) > 800 && paper(s) > 800; }, 8, 2500);
-    const fs::path captures = ProgramDir() / ".." / "captures";
-    fs::create_directories(captures);
-    EXPECT_TRUE(WritePng(captures / "real-window-siege.png", siege));
-    ASSERT_EQ(siege.width, 800);
-    ASSERT_GT(moat(siege), 800) << "not on the siege screen";
-    ASSERT_GT(paper(siege), 800) << "the teacher does not speak";
+    const Look siege{
+        "teacher over the siege screen",
+        {{{"moat", 0, 100, 800, 500, [](int r, int g, int b) { return b > r + 60 && b > g + 20; }, 800},
+          {"paper", 420, 505, 760, 580, [](int r, int g, int b) { return r > 220 && g > 210 && b > 180; }, 800}}}};
+    Click(frame, 400, 332);
+    Shot shown;
+    ASSERT_TRUE(ReturnsUntil(frame, siege, 8, "a click on \"是\"", &shown));
+    EXPECT_TRUE(WritePng(CaptureDir() / "real-window-siege.png", shown));
     ExpectIdleNearTheLoop(MeasureIdle(run, "the siege screen", 8));
 }
 
@@ -831,37 +1036,22 @@ TEST_F(RealWindowRun, IdleAtTheTavernsDiceTable) {
     Process* run = nullptr;
     const Window frame = StartInTheFirstTown(run);
     ASSERT_NE(frame, 0u);
-    // A menu's item at (x, y), green.
-    auto item = [](int x, int y) {
-        return [x, y](const Shot& s) {
-            const uint32_t c = s.At(x, y);
-            const int r = static_cast<int>(c >> 16 & 0xFF), g = static_cast<int>(c >> 8 & 0xFF);
-            return g > r + 20 && g > static_cast<int>(c & 0xFF) + 15;
-        };
-    };
-    ClickThen(frame, 530, 540, 3000);
-    ASSERT_TRUE(item(400, 381)(ReturnUntil(frame, item(400, 381), 8, 1500))) << "no keeper's menu";
-    ClickThen(frame, 400, 381, 2500);
-    ASSERT_TRUE(item(400, 302)(ReturnUntil(frame, item(400, 302), 4, 1500))) << "no games to choose";
-    ClickThen(frame, 400, 302, 1000);
-    // The table's green cloth.
-    auto cloth = [](const Shot& s) {
-        return CountIn(s, 100, 100, 600, 560, [](int r, int g, int b) { return g > r + 40 && g > b + 15; });
-    };
-    Shot table;
-    EXPECT_TRUE(WaitFor(
-        [&] {
-            table = Grab(frame);
-            return cloth(table) > 5000;
-        },
-        20));
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    table = Grab(frame);
-    const fs::path captures = ProgramDir() / ".." / "captures";
-    fs::create_directories(captures);
-    EXPECT_TRUE(WritePng(captures / "real-window-dice-table.png", table));
-    ASSERT_EQ(table.width, 800);
-    ASSERT_GT(cloth(table), 5000) << "not at the dice table";
+    const Look keeper{"keeper's menu",
+                      {{{"items", 345, 200, 455, 400, IsItem, 600}, {"his words", 400, 500, 790, 590, IsPaper, 1000}}}};
+    Click(frame, 530, 540);
+    ASSERT_TRUE(ReturnsUntil(frame, keeper, 8, "a click on the tavern"));
+    const Look games{
+        "games to choose",
+        {{{"items", 355, 240, 445, 360, IsItem, 250}, {"talk paper", 400, 500, 790, 590, IsPaper, 0, 100}}}};
+    Click(frame, 400, 381);
+    ASSERT_TRUE(ReturnsUntil(frame, games, 4, "a click on \"賭博\""));
+    // The table's green cloth and its menu.
+    const Look table{
+        "dice table",
+        {{{"cloth", 100, 100, 600, 560, IsCloth, 5000}, {"red \"取消\"", 335, 290, 450, 325, IsPink, 120}}}};
+    Shot shown;
+    ASSERT_TRUE(ClickFor(frame, 400, 302, table, &shown));
+    EXPECT_TRUE(WritePng(CaptureDir() / "real-window-dice-table.png", shown));
     ExpectIdleNearTheLoop(MeasureIdle(*run, "the dice table", 8));
 }
 
