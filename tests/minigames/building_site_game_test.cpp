@@ -75,8 +75,8 @@ TEST_F(BuildingSiteGame, EveryPieceDroppedOnItsPlaceFillsTheSite) {
             const int x = corner.x, y = corner.y;
             if (i == 2) {
                 // Held over the site where it does not fit, then where it does.
-                script += At(t) + "move " + XY(x + 40 > 660 ? x - 40 : x + 40, y) + "\n" + At(t + 200) +
-                          "capture " + shot + "held-nofit\n";
+                script += At(t) + "move " + XY(x + 40 > 660 ? x - 40 : x + 40, y) + "\n" + At(t + 200) + "capture " +
+                          shot + "held-nofit\n";
                 script += At(t + 300) + "move " + XY(x, y) + "\n" + At(t + 500) + "capture " + shot + "held-fits\n";
                 t += 600;
             }
