@@ -43,15 +43,8 @@ protected:
 };
 
 TEST_F(BuildingSiteGame, EveryPieceDroppedOnItsPlaceFillsTheSite) {
-    // Played as the program starts, then once more after it has run five
-    // minutes, longer than the game's time: the game's clock starts at the
-    // game's start, not at the program's.
-    struct Case {
-        const char* name;
-        uint32_t ranFor;
-    } const cases[] = {{"at the start", 0}, {"after five minutes", 300000}};
     int played = 0;
-    for (const Case& c : cases) {
+    for (const PlayedAfter& c : kPlayedAfter) {
         SCOPED_TRACE(c.name);
         plat::headless::Advance(c.ranFor);
         constexpr uint32_t kSeed = 17;
