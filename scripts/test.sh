@@ -67,7 +67,7 @@ if [ "$sanitize" = 1 ]; then
     -exec cp -a -t "$root/build-sanitize/sample-data" {} +
   touch "$normal_built"
 fi
-(cd "$root/build" && ctest --output-on-failure -j "$jobs")
+(cd "$root/build" && TESSALY_START_TICKS=3600007 ctest --output-on-failure -j "$jobs")
 mark "normal tests"
 if [ "$sanitize" = 1 ]; then
   side_status=0
@@ -79,7 +79,7 @@ if [ "$sanitize" = 1 ]; then
   # Many of these tests wait on a clock or on another process for part of
   # their time: one more of them runs than there are cores, to keep the cores
   # busy (not more: the real-window test must keep to its time limit).
-  (cd "$root/build-sanitize" && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+  (cd "$root/build-sanitize" && TESSALY_START_TICKS=4294907296 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
      ctest --output-on-failure -j "$((jobs + 1))")
   mark "sanitizer tests"
 fi

@@ -241,7 +241,9 @@ void CBuildingSiteScene::OnTimer() {
     if (!ui->mouse.rightDown) rightLatch = 0;
     if (!ui->mouse.leftDown) leftLatch = 0;
     if (finished) return;
-    const uint32_t units = (GetTickCount() - startTick) / 20;
+    // The start banner's waits already run this timer: the game's time
+    // counts only once the start tick is taken after it.
+    const uint32_t units = clockStarted ? (GetTickCount() - startTick) / 20 : 0;
     CUpdateScope update;
     if (gauge) gauge->SetTime(static_cast<int>(std::min(units, timeLimit)));
     if (units >= timeLimit) {
@@ -359,6 +361,7 @@ int CBuildingSiteScene::Run() {
     if (talk) talk->SetSideVisible(0, 1);
     ShowStartBanner(1792, this);
     startTick = GetTickCount();
+    clockStarted = 1;
     leftLatch = rightLatch = 1;
     CUiManager* ui = GetUiManager();
     while (!done && CheckNoShellRequest()) {

@@ -50,6 +50,7 @@ public:
     int finished = 0;
     uint32_t timeLimit = 0;
     uint32_t startTick = 0;
+    uint32_t clockStarted = 0;  // the start tick is taken
     int pieceCount = 0;
     int placedCount = 0;
     int held = kNoPiece;

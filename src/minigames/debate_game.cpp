@@ -342,6 +342,10 @@ void CDebateScene::PlayerCard(int i) {
 }
 
 void CDebateScene::Resolve() {
+    // Both cards are down: the round's time has stopped. (Counted on through
+    // the result's line, it would lose the game on time while the player
+    // reads it.)
+    roundClock = 0;
     const int d = playerCard - opponentCard;
     {
         CUpdateScope update;
@@ -385,10 +389,11 @@ void CDebateScene::Resolve() {
     opponentPlayed = playerFirst;
     if (playerFirst) ShowButtons(1);
     startTick = GetTickCount();
+    roundClock = 1;
 }
 
 void CDebateScene::OnTimer() {
-    if (!inputEnabled || done || !timeLimit) return;
+    if (!inputEnabled || done || !timeLimit || !roundClock) return;
     const uint32_t units = (GetTickCount() - startTick) / 20;
     CUpdateScope update;
     if (gauge) gauge->SetTime(static_cast<int>(std::min(units, timeLimit)));
@@ -433,6 +438,7 @@ int CDebateScene::Run() {
     ShowButtons(0);
     ShowStartBanner(1792, this);
     startTick = GetTickCount();
+    roundClock = 1;
     inputEnabled = 1;
     while (!done && CheckNoShellRequest()) {
         if (!opponentPlayed) OpponentTurn();

@@ -47,6 +47,7 @@ public:
     int timedOut = 0;
     uint32_t timeLimit = 0;
     uint32_t startTick = 0;
+    int roundClock = 0;  // the round's time runs (from startTick)
     DebateStart start{};
     DebateRow row{};
     int values[kDebateMaxCards] = {};

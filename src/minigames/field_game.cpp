@@ -363,7 +363,9 @@ void CFieldDevelopmentScene::TrackCursor() {
 
 void CFieldDevelopmentScene::OnTimer() {
     if (!timeLimit || done) return;
-    const uint32_t units = (GetTickCount() - startTick) / 20;
+    // The start banner's waits already run this timer: the game's time
+    // counts only once the start tick is taken after it.
+    const uint32_t units = clockStarted ? (GetTickCount() - startTick) / 20 : 0;
     CUpdateScope update;
     if (gauge) gauge->SetTime(static_cast<int>(std::min(units, timeLimit)));
     if (units >= timeLimit) done = 1;
@@ -476,6 +478,7 @@ int CFieldDevelopmentScene::Run() {
     ProtagonistSays(1418, 0);
     ShowStartBanner(1792, this);
     startTick = GetTickCount();
+    clockStarted = 1;
     latch = 1;
     while (!done && CheckNoShellRequest()) {
         {

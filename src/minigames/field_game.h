@@ -109,6 +109,7 @@ public:
     int watered = 0;
     uint32_t timeLimit = 0;
     uint32_t startTick = 0;
+    uint32_t clockStarted = 0;  // the start tick is taken
     uint32_t latch = 0;
     CPoint pending{};
     int hasPending = 0;

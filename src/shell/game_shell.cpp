@@ -157,8 +157,10 @@ void CGameShell::SetMarkedPlace(int i, uint32_t place) {
 // -------------------------------------------------------------- play clock
 
 uint32_t CGameShell::nGetPlayTime() const {
-    const uint32_t now = plat::GetTicks();
-    const uint32_t elapsed = now >= m_clockStart ? now - m_clockStart : (0xFFFFFFFFu - m_clockStart) + now;
+    // The unsigned difference is the time passed also when the tick count
+    // has wrapped below the start (counting from 0xFFFFFFFF there would lose
+    // a millisecond, and a whole second at its boundary).
+    const uint32_t elapsed = plat::GetTicks() - m_clockStart;
     return m_block.playSeconds + elapsed / 1000;
 }
 

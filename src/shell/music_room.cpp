@@ -199,7 +199,8 @@ void CMusicRoomWindow::SelectTrack(int t) {
 
 void CMusicRoomWindow::AnimateStep() {
     const uint32_t now = plat::GetTicks();
-    if (now < g_lastMarkerTick + kMarkerStepMs) return;
+    // An unsigned difference: the step keeps its beat when the tick count wraps.
+    if (now - g_lastMarkerTick < kMarkerStepMs) return;
     CUpdateScope update;
     m_frame = (m_frame + 1) % 10;
     m_marker->SetSourceRectPS(CPoint{0, 44 * m_frame}, CSize{188, 44});

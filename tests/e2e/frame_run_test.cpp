@@ -3,6 +3,7 @@
 // quit question, a silent start without sound, a second instance, and the
 // farewell picture with its pauses.
 #include "engine/surface.h"
+#include "platform/headless/headless.h"
 #include "tests/e2e/frame_trace.h"
 #include "tests/e2e/run_fixture.h"
 #include "ui/image_library.h"
@@ -14,7 +15,7 @@ namespace fs = std::filesystem;
 
 class FrameRun : public HeadlessRun {
 protected:
-    std::vector<e2e::FrameStep> Steps() const { return e2e::FrameSteps(errors_); }
+    std::vector<e2e::FrameStep> Steps() const { return e2e::FrameSteps(errors_, plat::headless::StartTicks()); }
     std::vector<std::string> StepNames() const { return e2e::FrameStepNames(Steps()); }
     long TimeOf(const std::string& name, int nth = 0) const { return e2e::FrameStepTime(Steps(), name, nth); }
     int Count(const std::string& name) const {

@@ -1,7 +1,8 @@
 // The application frame's trace lines in what a run wrote to stderr: each
-// step of the start-up and the end with its tick count, in order.
+// step of the start-up and the end with its time, in order.
 #pragma once
 
+#include <cstdint>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -11,16 +12,19 @@ namespace e2e {
 
 struct FrameStep {
     std::string name;
-    long t;
+    long t;  // ms since the run's start
 };
 
-inline std::vector<FrameStep> FrameSteps(const std::string& log) {
+// The lines give the tick count; `startTicks` is where the run's count
+// started (a count that wrapped in the run still gives the time since).
+inline std::vector<FrameStep> FrameSteps(const std::string& log, uint32_t startTicks = 0) {
     std::vector<FrameStep> steps;
     static const std::regex line(R"(frame: (.+) \(t=(\d+)\))");
     std::istringstream in(log);
     for (std::string l; std::getline(in, l);) {
         std::smatch m;
-        if (std::regex_match(l, m, line)) steps.push_back({m[1], std::stol(m[2])});
+        if (std::regex_match(l, m, line))
+            steps.push_back({m[1], static_cast<long>(static_cast<uint32_t>(std::stoul(m[2])) - startTicks)});
     }
     return steps;
 }
@@ -31,7 +35,7 @@ inline std::vector<std::string> FrameStepNames(const std::vector<FrameStep>& ste
     return names;
 }
 
-// The tick count of the nth step of that name; -1 when there is none.
+// The time of the nth step of that name; -1 when there is none.
 inline long FrameStepTime(const std::vector<FrameStep>& steps, const std::string& name, int nth = 0) {
     for (const auto& s : steps)
         if (s.name == name && nth-- == 0) return s.t;

@@ -1,5 +1,6 @@
 // The logo and opening movies of the attract loop in whole headless runs, and
 // the support log every start writes.
+#include "platform/headless/headless.h"
 #include "tests/e2e/run_fixture.h"
 
 #include <regex>
@@ -14,8 +15,9 @@ protected:
         HeadlessRun::SetUp();
         moviesOn_ = true;
     }
-    // When the movie whose file name ends with `name` started or ended; -1 when
-    // it did not.
+    // When the movie whose file name ends with `name` started or ended, in ms
+    // from the run's start (the log gives the tick count, which starts at the
+    // process's start tick); -1 when it did not.
     long When(const char* what, const std::string& name) const {
         static const std::regex line(R"(movie: (started|ended) (.+) \(t=(\d+)\))");
         std::istringstream in(errors_);
@@ -23,7 +25,7 @@ protected:
             std::smatch m;
             if (std::regex_match(l, m, line) && m[1] == what && m[2].str().size() >= name.size() &&
                 m[2].str().compare(m[2].str().size() - name.size(), name.size(), name) == 0)
-                return std::stol(m[3]);
+                return static_cast<long>(static_cast<uint32_t>(std::stoul(m[3])) - plat::headless::StartTicks());
         }
         return -1;
     }

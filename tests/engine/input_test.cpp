@@ -25,7 +25,7 @@ TEST_F(InputTest, NestedContainersRouteClicksToTheChildUnderTheCursor) {
     top->AddChild(&side);
     top->Show();
     log.clear();
-    ui->nextTickTime = 1000000;  // no ticks in this test
+    ui->nextTickTime = plat::GetTicks() + 1000000;  // no ticks in this test
     struct Case {
         int x, y;
         std::vector<std::string> want;
@@ -62,7 +62,7 @@ TEST_F(InputTest, NestedContainerAboveItsParentIsOfferedFirst) {
     inner->AddChild(&a);
     top->AddChild(inner.get());
     top->Show();
-    ui->nextTickTime = 1000000;
+    ui->nextTickTime = plat::GetTicks() + 1000000;
     ui->mouse.leftDown = 1;
     g_App.ResetInputState();
     Script("5 move 65 65\n");
@@ -77,7 +77,7 @@ TEST_F(InputTest, ModalContainerStopsInputBelowIt) {
     auto modal = Box("modal", 2, 5, {600, 400, 100, 100}, 1);
     below->Show();
     modal->Show();
-    ui->nextTickTime = 1000000;
+    ui->nextTickTime = plat::GetTicks() + 1000000;
     Script("5 move 100 100\n5 keydown 65\n");
     PumpUntil(6);
     log.clear();
@@ -173,7 +173,7 @@ TEST_F(InputTest, AHandlerRemovingLaterWindowsDuringADeliverySkipsThem) {
         ui->hoverWindow = nullptr;
         log.clear();
         if (c.delivery == Delivery::Tick) {
-            ui->nextTickTime = 0;
+            ui->nextTickTime = plat::GetTicks();
         } else {
             ui->nextTickTime = plat::GetTicks() + 1000000;
             if (c.delivery == Delivery::Click) ui->mouse.leftDown = 1;
@@ -194,7 +194,7 @@ TEST_F(InputTest, AHandlerRemovingLaterWindowsDuringADeliverySkipsThem) {
 TEST_F(InputTest, SeventeenthQueuedKeyIsLost) {
     auto box = Box("box", 1, 1, {0, 0, 800, 600});
     box->Show();
-    ui->nextTickTime = 1000000;
+    ui->nextTickTime = plat::GetTicks() + 1000000;
     std::string script;
     for (int i = 0; i < 17; ++i) script += "1 key " + std::to_string(0x41 + i) + "\n";
     Script(script);
@@ -218,7 +218,7 @@ TEST_F(InputTest, HoverEnterAndLeaveEvents) {
     Script("10 move 20 20\n20 move 120 120\n30 move 215 125\n40 move 310 120\n50 move 10 10\n60 move -1 -1\n");
     PumpUntil(11);
     box->Show();  // the cursor is outside: no hover yet
-    ui->nextTickTime = 1000000;
+    ui->nextTickTime = plat::GetTicks() + 1000000;
     struct Step {
         uint64_t until;
         Log want;
@@ -246,7 +246,7 @@ TEST_F(InputTest, OnePollTakesHoverThenTickThenClickWheelThenKey) {
     Script("100 move 50 50\n100 wheel -1 50 50\n100 key 65\n");
     PumpUntil(105);
     log.clear();
-    ui->nextTickTime = 0;
+    ui->nextTickTime = plat::GetTicks();
     Poll();
     // Hover first, then the tick, then the wheel; the key waits for the next poll.
     EXPECT_EQ(log, (Log{"box:8=31", "box:tick", "box:3=31/-1"}));
@@ -276,7 +276,7 @@ TEST_F(InputTest, OnePollTakesHoverThenTickThenClickWheelThenKey) {
 TEST_F(InputTest, WheelStepsTruncateTowardZero) {
     auto box = Box("box", 7, 1, {0, 0, 400, 400});
     box->Show();
-    ui->nextTickTime = 1000000;
+    ui->nextTickTime = plat::GetTicks() + 1000000;
     g_App.ResetInputState();
     Script("5 move 10 10\n");
     PumpUntil(6);
@@ -392,7 +392,7 @@ TEST_F(InputTest, AKeyAlwaysReachesTheTopmostEnabledContainer) {
     front->AddChild(inner.get());
     back->Show();
     front->Show();
-    ui->nextTickTime = 1000000;
+    ui->nextTickTime = plat::GetTicks() + 1000000;
     ui->PushKey(0x41 | 0x100);
     log.clear();
     Poll();

@@ -43,46 +43,53 @@ protected:
 };
 
 TEST_F(BuildingSiteGame, EveryPieceDroppedOnItsPlaceFillsTheSite) {
-    constexpr uint32_t kSeed = 17;
-    const BuildingTables tables = SaveBuildingTables();
-    SetRandomSeed(kSeed);
-    BuildingSite probe;
-    StartBuildingSite(4, 1101, &probe);
-    const int n = BuildingPieceCount(0);
-    std::string script;
-    uint64_t t = 6000;
-    for (int i = 0; i < n; ++i) {
-        const clicks::BuildingDrop d = clicks::FindBuildingDrop(i);
-        ASSERT_GE(d.o, 0) << i;
-        // Pick it up by its first cell in the tray.
-        const CPoint tray = clicks::BuildingTrayPiece(i);
-        script += Click(t, tray.x, tray.y);
-        t += 300;
-        for (int k = 0; k < d.o; ++k, t += 300) script += At(t) + "rclick " + XY(700, 560) + "\n";
-        const CPoint corner = clicks::BuildingSiteCorner(d.c0, d.r0);
-        const int x = corner.x, y = corner.y;
-        if (i == 2) {
-            // Held over the site where it does not fit, then where it does.
-            script += At(t) + "move " + XY(x + 40 > 660 ? x - 40 : x + 40, y) + "\n" + At(t + 200) +
-                      "capture building-held-nofit\n";
-            script += At(t + 300) + "move " + XY(x, y) + "\n" + At(t + 500) + "capture building-held-fits\n";
-            t += 600;
+    int played = 0;
+    for (const PlayedAfter& c : kPlayedAfter) {
+        SCOPED_TRACE(c.name);
+        plat::headless::Advance(c.ranFor);
+        constexpr uint32_t kSeed = 17;
+        const BuildingTables tables = SaveBuildingTables();
+        SetRandomSeed(kSeed);
+        BuildingSite probe;
+        StartBuildingSite(4, 1101, &probe);
+        const int n = BuildingPieceCount(0);
+        const std::string shot = c.ranFor == 0 ? "building-" : "building-later-";
+        std::string script;
+        uint64_t t = 6000;
+        for (int i = 0; i < n; ++i) {
+            const clicks::BuildingDrop d = clicks::FindBuildingDrop(i);
+            ASSERT_GE(d.o, 0) << i;
+            // Pick it up by its first cell in the tray.
+            const CPoint tray = clicks::BuildingTrayPiece(i);
+            script += Click(t, tray.x, tray.y);
+            t += 300;
+            for (int k = 0; k < d.o; ++k, t += 300) script += At(t) + "rclick " + XY(700, 560) + "\n";
+            const CPoint corner = clicks::BuildingSiteCorner(d.c0, d.r0);
+            const int x = corner.x, y = corner.y;
+            if (i == 2) {
+                // Held over the site where it does not fit, then where it does.
+                script += At(t) + "move " + XY(x + 40 > 660 ? x - 40 : x + 40, y) + "\n" + At(t + 200) + "capture " +
+                          shot + "held-nofit\n";
+                script += At(t + 300) + "move " + XY(x, y) + "\n" + At(t + 500) + "capture " + shot + "held-fits\n";
+                t += 600;
+            }
+            script += Click(t, x, y);
+            t += 400;
         }
-        script += Click(t, x, y);
-        t += 400;
+        script += SideClicks(t + 500, 10000);
+        Script(script);
+        RestoreBuildingTables(tables);
+        SetRandomSeed(kSeed);
+        const int score = PlayBoardGame(1, 4, 1101, 144);
+        ++played;
+        const BuildingRunRecord run = GetLastBuildingRun();
+        EXPECT_EQ(run.level, 0);
+        EXPECT_EQ(run.pieces, 8);
+        EXPECT_EQ(run.placed, 8);
+        EXPECT_EQ(score, 100);
+        const std::vector<std::string>& log = plat::headless::RunLog();
+        EXPECT_EQ(std::count(log.begin(), log.end(), "minigame 3 mode 4 level 0 score 100"), played);
     }
-    script += SideClicks(t + 500, 10000);
-    Script(script);
-    RestoreBuildingTables(tables);
-    SetRandomSeed(kSeed);
-    const int score = PlayBoardGame(1, 4, 1101, 144);
-    const BuildingRunRecord run = GetLastBuildingRun();
-    EXPECT_EQ(run.level, 0);
-    EXPECT_EQ(run.pieces, 8);
-    EXPECT_EQ(run.placed, 8);
-    EXPECT_EQ(score, 100);
-    const std::vector<std::string>& log = plat::headless::RunLog();
-    EXPECT_EQ(std::count(log.begin(), log.end(), "minigame 3 mode 4 level 0 score 100"), 1);
 }
 
 TEST_F(BuildingSiteGame, TheStopButtonScoresWhatLiesOnTheSiteAndARightClickPicksNothingUp) {

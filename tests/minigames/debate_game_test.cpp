@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -102,6 +103,39 @@ TEST_F(DebateGame, NoCardPlayedLosesOnTime) {
     EXPECT_EQ(run.timedOut, 1);
     EXPECT_EQ(run.sound, 172);
     EXPECT_EQ(score, 1);
+}
+
+TEST_F(DebateGame, ARoundsResultReadLongerThanARoundsTimeLosesNothingOnTime) {
+    // Card by card; the first round's result line is answered only after
+    // 30 seconds, longer than any round's time.
+    int played = 0;
+    bool read = false;
+    watch::Watch(plat::headless::Now() + 1000, [&played, &read]() {
+        if (!plat::headless::ScriptDone()) return true;
+        const uint64_t now = plat::headless::Now();
+        CDebateScene* s = watch::OnScreen<CDebateScene>();
+        const int i = s ? clicks::DebateCardToPlay(*s) : -1;
+        watch::Lines l;
+        if (i >= 0) {
+            l.Click(now + 100, clicks::DebateCard(i, s->start.cards));
+            ++played;
+        } else if (s && played == 1 && s->playerCard >= 0 && !read) {
+            l.Click(now + 30000, CPoint{760, 580});
+            read = true;
+        } else {
+            l.Click(now + 100, CPoint{760, 580});
+        }
+        plat::headless::ScriptError error;
+        EXPECT_TRUE(plat::headless::LoadScript(l.Text(), &error)) << error.line << ": " << error.reason;
+        return true;
+    });
+    SetRandomSeed(31);
+    PlayDebateGame(635, 4, 1101, 144);
+    plat::headless::SetBudget(UINT64_MAX);  // the watch ends with the game
+    ASSERT_TRUE(read);
+    const DebateRunRecord run = GetLastDebateRun();
+    EXPECT_EQ(run.timedOut, 0);
+    EXPECT_EQ(run.rounds, 5);
 }
 
 // Whether face `fa` of button a and face `fb` of button b show the same pixels.

@@ -206,36 +206,43 @@ TEST_F(FieldGame, TheSkipBitResolvesAJobButNeverTheFixedTest) {
 }
 
 TEST_F(FieldGame, EveryTileOnItsHomeWatersTheWholeBoardAndEndsBeforeTheTime) {
-    constexpr uint32_t kSeed = 21;
-    SetRandomSeed(kSeed);
-    GetFieldStart(4);  // as the game does before it deals
-    FieldDeal d;
-    DealFieldTiles(0, &d);
-    const FieldLevel lv = GetFieldLevel(0);
-    const int n = lv.columns * lv.rows;
-    const int layers = ui->screenBuffer.LayerCount();
-    const int music = g_GameSound.GetBGMNum();
-    std::string script;
-    uint64_t t = 9000;
-    for (int i = 5; i < n; ++i, t += 700) {
-        script += PlotClick(t, lv, d.home[i]);
-        if (i == 12) script += At(t + 100) + "capture field-laying\n";
+    int played = 0;
+    for (const PlayedAfter& c : kPlayedAfter) {
+        SCOPED_TRACE(c.name);
+        plat::headless::Advance(c.ranFor);
+        constexpr uint32_t kSeed = 21;
+        SetRandomSeed(kSeed);
+        GetFieldStart(4);  // as the game does before it deals
+        FieldDeal d;
+        DealFieldTiles(0, &d);
+        const FieldLevel lv = GetFieldLevel(0);
+        const int n = lv.columns * lv.rows;
+        const int layers = ui->screenBuffer.LayerCount();
+        const int music = g_GameSound.GetBGMNum();
+        const std::string shot = c.ranFor == 0 ? "field-" : "field-later-";
+        std::string script;
+        uint64_t t = 9000;
+        for (int i = 5; i < n; ++i, t += 700) {
+            script += PlotClick(t, lv, d.home[i]);
+            if (i == 12) script += At(t + 100) + "capture " + shot + "laying\n";
+        }
+        script += At(t + 5000) + "capture " + shot + "water\n";
+        script += SideClicks(t + 200, 20000);
+        Script(script);
+        SetRandomSeed(kSeed);
+        const int score = PlayFieldDevelopmentGame(1, 4);
+        ++played;
+        const FieldRunRecord run = GetLastFieldRun();
+        EXPECT_EQ(run.level, 0);
+        EXPECT_EQ(run.layout, d.layout);
+        EXPECT_EQ(run.laid, n - 5);
+        EXPECT_EQ(run.watered, n);
+        EXPECT_EQ(score, 100);
+        const std::vector<std::string>& log = plat::headless::RunLog();
+        EXPECT_EQ(std::count(log.begin(), log.end(), "minigame 1 mode 4 level 0 score 100"), played);
+        EXPECT_EQ(ui->screenBuffer.LayerCount(), layers);
+        EXPECT_EQ(g_GameSound.GetBGMNum(), music);
     }
-    script += At(t + 5000) + "capture field-water\n";
-    script += SideClicks(t + 200, 20000);
-    Script(script);
-    SetRandomSeed(kSeed);
-    const int score = PlayFieldDevelopmentGame(1, 4);
-    const FieldRunRecord run = GetLastFieldRun();
-    EXPECT_EQ(run.level, 0);
-    EXPECT_EQ(run.layout, d.layout);
-    EXPECT_EQ(run.laid, n - 5);
-    EXPECT_EQ(run.watered, n);
-    EXPECT_EQ(score, 100);
-    const std::vector<std::string>& log = plat::headless::RunLog();
-    EXPECT_EQ(std::count(log.begin(), log.end(), "minigame 1 mode 4 level 0 score 100"), 1);
-    EXPECT_EQ(ui->screenBuffer.LayerCount(), layers);
-    EXPECT_EQ(g_GameSound.GetBGMNum(), music);
 }
 
 TEST_F(FieldGame, ClicksOnALaidPlotOrTheRightEdgeLayNothingAndTheTimeEndsTheGame) {

@@ -8,6 +8,18 @@
 #include "world/person_table.h"
 #include "world/protagonist.h"
 
+#include <cstdint>
+
+// When a whole game is played: as the program starts, then once more after it
+// has run five minutes, longer than a game's time (a game's clock starts at
+// the game's start, not at the program's). Each is run with the clock moved
+// on by `ranFor` ms.
+struct PlayedAfter {
+    const char* name;
+    uint32_t ranFor;
+};
+inline constexpr PlayedAfter kPlayedAfter[] = {{"at the start", 0}, {"after five minutes", 300000}};
+
 template <int Game>
 class SkillGameScreenTest : public SampleScreenTest {
 protected:

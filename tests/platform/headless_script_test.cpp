@@ -105,6 +105,7 @@ TEST(HeadlessClock, WaitsAcrossTheWrapOfTheTickCount) {
 
 TEST(HeadlessTimers, TickOncePerPeriodAndNotAfterASleep) {
     plat::headless::Reset();
+    const uint32_t start = plat::GetTicks();  // the events carry the tick count
     plat::SetTimer(1, 100);
     auto taken = PollUntil(1000);
     ASSERT_EQ(taken.size(), 9u);  // at 100..900; the one at 1000 is not polled yet
@@ -112,7 +113,7 @@ TEST(HeadlessTimers, TickOncePerPeriodAndNotAfterASleep) {
         EXPECT_EQ(taken[i].ev.kind, K::Timer);
         EXPECT_EQ(taken[i].ev.timerId, 1u);
         EXPECT_EQ(taken[i].at, 100 * (i + 1));
-        EXPECT_EQ(taken[i].ev.time, 100 * (i + 1));
+        EXPECT_EQ(taken[i].ev.time, start + static_cast<uint32_t>(100 * (i + 1)));
     }
     plat::Sleep(1000);  // ten periods without pumping
     taken = PollUntil(2050);

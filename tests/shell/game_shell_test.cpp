@@ -134,12 +134,20 @@ TEST_F(GameShell, TheCurrentPlaceCountsOnlyInThePlaceViewAndFacilityScenes) {
 }
 
 TEST_F(GameShell, ThePlayClockCountsWholeSecondsAcrossTheTickCountsWrap) {
-    plat::headless::Reset(0x000005DC);
-    g_Shell.SetStoredPlayTime(100);
-    g_Shell.SetClockStart(0xFFFFFC18);
-    EXPECT_EQ(g_Shell.nGetPlayTime(), 102u);
-    g_Shell.SetClockStart(0x000001F4);  // 1,000 ms ago
-    EXPECT_EQ(g_Shell.nGetPlayTime(), 101u);
+    struct Case {
+        uint32_t now, clockStart, seconds;
+    } const cases[] = {
+        {0x000005DC, 0xFFFFFC18, 102},  // 2,500 ms ago, across the wrap
+        {0x000005DC, 0x000001F4, 101},  // 1,000 ms ago
+        {0x000003E8, 0xFFFFFC18, 102},  // exactly 2,000 ms ago, across the wrap
+        {0x00000000, 0xFFFFFC18, 101},  // exactly 1,000 ms ago, at the wrap
+    };
+    for (const Case& c : cases) {
+        plat::headless::Reset(c.now);
+        g_Shell.SetStoredPlayTime(100);
+        g_Shell.SetClockStart(c.clockStart);
+        EXPECT_EQ(g_Shell.nGetPlayTime(), c.seconds) << std::hex << c.now << " " << c.clockStart;
+    }
 }
 
 TEST_F(GameShell, OptionBitsRequestsAndMiniGames) {

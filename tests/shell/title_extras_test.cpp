@@ -289,6 +289,30 @@ TEST_F(TitleExtras, TracksWrapAroundAndKeepPlaying) {
     room.Hide();
 }
 
+TEST_F(TitleExtras, TheMarkerStepsEveryFifthOfASecondAlsoWhenTheTickCountWraps) {
+    CMusicRoomWindow room;
+    room.Create(2);
+    UiEventRecord play = Command(CMusicRoomWindow::kPlay);
+    room.OnEvent(play);
+    ASSERT_EQ(room.bIsPlaying(), 1);
+    // A step 250 ms before the count wraps. (The clock jumps there; the
+    // poll's next tick moves with it: after a jump of more than half the
+    // count it would seem to lie ahead.)
+    plat::headless::Advance(0u - plat::GetTicks() - 250);
+    ui->nextTickTime = plat::GetTicks();
+    const int before = room.Frame();
+    room.AnimateStep();
+    ASSERT_EQ(room.Frame(), (before + 1) % 10);
+    plat::headless::Advance(100);
+    room.AnimateStep();
+    EXPECT_EQ(room.Frame(), (before + 1) % 10);  // not yet
+    plat::headless::Advance(200);
+    ASSERT_EQ(plat::GetTicks(), 50u);  // wrapped
+    room.AnimateStep();
+    EXPECT_EQ(room.Frame(), (before + 2) % 10);
+    room.Hide();
+}
+
 TEST_F(TitleExtras, LeavingTheMusicRoomRestoresTheMusicBefore) {
     g_GameSound.Initialize(kFrameWindow);
     g_Shell.SetBgmVolume(8);

@@ -25,7 +25,7 @@ TEST_F(ButtonPress, ReleaseOutsideThePressedButtonGivesNoClick) {
     box->AddChild(&button);
     box->Show();
     button.faces.clear();  // the container's refresh on showing drew the released face
-    ui->nextTickTime = 1000000;
+    ui->nextTickTime = plat::GetTicks() + 1000000;
     // Pressed on the button, moved off, released: no click.
     Script(
         "10 move 130 130\n11 ldown 130 130\n20 move 300 250\n30 lup 300 250\n"

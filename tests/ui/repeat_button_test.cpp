@@ -52,6 +52,7 @@ TEST_F(RepeatButton, NothingIsDeliveredWhileTheCursorIsOffTheButton) {
         receiver.AddChild(b.get());
         receiver.Show();
         const uint64_t t0 = plat::headless::Now() + 20;
+        const uint32_t tick0 = plat::GetTicks() + 20;  // t0 on the tick count
         std::string lines = std::to_string(t0 - 5) + " move 150 120\n" + std::to_string(t0) + " ldown 150 120\n";
         if (c.offAt >= 0) lines += std::to_string(t0 + c.offAt) + " move 400 400\n";
         if (c.backAt >= 0) lines += std::to_string(t0 + c.backAt) + " move 150 120\n";
@@ -60,7 +61,7 @@ TEST_F(RepeatButton, NothingIsDeliveredWhileTheCursorIsOffTheButton) {
         UiEventRecord ev;
         while (plat::headless::Now() < t0 + 800) ui->PollInputKeepOrigin(ev);
         std::vector<uint32_t> at;
-        for (uint32_t t : receiver.times) at.push_back(t - static_cast<uint32_t>(t0));
+        for (uint32_t t : receiver.times) at.push_back(t - tick0);
         // Deliveries fall on the 50 ms ticks of the wait: within 5 ms.
         ASSERT_EQ(at.size(), c.delivered.size()) << c.what;
         for (size_t i = 0; i < at.size(); ++i) EXPECT_NEAR(at[i], c.delivered[i], 5) << c.what << " " << i;
@@ -79,6 +80,7 @@ TEST_F(RepeatButton, LeavingTheButtonShowsItReleasedAtOnce) {
     receiver.AddChild(b.get());
     receiver.Show();
     const uint64_t t0 = plat::headless::Now() + 20;
+    const uint32_t tick0 = plat::GetTicks() + 20;  // t0 on the tick count
     Script(std::to_string(t0 - 5) + " move 150 120\n" + std::to_string(t0) + " ldown 150 120\n" +
            std::to_string(t0 + 200) + " move 400 400\n" + std::to_string(t0 + 450) + " lup 400 400\n");
     UiEventRecord ev;
@@ -87,7 +89,7 @@ TEST_F(RepeatButton, LeavingTheButtonShowsItReleasedAtOnce) {
     // long before the repeat delay of 500 ms ran out.
     bool sawPressed = false, sawReleased = false;
     for (const auto& [t, pressed] : receiver.faces) {
-        const uint32_t at = t - static_cast<uint32_t>(t0);
+        const uint32_t at = t - tick0;
         if (at < 190) sawPressed = sawPressed || pressed;
         if (at >= 260 && at < 440) {
             EXPECT_FALSE(pressed) << at;

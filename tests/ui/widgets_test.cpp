@@ -132,6 +132,7 @@ TEST_F(Widgets, AHeldAutoRepeatButtonFiresAt0And500ThenEvery100) {
     dialog.AddChild(b.get());
     dialog.Show();
     const uint64_t t0 = plat::headless::Now() + 20;
+    const uint32_t tick0 = plat::GetTicks() + 20;  // t0 on the tick count
     Script(std::to_string(t0 - 5) + " move 150 120\n" + std::to_string(t0) + " ldown 150 120\n" +
            std::to_string(t0 + 750) + " lup 150 120\n");
     UiEventRecord ev;
@@ -141,7 +142,7 @@ TEST_F(Widgets, AHeldAutoRepeatButtonFiresAt0And500ThenEvery100) {
     std::vector<uint32_t> at;
     for (uint32_t t : dialog.times) at.push_back(t - first);
     EXPECT_EQ(at, (std::vector<uint32_t>{0, 500, 600, 700}));
-    EXPECT_LE(first - static_cast<uint32_t>(t0), 5u);
+    EXPECT_LE(first - tick0, 5u);
     EXPECT_EQ(b->buttonFlags & CSpriteButton::kPressed, 0);
     dialog.Hide();
 }

@@ -18,7 +18,16 @@ namespace plat::headless {
 
 // Back to the state of a fresh process: clock at 0 (ticks at `startTicks`),
 // no events, no timers, black page, default metrics 1024x768x32, no answers.
-void Reset(uint32_t startTicks = 0);
+void Reset(uint32_t startTicks);
+// The same at the process's own start tick (StartTicks()): a test that needs
+// no particular start runs wherever the environment puts the clock.
+void Reset();
+
+// The tick count a fresh process starts at: TESSALY_START_TICKS (decimal or
+// 0x hex, at most 0xFFFFFFFF) or 0 when it is unset. A player's clock runs
+// from the program's start and wraps after 49.7 days, so the suites run at
+// starts other than 0. A value that is no such number ends the program.
+uint32_t StartTicks();
 
 // Script: one command per line, "TIME KIND ARGS..." with TIME in ms from the
 // start; '#' starts a comment. Kinds:

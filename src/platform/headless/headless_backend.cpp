@@ -59,7 +59,11 @@ struct State {
 
 
 State& S() {
-    static State s;
+    static State s = [] {
+        State fresh;
+        fresh.startTicks = headless::StartTicks();
+        return fresh;
+    }();
     return s;
 }
 
@@ -356,6 +360,21 @@ namespace headless {
 void ResetAudio();    // headless_audio.cpp
 void ResetCursors();  // headless_cursor.cpp
 
+uint32_t StartTicks() {
+    static const uint32_t start = [] {
+        const char* text = std::getenv("TESSALY_START_TICKS");
+        if (text == nullptr || *text == 0) return uint32_t{0};
+        char* end = nullptr;
+        const unsigned long long value = std::strtoull(text, &end, 0);
+        if (*end != 0 || *text == '-' || value > UINT32_MAX) {
+            std::fprintf(stderr, "TESSALY_START_TICKS=%s is not a tick count (0 to 4294967295)\n", text);
+            std::exit(2);
+        }
+        return static_cast<uint32_t>(value);
+    }();
+    return start;
+}
+
 void Reset(uint32_t startTicks) {
     State& s = S();
     s = State{};
@@ -363,6 +382,8 @@ void Reset(uint32_t startTicks) {
     ResetAudio();
     ResetCursors();
 }
+
+void Reset() { Reset(StartTicks()); }
 
 void AppendRunLog(const std::string& line) { S().runLog.push_back(line); }
 
