@@ -477,17 +477,22 @@ TEST_F(DamagedStartRun, ASaveOverTheFileSizeLimitFailsAndTheGameGoesOn) {
     int at = 0;
     std::string script = e2e::ToTheFirstTown(at);
     at += 500;
-    script += e2e::ClickAt(at, 741, 28) + e2e::ClickAt(at + 1500, 640, 117) + e2e::ClickAt(at + 3000, 140, 140);
-    script += e2e::ClickAt(at + 6000, 138, 138) + std::to_string(at + 7800) + " capture refused\n" +
-              e2e::ClickAt(at + 8000, 400, 450);
-    script += e2e::ClickAt(at + 10000, 741, 28) + e2e::ClickAt(at + 11000, 664, 277);
-    script += e2e::ClickAt(at + 12500, 676, 390) + std::to_string(at + 14000) + " key 13\n";
+    script += e2e::ClickAt(at, 741, 28) + e2e::ClickAt(at + 1500, 640, 117) + std::to_string(at + 2800) +
+              " capture slots\n" + e2e::ClickAt(at + 3000, 140, 140);
+    script += e2e::ClickAt(at + 6000, 138, 138) + std::to_string(at + 11000) + " capture refused\n" +
+              e2e::ClickAt(at + 11500, 400, 450);
+    script += e2e::ClickAt(at + 13500, 741, 28) + e2e::ClickAt(at + 14500, 664, 277);
+    script += e2e::ClickAt(at + 16000, 676, 390) + std::to_string(at + 17500) + " key 13\n";
     // The shell counts the limit in blocks of 512 bytes.
     const std::string prefix = "ulimit -f " + std::to_string(limit / 512) + ";";
     EXPECT_EQ(RunFrom(folder, script, "--capture-dir '" + captures.string() + "'", prefix), 1) << errors_;
     EXPECT_EQ(e2e::Slurp(save), before);
-    e2e::Picture refused;
+    // The words of the failure on the talk window's paper, below the panels.
+    e2e::Picture slots, refused;
+    ASSERT_TRUE(e2e::ReadPng(captures / "slots.png", slots));
     ASSERT_TRUE(e2e::ReadPng(captures / "refused.png", refused));
+    const e2e::Area talk{230, 440, 340, 24};
+    EXPECT_GT(e2e::Count(refused, talk, e2e::IsPaper), e2e::Count(slots, talk, e2e::IsPaper) + 400);
     const fs::path kept = dir_ / "boxes" / "save-over-limit.png";
     fs::create_directories(kept.parent_path());
     fs::copy_file(captures / "refused.png", kept, fs::copy_options::overwrite_existing);
