@@ -51,6 +51,15 @@ void TellUnusableEventFile(const char* path) {
     ReportUnreadableFileOnce("事件檔案", path, "無法開啟、不完整或已損壞", "其中的事件不會發生");
 }
 
+// Opens an event file of the id for reading; one that stands there and does
+// not open is told.
+bool bOpenEventFile(CFile& file, const char* path, EventFileId id) {
+    const uint32_t kind = GetEventFileFolderKind(id);
+    if (file.bOpen(path, 0, kind)) return true;
+    if (bFileIsPresent(path, kind)) TellUnusableEventFile(path);
+    return false;
+}
+
 }  // namespace
 
 int EventCategoryIndex(char letter) {
@@ -224,10 +233,7 @@ int CEventDefFile::bOpen(EventFileId id) {
         TellUnusableEventFile(path);
         return 0;
     };
-    if (!CFile::bOpen(path, 0, GetEventFileFolderKind(id))) {
-        if (bFileIsPresent(path, GetEventFileFolderKind(id))) TellUnusableEventFile(path);
-        return 0;
-    }
+    if (!bOpenEventFile(*this, path, id)) return 0;
     const uint32_t size = GetSize();
     if (!bReadAll(m_plain, sizeof m_plain) || std::memcmp(m_plain, "QZEV", 4) != 0 || EventWordAt(m_plain + 8) != id ||
         !bReadAll(m_window, sizeof m_window))
@@ -285,10 +291,7 @@ int CEventScriptFile::bOpen(EventFileId id, uint32_t record) {
             TellUnusableEventFile(path);
             return 0;
         };
-        if (!CFile::bOpen(path, 0, GetEventFileFolderKind(id))) {
-            if (bFileIsPresent(path, GetEventFileFolderKind(id))) TellUnusableEventFile(path);
-            return 0;
-        }
+        if (!bOpenEventFile(*this, path, id)) return 0;
         m_fileSize = GetSize();
         if (!bReadAll(m_plain, sizeof m_plain)) return refuse();
         const uint32_t count = EventWordAt(m_plain + 12);

@@ -304,8 +304,7 @@ int CGameSound::PlayMovieFile(uint32_t movie, uint32_t a, uint32_t b, uint32_t c
         // The disc's movie folder: the same name below the disc folder.
         const std::string disc = plat::DiscDir();
         if (!disc.empty()) played = RunMoviePlayer(plat::ResolvePath(disc, name), a, b, 0, nullptr, d);
-        if (!played)
-            ShowErrorBox(Big5C("動畫檔無法啟動"));
+        if (!played) ShowErrorBox(Big5C("動畫檔無法啟動"));
     }
     g_Shell.SetSeVolume(seVolume);
     g_Shell.SetBgmVolume(bgmVolume);

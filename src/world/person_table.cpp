@@ -296,8 +296,8 @@ int CPersonTable::InitFromScenario(CScenarioFile* file) {
 
     std::vector<uint8_t> tactics;
     std::vector<uint8_t> arts;
-    ReadStartData(TACTIC_START_FILE, TACTIC_START_FILE_SIZE, tactics, "人物開始時的戰術不完整");
-    ReadStartData(ART_START_FILE, ART_START_FILE_SIZE, arts, "人物開始時的武技與稱號不完整");
+    ReadStartData(TACTIC_START_FILE, TACTIC_START_FILE_SIZE, tactics, "人物開始時缺少戰術");
+    ReadStartData(ART_START_FILE, ART_START_FILE_SIZE, arts, "人物開始時缺少武技與稱號");
     ApplyStartData(tactics.data(), static_cast<uint32_t>(tactics.size()), arts.data(),
                    static_cast<uint32_t>(arts.size()));
     PlaceWanderingTownspeople();

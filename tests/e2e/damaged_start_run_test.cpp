@@ -256,17 +256,17 @@ TEST_F(DamagedStartRun, AnUnusableSaveFileIsNamedOnTheSlotScreen) {
         const std::string before = wasFolder ? "" : e2e::Slurp(save);
         const fs::path captures = dir_ / "captures";
         // The title, "接下去玩", the first slot's panel, yes; the talk clicked away.
-        const std::string script = e2e::ClickAt(4000, 400, 300) + e2e::ClickAt(5500, 403, 303) +
-                                   "7300 capture slots\n" + e2e::ClickAt(7500, 140, 140) +
-                                   e2e::ClickAt(9000, 138, 138) + "11000 capture told\n" +
-                                   e2e::ClickAt(11500, 400, 450) + "13800 capture after\n" +
-                                   TITLE_MENU_QUIT(14000, 14100);
+        const std::string script =
+            e2e::ClickAt(4000, 400, 300) + e2e::ClickAt(5500, 403, 303) + "7300 capture slots\n" +
+            e2e::ClickAt(7500, 140, 140) + e2e::ClickAt(9000, 138, 138) + "11000 capture told\n" +
+            e2e::ClickAt(11500, 400, 450) + "13800 capture after\n" + TITLE_MENU_QUIT(14000, 14100);
         EXPECT_EQ(RunFrom(folder, script, "--capture-dir '" + captures.string() + "'", prefix), 1) << errors_;
         fs::permissions(save, fs::perms::owner_all, fs::perm_options::add);
         const fs::path kept = dir_ / "boxes" / (std::string("save-") + c.name);
         fs::create_directories(kept);
         for (const char* shot : {"slots.png", "told.png"})
-            if (fs::exists(captures / shot)) fs::copy_file(captures / shot, kept / shot, fs::copy_options::overwrite_existing);
+            if (fs::exists(captures / shot))
+                fs::copy_file(captures / shot, kept / shot, fs::copy_options::overwrite_existing);
         // The slot screen came up (not the title menu), and the title menu
         // came back after the talk.
         e2e::Picture slots, after;
@@ -295,7 +295,8 @@ TEST_F(DamagedStartRun, AnUnusableFontEndsTheProgramWithABox) {
         {"short", 1000, Spoilt::Empty, "字型檔案 TW\\F_FONTT.qzr 無法讀取（檔案不完整），無法啟動Orvane Tessaly。"},
         {"empty", 0, Spoilt::Empty, "字型檔案 TW\\F_FONTT.qzr 無法讀取（檔案不完整），無法啟動Orvane Tessaly。"},
         {"folder", 0, Spoilt::Folder, "字型檔案 TW\\F_FONTT.qzr 無法讀取（無法開啟），無法啟動Orvane Tessaly。"},
-        {"unreadable", 0, Spoilt::Unreadable, "字型檔案 TW\\F_FONTT.qzr 無法讀取（無法開啟），無法啟動Orvane Tessaly。"},
+        {"unreadable", 0, Spoilt::Unreadable,
+         "字型檔案 TW\\F_FONTT.qzr 無法讀取（無法開啟），無法啟動Orvane Tessaly。"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -344,9 +345,12 @@ TEST_F(DamagedStartRun, EachUnusableFileIsToldOnceInABoxAndTheLog) {
         {"TW/EXTRAS.QZG", Spoilt::Empty, false, "圖像檔案 TW\\EXTRAS.QZG 無法讀取（無法開啟、不完整或已損壞）"},
         {"TW/EXTRAS.QZG", Spoilt::Folder, false, "圖像檔案 TW\\EXTRAS.QZG 無法讀取（無法開啟、不完整或已損壞）"},
         {"TW/EXTRAS.QZG", Spoilt::Unreadable, false, "圖像檔案 TW\\EXTRAS.QZG 無法讀取（無法開啟、不完整或已損壞）"},
-        {"event_tw/ECF00000.QZE", Spoilt::Empty, false, "事件檔案 event_tw\\ECF00000.QZE 無法讀取（無法開啟、不完整或已損壞）"},
-        {"event_tw/ECF00000.QZE", Spoilt::Folder, false, "事件檔案 event_tw\\ECF00000.QZE 無法讀取（無法開啟、不完整或已損壞）"},
-        {"event_tw/ECF00000.QZE", Spoilt::Unreadable, false, "事件檔案 event_tw\\ECF00000.QZE 無法讀取（無法開啟、不完整或已損壞）"},
+        {"event_tw/ECF00000.QZE", Spoilt::Empty, false,
+         "事件檔案 event_tw\\ECF00000.QZE 無法讀取（無法開啟、不完整或已損壞）"},
+        {"event_tw/ECF00000.QZE", Spoilt::Folder, false,
+         "事件檔案 event_tw\\ECF00000.QZE 無法讀取（無法開啟、不完整或已損壞）"},
+        {"event_tw/ECF00000.QZE", Spoilt::Unreadable, false,
+         "事件檔案 event_tw\\ECF00000.QZE 無法讀取（無法開啟、不完整或已損壞）"},
     };
     for (const Case& c : cases) {
         const std::string name = std::string(c.file) + "-" + (c.zeroed ? "zeroed" : SpoiltName(c.how));
@@ -402,8 +406,7 @@ TEST_F(DamagedStartRun, AnUnusableBattlefieldFileIsToldWhenTheBattleBegins) {
                              e2e::ClickAt(9500, 400, 302);
         for (int t = 12500; t <= 26500; t += 2000) script += e2e::EnterAt(t);
         script += "28000 capture battle\n29000 close\n0 answer yes\n";
-        EXPECT_EQ(RunFrom(folder, script, "--capture-dir '" + captures.string() + "' --max-ms 120000"), 1)
-            << errors_;
+        EXPECT_EQ(RunFrom(folder, script, "--capture-dir '" + captures.string() + "' --max-ms 120000"), 1) << errors_;
         const std::string boxes = e2e::Slurp(captures / "messagebox.log");
         EXPECT_EQ(Occurrences(boxes, c.shown), 1) << boxes;
         ExpectDrawnBox(captures / "messagebox-1.png", std::string("FWarAttr-") + c.name);
