@@ -149,9 +149,13 @@ void FillTownStatic(const MarketSources& m, int t, int region, TownStaticRecord&
     row.ownGoods = static_cast<uint8_t>(town.ownGoods);
     row.ownGoodsScale = static_cast<uint8_t>(town.ownGoods < GOODS_COUNT ? town.ownScale : 0);
     for (int g = 0; g < GOODS_COUNT; ++g) {
-        // Goods are dearer far from where they are made: a spread of -10 %
-        // to +10 % by town.
-        int spread = 90 + (t * 7 + g * 13) % 21;
+        // Goods are cheap where they are made and dear elsewhere: 60..70 % of
+        // the goods' byte in a town that makes them, 115..135 % in any other,
+        // so that carrying them from one to the other pays.
+        bool makes = town.ownGoods == g;
+        for (const auto& sold : town.sold) makes = makes || sold.first == g;
+        const int draw = t * 7 + g * 13;
+        const int spread = makes ? 60 + draw % 11 : 115 + draw % 21;
         int byte = m.basePriceBytes[g] * spread / 100;
         row.basePrice[g] = static_cast<uint8_t>(byte < 1 ? 1 : byte > 255 ? 255 : byte);
     }

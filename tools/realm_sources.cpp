@@ -224,9 +224,8 @@ private:
             fame = RealmBetween(id, 4, 4, 18), loyalty = RealmBetween(id, 6, 55, 95);
             break;
         }
-        // The women's faces among the drawn ones; the men take any face.
-        static const int kWomenFaces[] = {7, 14, 21, 28, 42};
-        const int face = woman ? kWomenFaces[RealmDraw(id, 7) % 5] : RealmBetween(id, 7, 1, 99);
+        // The women take some of the women's faces; the men any of 1..99.
+        const int face = woman ? RealmBetween(id, 7, 130, 134) : RealmBetween(id, 7, 1, 99);
         const int born = part == RealmRole::Lord ? RealmBetween(id, 8, 100, 111) : RealmBetween(id, 8, 100, 118);
         const int faction = realm.force;
         std::vector<std::string> row = {std::to_string(id),

@@ -7,6 +7,7 @@
 //   portraits BASE A-B ...           304 x 400 portraits of the face numbers
 //   weather RAIN SNOW                a rain streak and a snow flake with alpha
 #include "tools/sample_pictures.h"
+#include "tools/world_sources.h"
 
 #include <algorithm>
 #include <cmath>
@@ -294,14 +295,20 @@ bool InEllipse(double x, double y, double cx, double cy, double rx, double ry) {
 
 void PaintPortrait(Canvas& c, uint32_t face) {
     const uint32_t h = Hash(face * 2654435761u + 17);
+    const bool woman = IsWomansFace(static_cast<int>(face));
     const Rgba robes[6] = {{120, 40, 40, 255}, {40, 70, 120, 255}, {50, 100, 60, 255},
                            {110, 80, 40, 255}, {80, 50, 100, 255}, {60, 60, 60, 255}};
     const Rgba robe = robes[h % 6];
-    const Rgba skin = Mix(Rgba{232, 196, 160, 255}, Rgba{196, 150, 110, 255}, (h >> 3) % 100 / 100.0);
+    const Rgba skin = woman ? Mix(Rgba{242, 212, 186, 255}, Rgba{222, 184, 150, 255}, (h >> 3) % 100 / 100.0)
+                            : Mix(Rgba{232, 196, 160, 255}, Rgba{196, 150, 110, 255}, (h >> 3) % 100 / 100.0);
     const Rgba hair = Mix(Rgba{30, 24, 20, 255}, Rgba{120, 110, 100, 255}, ((h >> 9) % 4 == 0) ? 0.7 : 0.0);
-    const bool beard = (h >> 12) % 3 == 0;
-    const bool hat = (h >> 14) % 2 == 0;
-    const double faceW = 62 + (h >> 16) % 12, faceH = 82 + (h >> 20) % 10;
+    // A man may wear a beard and a hat; a woman wears her hair long, put up
+    // in a bun with a hairpin.
+    const bool beard = !woman && (h >> 12) % 3 == 0;
+    const bool hat = !woman && (h >> 14) % 2 == 0;
+    const double faceW = (woman ? 56 : 62) + (h >> 16) % 12, faceH = (woman ? 78 : 82) + (h >> 20) % 10;
+    const double mouthW = woman ? 12 : 18;
+    const Rgba lips = woman ? Rgba{196, 52, 64, 255} : Rgba{150, 60, 60, 255};
     const double cx = 152, cy = 190;
     for (uint32_t y = 0; y < c.h; ++y)
         for (uint32_t x = 0; x < c.w; ++x) {
@@ -315,33 +322,39 @@ void PaintPortrait(Canvas& c, uint32_t face) {
                 if (collar < 7 && fy < 400) p = Rgba{235, 228, 210, 255};
             }
             // Neck.
-            if (fy > 240 && fy < 300 && std::abs(fx - cx) < 26) p = Shade(skin, 0.9);
-            // Hair behind the head.
+            if (fy > 240 && fy < 300 && std::abs(fx - cx) < (woman ? 22 : 26)) p = Shade(skin, 0.9);
+            // Hair behind the head; a woman's falls to her shoulders.
             if (InEllipse(fx, fy, cx, cy - 18, faceW + 8, faceH + 6) && fy < cy + 10) p = hair;
+            if (woman && InEllipse(fx, fy, cx, cy + 20, faceW + 16, faceH + 44) && fy > cy - 20 && fy < cy + 118)
+                p = hair;
             // Face.
             if (InEllipse(fx, fy, cx, cy, faceW, faceH)) {
                 double lightness = 1.05 - 0.15 * (fx - cx + faceW) / (2 * faceW);
                 p = Shade(skin, lightness);
                 if (fy < cy - faceH * 0.45) p = hair;  // hairline
             }
-            // Topknot or hat.
+            // Topknot, hat, or a woman's bun and hairpin.
             if (hat) {
                 if (InEllipse(fx, fy, cx, cy - faceH - 12, faceW * 0.75, 26) ||
                     (fy > cy - faceH - 14 && fy < cy - faceH + 8 && std::abs(fx - cx) < faceW + 14))
                     p = Shade(Rgba{30, 30, 36, 255}, 1.0 + 0.2 * Noise(fx * 0.1, fy * 0.1, face + 5, 0, 1));
+            } else if (woman) {
+                if (InEllipse(fx, fy, cx, cy - faceH - 6, 34, 24)) p = hair;
+                if (std::abs(fy - (cy - faceH - 10 + (fx - cx) * 0.25)) < 2.5 && std::abs(fx - cx) < 46)
+                    p = Rgba{214, 176, 64, 255};
             } else if (InEllipse(fx, fy, cx, cy - faceH - 10, 20, 18)) {
                 p = hair;
             }
             // Brows, eyes, nose, mouth.
             for (int side = -1; side <= 1; side += 2) {
                 double ex = cx + side * faceW * 0.42, ey = cy - 8;
-                if (std::abs(fy - (ey - 18 + std::abs(fx - ex) * 0.15)) < 3 && std::abs(fx - ex) < 18) p = hair;
+                if (std::abs(fy - (ey - 18 + std::abs(fx - ex) * 0.15)) < (woman ? 1.8 : 3) && std::abs(fx - ex) < 18)
+                    p = hair;
                 if (InEllipse(fx, fy, ex, ey, 13, 6)) p = Rgba{245, 240, 232, 255};
                 if (InEllipse(fx, fy, ex + side, ey, 5, 5)) p = Rgba{30, 22, 18, 255};
             }
             if (std::abs(fx - cx - 2) < 2 && fy > cy && fy < cy + 26) p = Shade(skin, 0.8);
-            if (std::abs(fy - (cy + 46 - std::abs(fx - cx) * 0.1)) < 2.5 && std::abs(fx - cx) < 18)
-                p = Rgba{150, 60, 60, 255};
+            if (std::abs(fy - (cy + 46 - std::abs(fx - cx) * 0.1)) < 2.5 && std::abs(fx - cx) < mouthW) p = lips;
             if (beard && InEllipse(fx, fy, cx, cy + faceH * 0.85, faceW * 0.55, faceH * 0.4) && fy > cy + 52) p = hair;
             if (beard && std::abs(fy - (cy + 38)) < 3 && std::abs(fx - cx) < 26 && std::abs(fx - cx) > 6) p = hair;
             c.At(x, y) = p;

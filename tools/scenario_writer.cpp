@@ -416,6 +416,10 @@ bool ScenarioWriterCompilePersonRow(const std::vector<std::string>& c, int year,
     b.faceNumber = static_cast<uint16_t>(Int(c[7].substr(0, c[7].find('/'))));
     const size_t slash = c[7].find('/');
     b.secondFaceNumber = slash == std::string::npos ? b.faceNumber : static_cast<uint16_t>(Int(c[7].substr(slash + 1)));
+    if (IsWomansFace(b.faceNumber) != (c[6] == "f")) {
+        why = "face " + std::to_string(b.faceNumber) + (c[6] == "f" ? " is a man's" : " is a woman's");
+        return false;
+    }
     PutRow(out.chunks[16], id, b);
     // Generic persons (1060 and above) have their base row only.
     if (id >= CORE_PERSON_COUNT) return true;

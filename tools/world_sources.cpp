@@ -287,4 +287,8 @@ bool ReadWorldSources(const std::string& dir, WorldSources& out, std::string& er
     return RaiseRealms(dir, out, error);
 }
 
+bool IsWomansFace(int face) {
+    return face == 114 || (face >= 130 && face <= 149) || face == 207 || (face >= 300 && face <= 309) || face == 311;
+}
+
 }  // namespace kit

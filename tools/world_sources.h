@@ -87,6 +87,10 @@ bool ReadCsvRows(const std::string& path, size_t columns, bool namesFirst, std::
 using CsvRowReader = std::function<bool(const std::vector<std::string>&, std::string&)>;
 bool ReadCsvRows(const std::string& path, size_t columns, bool namesFirst, const CsvRowReader& row, std::string& error);
 
+// The sample's portraits drawn as women's faces (114, 130..149, 207, 300..309
+// and 311): the persons' sources give them to women only, and women no other.
+bool IsWomansFace(int face);
+
 // A cell or field of a source that should hold a whole number and does not;
 // the readers report it with the file and line it stands on.
 class NotANumber : public std::runtime_error {

@@ -311,7 +311,11 @@ int CSpriteButton::PressRepeat(UiEventRecord& ev) {
     uint32_t nextTick = ui->nextTickTime;
     uint32_t delay = GetRepeatDelay();
     bool held = ui->bIsLeftButtonDown();
-    while (held && !(buttonFlags & kStopTracking)) {
+    // A press already released when the click is handled (a tap: a touchpad,
+    // or a press and release that come together) delivers once.
+    bool tapped = !held && ui->mouse.leftPressPending;
+    while ((held || tapped) && !(buttonFlags & kStopTracking)) {
+        tapped = false;
         TickParent(nextTick);
         if (MouseOver()) {
             SetPressed(true);
@@ -352,6 +356,10 @@ int CSpriteButton::PressToggle(UiEventRecord& ev) {
     CUiManager* ui = GetUiManager();
     uint32_t nextTick = ui->nextTickTime;
     const bool startDown = (buttonFlags & kPressed) != 0;
+    // A press already released when the click is handled (a tap) toggles as
+    // a press and release over the button do.
+    if (!ui->bIsLeftButtonDown() && ui->mouse.leftPressPending && !(buttonFlags & kStopTracking))
+        SetPressed(MouseOver() ? !startDown : startDown);
     while (ui->bIsLeftButtonDown() && !(buttonFlags & kStopTracking)) {
         TickParent(nextTick);
         SetPressed(MouseOver() ? !startDown : startDown);

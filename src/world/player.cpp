@@ -5,6 +5,7 @@
 #include "engine/format.h"
 #include "engine/screen_buffer.h"
 #include "engine/waits.h"
+#include "platform/platform.h"
 #include "info/item_window.h"
 #include "persons/catalogue_services.h"
 #include "shell/career_music.h"
@@ -36,6 +37,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -178,10 +180,21 @@ int IsHouseInProtagonistForceSlots(int house) {
 
 int GetProtagonistGold() { return static_cast<int>(State().gold); }
 
+namespace {
+
+// The purse changed: the status panel shows the new sum, and whoever watches
+// the run (the headless run log, the debug log) reads it.
+void ShowGold() {
+    RedrawStatusPanel();
+    plat::LogGameEvent("gold " + std::to_string(GetProtagonistGold()));
+}
+
+}  // namespace
+
 void SetProtagonistGold(int n) {
     int before = GetProtagonistGold();
     State().gold = static_cast<uint32_t>(std::clamp(n, 0, static_cast<int>(PROTAGONIST_GOLD_CAP)));
-    RedrawStatusPanel();
+    ShowGold();
     BookJobMoney((GetProtagonistGold() - before) / 10);
 }
 
@@ -192,14 +205,14 @@ void ReceiveGold(int n) {
         AddToProtagonistDeposit(
             static_cast<int>(std::min<uint64_t>(sum - PROTAGONIST_GOLD_CAP, PROTAGONIST_DEPOSIT_CAP)));
     State().gold = static_cast<uint32_t>(std::min<uint64_t>(sum, PROTAGONIST_GOLD_CAP));
-    RedrawStatusPanel();
+    ShowGold();
     BookJobMoney(n / 10);
 }
 
 void PayGold(int n) {
     if (n <= 0) return;
     State().gold = SubSaturate(State().gold, static_cast<uint32_t>(n));
-    RedrawStatusPanel();
+    ShowGold();
     BookJobMoney(-(n / 10));
 }
 

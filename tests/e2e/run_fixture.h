@@ -40,22 +40,23 @@ inline std::string EnterAt(int at) { return std::to_string(at) + " key 13\n"; }
 // title, "重新開始", scenario 1 of the list, the first story's panel and its
 // "決定", the abilities' "決定", the settings' "決定" and the greeting that
 // follows them. With `shots` each
-// screen is captured under its name. Returns the script; `at` becomes the
-// time after the last click.
-inline std::string NewGameScript(int& at, bool shots) {
+// screen is captured under its name; `storyY` is where the story's panel
+// stands in the list (110 the first, 295 the third). Returns the script; `at`
+// becomes the time after the last click.
+inline std::string NewGameScript(int& at, bool shots, int storyY = 110) {
     struct Step {
         int x, y;
         const char* shot;
     };
     static constexpr Step kSteps[] = {
-        {400, 300, "title"},        {113, 186, "title-menu"}, {626, 106, "scenario-list"}, {400, 110, "recommended"},
+        {400, 300, "title"},        {113, 186, "title-menu"}, {626, 106, "scenario-list"}, {400, 0, "recommended"},
         {750, 514, "story-person"}, {750, 514, "abilities"},  {632, 436, "settings"},
     };
     std::string script;
     at = 4000;
     for (const Step& s : kSteps) {
         if (shots) script += std::to_string(at - 200) + " capture " + s.shot + "\n";
-        script += ClickAt(at, s.x, s.y);
+        script += ClickAt(at, s.x, s.y != 0 ? s.y : storyY);  // 0: the story's panel
         at += 2500;
     }
     // The new life's greeting over the new game's backdrop, clicked away.
@@ -78,10 +79,10 @@ inline constexpr ScriptStep kOpeningToTheFirstTown[] = {
     {13100, "lup 300 300"},   {15500, "ldown 300 300"}, {15600, "lup 300 300"},
 };
 
-// A new game to the greeting at home. `at` becomes the time the first town
-// stands.
-inline std::string ToTheFirstTown(int& at) {
-    std::string s = NewGameScript(at, false);
+// A new game (of the story whose panel stands at `storyY`) to the greeting
+// at home. `at` becomes the time the first town stands.
+inline std::string ToTheFirstTown(int& at, int storyY = 110) {
+    std::string s = NewGameScript(at, false, storyY);
     const int shift = at - 7500;
     for (const ScriptStep& step : kOpeningToTheFirstTown) s += std::to_string(step.t + shift) + " " + step.what + "\n";
     at = 17000 + shift;

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -47,6 +48,24 @@ TEST_F(SampleProfilesTest, EverySamplePersonHasAProfile) {
         EXPECT_FALSE(text.empty());
         EXPECT_FALSE(IsPlaceholder(text)) << text;
     }
+}
+
+// A person's own profile opens with his life line, which the card detail
+// shows after "生歿年": his birth year in four places, then "～？".
+TEST_F(SampleProfilesTest, AnOwnProfileOpensWithTheLifeLine) {
+    int checked = 0;
+    for (int id : SampleIds("persons.csv")) {
+        // Persons 800..999 and the generic ones share texts of their kind.
+        if ((id >= 800 && id < 1000) || id >= 1060) continue;
+        SCOPED_TRACE(id);
+        const CPerson& p = GetAnyPersonById(id);
+        char life[32];
+        std::snprintf(life, sizeof life, "%4d", p.GetBirthYearCode() + 85);
+        const std::string text = p.GetProfileText();
+        EXPECT_EQ(text.substr(0, text.find('\n')), life + Big5("～？  ")) << text;
+        ++checked;
+    }
+    EXPECT_GT(checked, 150);
 }
 
 // The archives hold the small face and the full figure of every person of

@@ -8,10 +8,14 @@
 #include "world/place.h"
 #include "world/place_table.h"
 #include "world/player.h"
+#include "world/protagonist.h"
 #include "world/region_table.h"
 #include "world/world_data.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -148,6 +152,39 @@ TEST_F(GoodsPrices, PlainStockItemsAreOfGradeZeroButNotElevenOrTwentySeven) {
     EXPECT_NE(picked, 11);
     EXPECT_NE(picked, 27);
     for (int i = 0; i < 20; ++i) EXPECT_EQ(IsPlainStockItem(GetItemById(PickRandomPlainItem())), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// A free man on the first day of the sample finds goods that one market town
+// makes and another pays more for than he paid: carrying them pays.
+TEST_F(GoodsPrices, ANewLifeFindsATradeThatPaysBetweenTwoMarketTowns) {
+    g_Shell.SetProtagonistId(0);
+    GetProtagonist().SetFaction(FACTION_NONE);
+    ASSERT_EQ(GetProtagonistFactionId(), FACTION_NONE);
+    std::vector<int> markets;
+    for (int t = FIRST_TOWN; t < FIRST_MOUNTAIN_FORT; ++t)
+        if (GetTownById(t).HasFacility(18)) markets.push_back(t);
+    ASSERT_GE(markets.size(), 2u);
+    int best = 0, from = PLACE_NONE, to = PLACE_NONE, what = GOODS_NONE;
+    for (const int a : markets)
+        for (int slot = 0; slot < 10; ++slot) {
+            const int g = GetTownById(a).GetSoldGoods(slot);
+            if (g < 0 || g >= 100 || GetTownById(a).GetGoodsSupply(g) == 0) continue;
+            const int paid = GetGoodsPurchasePrice(GetTownById(a), g);
+            for (const int b : markets) {
+                if (b == a || GetGoodsSellPrice(b, g) - paid <= best) continue;
+                best = GetGoodsSellPrice(b, g) - paid;
+                from = a;
+                to = b;
+                what = g;
+            }
+        }
+    EXPECT_GT(best, 0) << "no goods bought in one market town sell dearer in another";
+    RecordProperty("trade", std::to_string(what) + " from " + std::to_string(from) + " to " + std::to_string(to) +
+                                ": +" + std::to_string(best));
 }
 
 }  // namespace

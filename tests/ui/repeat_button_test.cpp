@@ -35,10 +35,13 @@ TEST_F(RepeatButton, NothingIsDeliveredWhileTheCursorIsOffTheButton) {
         const char* what;
         int offAt, backAt;                // ms after the press; -1 stays on it
         std::vector<uint32_t> delivered;  // ms after the press
+        int upAt = 750;                   // the release, ms after the press
     } cases[] = {
         {"stays on", -1, -1, {0, 500, 600, 700}},
         {"leaves before the delay", 200, -1, {0}},
         {"leaves and comes back", 520, 610, {0, 500, 610}},
+        // Pressed and released at once (a tap): one delivery.
+        {"a tap", -1, -1, {0}, 0},
     };
     for (const Case& c : cases) {
         Receiver receiver;
@@ -52,7 +55,7 @@ TEST_F(RepeatButton, NothingIsDeliveredWhileTheCursorIsOffTheButton) {
         std::string lines = std::to_string(t0 - 5) + " move 150 120\n" + std::to_string(t0) + " ldown 150 120\n";
         if (c.offAt >= 0) lines += std::to_string(t0 + c.offAt) + " move 400 400\n";
         if (c.backAt >= 0) lines += std::to_string(t0 + c.backAt) + " move 150 120\n";
-        lines += std::to_string(t0 + 750) + " lup 150 120\n";
+        lines += std::to_string(t0 + c.upAt) + " lup 150 120\n";
         Script(lines);
         UiEventRecord ev;
         while (plat::headless::Now() < t0 + 800) ui->PollInputKeepOrigin(ev);

@@ -59,6 +59,8 @@ constexpr SampleText kSampleTexts[] = {
     {10021, "p0"},
     {10022, ""},
     {10023, "p0"},
+    // a ship pass about to lapse names its waterway
+    {10017, "w0"},
     // castle unrest and a sea fort's toll
     {10025, "pl0"},
     {10026, "pl0"},
@@ -248,6 +250,33 @@ TEST_F(SampleMessageTexts, PricesPrintTheSumThatIsPaid) {
         {8080, 1, 50, "天5貫"},            // a bodyguard of grade 3
         {7013, 0, 100, "鑑定一件要10貫"},  // an appraisal by a stranger
         {13262, 0, 1000, "借我100貫"},     // a borrowing lord
+        // Sums the callers give in the same unit (what changes hands, or ten
+        // times a fund kept in 貫): spoils, a debt taken from the deposit,
+        // what a trade or a loan asks, a branch's cost, a find, an
+        // instrument's price, a treasure's offer.
+        {5, 0, 635, "搜出了63貫500文"},
+        {1166, 0, 635, "扣了63貫500文"},
+        {6689, 0, 635, "本錢要63貫500文"},
+        {7524, 0, 100000, "需要10000貫"},
+        {7535, 0, 120000, "需要12000貫"},
+        {7536, 0, 120000, "要花12000貫"},
+        {7543, 0, 500000, "需要50000貫"},
+        {7544, 0, 635, "需要63貫500文"},
+        {7545, 0, 635, "要花63貫500文"},
+        {9571, 0, 635, "得到了63貫500文"},
+        {9234, 0, 635, "一個是63貫500文"},
+        {9236, 0, 635, "一共是63貫500文"},
+        {9237, 0, 635, "那就63貫500文"},
+        {9247, 0, 635, "那就用63貫500文"},
+        {15327, 0, 635, "為了63貫500文"},
+        {15332, 1, 635, "需要63貫500文"},
+        {15337, 0, 635, "就借63貫500文"},
+        {15338, 0, 635, "借給您63貫500文"},
+        {15342, 1, 635, "還你63貫500文"},
+        {15370, 0, 635, "63貫500文，如數"},
+        {15383, 0, 635, "63貫500文，不能"},
+        {15386, 0, 635, "最多63貫500文"},
+        {15389, 0, 635, "照行情，63貫500文"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);

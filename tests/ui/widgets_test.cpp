@@ -146,6 +146,35 @@ TEST_F(Widgets, AHeldAutoRepeatButtonFiresAt0And500ThenEvery100) {
     dialog.Hide();
 }
 
+// A press and release that come together (a tap) command a push, a
+// repeating and a toggling button once, as a slower click does.
+TEST_F(Widgets, EveryPressStyleTakesATap) {
+    const struct {
+        const char* style;
+        uint8_t flags;
+    } cases[] = {{"push", 0},
+                 {"auto-repeat", CSpriteButton::kAutoRepeat},
+                 {"toggle", CSpriteButton::kTogglePress}};
+    for (const auto& c : cases) {
+        Dialog dialog;
+        dialog.Create(1, 10, CRect{0, 0, 800, 600}, nullptr, 0);
+        dialog.endOnCommand = false;
+        std::unique_ptr<CTextButton> b(
+            CTextButton::CTextButtonCreate(9, 11, CRect{100, 100, 120, 40}, 2, "+", &dialog));
+        b->buttonFlags2 |= c.flags;
+        dialog.AddChild(b.get());
+        dialog.Show();
+        const uint64_t t0 = plat::headless::Now() + 20;
+        Script(std::to_string(t0 - 5) + " move 150 120\n" + std::to_string(t0) + " ldown 150 120\n" +
+               std::to_string(t0) + " lup 150 120\n");
+        UiEventRecord ev;
+        while (plat::headless::Now() < t0 + 300) ui->PollInputKeepOrigin(ev);
+        EXPECT_TRUE(plat::headless::ScriptDone()) << c.style;
+        EXPECT_EQ(dialog.commands, std::vector<int32_t>{9}) << c.style;
+        dialog.Hide();
+    }
+}
+
 TEST_F(Widgets, StylesLayTheirFacesOut) {
     for (uint32_t style = 0; style < kTextButtonStyles; ++style) {
         CTextButton b;

@@ -189,6 +189,28 @@ TEST_F(Organisations, OnTheTwentiethEveryZoneAboutToCloseTellsThePlayerInTurn) {
     SetWorldNoticeObserver(nullptr);
 }
 
+// A new life holds no ship pass: through its first year no zone's pass runs
+// out, and the twentieth of each month passes without a warning.
+TEST_F(Organisations, ANewLifeHoldsNoShipPassAndHearsNoWarningInItsFirstYear) {
+    g_Shell.SetProtagonistId(0);
+    ASSERT_FALSE(GetPerson(0).bIsInArmy());
+    for (int z = 0; z < WATERWAY_COUNT; ++z) EXPECT_EQ(GetWaterwayTable().GetZone(z).GetCountdown(), 0) << z;
+    g_talks.clear();
+    SetWorldNoticeObserver([](int kind, int, int message, int) {
+        if (kind == NOTICE_TALK) g_talks.emplace_back(message, static_cast<int>(g_MessageText.GetArg(ARG_WATERWAY, 0)));
+    });
+    Header().fastForward = 0;
+    Header().quarter = 0;
+    for (int month = 0; month < 12; ++month) {
+        for (const int day : {0, 19}) {
+            Header().day = static_cast<uint8_t>(day);
+            GetWaterwayTable().DailyUpdate();
+        }
+    }
+    SetWorldNoticeObserver(nullptr);
+    EXPECT_TRUE(g_talks.empty()) << g_talks.size() << " warnings, the first of zone " << g_talks.front().second;
+}
+
 TEST_F(Organisations, ZonesKnowTheirPortsAndNeighbours) {
     for (int z = 0; z < 16; ++z) {
         EXPECT_EQ(GetWaterwayTable().GetZone(z).GetPort(), FIRST_SEA_FORT + z);

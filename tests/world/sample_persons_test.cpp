@@ -4,6 +4,7 @@
 #include "sample_world.h"
 #include "engine/big5.h"
 #include "world/ids.h"
+#include "world/person.h"
 #include "world/place.h"
 #include "world/person_table.h"
 #include "world/traveller_table.h"
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <map>
+#include <set>
 #include <string>
 
 namespace {
@@ -51,6 +54,22 @@ TEST_F(SamplePersons, EveryPersonHasARealNameAndReading) {
     EXPECT_GT(persons, 100);
     // Most of them bear a family name.
     EXPECT_GT(families, persons / 2) << families << " of " << persons;
+}
+
+// A portrait is drawn as a man's or a woman's: no face number is worn by a
+// man and a woman both, among the persons of the sources and those the
+// realms raise.
+TEST_F(SamplePersons, NoFaceIsWornByAManAndAWoman) {
+    std::map<int, std::set<int>> sexes;
+    int women = 0;
+    for (int id = 0; id < CORE_PERSON_COUNT; ++id) {
+        const CPerson& p = GetAnyPersonById(id);
+        if (!GetPersonTable().BaseRows()[id].givenName[0]) continue;
+        sexes[GetPersonTable().BaseRows()[id].faceNumber].insert(p.bIsWoman() ? 1 : 0);
+        women += p.bIsWoman() ? 1 : 0;
+    }
+    EXPECT_GT(women, 20);
+    for (const auto& [face, worn] : sexes) EXPECT_EQ(worn.size(), 1u) << "face " << face;
 }
 
 // The generic persons speak in the roles the game gives them, and the plate
