@@ -2,7 +2,9 @@
 
 #include "app/settings.h"
 #include "app/string_table.h"
+#include "engine/big5.h"
 #include "engine/descrambler.h"
+#include "engine/font.h"
 #include "engine/screen_buffer.h"
 #include "engine/surface.h"
 #include "engine/transitions.h"
@@ -122,6 +124,14 @@ bool bStartApplication() {
     if (!bCheckColourDepth()) return false;
     const int fit = nCheckScreenSize();
     if (fit == 0) return false;
+    // Without its font every text of the game would be blank: a font file
+    // that cannot be used ends the program here, told in the system's own box
+    // (the game's boxes are drawn with that font).
+    if (const char* fault = CFont::FileFault()) {
+        plat::DebugLog(std::string("frame: the font ") + FONT_FILE + " cannot be used");
+        ShowErrorBox("%s", UnreadableFileBoxText("字型檔案", FONT_FILE, fault, "無法啟動Orvane Tessaly").c_str());
+        return false;
+    }
     const bool fullScreen = fit == 2 || bGetScreenModeSetting();
     if (!bCreateFrameWindow(fullScreen)) return false;
     SetDisplayMode(fullScreen);
@@ -201,6 +211,10 @@ bool bInitGame() {
     CSupportLog supportLog;
     Trace("support log");
     supportLog.bWrite();
+    // Settings that cannot be read are left as they are; this run takes the
+    // defaults, and the support log says why.
+    if (plat::IsSettingsStoreUnreadable())
+        AppendSupportLogLine(Big5("設定檔案 settings.ini 無法讀取，這次以預設值執行，檔案保持不變"));
     Trace("cursors");
     g_CursorSet.LoadCursors();
     g_CursorSet.PushCursor(3);

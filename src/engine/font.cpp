@@ -27,12 +27,22 @@ void CFont::Load() {
     std::memset(g_FontData, 0, sizeof g_FontData);
     // Read without pumping messages (unlike CFile): the font is read while the
     // UI manager is still being created, and no message may reach it then.
-    std::string path = ResolveFolderPath("TW\\F_FONTT.qzr", FOLDER_PROGRAM);
+    std::string path = ResolveFolderPath(FONT_FILE, FOLDER_PROGRAM);
     if (plat::File* f = path.empty() ? nullptr : plat::OpenFile(path, plat::OpenMode::Read)) {
         plat::ReadFile(f, g_FontData, sizeof g_FontData);
         plat::CloseFile(f);
     }
     Prepare();
+}
+
+const char* CFont::FileFault() {
+    const std::string path = ResolveFolderPath(FONT_FILE, FOLDER_PROGRAM);
+    if (path.empty() || !plat::PathExists(path)) return "檔案遺失";
+    plat::File* f = plat::OpenFile(path, plat::OpenMode::Read);
+    if (!f) return "無法開啟";
+    const int64_t size = plat::FileSize(f);
+    plat::CloseFile(f);
+    return size < int64_t{fl::kFileBytes} ? "檔案不完整" : nullptr;
 }
 
 void CFont::UseData(const uint8_t* data, size_t bytes) {

@@ -8,6 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 
+// The font file, below the program folder.
+constexpr const char* FONT_FILE = "TW\\F_FONTT.qzr";
+
 // The font's drawing context: the text state the printers set while they
 // print (text colour, transparent background).
 struct CFontDc {
@@ -26,6 +29,10 @@ public:
     // leaves the rest of the buffer zero), creates the context and selects
     // size 16.
     void Load();
+    // What is wrong with the font file of the program folder, as the player
+    // is told it (UTF-8): missing, not a file that opens (a folder, one the
+    // player may not read) or shorter than the font; null when it is whole.
+    static const char* FileFault();
     // The same from font bytes in memory (a short block leaves the rest zero).
     void UseData(const uint8_t* data, size_t bytes);
     // Selects the size by height: 24 and 12 choose those sizes, any other 16.

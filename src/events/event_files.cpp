@@ -4,6 +4,7 @@
 #include "engine/descrambler.h"
 #include "engine/sort.h"
 #include "platform/platform.h"
+#include "shell/file_reports.h"
 #include "world/ids.h"
 
 #include <algorithm>
@@ -40,6 +41,26 @@ EventFileId MakeEventFileId(int category, int scenario, uint32_t owner, uint32_t
 }
 
 uint32_t GetEventFileFolderKind(EventFileId id) { return GetEventNumber(id) == 0 ? FOLDER_PROGRAM : FOLDER_USER; }
+
+namespace {
+
+// An event file that stands where it is looked for and cannot be used is
+// named to the player, once in the run (the definitions are read again at
+// every new game and load). A file that is not there is passed over as ever.
+void TellUnusableEventFile(const char* path) {
+    ReportUnreadableFileOnce("事件檔案", path, "無法開啟、不完整或已損壞", "其中的事件不會發生");
+}
+
+// Opens an event file of the id for reading; one that stands there and does
+// not open is told.
+bool bOpenEventFile(CFile& file, const char* path, EventFileId id) {
+    const uint32_t kind = GetEventFileFolderKind(id);
+    if (file.bOpen(path, 0, kind)) return true;
+    if (bFileIsPresent(path, kind)) TellUnusableEventFile(path);
+    return false;
+}
+
+}  // namespace
 
 int EventCategoryIndex(char letter) {
     const char upper = (letter >= 'a' && letter <= 'z') ? static_cast<char>(letter - 'a' + 'A') : letter;
@@ -115,7 +136,10 @@ int ForEachEventFile(const char* pattern, CEventFileCollector& collector) {
     const std::string names = slash == std::string::npos ? path : path.substr(slash + 1);
     int passed = 0;
     for (const plat::DirEntry& entry : plat::ListDirectory(folder, names)) {
-        if (entry.isDirectory) continue;
+        if (entry.isDirectory) {
+            TellUnusableEventFile((kEventFolder + entry.name).c_str());
+            continue;
+        }
         ++passed;
         if (!collector.Collect(entry.name.c_str())) break;
     }
@@ -204,32 +228,26 @@ int CEventDefFile::bOpen(EventFileId id) {
     Close();
     char path[64];
     if (!BuildEventFilePath(path, sizeof path, id, "QZE")) return 0;
-    if (!CFile::bOpen(path, 0, GetEventFileFolderKind(id))) return 0;
+    auto refuse = [&] {
+        Close();
+        TellUnusableEventFile(path);
+        return 0;
+    };
+    if (!bOpenEventFile(*this, path, id)) return 0;
     const uint32_t size = GetSize();
     if (!bReadAll(m_plain, sizeof m_plain) || std::memcmp(m_plain, "QZEV", 4) != 0 || EventWordAt(m_plain + 8) != id ||
-        !bReadAll(m_window, sizeof m_window)) {
-        Close();
-        return 0;
-    }
+        !bReadAll(m_window, sizeof m_window))
+        return refuse();
     DataHeaderRecord key;
-    if (DecodeDataHeader(m_window, sizeof m_window, &key) != kDataCoderDone) {
-        Close();
-        return 0;
-    }
+    if (DecodeDataHeader(m_window, sizeof m_window, &key) != kDataCoderDone) return refuse();
     DecodeDataBody(&key, m_window, sizeof m_window);
     for (uint32_t i = 0; i < EVENT_DEF_HEADER_WORDS; ++i)
         m_header[i] = EventWordAt(m_window + EVENT_DEF_KEY_SIZE + size_t{4} * i);
-    if (!bCheckHeader(size)) {
-        Close();
-        return 0;
-    }
+    if (!bCheckHeader(size)) return refuse();
     const uint32_t n = m_header[EVENT_DEF_WORD_CLAIMS];
     if (n != 0) {
         std::vector<uint8_t> bytes(size_t{n} * 4);
-        if (!bReadAll(bytes.data(), static_cast<uint32_t>(bytes.size()))) {
-            Close();
-            return 0;
-        }
+        if (!bReadAll(bytes.data(), static_cast<uint32_t>(bytes.size()))) return refuse();
         XorScramble(id, bytes.data(), bytes.size());
         m_claims.resize(n);
         for (uint32_t i = 0; i < n; ++i) m_claims[i] = EventWordAt(bytes.data() + size_t{4} * i);
@@ -268,24 +286,20 @@ int CEventScriptFile::bOpen(EventFileId id, uint32_t record) {
         Close();
         char path[64];
         if (!BuildEventFilePath(path, sizeof path, id, "QZS")) return 0;
-        if (!CFile::bOpen(path, 0, GetEventFileFolderKind(id))) return 0;
-        m_fileSize = GetSize();
-        if (!bReadAll(m_plain, sizeof m_plain)) {
+        auto refuse = [&] {
             Close();
+            TellUnusableEventFile(path);
             return 0;
-        }
+        };
+        if (!bOpenEventFile(*this, path, id)) return 0;
+        m_fileSize = GetSize();
+        if (!bReadAll(m_plain, sizeof m_plain)) return refuse();
         const uint32_t count = EventWordAt(m_plain + 12);
         // The offset table itself must fit in the file.
         const uint64_t tableBytes = (uint64_t{count} + 1) * 4;
-        if (tableBytes > m_fileSize - EVENT_SCRIPT_HEADER_SIZE) {
-            Close();
-            return 0;
-        }
+        if (tableBytes > m_fileSize - EVENT_SCRIPT_HEADER_SIZE) return refuse();
         std::vector<uint8_t> table(tableBytes);
-        if (!bReadAll(table.data(), static_cast<uint32_t>(tableBytes))) {
-            Close();
-            return 0;
-        }
+        if (!bReadAll(table.data(), static_cast<uint32_t>(tableBytes))) return refuse();
         XorScramble(id, table.data(), table.size());
         m_offsets.reserve((size_t{count} + 1 + 255) / 256 * 256);
         m_offsets.resize(size_t{count} + 1);

@@ -3,9 +3,11 @@
 #include "engine/file.h"
 #include "fieldbattle/hex_grid.h"
 #include "platform/platform.h"
+#include "shell/file_reports.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 size_t nReadFieldMapRecord(const uint8_t* file, size_t size, int layout, FieldMapAttrRecord& out) {
@@ -20,6 +22,8 @@ size_t nReadFieldMapRecord(const uint8_t* file, size_t size, int layout, FieldMa
 }
 
 namespace {
+constexpr const char* kFieldMapFile = "FWarAttr.qzr";
+
 uint16_t Cell(const FieldMapAttrRecord& record, int x, int y) {
     return IsOnMap(x, y) ? record.cells[HEX_MAP_SIZE * x + y] : 0;
 }
@@ -48,11 +52,18 @@ int IsFieldCastleHex(const FieldMapAttrRecord& record, int x, int y) {
 
 int LoadFieldMapAttributes(int layout, FieldMapAttrRecord& out) {
     out = FieldMapAttrRecord{};
-    CFile file;
-    if (!file.bOpen("FWarAttr.qzr", 0, FOLDER_PROGRAM)) {
-        plat::DebugLog("FWarAttr.qzr: cannot be opened; the battlefield is empty");
+    // A battlefield that cannot be read whole is refused (every hex is high
+    // ground, no zone, no castle) and the player is told, once in the run.
+    auto refuse = [&](const char* what, const std::string& line) {
+        out = FieldMapAttrRecord{};
+        plat::DebugLog(line);
+        ReportUnreadableFileOnce("戰場檔案", kFieldMapFile, what, "戰場沒有地形與佈陣");
         return 0;
-    }
+    };
+    CFile file;
+    if (!file.bOpen(kFieldMapFile, 0, FOLDER_PROGRAM))
+        return refuse(bFileIsPresent(kFieldMapFile, FOLDER_PROGRAM) ? "無法開啟" : "檔案遺失",
+                      "FWarAttr.qzr: cannot be opened; the battlefield is empty");
     std::vector<uint8_t> bytes(file.GetSize());
     uint32_t done = 0;
     if (!bytes.empty() && !file.Read(bytes.data(), static_cast<uint32_t>(bytes.size()), &done)) done = 0;
@@ -61,8 +72,7 @@ int LoadFieldMapAttributes(int layout, FieldMapAttrRecord& out) {
     if (got < FIELD_MAP_RECORD_SIZE) {
         char line[96];
         std::snprintf(line, sizeof line, "FWarAttr.qzr: layout %d has %zu of 1800 bytes", layout, got);
-        plat::DebugLog(line);
-        return 0;
+        return refuse("檔案不完整", line);
     }
     return 1;
 }

@@ -30,6 +30,7 @@ int FieldCellZone(const FieldMapAttrRecord& record, int x, int y);
 int IsFieldCastleHex(const FieldMapAttrRecord& record, int x, int y);
 
 // Loads the layout's record from "FWarAttr.qzr" in the program folder; a
-// missing or short file is logged and leaves the rest of the cells zero.
-// Answers 1 when the whole record came.
+// missing, unreadable or short file is refused: logged, told to the player
+// (once in the run) and every cell left zero. Answers 1 when the whole record
+// came.
 int LoadFieldMapAttributes(int layout, FieldMapAttrRecord& out);

@@ -198,7 +198,11 @@ std::string ConfigDir();      // where the settings store lives (XDG config)
 
 // Named 32-bit values that survive the process (the registry's stand-in).
 bool ReadSetting(const std::string& name, uint32_t& value);
+// false, and nothing written, while the store is there but cannot be read.
 bool WriteSetting(const std::string& name, uint32_t value);
+// The store is there but cannot be read (a file the user may not read, a
+// folder in its place): every value reads as missing and none is written.
+bool IsSettingsStoreUnreadable();
 
 // ---------------------------------------------------------------- paths
 

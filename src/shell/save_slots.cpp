@@ -39,6 +39,7 @@ constexpr uint32_t kLoadQuestion = 21031;
 constexpr uint32_t kSaveQuestion = 21032;
 constexpr uint32_t kNavigatorOffset = CSaveFile::HEADER_SIZE + WORLD_SAVED_SIZE;
 constexpr size_t kShellBlockSize = sizeof(ShellSaveRecord);
+const char* UnusableText() { return Big5C("這筆儲存資料無法使用"); }
 
 // Saves the three bodies that a failed load would otherwise leave half taken.
 std::vector<uint8_t> SnapshotBodies() {
@@ -157,11 +158,11 @@ int bLoadGame() {
 int bLoadGuidedStart() { return bReadSaveGame(GUIDED_START_FILE, 0); }
 
 int CountSaveFiles() {
+    // A slot file that stands there but cannot be used counts too: its panel
+    // names it to the player, who would otherwise find the load item gone
+    // without a word.
     int n = 0;
-    for (int i = 0; i < SAVE_SLOT_COUNT; ++i) {
-        CSaveFile file;
-        n += file.bOpenHeaderOnly(SaveSlotFileName(i).c_str(), 0);
-    }
+    for (int i = 0; i < SAVE_SLOT_COUNT; ++i) n += bFileIsPresent(SaveSlotFileName(i).c_str(), FOLDER_SAVE) ? 1 : 0;
     return n;
 }
 
@@ -232,8 +233,12 @@ void CSlotPanel::Reload() {
         m_time = FileTimeParts{};
     }
     file.CloseHeaderOnly();
+    // A file whose header cannot be read (damaged, empty, a folder in its
+    // place, one the player may not read) is shown as unusable, not as an
+    // empty slot; it is left as it is.
+    m_unusable = !m_hasData && bFileIsPresent(name.c_str(), FOLDER_SAVE) ? 1 : 0;
     DrawFaces();
-    SetEnabled(m_mode == 1 || m_hasData);
+    SetEnabled(m_mode == 1 || m_hasData || m_unusable);
 }
 
 void CSlotPanel::DrawFaces() {
@@ -279,6 +284,10 @@ void CSlotPanel::DrawFace(CSurface* s, int face) {
     const std::string armyLine = HeaderText(m_header.armyLine, sizeof m_header.armyLine);
     if (!(m_hasData && !armyLine.empty())) printer.PrintAtXY(96, 124, Big5C("現在地"));
     printer.PrintAtXY(6, 8, SlotNumeral(m_slot));
+    if (m_unusable) {
+        printer.SetColour(valueColour);
+        printer.PrintAtXY(96, 84, UnusableText());
+    }
     if (!m_hasData) return;
     printer.SetColour(valueColour);
     char text[64];
@@ -404,7 +413,7 @@ void CSlotScreen::OnEvent(UiEventRecord& ev) {
         g_ModalResult = slot;
         return;
     }
-    TalkText(Big5C("這筆儲存資料無法使用"), nullptr);
+    TalkText(UnusableText(), nullptr);
     g_GameSound.PlaySE(119, 0, 1, 0);
     g_ModalResult = 10;
 }

@@ -40,7 +40,7 @@ int bSaveGame();
 // Loads the shell's load slot; 1 on success.
 int bLoadGame();
 int bLoadGuidedStart();
-// The slots whose file opens with a right signature.
+// The slots whose file stands there, usable or not.
 int CountSaveFiles();
 
 struct FileTimeParts {
@@ -75,6 +75,7 @@ private:
     SaveHeader m_header{};
     FileTimeParts m_time;
     int m_hasData = 0;
+    int m_unusable = 0;  // a file stands there whose header cannot be read
     int m_readState = 2;
 };
 

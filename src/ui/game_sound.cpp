@@ -4,6 +4,7 @@
 #include "engine/waits.h"
 #include "platform/platform.h"
 #include "shell/game_shell.h"
+#include "ui/error_box.h"
 #include "ui/movie_player.h"
 #include "ui/sound_manager.h"
 
@@ -303,8 +304,7 @@ int CGameSound::PlayMovieFile(uint32_t movie, uint32_t a, uint32_t b, uint32_t c
         // The disc's movie folder: the same name below the disc folder.
         const std::string disc = plat::DiscDir();
         if (!disc.empty()) played = RunMoviePlayer(plat::ResolvePath(disc, name), a, b, 0, nullptr, d);
-        if (!played)
-            plat::MessageBox(Big5("動畫檔無法啟動"), std::string(), plat::MsgButtons::Ok, plat::MsgIcon::Exclamation);
+        if (!played) ShowErrorBox(Big5C("動畫檔無法啟動"));
     }
     g_Shell.SetSeVolume(seVolume);
     g_Shell.SetBgmVolume(bgmVolume);

@@ -5,6 +5,7 @@
 #include "engine/surface.h"
 #include "engine/transitions.h"
 #include "platform/platform.h"
+#include "shell/file_reports.h"
 #include "ui/error_box.h"
 
 #include <algorithm>
@@ -76,10 +77,17 @@ void CImageLibrary::CloseAll() {
 }
 
 void CImageLibrary::OpenFolder(const std::string& dir, const std::vector<std::string>* skip,
-                               std::vector<std::string>* names) {
+                               std::vector<std::string>* names, const char* shownFolder) {
     std::vector<std::string> struck = skip ? *skip : std::vector<std::string>{};
+    // An archive left out is named to the player: its pictures will be missing.
+    auto tell = [&](const std::string& name) {
+        ReportUnreadableFileOnce("圖像檔案", shownFolder + name, "無法開啟、不完整或已損壞", "其中的圖像不會顯示");
+    };
     for (const plat::DirEntry& entry : plat::ListDirectory(dir, "*.QZG")) {
-        if (entry.isDirectory) continue;
+        if (entry.isDirectory) {
+            tell(entry.name);
+            continue;
+        }
         if (names) names->push_back(entry.name);
         // A program-folder file named like one of "TW\" is that archive again;
         // each remembered name matches once.
@@ -92,6 +100,7 @@ void CImageLibrary::OpenFolder(const std::string& dir, const std::vector<std::st
         auto archive = std::make_unique<CImageArchive>();
         const std::string path = dir + "/" + entry.name;
         if (archive->Open(path.c_str(), FOLDER_AS_GIVEN)) m_archives.push_back(std::move(archive));
+        else tell(entry.name);
     }
 }
 
@@ -106,9 +115,9 @@ int CImageLibrary::OpenArchives() {
     // Without a picture archive in "TW\" the game does not start, whatever
     // the other folders hold.
     if (!anyInTw) return 0;
-    OpenFolder(tw, nullptr, &twNames);
-    OpenFolder(program, &twNames, nullptr);
-    if (!parts.empty()) OpenFolder(parts, nullptr, nullptr);
+    OpenFolder(tw, nullptr, &twNames, "TW\\");
+    OpenFolder(program, &twNames, nullptr, "");
+    if (!parts.empty()) OpenFolder(parts, nullptr, nullptr, "PARTS\\");
     return m_archives.empty() ? 0 : 1;
 }
 

@@ -162,7 +162,9 @@ public:
 
 private:
     int OpenArchives();
-    void OpenFolder(const std::string& dir, const std::vector<std::string>* skip, std::vector<std::string>* names);
+    // `shownFolder` goes before a file's name where the player is told of it.
+    void OpenFolder(const std::string& dir, const std::vector<std::string>* skip, std::vector<std::string>* names,
+                    const char* shownFolder);
     ImageCacheEntry* FindCached(uint32_t id) const;
     void MoveToHead(ImageCacheEntry* e);
     // The cache entry of `id` at the head of the list, read now when absent

@@ -1,6 +1,8 @@
 #include "world/person_table.h"
 
 #include "engine/base.h"
+#include "engine/file.h"
+#include "shell/file_reports.h"
 #include "shell/scenario_file.h"
 #include "sim/random_alt.h"
 #include "world/calendar.h"
@@ -265,6 +267,21 @@ void CPersonTable::CopyRowsFrom(const uint8_t* buffer) {
 
 // ------------------------------------------------------------ scenario start
 
+namespace {
+
+// One file of the person start data. A missing file is played without, as
+// ever; one that stands there and cannot be opened, or is short, is told to
+// the player once in the run (every new game reads it again).
+void ReadStartData(const char* name, uint32_t size, std::vector<uint8_t>& out, const char* outcome) {
+    if (!ReadProgramFile(name, size, out)) {
+        if (bFileIsPresent(name, FOLDER_PROGRAM)) ReportUnreadableFileOnce("人物資料檔案", name, "無法開啟", outcome);
+        return;
+    }
+    if (out.size() < size) ReportUnreadableFileOnce("人物資料檔案", name, "檔案不完整", outcome);
+}
+
+}  // namespace
+
 int CPersonTable::InitFromScenario(CScenarioFile* file) {
     if (!file) return 0;
     if (!file->bReadChunk(m_officerRows, sizeof m_officerRows, 13)) return 0;
@@ -279,8 +296,8 @@ int CPersonTable::InitFromScenario(CScenarioFile* file) {
 
     std::vector<uint8_t> tactics;
     std::vector<uint8_t> arts;
-    ReadProgramFile(TACTIC_START_FILE, TACTIC_START_FILE_SIZE, tactics);
-    ReadProgramFile(ART_START_FILE, ART_START_FILE_SIZE, arts);
+    ReadStartData(TACTIC_START_FILE, TACTIC_START_FILE_SIZE, tactics, "人物開始時缺少戰術");
+    ReadStartData(ART_START_FILE, ART_START_FILE_SIZE, arts, "人物開始時缺少武技與稱號");
     ApplyStartData(tactics.data(), static_cast<uint32_t>(tactics.size()), arts.data(),
                    static_cast<uint32_t>(arts.size()));
     PlaceWanderingTownspeople();

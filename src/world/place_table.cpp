@@ -1,5 +1,6 @@
 #include "world/place_table.h"
 
+#include "engine/file.h"
 #include "platform/platform.h"
 #include "shell/file_reports.h"
 #include "world/world_constants.h"
@@ -115,6 +116,10 @@ bool CPlaceTable::bTakeRouteFile(const std::vector<uint8_t>& image) {
     return true;
 }
 
+namespace {
+constexpr const char* kRoutesOutcome = "各地之間的路線都當作沒有長度";
+}  // namespace
+
 void CPlaceTable::ReadRouteFile() {
     // A missing or damaged route file would leave routes the search cannot
     // walk: every route is then of length 0, and the start-up trace says why.
@@ -122,13 +127,18 @@ void CPlaceTable::ReadRouteFile() {
     if (!ReadProgramFile(MAP_ROUTE_FILE, MAP_ROUTE_FILE_SIZE + 1, image)) {
         ClearRouteLengths();
         plat::DebugLog("world: route file MapRoute.qzr missing; every route has length 0");
+        // Something that stands in the file's place and cannot be opened (a
+        // folder, a file the player may not read) is told; the world is reset
+        // at every new game and load, the player is told once.
+        if (bFileIsPresent(MAP_ROUTE_FILE, FOLDER_PROGRAM))
+            ReportUnreadableFileOnce("路線檔案", MAP_ROUTE_FILE, "無法開啟", kRoutesOutcome);
         return;
     }
     if (!bTakeRouteFile(image)) {
         plat::DebugLog(
             "world: route file MapRoute.qzr damaged (not 32274 bytes or a path over 251 steps); "
             "every route has length 0");
-        ReportUnreadableFile("路線檔案", MAP_ROUTE_FILE, "大小不符或路徑過長", "各地之間的路線都當作沒有長度");
+        ReportUnreadableFileOnce("路線檔案", MAP_ROUTE_FILE, "大小不符或路徑過長", kRoutesOutcome);
     }
 }
 

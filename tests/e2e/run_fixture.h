@@ -175,13 +175,15 @@ protected:
     }
 
     // Runs the program of such a folder on `script`, as Run does.
-    int RunFrom(const fs::path& folder, const std::string& script, const std::string& options = "") {
+    int RunFrom(const fs::path& folder, const std::string& script, const std::string& options = "",
+                const std::string& prefix = "") {
         std::ofstream(dir_ / "run.script") << script;
         fs::create_directories(dir_ / "runtime");
-        std::string cmd =
-            "env HOME='" + (dir_ / "home").string() + "' XDG_CONFIG_HOME= XDG_DOCUMENTS_DIR= " + "XDG_RUNTIME_DIR='" +
-            (dir_ / "runtime").string() + "' '" + (folder / "tessaly-headless").string() + "' --script '" +
-            (dir_ / "run.script").string() + "' " + options + " 2>'" + (dir_ / "stderr").string() + "' >/dev/null";
+        std::string cmd = prefix + " env HOME='" + (dir_ / "home").string() +
+                          "' XDG_CONFIG_HOME= XDG_DOCUMENTS_DIR= " + "XDG_RUNTIME_DIR='" + (dir_ / "runtime").string() +
+                          "' '" + (folder / "tessaly-headless").string() + "' --script '" +
+                          (dir_ / "run.script").string() + "' " + options + " 2>'" + (dir_ / "stderr").string() +
+                          "' >/dev/null";
         int status = std::system(cmd.c_str());
         errors_ = Slurp(dir_ / "stderr");
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -270,12 +270,14 @@ TEST_F(SaveGame, HeaderNamesAreCutToTheirFieldsAndEndWithANul) {
     EXPECT_EQ(HeaderText(shorter, sizeof shorter), "a");
 }
 
-TEST_F(SaveGame, CountSaveFilesCountsRightSignaturesOnly) {
+// A slot file that cannot be used counts as well: the title's load item
+// leads to its panel, which names it unusable.
+TEST_F(SaveGame, CountSaveFilesCountsEverySlotFileThatIsThere) {
     EXPECT_EQ(CountSaveFiles(), 0);
     ASSERT_EQ(bWriteSaveGame("SaveDat0.QZR"), 1);
     ASSERT_EQ(bWriteSaveGame("SaveDat4.QZR"), 1);
     WriteAll(Slot(7), std::vector<uint8_t>(600, 0));
-    EXPECT_EQ(CountSaveFiles(), 2);
+    EXPECT_EQ(CountSaveFiles(), 3);
 }
 
 TEST(SlotPanelTexts, PlayTimeAndYear) {

@@ -235,7 +235,7 @@ TEST_F(ImageLibraryTest, APictureLargerThanThePoolLoadsThroughABlockOfItsOwn) {
     EXPECT_EQ(g_ImageLibrary.CacheCount(), 0u);
 }
 
-TEST_F(ImageLibraryTest, DamagedArchivesAreLeftOutAndTheOthersOpen) {
+TEST_F(ImageLibraryTest, DamagedArchivesAreLeftOutAndToldAndTheOthersOpen) {
     Write(Tw("Good.QZG"), 1, {Rgb555(4, 4, 1, false)});
     std::vector<uint8_t> good;
     ASSERT_TRUE(kit::ReadWholeFile(Tw("Good.QZG").string(), good));
@@ -248,7 +248,12 @@ TEST_F(ImageLibraryTest, DamagedArchivesAreLeftOutAndTheOthersOpen) {
     ASSERT_TRUE(kit::WriteWholeFile(Tw("Table.QZG").string(), bad));
     ASSERT_EQ(g_ImageLibrary.Initialize(), 1);
     EXPECT_EQ(g_ImageLibrary.ArchiveCount(), 1u);
-    EXPECT_TRUE(plat::headless::MessageBoxLog().empty());
+    // Each one left out is named to the player, in the listing's order.
+    std::vector<std::string> told;
+    for (const char* name : {"Magic", "Short", "Table"})
+        told.push_back(std::string("Orvane Tessaly 執行錯誤 | 圖像檔案 TW\\") + name +
+                       ".QZG 無法讀取（無法開啟、不完整或已損壞），其中的圖像不會顯示。 -> ok");
+    EXPECT_EQ(plat::headless::MessageBoxLog(), told);
 }
 
 // Damage to one entry refuses that image only, and nothing of it is cached.

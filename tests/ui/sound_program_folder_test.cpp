@@ -31,7 +31,7 @@ TEST_F(SoundFront, ChildAMissingMovieShowsItsBoxAndTheSettingsComeBack) {
     g_GameSound.SetSEVolumeOffset(0);  // the movie puts the shell's setting back
     EXPECT_EQ(g_GameSound.PlayMovie(1, 0, 1, 0, 0), 0);
     ASSERT_EQ(plat::headless::MessageBoxLog().size(), 1u);
-    EXPECT_EQ(plat::headless::MessageBoxLog()[0], " | 動畫檔無法啟動 -> ok");
+    EXPECT_EQ(plat::headless::MessageBoxLog()[0], "Orvane Tessaly 執行錯誤 | 動畫檔無法啟動 -> ok");
     EXPECT_EQ(g_GameSound.GetSEVolumeOffset(), -2000);
     EXPECT_EQ(g_GameSound.GetBGMNum(), -1);
     EXPECT_EQ(g_GameSound.IsBGMPlaying(), 0);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -152,6 +153,13 @@ bool SyncDirectory(const std::string& dir) {
     close(fd);
     return ok;
 }
+
+namespace {
+// A write past the file-size limit (ulimit -f) fails as on a full disc, with
+// EFBIG, instead of ending the program with SIGXFSZ: saves and captures are
+// then refused and the game goes on. Set from the program's start.
+[[maybe_unused]] const bool g_sizeLimitSignalIgnored = std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
+}  // namespace
 
 File* OpenFile(const std::string& path, OpenMode mode) {
     int flags = O_RDONLY;
