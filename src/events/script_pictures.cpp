@@ -338,33 +338,34 @@ void RunScreenTransition(int t) {
     bool cover = false;
     {
         CUpdateScope update;
+        // A script's transition plays whatever the effects setting says.
         switch (t) {
         case 0:
-            TransDissolveToColour(0, 0);
+            TransDissolveToColour(0, 1);
             cover = true;
             break;
-        case 1: TransDissolveFromColour(0, 0); break;
+        case 1: TransDissolveFromColour(0, 1); break;
         case 2:
-            TransDissolveToColour(kWhite, 0);
+            TransDissolveToColour(kWhite, 1);
             colour = kWhite;
             cover = true;
             break;
-        case 3: TransDissolveFromColour(kWhite, 0); break;
+        case 3: TransDissolveFromColour(kWhite, 1); break;
         case 4:
-            colour = TransMosaicOut(0);
+            colour = TransMosaicOut(1);
             cover = true;
             break;
-        case 5: TransMosaicIn(0); break;
+        case 5: TransMosaicIn(1); break;
         case 8:
-            TransBandsCloseVert(0, 0);
+            TransBandsCloseVert(0, 1);
             cover = true;
             break;
-        case 9: TransBandsOpenVert(0, 0); break;
+        case 9: TransBandsOpenVert(0, 1); break;
         case 10:
-            TransIrisCloseToColour(0, 0);
+            TransIrisCloseToColour(0, 1);
             cover = true;
             break;
-        case 11: TransIrisOpenFromColour(0, 0); break;
+        case 11: TransIrisOpenFromColour(0, 1); break;
         default: break;  // 6 captures below, 7 does nothing
         }
     }

@@ -168,6 +168,21 @@ TEST_F(StagingTest, TransitionsToAColourOrACaptureLeaveACoverAndTheOthersTakeItA
     EXPECT_EQ(player().GetPictureWindow(), nullptr);
 }
 
+// A script's screen transition plays also when the player switched the
+// screen effects off: it takes its frames.
+TEST_F(StagingTest, AScriptsTransitionPlaysWithTheScreenEffectsOff) {
+    g_Shell.SetScreenEffects(0);
+    ASSERT_EQ(g_Shell.IsScreenEffectsOn(), 0);
+    for (int t : {0, 1, 2, 3, 4, 5, 8, 9, 10, 11}) {
+        SCOPED_TRACE(t);
+        player().ReleaseWindows();
+        const uint64_t start = plat::headless::Now();
+        Run({45u | static_cast<uint32_t>(t) << 8});
+        EXPECT_GE(plat::headless::Now() - start, 200u);
+    }
+    g_Shell.SetScreenEffects(1);
+}
+
 TEST_F(StagingTest, MusicCommandsAndAWaitCutShortByAClick) {
     ASSERT_EQ(g_GameSound.Initialize(kFrameWindow), 1);
     g_GameSound.SwitchBGM(5, 1, 0);
