@@ -9,6 +9,8 @@
 #include "world/land_map.h"
 #include "world/player.h"
 #include "world/item_table.h"
+#include "world/job_types.h"
+#include "world/person.h"
 #include "world/world_data.h"
 
 #include <gtest/gtest.h>
@@ -265,6 +267,41 @@ TEST_F(OwnTest, WeaponsOfEveryGradeAreListedForDisposalAndGoWhenDisposedOf) {
         EXPECT_EQ(shown[4], 0u) << grade;
         armour.ClearCustom();
     }
+}
+
+// A weapon that his job under way aims at stays; once that job is done it
+// may go.
+TEST_F(OwnTest, OnlyAJobUnderWayKeepsTheWeaponItAimsAt) {
+    SetProtagonistCalling(2);
+    int type = -1;
+    for (int t = 0; t < JOB_TYPE_COUNT && type < 0; ++t)
+        if (GetJobTypeTargetKind(GetJobTypeRecord(t)) == 6) type = t;
+    ASSERT_GE(type, 0) << "a job type aimed at an item";
+    const struct {
+        int status;
+        bool kept;
+    } cases[] = {{1, true}, {2, true}, {3, false}};
+    for (const auto& c : cases) {
+        FillCustomItems(false);
+        CItem& made = GetItemById(CONSTANT_ITEM_COUNT + 7);
+        made.SetValue(40);
+        made.SetKind(0);
+        made.SetGrade(2);
+        made.SetCount(1);
+        Hero().StartJob(type, PERSON_NONE, made.GetId(), 0, Hero().GetFactionId(), 0);
+        Hero().SetJobStatus(c.status);
+        ASSERT_EQ(Hero().GetJobStatus(), c.status);
+        ASSERT_EQ(Hero().GetJobTarget(), made.GetId());
+        auto smithy = Open<COwnSmithyScene>();
+        talk.lines.clear();
+        // The blade chosen and yes to letting it go; a refusal makes him choose
+        // again, and the list is then cancelled.
+        talk.answers = {made.GetId(), c.kept ? -1 : 1};
+        smithy->DisposeWeapon();
+        EXPECT_EQ(talk.Find(14634) != nullptr, c.kept) << c.status;
+        EXPECT_EQ(made.IsUsed(), c.kept) << c.status;
+    }
+    Hero().ClearJob();
 }
 
 TEST_F(OwnTest, SmeltingFiftyFiveIronSandTakesAtMostFiveDays) {
