@@ -194,8 +194,10 @@ TEST_F(FacilityBackdrops, OnlyAHousesMainBranchShowsTheMainHousePicture) {
     const struct {
         int town, protagonist;
         uint32_t picture;
-    } cases[] = {{180, PERSON_NONE, 0x10015005}, {184, PERSON_NONE, 0x10015006},
-                 {184, 632, 0x10015006},         {181, PERSON_NONE, 0x10015006}};
+    } cases[] = {{180, PERSON_NONE, 0x10015005},
+                 {184, PERSON_NONE, 0x10015006},
+                 {184, 632, 0x10015006},
+                 {181, PERSON_NONE, 0x10015006}};
     for (const auto& c : cases) {
         g_Shell.SetProtagonistId(c.protagonist);
         EXPECT_EQ(GetFacilityPictureId(8, c.town, PERSON_NONE), c.picture) << c.town << " " << c.protagonist;

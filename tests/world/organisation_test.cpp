@@ -279,7 +279,7 @@ TEST_F(Organisations, TheShopStandsAtAMainBranchOrABranchOfTheProtagonistsHouse)
     const int manager = house.GetBranchManagerAt(184);
     struct Case {
         const char* name;
-        int protagonist;      // 632 heads house 0
+        int protagonist;  // 632 heads house 0
         int managerAt184;
         int town, shopTown, shop;
     } cases[] = {
