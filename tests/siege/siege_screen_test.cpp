@@ -811,11 +811,7 @@ TEST_F(SiegeScreenTest, ASiegeDecidedWhileItsScreenIsOpenIsToldWithTheScreenClos
     g_World.CWorldHeader::SetWeather(2);
     // The place behind the talk, as the world map would stand there.
     CPictureWindow scene;
-    ASSERT_TRUE(
-        scene.CreateSurface(CPoint{0, 0}, 16, kFormat555, CSize{800, 600}, nullptr, nullptr, nullptr, nullptr, 0, 0));
-    DrawPlaceImage(scene.OwnedSurface(), 6);
-    scene.Attach();
-    scene.SetVisible(1);
+    ASSERT_TRUE(ShowPlaceBehind(scene, 6));
     OpenSiegeScreen(&r);
     ASSERT_EQ(IsSiegeScreenOf(&r), 1);
     ASSERT_EQ(g_GameSound.GetChannelSE(7), 67);
