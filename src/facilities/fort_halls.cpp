@@ -493,7 +493,7 @@ void CommissionWorkAction(int keeper) {
     switch (type) {
     case 15:
     case 82:
-        if (place.GetIntelLevel() == 0) place.SetIntelLevel(1);
+        place.SetIntelFull();
         for (int i = 0; i < 3; ++i) place.SetIntelDetail(i, 2);
         talk.Close();
         ShowPlaceWindow(target, 1280, 0, 1);

@@ -573,7 +573,9 @@ void CGarrisonScene::RunSpying() {
             const int level = place.GetIntelDetail(item);
             place.SetIntelDetail(item, level >= 1 ? 2 : 1);
             if (level >= 1) shown[item] = 0;
-            if (place.GetIntelLevel() == 0) place.SetIntelLevel(1);
+            // The place counts as investigated (level 3): what was learnt
+            // lasts until a month's fading has taken the level down to 0.
+            place.SetIntelFull();
             talk.Close();
             ShowPlaceWindow(m_place, 1793, 0, 1);
             g_MessageWindow.Begin(kGarrisonsTalkZ);

@@ -7,6 +7,7 @@
 #include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
 #include "siege/merit_result.h"
+#include "siege/siege_screen.h"
 #include "ui/game_sound.h"
 #include "ui/message_text.h"
 #include "ui/message_window.h"
@@ -414,6 +415,9 @@ int GetProtagonistFactionAtSiegeEnd() { return g_ProtagonistFactionAtSiegeEnd; }
 
 void EndSiege(CWarRecord* record) {
     if (!record || !record->bIsInUse()) return;
+    // The result, the merits and the captives are told over the map, not
+    // over the screen of the siege that has just ended.
+    if (IsSiegeScreenOf(record)) CloseSiegeScreen();
     EndProgress& progress = g_EndProgress[ProgressIndex(record)];
     const int placeId = record->GetPlaceId();
     const int camp = record->GetDecidedCamp();

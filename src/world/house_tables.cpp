@@ -321,9 +321,11 @@ void CMerchantHouseTable::CopyRowsTo(uint8_t* buffer) const {
 void CMerchantHouseTable::CopyRowsFrom(const uint8_t* buffer) {
     if (buffer) std::memcpy(m_records, buffer, sizeof m_records);
 }
-int CMerchantHouseTable::bHasShopInTown(int town) const {
-    for (const CMerchantHouse& h : m_houses)
-        if (h.HasBranchAt(town)) return 1;
+int CMerchantHouseTable::bHasMainBranchInTown(int town, int exceptHouse) const {
+    for (int h = 0; h < MERCHANT_HOUSE_COUNT; ++h) {
+        const CMerchantHouse& house = m_houses[h];
+        if (h != exceptHouse && house.IsInUse() && bIsTownId(town) && house.GetMainBranchPlace() == town) return 1;
+    }
     return 0;
 }
 void CMerchantHouseTable::DailyUpdate() {
@@ -332,7 +334,7 @@ void CMerchantHouseTable::DailyUpdate() {
     if (GetWorld().CWorldHeader::Record().day == 0) MonthlyRouteClosing();
 }
 
-int bIsShopTown(int town) { return GetMerchantHouseTable().bHasShopInTown(town); }
+int bIsShopTown(int town) { return GetMerchantHouseTable().bHasMainBranchInTown(town); }
 
 // ------------------------------------------------------------------- sects
 

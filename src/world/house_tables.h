@@ -140,9 +140,9 @@ public:
     // countries, may close the best route of a house that deals only with
     // strangers to his force at one of their seat towns.
     void MonthlyRouteClosing();
-    // Whether some house in use keeps a branch in the town: the town then
-    // has its shop.
-    int bHasShopInTown(int town) const;
+    // Whether some house in use other than `exceptHouse` keeps its main
+    // branch in the town.
+    int bHasMainBranchInTown(int town, int exceptHouse = MERCHANT_HOUSE_NONE) const;
 
     uint8_t* Rows() { return reinterpret_cast<uint8_t*>(m_records); }
     MerchantHouseRecord* Records() { return m_records; }
@@ -152,6 +152,8 @@ private:
     MerchantHouseRecord m_records[MERCHANT_HOUSE_COUNT] = {};
 };
 
+// The town's shop is a merchant house's main branch (a house in use keeps
+// it there); a branch alone does not make one.
 int bIsShopTown(int town);
 // A staple goods of the town `from` that `to` lacks and no open route to
 // `to` brings (the last of several on coin flips); 101 when none.

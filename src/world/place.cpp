@@ -28,6 +28,9 @@ int HomeOfPerson(int person) {
     return bIsPersonOrTownspersonId(person) ? GetPersonOrTownspersonById(person).GetHomePlaceId() : PLACE_NONE;
 }
 
+// The house's shopkeeper, who reports to the protagonist's house.
+constexpr int kHouseShopkeeper = 1094;
+
 constexpr uint8_t INTEL_LEVEL_MASK = 0x3;
 uint8_t IntelDetailMask(int n) { return n >= 0 && n < 3 ? static_cast<uint8_t>(3u << (2 * n + 2)) : 0; }
 
@@ -398,9 +401,16 @@ void CTown::SetFacilityOwner(int code, int person) {
 
 int CTown::HasFacility(int code) const {
     if (code < 3 || code > 21) return 0;
-    // The shop stands where a merchant house keeps its main branch or the
-    // protagonist's house a branch of its own; the houses answer that.
-    if (code == 8) return bIsShopTown(GetPlaceId());
+    // The shop stands where a merchant house keeps its main branch, or where
+    // the protagonist's house keeps a branch not run by its shopkeeper.
+    if (code == 8) {
+        const int town = GetPlaceId();
+        if (bIsShopTown(town)) return 1;
+        const int own = GetProtagonistMerchantHouse();
+        if (!bIsValidMerchantHouseIndex(own)) return 0;
+        const CMerchantHouse& house = GetMerchantHouseTable().GetHouse(own);
+        return house.HasBranchAt(town) && house.GetBranchManagerAt(town) != kHouseShopkeeper ? 1 : 0;
+    }
     return GetFacilityOwner(code) != PERSON_NONE ? 1 : 0;
 }
 

@@ -198,6 +198,13 @@ TEST_F(WarCommand, BreakingAnAllianceCostsEveryOtherForcesTrust) {
     EXPECT_EQ(GetCastleById(castle).GetControl(), control - 5);
     EXPECT_EQ(talk.sounds, (std::vector<int>{81}));
     EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"N7422"}));
+    // The pact is torn in both rows: the next army against T is no breach.
+    EXPECT_EQ(GetFactionById(0).GetAllianceTerm(t), 0);
+    EXPECT_EQ(GetFactionById(t).GetAllianceTerm(0), 0);
+    room->ApplyWarDeclarationEffects();
+    EXPECT_EQ(GetFactionById(x1).GetFriendship(0), 9);
+    EXPECT_EQ(GetFactionById(x2).GetFriendship(0), 8);
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"N7422"}));
 }
 
 TEST_F(WarCommand, AMountainBandBreakingAnAllianceGainsFameToo) {
@@ -221,6 +228,8 @@ TEST_F(WarCommand, AMountainBandBreakingAnAllianceGainsFameToo) {
     EXPECT_EQ(Hero().GetNotoriety(), 30);
     EXPECT_EQ(Hero().GetFame(), 25);
     EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"N7422"}));
+    EXPECT_EQ(GetFactionById(band).GetAllianceTerm(t), 0);
+    EXPECT_EQ(GetFactionById(t).GetAllianceTerm(band), 0);
 }
 
 TEST_F(WarCommand, ANonHostileCastleCostsALittleAndAJoinedSiegeNothing) {

@@ -123,6 +123,24 @@ TEST_F(FortHalls, SabotageOnAnOrderLowersTheDefenceIn20Days) {
     EXPECT_EQ(Hero().GetJobResult(), n);
 }
 
+// The band's investigation on an order marks the castle investigated with
+// everything known: the first month's fading keeps it.
+TEST_F(FortHalls, AnInvestigationOutlastsTheFirstMonthsFading) {
+    const int keeper = GetPlaceById(mountain).GetHolderId();
+    const int target = ListBandWorkTargets().front();
+    CPlace& t = GetPlaceById(target);
+    t.SetIntelLevel(0);
+    for (int d = 0; d < 3; ++d) t.SetIntelDetail(d, 0);
+    Hero().StartJob(15, PERSON_NONE, target, 0, Hero().GetFactionId(), 0);
+    Hero().SetJobStatus(1);
+    CommissionWorkAction(keeper);
+    ASSERT_NE(talk.Find(6668), nullptr);
+    EXPECT_EQ(t.GetIntelLevel(), 3);
+    t.DecayIntel(1);  // a month's fading
+    EXPECT_EQ(t.GetIntelLevel(), 2);
+    for (int d = 1; d < 3; ++d) EXPECT_EQ(t.GetIntelDetail(d), 2) << d;
+}
+
 TEST_F(FortHalls, ARequestDuringTheTwentyDaysBooksNothing) {
     const int keeper = GetPlaceById(mountain).GetHolderId();
     const int target = ListBandWorkTargets().front();

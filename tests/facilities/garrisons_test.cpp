@@ -59,6 +59,10 @@ protected:
             if (flags[i]) rows.push_back(i);
         return rows;
     }
+    template <class Scene>
+    std::unique_ptr<CGarrisonScene> VisitAs(int place) {
+        return Visit<Scene>(place);
+    }
     int castle = PLACE_NONE, mountain = PLACE_NONE, sea = PLACE_NONE;
     CTalkRecorder talk;
 };
@@ -240,6 +244,43 @@ TEST_F(Garrisons, TheSpyIsCaughtWhenTheWatchRollFails) {
     EXPECT_EQ(c.GetIntelDetail(1), 2);
     EXPECT_EQ(c.GetIntelDetail(2), 2);
     EXPECT_EQ(scene->GetStayFlag(), 0u);
+}
+
+// One item spied at a castle or a fort marks the place investigated: the
+// first month's fading lowers the level but keeps what was learnt.
+TEST_F(Garrisons, SpiedInformationOutlastsTheFirstMonthsFading) {
+    Hero().SetSkillLevel(7, 5);  // with no soldiers or ships every try succeeds
+    GetPlaceById(castle).SetSoldiers(0);
+    GetPlaceById(mountain).SetSoldiers(0);
+    GetSeaFortById(sea).SetShips(0);
+    GetSeaFortById(sea).SetLargeShips(0);
+    GetSeaFortById(sea).SetIronclads(0);
+    const struct {
+        const char* name;
+        int place;
+        std::unique_ptr<CGarrisonScene> (Garrisons::*visit)(int);
+    } cases[] = {
+        {"castle", castle, &Garrisons::VisitAs<CCastleGarrisonScene>},
+        {"mountain fort", mountain, &Garrisons::VisitAs<CMountainFortGarrisonScene>},
+        {"sea fort", sea, &Garrisons::VisitAs<CSeaFortGarrisonScene>},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPlace& place = GetPlaceById(c.place);
+        place.SetIntelLevel(0);
+        for (int d = 0; d < 3; ++d) place.SetIntelDetail(d, 0);
+        auto scene = (this->*c.visit)(c.place);
+        ASSERT_FALSE(scene->bIsOwnFactionVisit());
+        talk.lines.clear();
+        talk.answers = {1, -1};  // strength once, then enough
+        scene->RunSpying();
+        ASSERT_NE(talk.Find(7036), nullptr) << "the strength was learnt";
+        EXPECT_EQ(place.GetIntelDetail(1), 1);
+        EXPECT_EQ(place.GetIntelLevel(), 3);
+        place.DecayIntel(1);  // a month's fading
+        EXPECT_EQ(place.GetIntelLevel(), 2);
+        EXPECT_EQ(place.GetIntelDetail(1), 1);
+    }
 }
 
 TEST_F(Garrisons, TheWatchCatchesWithTPlusOneInTen) {

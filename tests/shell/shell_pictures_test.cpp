@@ -14,6 +14,7 @@
 #include "ui/picture_window.h"
 #include "ui/place_pictures.h"
 #include "world/catalogue.h"
+#include "world/house_tables.h"
 #include "world/person.h"
 #include "world/person_table.h"
 #include "world/world_data.h"
@@ -149,6 +150,19 @@ protected:
         world.TearDownWorld();
         ShellPictures::TearDown();
     }
+    // The facility's backdrop on the screen, captured as `name`.
+    void ShootBackdrop(uint32_t kind, int place, int person, const std::string& name) {
+        auto page = MakeSurface(kFormat555, 800, 600);
+        DrawFacilityPicture(page.get(), kind, place, person, 128);
+        CPictureWindow window;
+        window.CreateSurface(CPoint{0, 0}, 10, kFormat555, CSize{800, 600}, nullptr, page->pixels, nullptr, nullptr, 0,
+                             0);
+        window.Attach();
+        sb->Present();
+        Capture(name);
+        window.Detach();
+        window.Reset();
+    }
     struct World : worldtest::SampleWorldTest {
         void TestBody() override {}
         void SetUpWorld() { SetUp(); }
@@ -170,17 +184,31 @@ TEST_F(FacilityBackdrops, AHomeOfAClassTwelvePersonShowsTheShopWithItsPlate) {
     EXPECT_EQ(labelKind, 8u);
     EXPECT_EQ(GetFacilityPictureId(7, 180, PERSON_NONE), 0x10015004u);
 
-    auto page = MakeSurface(kFormat555, 800, 600);
-    DrawFacilityPicture(page.get(), 7, 180, person, 128);
-    CPictureWindow window;
-    window.CreateSurface(CPoint{0, 0}, 10, kFormat555, CSize{800, 600}, nullptr, page->pixels, nullptr, nullptr, 0, 0);
-    window.Attach();
-    sb->Present();
-    Capture("facility-kind7-class12");
+    ShootBackdrop(7, 180, person, "facility-kind7-class12");
     // The plate sits at (10, 432); the paper strip behind the name at x 49.
     EXPECT_NE(Shown(30, 500), Shown(30, 300));
-    window.Detach();
-    window.Reset();
+}
+
+// The shop of a town: the main house's picture where a house in use keeps
+// its main branch; a town with a mere branch shows the plain shop, also to
+// the head of the house that keeps it.
+TEST_F(FacilityBackdrops, OnlyAHousesMainBranchShowsTheMainHousePicture) {
+    const CMerchantHouse& house = GetMerchantHouseTable().GetHouse(0);
+    ASSERT_EQ(house.GetMainBranchPlace(), 180);
+    ASSERT_EQ(house.HasBranchAt(184), 1);
+    const struct {
+        int town, protagonist;
+        uint32_t picture;
+    } cases[] = {{180, PERSON_NONE, 0x10015005},
+                 {184, PERSON_NONE, 0x10015006},
+                 {184, 632, 0x10015006},
+                 {181, PERSON_NONE, 0x10015006}};
+    for (const auto& c : cases) {
+        g_Shell.SetProtagonistId(c.protagonist);
+        EXPECT_EQ(GetFacilityPictureId(8, c.town, PERSON_NONE), c.picture) << c.town << " " << c.protagonist;
+    }
+    g_Shell.SetProtagonistId(PERSON_NONE);
+    ShootBackdrop(8, 184, PERSON_NONE, "facility-kind8-branch-town");
 }
 
 // The own home by the protagonist's career: a masterless man with a class

@@ -130,11 +130,7 @@ TEST_F(CeasefireScreenTest, ThePlayersDemandMeetsACounterHeAccepts) {
     ASSERT_GE(probe.situation, 600) << "the attackers must be winning";
     // The siege screen's castle behind the view.
     CPictureWindow scene;
-    ASSERT_TRUE(
-        scene.CreateSurface(CPoint{0, 0}, 16, kFormat555, CSize{800, 600}, nullptr, nullptr, nullptr, nullptr, 0, 0));
-    DrawPlaceImage(scene.OwnedSurface(), 6);
-    scene.Attach();
-    scene.SetVisible(1);
+    ASSERT_TRUE(ShowPlaceBehind(scene, 6));
     for (const char* name : {"ceasefire_page0", "ceasefire_page1", "ceasefire_page3", "ceasefire_decide",
                              "ceasefire_advice", "ceasefire_counter"})
         ForgetCaptured(name);
@@ -189,11 +185,7 @@ TEST_F(CeasefireScreenTest, AComputerOfferDuringTheDayIsAnsweredWithACounter) {
     // Long past the late day: only the chance holds the offer back.
     r.Header().flags = 40;
     CPictureWindow scene;
-    ASSERT_TRUE(
-        scene.CreateSurface(CPoint{0, 0}, 16, kFormat555, CSize{800, 600}, nullptr, nullptr, nullptr, nullptr, 0, 0));
-    DrawPlaceImage(scene.OwnedSurface(), 6);
-    scene.Attach();
-    scene.SetVisible(1);
+    ASSERT_TRUE(ShowPlaceBehind(scene, 6));
     for (const char* name : {"ceasefire_offer_notice", "ceasefire_offer", "ceasefire_page2"}) ForgetCaptured(name);
     static std::vector<int> s_Said;
     s_Said.clear();

@@ -114,11 +114,7 @@ TEST_F(SiegeEndScreenTest, TheKeepFallsToThePlayersArmy) {
         r.Header().works[AREA_MAIN_KEEP] = 1;
         // The castle behind the talk, as the world map would stand there.
         CPictureWindow scene;
-        ASSERT_TRUE(scene.CreateSurface(CPoint{0, 0}, 16, kFormat555, CSize{800, 600}, nullptr, nullptr, nullptr,
-                                        nullptr, 0, 0));
-        DrawPlaceImage(scene.OwnedSurface(), 6);
-        scene.Attach();
-        scene.SetVisible(1);
+        ASSERT_TRUE(ShowPlaceBehind(scene, 6));
         std::string lines;
         // The result, the merit window's count-up and praise, its OK; the number
         // of captives, the list and the judgement; then the fallen castle's words.

@@ -11,6 +11,7 @@
 #include "ui/modal_loop.h"
 #include "ui/person_button.h"
 #include "ui/picture_window.h"
+#include "ui/place_pictures.h"
 #include "ui/sprite_window.h"
 #include "siege_screen_fixture.h"
 
@@ -37,6 +38,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 #include <cstring>
 #include <string>
@@ -796,6 +798,69 @@ TEST_F(SiegeScreenTest, ANewDayBringsItsWeatherOntoTheOpenScreen) {
     CloseSiegeScreen();
     g_World.CWorldHeader::SetWeather(0);
     g_Shell.SetOptions(options);
+    g_GameSound.Terminate();
+}
+
+
+// A siege decided by the day while its screen is open: the screen closes and
+// its rain stops before the result is told, so the result, the merit window
+// and the rest stand over the place, not over a screen of a cleared record.
+TEST_F(SiegeScreenTest, ASiegeDecidedWhileItsScreenIsOpenIsToldWithTheScreenClosed) {
+    ASSERT_EQ(g_GameSound.Initialize(kFrameWindow), 1);
+    CWarRecord& r = Siege(6, 0, AREA_MAIN_GATE);
+    g_World.CWorldHeader::SetWeather(2);
+    // The place behind the talk, as the world map would stand there.
+    CPictureWindow scene;
+    ASSERT_TRUE(ShowPlaceBehind(scene, 6));
+    OpenSiegeScreen(&r);
+    ASSERT_EQ(IsSiegeScreenOf(&r), 1);
+    ASSERT_EQ(g_GameSound.GetChannelSE(7), 67);
+    ASSERT_EQ(g_GameSound.IsSEPlaying(7), 1);
+    // The attackers, the player's army among them, are gone: the defenders held.
+    r.SetState(WAR_STATE_ATTACKERS_GONE);
+    ForgetCaptured("siege_decided_on_its_screen");
+    plat::headless::ClearPlayedSounds();
+    // What stands while the result is told (its sound 26 played: the
+    // player's side lost; its talk is captured).
+    struct Seen {
+        bool lostSound = false, screenOpen = true;
+        int rain = -2;
+    } seen;
+    // Watched every 20 ms until the result's sound has played, then once more
+    // when its talk stands; no key comes before 4 s.
+    const uint64_t start = plat::headless::Now();
+    std::function<void()> watch = [&] {
+        const auto& sounds = plat::headless::PlayedSounds();
+        seen.lostSound = std::find(sounds.begin(), sounds.end(), "SE026.sfs") != sounds.end();
+        if (!seen.lostSound && plat::headless::Now() < start + 4000) {
+            plat::headless::SetBudget(plat::headless::Now() + 20, watch);
+            return;
+        }
+        plat::headless::SetBudget(plat::headless::Now() + 200, [&] {
+            seen.screenOpen = g_SiegeScreen != nullptr;
+            seen.rain = g_GameSound.GetChannelSE(7);
+            Capture("siege_decided_on_its_screen");
+            FailAfter(60000, "the end of the siege did not finish");
+        });
+    };
+    plat::headless::SetBudget(start + 20, watch);
+    std::string lines;
+    for (uint64_t t = 4000; t <= 40000; t += 500) lines += At(t) + "key 13\n";
+    Script(lines);
+    GetWarTable().DailyUpdate();
+    plat::headless::SetBudget(UINT64_MAX, {});
+    EXPECT_FALSE(r.bIsInUse());
+    ASSERT_TRUE(seen.lostSound);
+    EXPECT_FALSE(seen.screenOpen);
+    EXPECT_EQ(seen.rain, -1);
+    EXPECT_EQ(g_SiegeScreen, nullptr);
+    EXPECT_EQ(g_GameSound.IsSEPlaying(7), 0);
+    scene.Detach();
+    // The result's talk over the castle's picture: the siege screen's top
+    // panel would stand at the top left.
+    using e2e::Shows;
+    ExpectSights({{"siege_decided_on_its_screen", {305, 423, 190, 55}, Shows::Paper, 400}});
+    g_World.CWorldHeader::SetWeather(0);
     g_GameSound.Terminate();
 }
 

@@ -10,6 +10,8 @@
 #include "ui/image_library.h"
 #include "ui/message_text.h"
 #include "ui/message_window.h"
+#include "ui/picture_window.h"
+#include "ui/place_pictures.h"
 #include "world/world_constants.h"
 #include "world/world_data.h"
 
@@ -45,4 +47,15 @@ protected:
         UiTest::TearDown();
     }
     static std::string CaptureDir() { return std::string(TESSALY_BIN_DIR) + "/../captures"; }
+    // The place's picture in a screen-sized window behind what follows, as
+    // the world map would stand there; false when the window has no surface.
+    static bool ShowPlaceBehind(CPictureWindow& scene, int place) {
+        if (!scene.CreateSurface(CPoint{0, 0}, 16, kFormat555, CSize{800, 600}, nullptr, nullptr, nullptr, nullptr, 0,
+                                 0))
+            return false;
+        DrawPlaceImage(scene.OwnedSurface(), place);
+        scene.Attach();
+        scene.SetVisible(1);
+        return true;
+    }
 };

@@ -288,8 +288,40 @@ TEST_F(Organisations, BranchFundsAndGunsAreCapped) {
     EXPECT_EQ(GetMerchantHouseTable().GetHouse(2).nListClientForces(forces), 3);
     EXPECT_EQ(forces[1], 1u);
     EXPECT_EQ(forces[2], 4u);
-    EXPECT_EQ(bIsShopTown(184), 1);
-    EXPECT_EQ(bIsShopTown(181), 0);
+}
+
+// A town's shop is a house's main branch; a mere branch makes one only for
+// the protagonist's own house, and not while its shopkeeper runs it.
+TEST_F(Organisations, TheShopStandsAtAMainBranchOrABranchOfTheProtagonistsHouse) {
+    CMerchantHouse& house = GetMerchantHouseTable().GetHouse(0);
+    ASSERT_EQ(house.GetMainBranchPlace(), 180);
+    ASSERT_EQ(house.HasBranchAt(184), 1);
+    ASSERT_NE(house.GetBranchManagerAt(184), 1094);
+    const int branch184 = house.nFindBranchOfTown(184);
+    const int manager = house.GetBranchManagerAt(184);
+    struct Case {
+        const char* name;
+        int protagonist;  // 632 heads house 0
+        int managerAt184;
+        int town, shopTown, shop;
+    } cases[] = {
+        {"a house's main branch", PERSON_NONE, manager, 180, 1, 1},
+        {"another house's branch", PERSON_NONE, manager, 184, 0, 0},
+        {"no branch at all", PERSON_NONE, manager, 181, 0, 0},
+        {"a branch of his own house", 632, manager, 184, 0, 1},
+        {"his branch run by the shopkeeper", 632, 1094, 184, 0, 0},
+        {"no branch of his house", 632, manager, 181, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_Shell.SetProtagonistId(c.protagonist);
+        ASSERT_EQ(GetProtagonistMerchantHouse(), c.protagonist == 632 ? 0 : MERCHANT_HOUSE_NONE);
+        house.SetBranchManager(branch184, c.managerAt184);
+        ASSERT_EQ(house.GetBranchManagerAt(184), c.managerAt184);
+        EXPECT_EQ(bIsShopTown(c.town), c.shopTown);
+        EXPECT_EQ(GetTownById(c.town).HasFacility(8), c.shop);
+    }
+    house.SetBranchManager(branch184, manager);
 }
 
 TEST_F(Organisations, TheProtagonistsHouseVisitsABranchEveryFourDays) {

@@ -40,11 +40,7 @@ int BranchOpeningCost(int town) {
     int cost = (t.GetScale() + 50) * 1000;
     if (t.bIsHouseSmithy()) cost += 10000;
     const int own = GetProtagonist().GetMerchantHouseIndex();
-    bool seat = false;
-    for (int h = 0; h < MERCHANT_HOUSE_COUNT && !seat; ++h) {
-        const CMerchantHouse& house = GetMerchantHouseTable().GetHouse(h);
-        seat = h != own && house.IsInUse() && house.GetMainBranchPlace() == town;
-    }
+    const bool seat = GetMerchantHouseTable().bHasMainBranchInTown(town, own) != 0;
     // Another house's seat or a major town: the extra is paid once.
     if (seat || std::find(std::begin(kMajorTowns), std::end(kMajorTowns), town) != std::end(kMajorTowns)) cost += 10000;
     return cost;

@@ -382,6 +382,8 @@ void CCommandRoomScene::ApplyWarDeclarationEffects() {
     CPerson& hero = GetProtagonist();
     CFaction& self = GetFactionById(f);
     if (bIsValidFactionId(t) && bIsValidFactionId(f) && self.GetAllianceTerm(t) != 0) {
+        // The pact is torn: the next army against T neither asks nor pays again.
+        self.SetAllianceTermBoth(t, 0);
         int first = 0, last = -1;
         if (kind == FACTION_KIND_FORCE) last = FORCE_COUNT - 1;
         else if (kind == FACTION_KIND_MOUNTAIN_BAND)

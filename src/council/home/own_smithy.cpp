@@ -7,6 +7,7 @@
 #include "engine/base.h"
 #include "engine/big5.h"
 #include "persons/interaction_talk.h"
+#include "sim/band_commissions.h"
 #include "sim/random_alt.h"
 #include "ui/message_text.h"
 #include "ui/popup_menu.h"
@@ -46,13 +47,6 @@ int GoodsWeight(int g) {
 int FreeWeight() { return State().nGetMaxCarriedWeight() - State().nGetCarriedWeight(); }
 int Countdown() { return GetWorld().CWorldHeader::Record().councilCountdown; }
 bool IsUnwell() { return Hero().bIsIll() || State().GetHealth() < 30; }
-
-// The item is what his current job aims at (job targets of kind `kind`).
-int IsProtagonistJobTarget(int kind, int item) {
-    COfficer& me = Hero();
-    if (!me.bHasJobStatus()) return 0;
-    return GetJobTypeTargetKind(GetJobTypeRecord(me.GetJobType())) == kind && me.GetJobTarget() == item ? 1 : 0;
-}
 
 int Owns(int entry) { return ProtagonistOwnsCatalogueEntry(entry); }
 

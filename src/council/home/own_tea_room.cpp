@@ -14,6 +14,7 @@
 #include "persons/interaction_talk.h"
 #include "persons/music.h"
 #include "shell/game_shell.h"
+#include "sim/band_commissions.h"
 #include "sim/random_alt.h"
 #include "ui/message_text.h"
 #include "ui/person_button.h"
@@ -76,11 +77,10 @@ std::vector<int> HeldUtensils() {
     return out;
 }
 
+// The person is what his job under way (aimed at a person, target kind 4)
+// or his commission aims at.
 int IsJobTargetPerson(int person) {
-    COfficer& me = OwnTeaRoomHero();
-    if (me.bHasJobStatus() && GetJobTypeTargetKind(GetJobTypeRecord(me.GetJobType())) == 0 &&
-        me.GetJobTarget() == person)
-        return 1;
+    if (IsProtagonistJobTarget(4, person)) return 1;
     CProtagonist& s = OwnTeaRoomState();
     return s.bHasJob() && s.GetWorkTarget() == person ? 1 : 0;
 }
@@ -151,9 +151,7 @@ void COwnTeaRoomScene::DiscardUtensil() {
             return;
         }
         g_MessageText.SetItemArg(static_cast<uint32_t>(pick), 0);
-        COfficer& me = OwnTeaRoomHero();
-        if (me.bHasJobStatus() && GetJobTypeTargetKind(GetJobTypeRecord(me.GetJobType())) == 6 &&
-            me.GetJobTarget() == pick) {
+        if (IsProtagonistJobTarget(6, pick)) {  // his job under way aims at the item
             Self(14781);
             continue;
         }

@@ -9,6 +9,8 @@
 #include "world/land_map.h"
 #include "world/player.h"
 #include "world/item_table.h"
+#include "world/job_types.h"
+#include "world/person.h"
 #include "world/world_data.h"
 
 #include <gtest/gtest.h>
@@ -267,6 +269,48 @@ TEST_F(OwnTest, WeaponsOfEveryGradeAreListedForDisposalAndGoWhenDisposedOf) {
     }
 }
 
+// A made weapon or utensil that his job under way aims at stays; once that
+// job is done it may go.
+TEST_F(OwnTest, OnlyAJobUnderWayKeepsTheMadeItemItAimsAt) {
+    int type = -1;
+    for (int t = 0; t < JOB_TYPE_COUNT && type < 0; ++t)
+        if (GetJobTypeTargetKind(GetJobTypeRecord(t)) == 6) type = t;
+    ASSERT_GE(type, 0) << "a job type aimed at an item";
+    const struct {
+        const char* name;
+        int calling, kind, refusal;
+    } places[] = {{"smithy", 2, 0, 14634}, {"tea room", 4, 10, 14781}};
+    const struct {
+        int status;
+        bool kept;
+    } cases[] = {{1, true}, {2, true}, {3, false}};
+    for (const auto& place : places) {
+        SetProtagonistCalling(place.calling);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(place.name) + " " + std::to_string(c.status));
+            FillCustomItems(false);
+            CItem& made = GetItemById(CONSTANT_ITEM_COUNT + 7);
+            made.SetValue(40);
+            made.SetKind(place.kind);
+            made.SetGrade(2);
+            made.SetCount(1);
+            Hero().StartJob(type, PERSON_NONE, made.GetId(), 0, Hero().GetFactionId(), 0);
+            Hero().SetJobStatus(c.status);
+            ASSERT_EQ(Hero().GetJobStatus(), c.status);
+            ASSERT_EQ(Hero().GetJobTarget(), made.GetId());
+            talk.lines.clear();
+            // The piece chosen and yes to letting it go; a refusal makes him
+            // choose again, and the list is then cancelled.
+            talk.answers = {made.GetId(), c.kept ? -1 : 1};
+            if (place.calling == 2) Open<COwnSmithyScene>()->DisposeWeapon();
+            else Open<COwnTeaRoomScene>()->DiscardUtensil();
+            EXPECT_EQ(talk.Find(static_cast<uint32_t>(place.refusal)) != nullptr, c.kept);
+            EXPECT_EQ(made.IsUsed(), c.kept);
+        }
+    }
+    Hero().ClearJob();
+}
+
 TEST_F(OwnTest, SmeltingFiftyFiveIronSandTakesAtMostFiveDays) {
     SetProtagonistCalling(2);
     auto smithy = Open<COwnSmithyScene>();
@@ -407,6 +451,41 @@ TEST_F(OwnTest, ALoneGuestWaitsOnlyUpToThirty) {
         room->ReceiveGuests();
         EXPECT_EQ(State().GetEncounterCounter(7), expected);
     }
+}
+
+// A guest whom his job under way aims at (a job aimed at a person) is not
+// welcome; once that job is done he is.
+TEST_F(OwnTest, AGuestHisJobUnderWayAimsAtIsUnwelcome) {
+    SetProtagonistCalling(4);
+    auto room = Open<COwnTeaRoomScene>();
+    int guest = 1;
+    while (GetAnyPersonById(guest).bIsInArmy() || GetAnyPersonById(guest).bIsDead() ||
+           guest == GetProtagonist().GetSpouseId() || guest == State().GetRivalPerson() ||
+           GetAnyPersonById(guest).GetFormerVassalFlag())
+        ++guest;
+    GetAnyPersonById(guest).SetAttackExperience(0);
+    int type = -1;
+    for (int t = 0; t < JOB_TYPE_COUNT && type < 0; ++t)
+        if (GetJobTypeTargetKind(GetJobTypeRecord(t)) == 4) type = t;
+    ASSERT_GE(type, 0) << "a job type aimed at a person";
+    const struct {
+        int status;
+        bool unwelcome;
+    } cases[] = {{1, true}, {2, true}, {3, false}};
+    for (const auto& c : cases) {
+        Hero().StartJob(type, PERSON_NONE, guest, 0, Hero().GetFactionId(), 0);
+        Hero().SetJobStatus(c.status);
+        ASSERT_EQ(Hero().GetJobStatus(), c.status);
+        ASSERT_EQ(Hero().GetJobTarget(), guest);
+        State().SetCompanion(0, guest);
+        State().SetCompanion(1, PERSON_NONE);
+        State().SetEncounterCounter(7, 10);
+        talk.lines.clear();
+        talk.answers = {1};
+        room->ReceiveGuests();
+        EXPECT_EQ(talk.Find(14802) != nullptr, c.unwelcome) << c.status;
+    }
+    Hero().ClearJob();
 }
 
 TEST_F(OwnTest, AMadeUtensilOfGradeFourIsEnoughForALordAndASecondClassGuest) {
