@@ -59,7 +59,9 @@ CPoint CCaretEdit::CellOf(const char* text, int32_t i) const {
         if (pos >= i || pos >= len) return CPoint{col, row};
         col += w;
         pos += w;
-        if (perLine && col >= static_cast<int32_t>(perLine)) {
+        // The row ends at its width, and also when a two-byte character
+        // leaves one cell: no two-byte character would fit there.
+        if (perLine && (col >= static_cast<int32_t>(perLine) || (w == 2 && col == static_cast<int32_t>(perLine) - 1))) {
             ++row;
             col = 0;
         }
