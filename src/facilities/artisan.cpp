@@ -91,8 +91,7 @@ int bArtisanAppraises(int keeper, int category) {
 int RunTeaAppraisalInvitation(int keeper) {
     const int level = (Hero().GetSkillLevel(14) + 1 + Hero().GetSkillLevel(13)) / 2;
     return RunHouseInvitation(
-        keeper,
-        HouseInvitation{5136, 5137, 5138, 5139, 5140, InvitationDivisor(level), 30, 1090, 250, {13, 14}, 1, 4});
+        keeper, HouseInvitation{5136, 5137, 5138, 5139, 5140, InvitationDivisor(level), 30, 1090, 250, {13, 14}, 1, 4});
 }
 
 CArtisanScene::CArtisanScene(CPlace& place) : CKeeperScene(place) {}

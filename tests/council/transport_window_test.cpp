@@ -117,9 +117,9 @@ TEST_F(TransportWindow, TheWindowIsDraggedByItsBackground) {
         return std::to_string(t + dt) + " " + what + " " + std::to_string(x) + " " + std::to_string(y) + "\n";
     };
     plat::headless::ScriptError err;
-    ASSERT_TRUE(plat::headless::LoadScript(line(5, "move", 100, 100) + line(10, "ldown", 100, 100) +
-                                               line(30, "move", 90, 130) + line(50, "lup", 90, 130),
-                                           &err))
+    ASSERT_TRUE(plat::headless::LoadScript(
+        line(5, "move", 100, 100) + line(10, "ldown", 100, 100) + line(30, "move", 90, 130) + line(50, "lup", 90, 130),
+        &err))
         << err.reason;
     while (!ui->bIsLeftButtonDown()) {}
     ui->mouse.mouseOrigin = CPoint{w.x, w.y};

@@ -158,12 +158,9 @@ TEST_F(CaretTest, ATwoByteCharacterLeavingOneCellEndsTheRow) {
         int32_t byte;
         CPoint cell;
     } const cases[] = {
-        {std::string(41, 'a') + B("中") + "b", 43, {0, 1}},
-        {std::string(41, 'a') + B("中文"), 43, {0, 1}},
-        {std::string(41, 'a') + B("中"), 43, {0, 1}},
-        {std::string(40, 'a') + B("中") + "bc", 42, {42, 0}},
-        {std::string(40, 'a') + B("中") + "bc", 43, {43, 0}},
-        {std::string(40, 'a') + B("中") + "bc", 44, {0, 1}},
+        {std::string(41, 'a') + B("中") + "b", 43, {0, 1}},   {std::string(41, 'a') + B("中文"), 43, {0, 1}},
+        {std::string(41, 'a') + B("中"), 43, {0, 1}},         {std::string(40, 'a') + B("中") + "bc", 42, {42, 0}},
+        {std::string(40, 'a') + B("中") + "bc", 43, {43, 0}}, {std::string(40, 'a') + B("中") + "bc", 44, {0, 1}},
     };
     for (const Case& c : cases) {
         Open(253, nullptr, 44);

@@ -143,8 +143,7 @@ TEST_F(MapMeetings, AfterAnOrdinaryGiftTheGiftRowIsGreyed) {
     int gift = ITEM_NONE;
     for (int id = 0; id < 300 && gift == ITEM_NONE; ++id) {
         CItem& it = GetItemById(id);
-        if (it.GetGrade() >= grade && it.GetGrade() < 5 && it.GetCategory() <= 6 && it.GetKind() != 25 &&
-            it.IsInPlay())
+        if (it.GetGrade() >= grade && it.GetGrade() < 5 && it.GetCategory() <= 6 && it.GetKind() != 25 && it.IsInPlay())
             gift = id;
     }
     ASSERT_NE(gift, ITEM_NONE);

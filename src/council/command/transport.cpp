@@ -107,8 +107,7 @@ void Receive(int place, int resource, const TransportPool& pool, int64_t n, int 
     AddPlaceStock(place, resource, static_cast<int>(n));
 }
 
-void ShareBack(const uint32_t* places, int count, int resource, const TransportPool& pool, int64_t total,
-               bool blend) {
+void ShareBack(const uint32_t* places, int count, int resource, const TransportPool& pool, int64_t total, bool blend) {
     if (count <= 0 || total <= 0) return;
     for (int i = 0; i < count; ++i) {
         const int64_t q = ShareOf(total, count, i);
