@@ -46,7 +46,7 @@ int Pick(const std::vector<int>& items) {
 HouseInvitation WorkInvitation(int first) {
     const int level = std::max(Hero().GetSkillLevel(12), Hero().GetSkillLevel(13));
     return HouseInvitation{first, first + 1, first + 2, first + 3, -1, InvitationDivisor(level),
-                           25,    0,         500,       {13, 12},  0,  0};
+                           25,    -1,        500,       {13, 12},  0,  0};
 }
 
 }  // namespace
@@ -74,7 +74,7 @@ int PickCraftItem(int keeper) {
         CItem& it = GetItemById(id);
         if (!it.IsUsed() || it.GetGrade() < 2 || it.GetGrade() > 4) continue;
         const int kind = it.GetKind();
-        if (keeper == 1003 ? kind == 12 : (kind == 8 || kind == 9)) items.push_back(id);
+        if (kind == 8 || kind == 9 || (kind == 12 && keeper == 1003)) items.push_back(id);
     }
     return Pick(items);
 }
@@ -89,11 +89,9 @@ int bArtisanAppraises(int keeper, int category) {
 }
 
 int RunTeaAppraisalInvitation(int keeper) {
-    const int bonus = ShowOwnedCatalogueCard(1090) ? 10 : 0;
     const int level = (Hero().GetSkillLevel(14) + 1 + Hero().GetSkillLevel(13)) / 2;
     return RunHouseInvitation(
-        keeper,
-        HouseInvitation{5136, 5137, 5138, 5139, 5140, InvitationDivisor(level), 30, bonus, 250, {13, 14}, 1, 4});
+        keeper, HouseInvitation{5136, 5137, 5138, 5139, 5140, InvitationDivisor(level), 30, 1090, 250, {13, 14}, 1, 4});
 }
 
 CArtisanScene::CArtisanScene(CPlace& place) : CKeeperScene(place) {}
@@ -163,7 +161,7 @@ void CArtisanScene::RunMenu() {
                                                Big5C("請求彫刻佛像"), Big5C("請求揮毫扁額"), Big5C("請求在茶會鑑定")};
     uint32_t shown[kRows];
     MenuDesc menu;
-    InitMenuDesc(&menu, kLabels, kRows, 91, nullptr, nullptr, shown, nullptr, nullptr, nullptr, nullptr, 13);
+    InitMenuDesc(&menu, kLabels, kRows, 91, nullptr, shown, nullptr, nullptr, nullptr, nullptr, nullptr, 13);
     while (bIsActive()) {
         FillMenuFlags(shown);
         switch (InteractionTalk().AskMenu(&menu, m_keeper, 9369, Me())) {

@@ -10,8 +10,8 @@
 // 0..1059, else 1001.
 int GetArtisanKeeper(int town);
 // The work the keeper makes at the intimacy: one of his own pieces up to the
-// grade drawn, else an art object of grade 2..4 (a musical instrument of kind
-// 12 for keeper 1003); only ids up to 254, which the order's byte can hold.
+// grade drawn, else an art object of grade 2..4 (keeper 1003 also makes
+// musical instruments, kind 12); only ids up to 254, which the order's byte can hold.
 // 600 when there is none.
 int PickCraftItem(int keeper);
 // What a work costs (in gold) and how many days it takes at the intimacy.

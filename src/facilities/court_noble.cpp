@@ -135,7 +135,7 @@ void CCourtNobleScene::RunMenu() {
                                                Big5C("邀請參加大樂會")};
     uint32_t shown[kRows];
     MenuDesc menu;
-    InitMenuDesc(&menu, kLabels, kRows, 91, nullptr, nullptr, shown, nullptr, nullptr, nullptr, nullptr, 13);
+    InitMenuDesc(&menu, kLabels, kRows, 91, nullptr, shown, nullptr, nullptr, nullptr, nullptr, nullptr, 13);
     while (bIsActive()) {
         FillMenuFlags(shown);
         switch (InteractionTalk().AskMenu(&menu, kNoble, 9336, Me())) {
@@ -358,7 +358,7 @@ void CCourtNobleScene::HoldGrandMusicGathering(int noble) {
                                               5071,
                                               InvitationDivisor(CourtNobleHero().GetSkillLevel(14)),
                                               25,
-                                              0,
+                                              -1,
                                               250,
                                               {14, -1},
                                               1,

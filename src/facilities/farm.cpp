@@ -59,7 +59,7 @@ void CFarmScene::RunMenu() {
                                                Big5C("傳教士的介紹")};
     uint32_t shown[kRows];
     MenuDesc menu;
-    InitMenuDesc(&menu, kLabels, kRows, 91, nullptr, nullptr, shown, nullptr, nullptr, nullptr, nullptr, 13);
+    InitMenuDesc(&menu, kLabels, kRows, 91, nullptr, shown, nullptr, nullptr, nullptr, nullptr, nullptr, 13);
     while (bIsActive()) {
         FillFarmMenuFlags(shown);
         switch (InteractionTalk().AskMenu(&menu, m_keeper, 9293, Me())) {
@@ -110,5 +110,5 @@ void CFarmScene::Donate() {
 void CFarmScene::AskMissionaryIntroduction(int keeper) {
     const int level = (Hero().GetSkillLevel(13) + 1 + Hero().GetSkillLevel(12)) / 2;
     RunHouseInvitation(
-        keeper, HouseInvitation{5170, 5171, 5172, 5173, 5174, InvitationDivisor(level), 25, 0, 250, {13, 12}, 1, 4});
+        keeper, HouseInvitation{5170, 5171, 5172, 5173, 5174, InvitationDivisor(level), 25, -1, 250, {13, 12}, 1, 4});
 }

@@ -124,9 +124,11 @@ int RunHouseInvitation(int keeper, const HouseInvitation& v) {
     g_MessageText.SetAffiliationArg(static_cast<uint32_t>(state.GetProjectFaction(0)), 0);
     g_MessageText.SetPlaceArg(static_cast<uint32_t>(state.GetProjectPlace(0)), 0);
     ISay(v.ask, keeper);
+    // The card is shown once the request has been made.
+    const int bonus = v.bonusCard >= 0 && ShowOwnedCatalogueCard(v.bonusCard) ? 10 : 0;
     CPerson& k = GetAnyPersonById(keeper);
     // Signed: a keeper below the threshold gives a chance below 1.
-    const int chance = (k.GetIntimacy() - v.threshold) / std::max(v.divisor, 1) + v.bonus;
+    const int chance = (k.GetIntimacy() - v.threshold) / std::max(v.divisor, 1) + bonus;
     if (chance < 1 || !Chance(static_cast<uint32_t>(chance)) || state.GetHouseDaysLeft() <= 7) {
         InteractionTalk().Sound(122);
         Says(keeper, v.refuse);

@@ -61,7 +61,7 @@ struct HouseInvitation {
     int ask, refuse, accept, thank, full;  // messages (ask and thank are the protagonist's)
     int divisor;                           // 1 or more
     int threshold;                         // the intimacy below which he never comes
-    int bonus;                             // added to the chance
+    int bonusCard;                         // a catalogue entry that, owned, adds 10 to the chance; -1 none
     int agentValue;                        // agent 0's value gained
     int skills[2];                         // experience gained, -1 for none
     int markAbsent;

@@ -10,6 +10,7 @@
 #include "world/protagonist.h"
 
 #include <cstdint>
+#include <vector>
 
 class CTown;
 
@@ -100,6 +101,11 @@ void UpdateProcureProgress(int goods, int buying, uint32_t total, int amount);
 // market's offers: its first target word when the job's target kind is
 // kindA, its second when it is kindB (-1 for none); -1 without such a job.
 int nMarketOfferJobTarget(int kindA, int kindB);
+// The persons a commission may name: active persons 0..839 (not the
+// protagonist, his rival or his lord's job target) of class below 22 and
+// not 17 or 18, at home in a place not under siege, without the attack
+// flag and of base class at most `maxBaseClass`.
+std::vector<int> ListCommissionPersons(int maxBaseClass);
 // Draws offers into the empty slots from `first` on; the filled count.
 int RefillMarketOffers(JobOfferRecord* offers, int first, int town);
 // The place whose map position the sales-route place list starts from:

@@ -7,7 +7,6 @@
 #include "info/commission_menu.h"
 #include "persons/goods_prices.h"
 #include "shell/game_shell.h"
-#include "siege/war_table.h"
 #include "shell/scene_navigator.h"
 #include "sim/random_alt.h"
 #include "ui/game_sound.h"
@@ -82,7 +81,9 @@ std::vector<int> OtherRegionTowns(int town, bool near) {
     return out;
 }
 
-std::vector<int> CommissionPersons(int maxBaseClass) {
+}  // namespace
+
+std::vector<int> ListCommissionPersons(int maxBaseClass) {
     std::vector<int> out;
     const int rival = GetProtagonistRival();
     const int jobPerson = nMarketOfferJobTarget(4, -1);
@@ -94,14 +95,13 @@ std::vector<int> CommissionPersons(int maxBaseClass) {
         if (cls >= 22 || cls == 17 || cls == 18) continue;
         const int home = p.GetHomePlaceId();
         if (home < 0 || home >= PLACE_COUNT) continue;
-        if (GetPlaceById(home).GetPlaceKind() != PLACE_KIND_TOWN && GetWarTable().GetRecordByPlace(home)) continue;
+        // The place's siege flag (towns never have it set).
+        if (GetPlaceById(home).GetBattleFlag()) continue;
         if (p.bHasAttackExperience() || p.GetBaseClass() > maxBaseClass) continue;
         out.push_back(id);
     }
     return out;
 }
-
-}  // namespace
 
 int nMarketOfferJobTarget(int kindA, int kindB) {
     const int t = MarketCommissionsHero().GetJobType();
@@ -218,7 +218,7 @@ int DrawOffer(JobOfferRecord& o, int town) {
     }
     if (r < 55) {
         if (k == 6 || k == 11) return 0;
-        const std::vector<int> persons = CommissionPersons(8);
+        const std::vector<int> persons = ListCommissionPersons(8);
         if (persons.empty()) return 0;
         const int to = persons[Rand(static_cast<uint16_t>(persons.size()))];
         static const int kPreferred[4] = {0, 1, 3, 5};
@@ -241,7 +241,7 @@ int DrawOffer(JobOfferRecord& o, int town) {
     }
     if (r < 75) {
         if (k == 6 || k == 11 || k == 12) return 0;
-        const std::vector<int> persons = CommissionPersons(7);
+        const std::vector<int> persons = ListCommissionPersons(7);
         if (persons.empty()) return 0;
         const int payer = persons[Rand(static_cast<uint16_t>(persons.size()))];
         const int count =

@@ -103,7 +103,7 @@ void CMusicianHouseScene::RunMenu() {
                                                Big5C("鑑定樂器"), Big5C("請求在茶會鑑定"), Big5C("邀請參加大茶會")};
     uint32_t shown[kRows];
     MenuDesc menu;
-    InitMenuDesc(&menu, kLabels, kRows, 91, nullptr, nullptr, shown, nullptr, nullptr, nullptr, nullptr, 13);
+    InitMenuDesc(&menu, kLabels, kRows, 91, nullptr, shown, nullptr, nullptr, nullptr, nullptr, nullptr, 13);
     while (bIsActive()) {
         FillMusicianMenuFlags(shown);
         switch (InteractionTalk().AskMenu(&menu, m_keeper, 9231, Me())) {
@@ -274,7 +274,7 @@ void CMusicianHouseScene::InviteToTeaGathering(int keeper) {
                                                5071,
                                                InvitationDivisor(MusicianHouseHero().GetSkillLevel(14)),
                                                25,
-                                               0,
+                                               -1,
                                                250,
                                                {14, -1},
                                                1,

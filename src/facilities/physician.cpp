@@ -5,6 +5,7 @@
 #include "engine/screen_buffer.h"
 #include "engine/transitions.h"
 #include "facilities/keeper_scene.h"
+#include "info/item_list.h"
 #include "info/person_window.h"
 #include "persons/interaction_talk.h"
 #include "persons/registration.h"
@@ -182,12 +183,16 @@ void CPhysicianScene::Treat() {
 
 void CPhysicianScene::BuyMedicine() {
     CPerson& keeper = Person(m_keeper);
+    // One list state for the whole purchase: the list opens again as the
+    // player left it.
+    CListSelection selection;
+    selection.Init(0, 0);
     while (bIsActive()) {
         Say(9224);
         Talk().Close();
         const std::vector<uint32_t> ids = ListMedicines();
         // Kind, grade, price (the medicine's value, what he asks) and count.
-        const int item = Talk().ChooseItemShowing(ids.data(), static_cast<int>(ids.size()), 30);
+        const int item = Talk().ChooseItemKeeping(selection, ids.data(), static_cast<int>(ids.size()), 30);
         if (!bIsValidItemId(item)) return;
         CItem& medicine = GetItemById(item);
         const int value = medicine.GetValue();
@@ -209,7 +214,7 @@ void CPhysicianScene::BuyMedicine() {
             const int most = MaxMedicineAmount(gold, value, held);
             char prompt[64];
             std::snprintf(prompt, sizeof prompt, Big5C("要買幾個？\n(1～%d)"), most);
-            n = Talk().AskAmount(1, most, Big5C("個"), prompt);
+            n = Talk().AskAmountFrom(1, most, 0, Big5C("個"), prompt);
             if (n < 1) continue;
         }
         const int total = value * n;

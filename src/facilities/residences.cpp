@@ -445,7 +445,7 @@ void InviteToHouseEvent(int p, bool music) {
                       first + 4,
                       InvitationDivisor(ResidencesHero().GetSkillLevel(music ? 14 : 13)),
                       25,
-                      0,
+                      -1,
                       ResidencesPerson(p).GetSkillLevel(music ? 14 : 5) * 50,
                       {music ? 14 : 13, -1},
                       1,

@@ -209,7 +209,7 @@ namespace {
 HouseInvitation MonkInvitation(int first) {
     const int level = (TempleHero().GetSkillLevel(13) + TempleHero().GetSkillLevel(12) + 1) / 2;
     return HouseInvitation{first, first + 1, first + 2, first + 3, first + 4, InvitationDivisor(level),
-                           25,    0,         250,       {13, 12},  1,         4};
+                           25,    -1,        250,       {13, 12},  1,         4};
 }
 
 }  // namespace

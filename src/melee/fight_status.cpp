@@ -509,7 +509,8 @@ void CActionMarkers::DrawMarker(int s) {
         const CPoint p = ActionMarkerPosition(at.x, at.y, side);
         bool overlaps = false;
         for (int o = 0; o < FIGHT_SLOT_COUNT && !overlaps; ++o) {
-            if (o == s || !IsFighterActive(o) || !markers[o] || !markers[o]->bIsVisible()) continue;
+            // Also a marker not shown yet (the first round) keeps its window's place.
+            if (o == s || !IsFighterActive(o) || !markers[o]) continue;
             overlaps = std::abs(markers[o]->x - p.x) < 48 && std::abs(markers[o]->y - p.y) < 24;
         }
         if (!overlaps || pass == 1) break;

@@ -339,7 +339,9 @@ void CFieldDevelopmentScene::Explain() {
     if (start.forced) text.lines = kForced;
     else if (second) text = {kSecond, 4, 1421, 1422, closing};
     if (second) text.again = 1422;
-    ExplainMiniGameLines(talk, target, text, this);
+    // Every line but the question waits for a click, the closing one too,
+    // before the balloons go.
+    ExplainMiniGameLines(talk, target, text, this, 1);
     talk->HideBalloon(0);
     talk->HideBalloon(1);
     talk->SetPerson(me, 0);

@@ -211,7 +211,8 @@ void ShowMiniGamePart(CWindow* window, int show) {
     window->SetVisible(show ? 1 : 0);
 }
 
-void ExplainMiniGameLines(CMiniGameTalkPanel* talk, int speaker, const MiniGameExplanation& text, CWindow* tickWindow) {
+void ExplainMiniGameLines(CMiniGameTalkPanel* talk, int speaker, const MiniGameExplanation& text, CWindow* tickWindow,
+                          int answersWait) {
     auto say = [&](uint32_t message, int wait) {
         if (talk) talk->SayMessage(speaker, message, wait, 0, wait ? tickWindow : nullptr);
     };
@@ -226,10 +227,10 @@ void ExplainMiniGameLines(CMiniGameTalkPanel* talk, int speaker, const MiniGameE
         if (CPictureWindow* b = talk ? talk->Balloon(0) : nullptr; b && b->bIsVisible())
             balloon = CRect{b->x, b->y, b->w, b->h};
         if (AskYesNoPopup(nullptr, &balloon)) {
-            say(text.again, 0);
+            say(text.again, answersWait);
             continue;
         }
-        say(text.closing, 0);
+        say(text.closing, answersWait);
         return;
     }
 }

@@ -167,7 +167,10 @@ struct MiniGameExplanation {
     uint32_t again;
     uint32_t closing;
 };
-void ExplainMiniGameLines(CMiniGameTalkPanel* talk, int speaker, const MiniGameExplanation& text, CWindow* tickWindow);
+// With `answersWait` the line that starts the explanation again and the
+// closing line also wait for a click.
+void ExplainMiniGameLines(CMiniGameTalkPanel* talk, int speaker, const MiniGameExplanation& text, CWindow* tickWindow,
+                          int answersWait = 0);
 
 // 1 when the panel's wait-ending flag (bit 0) is set, else 0 (also for none).
 int bIsMiniGameTimeUp(const CMiniGameTalkPanel* panel);

@@ -563,6 +563,7 @@ int CSabotageScene::Run(int levelValue) {
         if (lostBalls > 3 || playState == 3 || (gauge && gauge->elapsed >= gauge->maximum)) break;
         WaitTenths(1);
     }
+    if (gauge) g_sabotageGameLastRun.elapsed = static_cast<int>(gauge->elapsed);
     if (playState != 3 && talk) {
         talk->SayMessage(me, 1402, 0, 0, nullptr);
         CUpdateScope update;

@@ -128,6 +128,7 @@ protected:
 struct SabotageRunRecord {
     int level = -1;
     int timeLimit = 0;
+    int elapsed = 0;  // of the time limit, when play stopped
     int blocksAtStart = 0;
     int broken = 0;
     int lost = 0;

@@ -74,8 +74,12 @@ int CInteractionTalk::AskMenuText(MenuDesc* menu, int speaker, const char* text,
 int CInteractionTalk::ChooseItem(const uint32_t* ids, int count) { return ChooseItemShowing(ids, count, 22); }
 
 int CInteractionTalk::ChooseItemShowing(const uint32_t* ids, int count, uint32_t columns) {
-    g_MessageWindow.End();
     CListSelection selection;
+    return ChooseItemKeeping(selection, ids, count, columns);
+}
+
+int CInteractionTalk::ChooseItemKeeping(CListSelection& selection, const uint32_t* ids, int count, uint32_t columns) {
+    g_MessageWindow.End();
     const int item = nChooseItem(&selection, ids, count, nullptr, 0, columns, nullptr, 1360, 1);
     return item >= 0 && item < ITEM_COUNT ? item : -1;
 }
@@ -108,7 +112,11 @@ void CInteractionTalk::ShowPersons(uint32_t* ids, int count) {
 }
 
 int CInteractionTalk::AskAmount(int minimum, int maximum, const char* unit, const char* prompt) {
-    return AskNumber(static_cast<uint32_t>(minimum), static_cast<uint32_t>(maximum), static_cast<uint32_t>(minimum),
+    return AskAmountFrom(minimum, maximum, minimum, unit, prompt);
+}
+
+int CInteractionTalk::AskAmountFrom(int minimum, int maximum, int initial, const char* unit, const char* prompt) {
+    return AskNumber(static_cast<uint32_t>(minimum), static_cast<uint32_t>(maximum), static_cast<uint32_t>(initial),
                      unit, prompt, nullptr, 1);
 }
 

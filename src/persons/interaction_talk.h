@@ -10,6 +10,7 @@
 
 struct MenuDesc;
 struct CPersonListParams;
+struct CListSelection;
 
 class CInteractionTalk {
 public:
@@ -34,6 +35,9 @@ public:
     // The same with the list's columns chosen (the item list's column mask:
     // 2 kind, 4 grade, 8 price, 16 count; the name is always shown).
     virtual int ChooseItemShowing(const uint32_t* ids, int count, uint32_t columns);
+    // The same keeping the list's sort and tab in `selection` from one
+    // showing to the next.
+    virtual int ChooseItemKeeping(CListSelection& selection, const uint32_t* ids, int count, uint32_t columns);
     // The item list in information mode (after the talk window closed):
     // items not yet appraised show as such; the item picked, -1 on a cancel.
     virtual int ShowItemList(const uint32_t* ids, int count);
@@ -47,6 +51,8 @@ public:
     virtual void ShowPersons(uint32_t* ids, int count);
     // An amount asked with the number dialog: minimum..maximum, -1 on a cancel.
     virtual int AskAmount(int minimum, int maximum, const char* unit, const char* prompt);
+    // The same with the value the dialog starts from.
+    virtual int AskAmountFrom(int minimum, int maximum, int initial, const char* unit, const char* prompt);
     // A sound effect that marks an outcome of the talk.
     virtual void Sound(int effect);
     // The yes/no popup without a line of its own.

@@ -19,6 +19,8 @@
 #include "world/world_data.h"
 #include "worldmap/encounter_armies.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kSlots = 15;
@@ -66,9 +68,11 @@ int PickRequestedTreasure() {
     uint32_t ids[ITEM_COUNT];
     const int n = QueryItems(ids, 0, 0x84000000u, nullptr, PERSON_NONE);
     const int weapon = State().GetEquippedWeapon(), armour = State().GetEquippedArmour();
+    // Items 292 and 293 are asked for first, wherever they stand in the list.
+    for (int wanted : {292, 293})
+        if (std::find(ids, ids + n, static_cast<uint32_t>(wanted)) != ids + n) return wanted;
     for (int i = 0; i < n; ++i) {
         const int id = static_cast<int>(ids[i]);
-        if (id == 292 || id == 293) return id;
         CItem& item = GetItemById(id);
         const int grade = item.GetGrade();
         if (item.GetCategory() != 7 && item.GetKind() != 25 && id != weapon && id != armour &&

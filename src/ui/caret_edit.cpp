@@ -51,7 +51,9 @@ CPoint CCaretEdit::CellOf(const char* text, int32_t i) const {
     const auto len = static_cast<int32_t>(std::strlen(text));
     for (;;) {
         const int w = pos < len ? Width(text, pos) : 1;
-        // A character that would run past the row's end starts the next row.
+        // A character that would run past the row's end starts the next row
+        // (a two-byte character after one-byte ones that leave one cell),
+        // rather than being drawn over the field's edge.
         if (perLine && col + w > static_cast<int32_t>(perLine)) {
             ++row;
             col = 0;
@@ -59,7 +61,9 @@ CPoint CCaretEdit::CellOf(const char* text, int32_t i) const {
         if (pos >= i || pos >= len) return CPoint{col, row};
         col += w;
         pos += w;
-        if (perLine && col >= static_cast<int32_t>(perLine)) {
+        // The row ends at its width, and also when a two-byte character
+        // leaves one cell: no two-byte character would fit there.
+        if (perLine && (col >= static_cast<int32_t>(perLine) || (w == 2 && col == static_cast<int32_t>(perLine) - 1))) {
             ++row;
             col = 0;
         }

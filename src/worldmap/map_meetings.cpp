@@ -248,7 +248,13 @@ void CWorldMapScene::MeetPersonOnMap(int id) {
         } else if (chosen == 1) {
             TalkAboutTopics(id);
         } else if (chosen == 2) {
-            if (PresentGiftAction(id)) enabled[2] = GetPersonOrTownspersonById(id).TestFlagBit5() ? 0u : 1u;
+            // A gift given (a follow-up, or his gift flag newly set by an
+            // ordinary one) leaves the row enabled only while the flag is clear.
+            CPerson& person = GetPersonOrTownspersonById(id);
+            const bool before = person.TestFlagBit5() != 0;
+            const int followUp = PresentGiftAction(id);
+            const bool after = person.TestFlagBit5() != 0;
+            if (followUp || (after && !before)) enabled[2] = after ? 0u : 1u;
         } else if (chosen == 3) {
             if (!SellToPerson(id)) break;
         } else if (chosen == 4) {

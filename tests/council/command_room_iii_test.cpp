@@ -138,7 +138,9 @@ TEST_F(LordCommands, AFullDestinationIsRefusedAndAskedAgain) {
     CTalkRecorder talk;
     talk.answers = {castle, PLACE_NONE};
     Room()->GatherSupplies();
-    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S7379", "G0", "N7385", "S7379", "G0"}));
+    // The destination comes from the place list of kind 9.
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S7379", "K0", "N7385", "S7379", "K0"}));
+    EXPECT_EQ(talk.lines[1].number0, 9u);
     EXPECT_EQ(talk.lines[2].place0, static_cast<uint32_t>(castle));
 }
 

@@ -63,6 +63,25 @@ TEST_F(TransportRules, DistributedSoldiersKeepAThousandAndBlendTheirQuality) {
     EXPECT_EQ(GetPlaceById(12).GetTraining(), (50 * 1000 + 60 * 166) / 1166);
 }
 
+// Shared out over the forts, ships are a store like provisions: the forts'
+// morale and training stay as they were.
+TEST_F(TransportRules, DistributedShipsLeaveTheFortsQualityAlone) {
+    const std::vector<int> forts{FIRST_SEA_FORT, FIRST_SEA_FORT + 1, FIRST_SEA_FORT + 2};
+    for (int resource : {TRANSPORT_SMALL_SHIPS, TRANSPORT_LARGE_SHIPS, TRANSPORT_IRONCLADS}) {
+        Stock(forts, resource, {300, 0, 0});
+        Quality(forts[0], 90, 80);
+        Quality(forts[1], 20, 10);
+        Quality(forts[2], 20, 10);
+        const auto ids = Ids(forts);
+        DistributeOverPlaces(ids.data(), 3, resource);
+        EXPECT_EQ(Stocks(forts, resource), (std::vector<int>{100, 100, 100})) << resource;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(GetPlaceById(forts[i]).GetMorale(), i == 0 ? 90 : 20) << resource << " " << i;
+            EXPECT_EQ(GetPlaceById(forts[i]).GetTraining(), i == 0 ? 80 : 10) << resource << " " << i;
+        }
+    }
+}
+
 TEST_F(TransportRules, EachFactionKindIsOfferedItsOwnResources) {
     struct Case {
         int kind;

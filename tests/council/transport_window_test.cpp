@@ -1,6 +1,8 @@
 #include "council/command/transport.h"
 #include "council/command/transport_window.h"
 #include "engine/controls.h"
+#include "engine/ui_manager.h"
+#include "platform/headless/headless.h"
 #include "tests/council/command_room_fixture.h"
 #include "ui/modal_loop.h"
 #include "world/ids.h"
@@ -102,6 +104,32 @@ TEST_F(TransportWindow, TheWindowShowsBothPanels) {
     EXPECT_NE(w.panels[0], nullptr);
     EXPECT_NE(w.panels[1], nullptr);
     Shoot("transport_window");
+    w.Hide();
+}
+
+// A press on the window's own background drags it with the mouse.
+TEST_F(TransportWindow, TheWindowIsDraggedByItsBackground) {
+    CTransportWindow w(castle, other, lord, FACTION_KIND_FORCE, 0);
+    w.Show();
+    ASSERT_EQ(w.GetRect(), CRect(12, 64, 776, 464));
+    const uint64_t t = plat::headless::Now();
+    auto line = [&](uint64_t dt, const char* what, int x, int y) {
+        return std::to_string(t + dt) + " " + what + " " + std::to_string(x) + " " + std::to_string(y) + "\n";
+    };
+    plat::headless::ScriptError err;
+    ASSERT_TRUE(plat::headless::LoadScript(
+        line(5, "move", 100, 100) + line(10, "ldown", 100, 100) + line(30, "move", 90, 130) + line(50, "lup", 90, 130),
+        &err))
+        << err.reason;
+    while (!ui->bIsLeftButtonDown()) {}
+    ui->mouse.mouseOrigin = CPoint{w.x, w.y};
+    UiEventRecord ev;
+    ev.code = kEventLeftClick;
+    ev.result = 0;
+    w.OnEvent(ev);
+    // 776 wide, it can move only 24 pixels across the screen.
+    EXPECT_EQ(w.x, 12 - 10);
+    EXPECT_EQ(w.y, 64 + 30);
     w.Hide();
 }
 

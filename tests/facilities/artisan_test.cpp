@@ -5,6 +5,7 @@
 #include "world/item_table.h"
 #include "world/traveller_table.h"
 #include "world/world_data.h"
+#include "world/world_notices.h"
 
 #include <gtest/gtest.h>
 
@@ -102,21 +103,68 @@ TEST_F(Artisan, AKeeperWithoutAnEntryTakesNoOrder) {
     EXPECT_EQ(ShownRows(shown, CArtisanScene::kRows), (std::vector<int>{0, 2}));
 }
 
+// Art objects (kinds 8 and 9) from every keeper; keeper 1003 also makes
+// musical instruments (kind 12).
 TEST_F(Artisan, TheWorksAreArtObjectsOrInstrumentsThatTheOrderCanHold) {
-    for (int keeper : {1001, 1003}) {
-        GetAnyPersonById(keeper).SetIntimacy(0);
-        int picked = 0;
-        for (int n = 0; n < 20; ++n) {
-            const int item = PickCraftItem(keeper);
-            if (item == ITEM_NONE) continue;
-            ++picked;
+    struct Case {
+        int keeper;
+        bool instruments;
+    } const cases[] = {{1001, false}, {1003, true}};
+    for (const Case& c : cases) {
+        GetAnyPersonById(c.keeper).SetIntimacy(0);
+        int art = 0, instruments = 0;
+        for (int n = 0; n < 200; ++n) {
+            const int item = PickCraftItem(c.keeper);
+            ASSERT_NE(item, ITEM_NONE) << c.keeper;
             EXPECT_LE(item, 254);
             const int kind = GetItemById(item).GetKind();
-            if (keeper == 1003) EXPECT_EQ(kind, 12);
-            else EXPECT_TRUE(kind == 8 || kind == 9) << kind;
+            if (kind == 12) ++instruments;
+            else if (kind == 8 || kind == 9) ++art;
+            else ADD_FAILURE() << c.keeper << " made kind " << kind;
         }
-        EXPECT_GT(picked, 0) << keeper;
+        EXPECT_GT(art, 0) << c.keeper;
+        EXPECT_EQ(instruments > 0, c.instruments) << c.keeper;
     }
+}
+
+// The rows the table does not offer are left out of the menu, never shown
+// greyed: without an own organisation the statue, plaque and tea rows.
+TEST_F(Artisan, TheRowsHeDoesNotOfferAreLeftOutOfTheMenu) {
+    auto scene = Enter(1001);
+    ASSERT_GE(scene->GetEntry(), 0);
+    ASSERT_FALSE(GetProtagonistTable().HasOwnFaction());
+    uint32_t shown[CArtisanScene::kRows] = {};
+    scene->FillMenuFlags(shown);
+    ASSERT_EQ(ShownRows(shown, CArtisanScene::kRows), (std::vector<int>{0, 1, 2}));
+    ExpectMenuLeavesOutRows(*scene, &CArtisanScene::FillMenuFlags, 9369);
+}
+
+// The request at a tea gathering is made before the card of catalogue entry
+// 1090 is shown.
+CTalkRecorder* g_artisanTalk = nullptr;
+void NoteArtisanText(int kind, int, int message, int) {
+    if (kind != NOTICE_TEXT || !g_artisanTalk) return;
+    TalkLine line{};
+    line.what = 'X';
+    line.id = static_cast<uint32_t>(message);
+    g_artisanTalk->lines.push_back(line);
+}
+
+TEST_F(Artisan, TheTeaRequestIsMadeBeforeTheCardIsShown) {
+    auto scene = Enter(1001);
+    SetProtagonistCatalogueBit(5, 1090, 1);
+    ASSERT_TRUE(ProtagonistOwnsCatalogueEntry(1090));
+    AnswerEverything();  // the card's text is clicked away
+    g_artisanTalk = &talk;
+    SetWorldNoticeObserver(NoteArtisanText);
+    RunTeaAppraisalInvitation(1001);
+    SetWorldNoticeObserver(nullptr);
+    g_artisanTalk = nullptr;
+    const int ask = talk.IndexOf(5136);
+    const int card = talk.IndexOf(1321);
+    ASSERT_GE(ask, 0);
+    ASSERT_GE(card, 0);
+    EXPECT_LT(ask, card);
 }
 
 TEST_F(Artisan, WhoAppraisesWhat) {

@@ -28,6 +28,12 @@ protected:
     static CPerson& Noble() { return GetAnyPersonById(CCourtNobleScene::kNoble); }
 };
 
+// The rows he does not offer are left out of the menu, not greyed.
+TEST_F(CourtNoble, TheRowsHeDoesNotOfferAreLeftOutOfTheMenu) {
+    auto scene = Enter();
+    ExpectMenuLeavesOutRows(*scene, &CCourtNobleScene::FillMenuFlags, 9336);
+}
+
 TEST_F(CourtNoble, WhatADonationCounts) {
     struct Case {
         int amount, notoriety, flag22, value;

@@ -28,6 +28,12 @@ TEST_F(Farm, WithoutAnOwnerTheFarmerIs1008) {
     EXPECT_EQ(ShownRows(shown, CFarmScene::kRows), (std::vector<int>{1, 2}));
 }
 
+// The rows he does not offer are left out of the menu, not greyed.
+TEST_F(Farm, TheRowsHeDoesNotOfferAreLeftOutOfTheMenu) {
+    auto scene = Enter(1090);
+    ExpectMenuLeavesOutRows(*scene, &CFarmScene::FillFarmMenuFlags, 9293);
+}
+
 TEST_F(Farm, AHundredThousandKanToTheTwoFarmersGrantTheirSecretArt) {
     struct Case {
         int keeper, art;

@@ -73,6 +73,29 @@ protected:
     int asked = 0;
 };
 
+// A commission names nobody whose home place has its siege flag set, and
+// the flag alone decides (a fort's as much as a castle's).
+TEST_F(Market, ACommissionNamesNobodyAtHomeInABesiegedPlace) {
+    for (int kind : {PLACE_KIND_CASTLE, PLACE_KIND_MOUNTAIN_FORT}) {
+        int person = -1;
+        for (int p : ListCommissionPersons(8))
+            if (GetPlaceById(GetAnyPersonById(p).GetHomePlaceId()).GetPlaceKind() == kind) {
+                person = p;
+                break;
+            }
+        ASSERT_GE(person, 0) << kind;
+        CPlace& home = GetPlaceById(GetAnyPersonById(person).GetHomePlaceId());
+        ASSERT_EQ(home.GetBattleFlag(), 0);
+        home.SetBattleFlag(1);
+        ASSERT_EQ(home.GetBattleFlag(), 1);
+        std::vector<int> listed = ListCommissionPersons(8);
+        EXPECT_EQ(std::find(listed.begin(), listed.end(), person), listed.end()) << kind;
+        home.SetBattleFlag(0);
+        listed = ListCommissionPersons(8);
+        EXPECT_NE(std::find(listed.begin(), listed.end(), person), listed.end()) << kind;
+    }
+}
+
 TEST_F(Market, AVisitsBalanceMovesThePriceAndHoldsItToSixtyAndOneSixty) {
     struct Case {
         int p, balance, after;

@@ -29,6 +29,12 @@ TEST_F(Musician, WithoutAnOwnerTheKeeperIs1000) {
     EXPECT_EQ(GetWorld().CWorldHeader::Record().chosenPerson, 426);
 }
 
+// The rows he does not offer are left out of the menu, not greyed.
+TEST_F(Musician, TheRowsHeDoesNotOfferAreLeftOutOfTheMenu) {
+    auto scene = Enter(426);
+    ExpectMenuLeavesOutRows(*scene, &CMusicianHouseScene::FillMusicianMenuFlags, 9231);
+}
+
 TEST_F(Musician, TheInstrumentPriceIsAtMostATenthOff) {
     CItem& it = GetItemById(111);  // value 154
     struct Case {

@@ -138,6 +138,28 @@ TEST_F(Physician, AUniqueMedicineComesWithoutTheAmountPrompt) {
     EXPECT_EQ(GetItemById(stock).GetCount(), 3);
 }
 
+// One list state serves the whole purchase, made once (sorted by its first
+// column) before the list first opens; the amount starts from 0.
+TEST_F(Physician, TheListKeepsItsStateAndTheAmountStartsFromNothing) {
+    const std::vector<uint32_t> list = ListMedicines();
+    const auto stock = std::find_if(list.begin(), list.end(),
+                                    [](uint32_t id) { return !GetItemById(static_cast<int>(id)).IsUnique(); });
+    ASSERT_NE(stock, list.end());
+    GetItemById(static_cast<int>(*stock)).SetCount(0);
+    SetProtagonistGold(100000);
+    // The stock medicine, the amount cancelled; the list again, cancelled.
+    talk.answers = {static_cast<int>(*stock), -1};
+    talk.amounts = {-1};
+    scene->BuyMedicine();
+    ASSERT_EQ(talk.selections.size(), 2u);
+    EXPECT_EQ(talk.selections[0], talk.selections[1]);
+    EXPECT_EQ(talk.sortColumns, (std::vector<int32_t>{0, 0}));
+    ASSERT_EQ(talk.lines.size(), 6u);
+    ASSERT_EQ(talk.lines[3].what, 'A');
+    EXPECT_EQ(talk.lines[3].number1, 1u);
+    EXPECT_EQ(talk.lines[3].initial, 0);
+}
+
 TEST_F(Physician, TheRivalSpeaksOfMedicineOnlyWhenNoJobIsUnderWay) {
     // A done job (status 3) waits for its report: he is free for the remark.
     constexpr int kRival = 1;

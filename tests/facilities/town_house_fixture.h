@@ -49,6 +49,22 @@ protected:
             if (shown[i]) rows.push_back(i);
         return rows;
     }
+    // The keeper's menu, cancelled at once, shows the rows the scene's flags
+    // offer and leaves the others out rather than greying them; at least one
+    // row must be left out for the check to mean anything.
+    template <class Scene>
+    void ExpectMenuLeavesOutRows(Scene& scene, void (Scene::*fill)(uint32_t*), uint32_t question) {
+        constexpr int n = Scene::kRows;
+        uint32_t shown[n] = {};
+        (scene.*fill)(shown);
+        ASSERT_LT(ShownRows(shown, n).size(), static_cast<size_t>(n));
+        talk.lines.clear();
+        talk.answers = {-1};
+        scene.RunMenu();
+        ASSERT_EQ(talk.Ids(), std::vector<std::string>{"M" + std::to_string(question)});
+        EXPECT_EQ(talk.menuShown, std::vector<uint32_t>(shown, shown + n));
+        EXPECT_EQ(talk.menuEnabled, std::vector<uint32_t>(n, 1u));
+    }
     CTalkRecorder talk;
 };
 

@@ -3,6 +3,7 @@
 #include "engine/base.h"
 #include "engine/big5.h"
 #include "engine/screen_buffer.h"
+#include "facilities/artisan.h"
 #include "facilities/inn.h"
 #include "facilities/tavern.h"
 #include "facilities/townsfolk.h"
@@ -75,6 +76,17 @@ TEST_F(TownRooms, TheBodyguardMenu) {
     scene->HireBodyguard();
     g_MessageWindow.End();
     EXPECT_TRUE(Said(8073));
+}
+
+// The craftsman's menu for a visitor without an own organisation: the rows
+// he does not offer are not there at all.
+TEST_F(TownRooms, TheCraftsmansMenu) {
+    auto scene = Open<CArtisanScene>();
+    g_MessageWindow.Begin(1792);
+    Tour("artisan_menu", {-1});
+    scene->RunMenu();
+    g_MessageWindow.End();
+    EXPECT_GT(toursAsked, 0);
 }
 
 TEST_F(TownRooms, TheOfferDialogAndTheReport) {

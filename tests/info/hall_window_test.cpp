@@ -17,10 +17,10 @@ TEST(HallWindowText, BalancesAndGrades) {
     const struct {
         int balance;
         const char* utf8;
-    } balances[] = {{0, "000文"},  // the game's formatter gives zero no sign {5, "+500文"}, {-5, "-500文"}, {30,
-                                   // "+3貫"}, {-25, "-2貫500文"},
-                    {1234, "+123貫400文"},
-                    {-1000000, "-100000貫"}};
+    } balances[] = {
+        {0, "000文"},  // the game's formatter gives zero no sign
+        {5, "+500文"}, {-5, "-500文"}, {30, "+3貫"}, {-25, "-2貫500文"}, {1234, "+123貫400文"}, {-1000000, "-100000貫"},
+    };
     for (const auto& c : balances) EXPECT_EQ(FormatHallBalance(c.balance), Big5(c.utf8)) << c.balance;
     const struct {
         int size, grade;

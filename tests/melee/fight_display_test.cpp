@@ -257,6 +257,21 @@ TEST_F(FightDisplay, FightersFacingEachOtherPutTheirMarkersOnOppositeSides) {
     EXPECT_EQ(markers.markers[3]->x, 400 - 48);
 }
 
+// In the first round no marker is shown yet: the later slot's marker still
+// makes way for the window of the one drawn before it.
+TEST_F(FightDisplay, AMarkerMakesWayAlsoBeforeAnyIsShown) {
+    Fill(0);
+    R().SetPos(2, 300, 300);
+    R().SetFacing(2, 0);
+    R().SetPos(3, 310, 300);
+    R().SetFacing(3, 0);
+    Build(0);
+    ASSERT_FALSE(markers.markers[2]->bIsVisible());
+    ASSERT_FALSE(markers.markers[3]->bIsVisible());
+    EXPECT_EQ(markers.markers[2]->x, 300);
+    EXPECT_EQ(markers.markers[3]->x, 310 - 48);
+}
+
 TEST_F(FightDisplay, APoseRestartsWhenSetAgainExceptTheReadyPose) {
     Fill(0);
     Build(0);

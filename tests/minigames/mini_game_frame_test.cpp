@@ -212,6 +212,25 @@ TEST_F(MiniGameFrame, TheAnswersToTheExplanationsQuestionStandBesideItsBalloon) 
     panel.Destroy();
 }
 
+// Asked to, the line that starts the explanation again and the closing line
+// wait for a click like the explanation's own lines: the answers come at 300
+// (again) and 1200 (no more), the clicks that end the two lines at 800 and
+// 1800.
+TEST_F(MiniGameFrame, TheRepeatAndClosingLinesCanWaitForAClick) {
+    CMiniGameTalkPanel panel;
+    panel.Create(1280, 1101, 1, 0);
+    ASSERT_EQ(panel.AttachAll(), 1);
+    const uint64_t before = plat::headless::Now();
+    Script(At(300) + "key 13\n" + Click(800, 700, 560) + At(1200) + "key 27\n" + Click(1800, 700, 560));
+    const uint32_t none[1] = {0};
+    ExplainMiniGameLines(&panel, 1101, {none, 0, 1361, 1366, 1363}, nullptr, 1);
+    EXPECT_GE(plat::headless::Now() - before, 1800u);
+    ASSERT_NE(panel.balloon[0], nullptr);
+    EXPECT_TRUE(panel.balloon[0]->bIsVisible());
+    panel.DetachAll();
+    panel.Destroy();
+}
+
 // The name plate beside a portrait names whoever sits there: an officer, a
 // townsperson such as a town's smith teaching a lesson, and a generic person
 // of a role.

@@ -122,7 +122,12 @@ TEST_F(SabotageGame, ARunLaunchesNoOftenerThanHalfASecondAndScoresTheEmptyCells)
     EXPECT_GE(run.shortestLaunchGap, 500);
     EXPECT_LE(run.shortestLaunchGap, 520);
     EXPECT_EQ(run.cleared, 0);
-    EXPECT_TRUE(run.lost == 4 || run.timeLimit > 0);
+    // Nothing struck back: the run ends with the fourth ball lost, or when
+    // the time is up, whichever comes first.
+    ASSERT_GE(run.timeLimit, 600);
+    EXPECT_LE(run.lost, run.launches);
+    EXPECT_TRUE(run.lost == 4 || run.elapsed >= run.timeLimit)
+        << run.lost << " lost at " << run.elapsed << " of " << run.timeLimit;
     const std::vector<std::string>& log = plat::headless::RunLog();
     EXPECT_EQ(std::count(log.begin(), log.end(), "minigame 0 mode 4 level 0 score " + std::to_string(score)), 1);
 }

@@ -182,6 +182,44 @@ TEST_F(SharedSteps, APlayedDrillClearsItsArmiesAndRestoresTheMusic) {
     EXPECT_EQ(g_GameSound.GetBGMNum(), music);
 }
 
+// Items 292 and 293 are asked for before any other treasure he carries,
+// also when one of grade 3 or 4 comes first in his list.
+TEST_F(SharedSteps, TheRequestedTreasureIs292Or293First) {
+    for (int id = 0; id < ITEM_COUNT; ++id) {
+        CItem& item = GetItemById(id);
+        if (item.GetOwner() == kMe) item.ClearOwner();
+        item.SetCount(0);
+    }
+    auto give = [](int id, int on) {
+        CItem& item = GetItemById(id);
+        item.SetInPlay(1);
+        if (item.IsUnique()) {
+            if (on) item.SetOwner(kMe);
+            else item.ClearOwner();
+        } else {
+            item.SetCount(on);
+        }
+    };
+    int early = ITEM_NONE;
+    for (int id = 0; id < 292 && early == ITEM_NONE; ++id) {
+        CItem& item = GetItemById(id);
+        const int grade = item.GetGrade();
+        if ((grade == 3 || grade == 4) && item.GetCategory() != 7 && item.GetKind() != 25) early = id;
+    }
+    ASSERT_NE(early, ITEM_NONE);
+    give(early, 1);
+    ASSERT_EQ(PickRequestedTreasure(), early);
+    struct Case {
+        int held, expected;
+    } const cases[] = {{292, 292}, {293, 293}};
+    for (const Case& c : cases) {
+        give(c.held, 1);
+        EXPECT_EQ(PickRequestedTreasure(), c.expected) << c.held;
+        give(c.held, 0);
+    }
+    EXPECT_EQ(PickRequestedTreasure(), early);
+}
+
 TEST_F(SharedSteps, TheRequestedTreasureIsNeverHisEquipment) {
     for (int id = 0; id < ITEM_COUNT; ++id) {
         CItem& item = GetItemById(id);

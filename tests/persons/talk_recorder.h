@@ -3,6 +3,7 @@
 // questions and menus from a queue (yes when it runs dry).
 #pragma once
 
+#include "info/item_list.h"
 #include "info/person_list.h"
 #include "persons/interaction_talk.h"
 #include "ui/message_text.h"
@@ -25,6 +26,7 @@ struct TalkLine {
     uint32_t person0, person2, affiliation0, place0, number0, number1, item0;
     std::vector<uint32_t> list;
     std::string text;  // an amount's prompt, as the window shows it (Big5)
+    int initial;       // the value an amount's dialog starts from
 };
 
 class CTalkRecorder : public CInteractionTalk {
@@ -66,6 +68,11 @@ public:
         lastColumns = columns;
         return ChooseItem(ids, count);
     }
+    int ChooseItemKeeping(CListSelection& selection, const uint32_t* ids, int count, uint32_t columns) override {
+        selections.push_back(&selection);
+        sortColumns.push_back(selection.sortColumn);
+        return ChooseItemShowing(ids, count, columns);
+    }
     int ShowItemList(const uint32_t* ids, int count) override {
         Add('U', -1, 0, -1);
         lines.back().list.assign(ids, ids + count);
@@ -88,9 +95,13 @@ public:
         lines.back().list.assign(ids, ids + count);
     }
 
-    int AskAmount(int minimum, int maximum, const char*, const char* prompt) override {
+    int AskAmount(int minimum, int maximum, const char* unit, const char* prompt) override {
+        return AskAmountFrom(minimum, maximum, minimum, unit, prompt);
+    }
+    int AskAmountFrom(int minimum, int maximum, int initial, const char*, const char* prompt) override {
         Add('A', -1, static_cast<uint32_t>(maximum), -1);
         lines.back().number1 = static_cast<uint32_t>(minimum);
+        lines.back().initial = initial;
         if (prompt) lines.back().text = prompt;
         if (amounts.empty()) return maximum;
         const int a = amounts.front();
@@ -233,6 +244,10 @@ public:
     // The prices of the last priced item list.
     std::vector<uint32_t> lastPrices;
     uint32_t lastColumns = 0;  // the columns of the last item list that named them
+    // The list states the item lists were opened with, and the sort column
+    // each held then.
+    std::vector<const CListSelection*> selections;
+    std::vector<int32_t> sortColumns;
     int closes = 0;
 
 private:
@@ -250,7 +265,8 @@ private:
                          t.GetNumberArg(1),
                          t.GetItemArg(0),
                          {},
-                         {}});
+                         {},
+                         0});
     }
     int Next() {
         if (answers.empty()) return 1;

@@ -66,7 +66,6 @@ TEST(MessageText, TokenEdgeCases) {
         {"set with a number copies nothing", "{set s1 5}{a s1 d}", [](CMessageText& t) { t.SetStringArg("old", 1); },
          "old"},
         {"set stores a number", "{set n9 6 * 7}{a n9 201}", [](CMessageText&) {}, "42"},
-        {"the year of the game", "{a game 101}", [](CMessageText&) {}, ""},
     };
     for (const auto& c : cases) {
         CTestMessageText text;
@@ -78,15 +77,35 @@ TEST(MessageText, TokenEdgeCases) {
             EXPECT_EQ(text.FormatValue(1000), 1101u) << c.name;
             continue;
         }
-        if (std::string(c.name) == "the year of the game") {
-            char year[16];
-            std::snprintf(year, sizeof year, "%d", GetYear());
-            ASSERT_TRUE(text.Add(1, {{0, "{a n0 201}"}}));
-            text.SetNumberArg(static_cast<uint32_t>(GetYear()), 0);
-            EXPECT_EQ(text.Text(1000), year) << c.name;
-            continue;
-        }
         EXPECT_EQ(text.Text(0), c.expected) << c.name;
+    }
+}
+
+// The game values (code 132) read the calendar, the protagonist, where he
+// stands and the council's countdown; each is written as the number tokens
+// write theirs.
+TEST(MessageText, GameValues) {
+    g_World.CWorldHeader::SetDate(3, 4, 9);
+    g_World.CWorldHeader::Record().councilCountdown = 17;
+    g_Shell.SetCurrentPlace(183);
+    struct Case {
+        const char* source;
+        uint32_t expected;
+    } const cases[] = {
+        {"{a game 100}", static_cast<uint32_t>(GetProtagonistId())},
+        {"{a game 101}", 138},
+        {"{a game 102}", 5},
+        {"{a game 103}", 10},
+        {"{a game 104}", 183},
+        {"{a game 105}", 17},
+    };
+    for (const Case& c : cases) {
+        CTestMessageText text;
+        text.SetNumberArg(c.expected, 0);
+        ASSERT_TRUE(text.Add(0, {{0, c.source}, {1, "{a n0}"}})) << c.source;
+        const std::string printed = text.Text(0);
+        EXPECT_FALSE(printed.empty()) << c.source;
+        EXPECT_EQ(printed, text.Text(1)) << c.source;
     }
 }
 

@@ -150,6 +150,26 @@ TEST_F(CaretTest, WrappingAtFortyFourCells) {
     EXPECT_EQ(edit.CellOf(buf, edit.caret), (CPoint{2, 1}));
 }
 
+// A two-byte character that leaves one cell of the row ends the row: the
+// next character, of any width, opens the next one.
+TEST_F(CaretTest, ATwoByteCharacterLeavingOneCellEndsTheRow) {
+    struct Case {
+        std::string text;
+        int32_t byte;
+        CPoint cell;
+    } const cases[] = {
+        {std::string(41, 'a') + B("中") + "b", 43, {0, 1}},   {std::string(41, 'a') + B("中文"), 43, {0, 1}},
+        {std::string(41, 'a') + B("中"), 43, {0, 1}},         {std::string(40, 'a') + B("中") + "bc", 42, {42, 0}},
+        {std::string(40, 'a') + B("中") + "bc", 43, {43, 0}}, {std::string(40, 'a') + B("中") + "bc", 44, {0, 1}},
+    };
+    for (const Case& c : cases) {
+        Open(253, nullptr, 44);
+        Type(c.text);
+        ASSERT_EQ(Text(), c.text);
+        EXPECT_EQ(edit.CellOf(buf, c.byte), c.cell) << c.text.size() << " " << c.byte;
+    }
+}
+
 TEST_F(CaretTest, TheCaretIsABlockOfOneOrTwoCellsAndTheInputRectFollowsIt) {
     Open(6, B("中").c_str());
     EXPECT_EQ(edit.caretRect, CRect(116, 100, 8, 20));

@@ -3,6 +3,7 @@
 #include "worldmap/map_meetings.h"
 
 #include "melee/fight.h"
+#include "persons/gifts.h"
 #include "tests/worldmap/map_scene_test_base.h"
 #include "world/ids.h"
 #include "world/item_table.h"
@@ -129,6 +130,33 @@ TEST_F(MapMeetings, SellingTheOnlyHorseEndsTheDoubleLandSpeed) {
     questions_->answers = {horse, 1};
     EXPECT_EQ(scene_->SellToPerson(kBuyer), 0);
     EXPECT_EQ(scene_->hasHorse, 0u);
+}
+
+// An ordinary gift (no follow-up) marks him as given to today: "送禮" is
+// greyed for the rest of the meeting.
+TEST_F(MapMeetings, AfterAnOrdinaryGiftTheGiftRowIsGreyed) {
+    CPerson& buyer = GetPerson(kBuyer);
+    buyer.SetIntimacy(0);
+    buyer.SetCoreFlagBit5(0);
+    ASSERT_FALSE(buyer.TestFlagBit5());
+    const int grade = GetGiftMinimumGrade(kBuyer);
+    int gift = ITEM_NONE;
+    for (int id = 0; id < 300 && gift == ITEM_NONE; ++id) {
+        CItem& it = GetItemById(id);
+        if (it.GetGrade() >= grade && it.GetGrade() < 5 && it.GetCategory() <= 6 && it.GetKind() != 25 && it.IsInPlay())
+            gift = id;
+    }
+    ASSERT_NE(gift, ITEM_NONE);
+    GiveItemToPerson(gift, kMapMeetingsMe, 1);
+    // The menu's "送禮", yes to giving the item; the menu again, cancelled.
+    talk_->answers = {2, 1, -1};
+    // The list's first row, then "決定".
+    Script(Click(300, 300, 49 + 82 + 10) + Click(800, 208 + 330, 140 + 240));
+    scene_->MeetPersonOnMap(kBuyer);
+    ASSERT_NE(talk_->Find(10454), nullptr);
+    ASSERT_TRUE(buyer.TestFlagBit5());
+    ASSERT_EQ(talk_->menuEnabled.size(), 5u);
+    EXPECT_EQ(talk_->menuEnabled[2], 0u);
 }
 
 TEST_F(MapMeetings, APeddlerMetWithLessThanFourThousandGoldIsAnOrdinaryPerson) {

@@ -100,17 +100,18 @@ int TakeAbove(int place, int resource, int kept, TransportPool& pool) {
     return given;
 }
 
-// The place receives n, its men blended with the pool's first.
-void Receive(int place, int resource, const TransportPool& pool, int64_t n, int blendWeight) {
-    if (IsManned(resource)) BlendTransportQuality(place, pool, blendWeight);
+// The place receives n; with `blend` its men are blended with the pool's
+// first.
+void Receive(int place, int resource, const TransportPool& pool, int64_t n, int blendWeight, bool blend) {
+    if (blend) BlendTransportQuality(place, pool, blendWeight);
     AddPlaceStock(place, resource, static_cast<int>(n));
 }
 
-void ShareBack(const uint32_t* places, int count, int resource, const TransportPool& pool, int64_t total) {
+void ShareBack(const uint32_t* places, int count, int resource, const TransportPool& pool, int64_t total, bool blend) {
     if (count <= 0 || total <= 0) return;
     for (int i = 0; i < count; ++i) {
         const int64_t q = ShareOf(total, count, i);
-        Receive(static_cast<int>(places[i]), resource, pool, q, static_cast<int>(q));
+        Receive(static_cast<int>(places[i]), resource, pool, q, static_cast<int>(q), blend);
     }
 }
 
@@ -332,7 +333,9 @@ void DistributeOverPlaces(const uint32_t* places, int n, int resource) {
     const int kept = resource == TRANSPORT_SOLDIERS ? kTransportSoldiersKept : 0;
     TransportPool pool;
     for (int i = 0; i < n; ++i) TakeAbove(static_cast<int>(places[i]), resource, kept, pool);
-    ShareBack(places, n, resource, pool, pool.amount);
+    // Only soldiers carry their morale and training here; ships are shared
+    // out like any other store.
+    ShareBack(places, n, resource, pool, pool.amount, resource == TRANSPORT_SOLDIERS);
 }
 
 void DistributeOverBranches(CMerchantHouse& house, int resource) {
@@ -354,8 +357,8 @@ void GatherIntoPlace(int destination, const uint32_t* sources, int n, int resour
     for (int i = 0; i < n; ++i) TakeAbove(static_cast<int>(sources[i]), resource, GatherKept(resource), pool);
     const int64_t room = Room(destination, resource, kind);
     const int64_t taken = std::min(room, pool.amount);
-    Receive(destination, resource, pool, taken, static_cast<int>(taken));
-    ShareBack(sources, n, resource, pool, pool.amount - taken);
+    Receive(destination, resource, pool, taken, static_cast<int>(taken), IsManned(resource));
+    ShareBack(sources, n, resource, pool, pool.amount - taken, IsManned(resource));
 }
 
 int64_t BranchGatherTotal(const CMerchantHouse& house, int destination, int resource) {
@@ -403,10 +406,10 @@ void SendToFront(const uint32_t* front, int frontCount, const uint32_t* rear, in
         // whatever its room was.
         for (int i = 0; i < frontCount; ++i) {
             const int place = static_cast<int>(front[i]);
-            Receive(place, resource, pool, Room(place, resource, kind), 49000);
+            Receive(place, resource, pool, Room(place, resource, kind), 49000, IsManned(resource));
         }
-        ShareBack(rear, rearCount, resource, pool, pool.amount - room);
+        ShareBack(rear, rearCount, resource, pool, pool.amount - room, IsManned(resource));
     } else {
-        ShareBack(front, frontCount, resource, pool, pool.amount);
+        ShareBack(front, frontCount, resource, pool, pool.amount, IsManned(resource));
     }
 }

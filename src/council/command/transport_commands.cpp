@@ -25,6 +25,8 @@ constexpr uint32_t kTransportCommandsMenuFlags = 0x59;
 constexpr int kFrontResources = 6;
 constexpr int kTransportCommandsGenericManager = 1094;
 constexpr int kTransportCommandsBranchSlots = 15;
+// The place list of a gathering: its list button chooses as the map does.
+constexpr int kGatherPlaceListKind = 9;
 
 int TransportCommandsMyKind() { return GetFactionKind(GetProtagonist().GetFactionId()); }
 
@@ -141,7 +143,7 @@ void CCommandRoomScene::GatherSupplies() {
     while (bIsActive()) {
         Says(m_advisor, 7379);
         InteractionTalk().Close();
-        const int chosen = InteractionTalk().ChoosePlaceOnMap(places, n);
+        const int chosen = InteractionTalk().ChoosePlaceOfKind(kGatherPlaceListKind, places, n);
         if (!Contains(places, n, chosen)) return;
         if (!CanPlaceReceiveTransport(chosen)) continue;
         if (IsPlaceStoreFull(chosen)) {

@@ -244,7 +244,9 @@ int CTransportWindow::OnRightClick(UiEventRecord&) {
 void CTransportWindow::OnEvent(UiEventRecord& ev) {
     if (ev.code != kEventLeftClick || ev.result == kNoResult) return;
     const uint32_t command = static_cast<uint32_t>(ev.result);
-    if (command == kReturnCommand) {
+    if (command == kDragCommand) {
+        DragWindowWithMouse(this);
+    } else if (command == kReturnCommand) {
         PlayInterfaceEffect(119);
         AskClose();
     } else if (command == kChangeLeft || command == kChangeRight) {
