@@ -63,9 +63,9 @@ TEST_F(ServiceRun, ARoninIsTakenIntoALordsServiceThroughHisVassal) {
     at += 1500;
     s += Capture(at, "quarter") + e2e::ClickAt(at + 200, 60, 158) + e2e::ClickAt(at + 700, 220, 470);
     at += 2000;
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < 3; ++i)
         s += Capture(at + 1200 * i, "greeting-" + std::to_string(i)) + EnterAt(at + 1200 * i + 300);
-    at += 2500;
+    at += 3700;
     // "仕官", yes: refused.
     s += Capture(at, "menu") + e2e::ClickAt(at + 200, 400, 242) + Capture(at + 1500, "ask") + EnterAt(at + 1700);
     at += 2500;
