@@ -246,9 +246,7 @@ protected:
 TEST_F(CommonEvents, NoKeeperGreetsHimInTheHouseOfAPersonHeVisits) {
     // The officer's residence, the townsman's, the bandit's and the navy
     // captain's houses: no greeting, and the greeting is kept for a shop.
-    const struct {
-        int place, facility;
-    } houses[] = {{0, 1}, {182, 7}, {246, 25}, {258, 30}};
+    const struct { int place, facility; } houses[] = {{0, 1}, {182, 7}, {246, 25}, {258, 30}};
     for (const auto& h : houses) {
         Fire(TRIGGER_ROOM_SHOWN, h.place, h.facility, 3);
         EXPECT_FALSE(Said("歡迎光臨")) << "facility " << h.facility;

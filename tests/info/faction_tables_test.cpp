@@ -138,8 +138,7 @@ TEST_F(FactionTablesTest, OnlyTheInformationListPutsHisOwnForceFirst) {
     state.Init(byPower.data(), static_cast<uint32_t>(byPower.size()), 1, 0);
     EXPECT_EQ(state.kind, 0u);  // "群雄"
     // The strongest leads the choice table, whoever it is.
-    EXPECT_GE(GetFactionById(static_cast<int>(state.filtered[0])).nGetDominance(),
-              GetFactionById(own).nGetDominance());
+    EXPECT_GE(GetFactionById(static_cast<int>(state.filtered[0])).nGetDominance(), GetFactionById(own).nGetDominance());
 }
 
 TEST_F(FactionTablesTest, TheStrengthColumnShowsTheFigureOfTheInformationPanel) {
