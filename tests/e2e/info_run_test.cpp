@@ -16,6 +16,18 @@ struct PlaceViewScript {
         for (const auto& [t, what] : e2e::kOpeningToTheFirstTown) Line(t, what);
     }
     void Line(int t, const std::string& what) { text += std::to_string(t + shift) + " " + what + "\n"; }
+    // "情報" of the status panel, the menu's "主角" and its "人物情報": the
+    // protagonist's sheet stands from 20000 on.
+    void OpenTheSheet() {
+        Line(17100, "move 659 28");
+        Line(17200, "ldown 659 28");
+        Line(17300, "lup 659 28");
+        Line(18000, "move 580 117");
+        Line(18300, "move 590 117");
+        Line(19000, "move 700 117");
+        Line(19400, "ldown 700 117");
+        Line(19500, "lup 700 117");
+    }
     std::string text;
     int shift = 0;
 };
@@ -27,14 +39,7 @@ TEST_F(HeadlessRun, TheInformationMenuShowsTheProtagonistsSheet) {
     // a right click closes the sheet.
     PlaceViewScript script;
     auto Line = [&](int t, const std::string& what) { script.Line(t, what); };
-    Line(17100, "move 659 28");
-    Line(17200, "ldown 659 28");
-    Line(17300, "lup 659 28");
-    Line(18000, "move 580 117");
-    Line(18300, "move 590 117");
-    Line(19000, "move 700 117");
-    Line(19400, "ldown 700 117");
-    Line(19500, "lup 700 117");
+    script.OpenTheSheet();
     Line(20000, "capture e2e_info_person");
     Line(20100, "rdown 300 300");
     Line(20200, "rup 300 300");
@@ -96,14 +101,7 @@ TEST_F(HeadlessRun, AQuickClickAfterTheSheetClosedGoesOnToTheButtonBelowTheMenu)
     std::filesystem::create_directories(captures);
     PlaceViewScript script;
     auto Line = [&](int t, const std::string& what) { script.Line(t, what); };
-    Line(17100, "move 659 28");
-    Line(17200, "ldown 659 28");
-    Line(17300, "lup 659 28");
-    Line(18000, "move 580 117");
-    Line(18300, "move 590 117");
-    Line(19000, "move 700 117");
-    Line(19400, "ldown 700 117");
-    Line(19500, "lup 700 117");
+    script.OpenTheSheet();
     Line(20100, "click 750 557");  // the sheet's "關閉"
     Line(20300, "capture e2e_info_menu_again");
     Line(20400, "click 756 402");  // "出去", press and release at once
