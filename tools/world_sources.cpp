@@ -153,6 +153,9 @@ namespace {
 
 int Num(const TableCell& cell, const char* column) { return TableNumber(cell, column); }
 
+// The scale classes of a place: scales 0..7, 8..14, 15..22 and 23..30.
+int ScaleClassOf(int scale) { return scale <= 7 ? 0 : scale <= 14 ? 1 : scale <= 22 ? 2 : 3; }
+
 const std::map<std::string, int> kKinds = {{"castle", 0}, {"town", 1}, {"mountain_fort", 2}, {"sea_fort", 3}};
 
 }  // namespace
@@ -205,6 +208,12 @@ bool ReadWorldSources(const std::string& dir, WorldSources& out, std::string& er
             p.largeShips = Num(cell, "large_ships");
             p.ironclads = Num(cell, "ironclads");
             p.horseStock = Num(cell, "horse_stock");
+            // A castle's fields yield at most their base yield: (scale class
+            // + 1) x yield factor x 10; farming grows up to it and no further.
+            if (p.kind == 0 && p.farming > (ScaleClassOf(p.scale) + 1) * p.yieldFactor * 10) {
+                why = "a castle's farming starts above its base yield";
+                return false;
+            }
             out.places.push_back(p);
             return true;
         },

@@ -449,7 +449,12 @@ int CUiManager::PollInput(UiEventRecord& ev) {
             if (took) {
                 // The press is spent on this click: a window that opens on it
                 // (a menu under its button) must not take it as its own.
-                mouse.leftPressPending = mouse.rightPressPending = 0;
+                // A click handed on stays pending for the next poll, which
+                // offers it to the windows that are then on top.
+                const bool handOn = mouse.handOnClick != 0;
+                mouse.handOnClick = 0;
+                mouse.leftPressPending = handOn && leftPressed ? 1 : 0;
+                mouse.rightPressPending = handOn && rightPressed ? 1 : 0;
                 c->DeliverEvent(ev);
                 delivered = 1;
                 break;
@@ -458,7 +463,10 @@ int CUiManager::PollInput(UiEventRecord& ev) {
         }
         mouse.wheelMoved = 0;
     }
-    mouse.leftPressPending = mouse.rightPressPending = 0;
+    // A press that nobody took is dropped. After a delivery the flags stay as
+    // the handler left them: the modal loops it ran may have seen (and left
+    // pending) the next press, which is not this poll's to drop.
+    if (!delivered) mouse.leftPressPending = mouse.rightPressPending = mouse.handOnClick = 0;
 
     if (!delivered) {
         uint16_t key = PopKey();

@@ -49,6 +49,9 @@ struct CMouseState {
     // still delivered.
     uint32_t leftPressPending = 0;
     uint32_t rightPressPending = 0;
+    // Set by a window that closes on the click it was offered and hands that
+    // click on to what lies below (HandOnClick); the poll keeps its press.
+    uint32_t handOnClick = 0;
 };
 
 // The cursor in client coordinates of a width x height client area. Outside it
@@ -111,6 +114,10 @@ public:
     // So that a button still pressed does not click again until pressed anew
     // (the held flags stay).
     void ResetButtons();
+    // From the window that takes a click: the click is not spent on it but
+    // goes on to the window below at the next poll, even when its button
+    // was let go before this poll saw it.
+    void HandOnClick() { mouse.handOnClick = 1; }
 
     // ---- focus, layers and trees
     void SetFocus(CContainer* container);

@@ -50,7 +50,9 @@ int SortByNumber(uint32_t context, uint32_t* ids, int count, int (*value)(int)) 
     return SortByKeys(context, ids, count, keys, CompareSignedForSort);
 }
 
-int Power(int f) { return GetFactionById(f).nGetPower(); }
+// The strength column is the faction's dominance, the figure its information
+// panel shows: a lord's 支配力, a house's commerce areas, a band's forts.
+int Power(int f) { return GetFactionById(f).nGetDominance(); }
 int HeadOf(int f) { return GetFactionById(f).GetHeadId(); }
 int OwnFaction() { return GetProtagonistFactionId(); }
 
@@ -213,7 +215,7 @@ const char* CFactionColumnModel::GetCellText(uint32_t row, uint32_t column, uint
     switch (column) {
     case 0: return g_FormatRing.Format("%s", faction.GetNameText().c_str());
     case 1: return GetPersonNameById(faction.GetHeadId());
-    case 2: return g_FormatRing.Format("%6d", faction.nGetPower());
+    case 2: return g_FormatRing.Format("%6d", Power(f));
     case 4: return GetRelationLabel(OwnFaction(), f);
     default: return nullptr;
     }

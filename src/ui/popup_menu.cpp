@@ -286,9 +286,11 @@ int CPopupMenu::OnLeftClick(UiEventRecord& ev) {
     const bool inside = p.x >= 0 && p.y >= 0 && p.x < w && p.y < h;
     if (!inside && (m_flags & (MENU_CANCELLABLE | MENU_OUTSIDE_CANCELS)) == (MENU_CANCELLABLE | MENU_OUTSIDE_CANCELS) &&
         !m_parentMenu) {
-        // The outside click goes on to what lies there at once.
+        // The outside click goes on to what lies there at once, also when
+        // its button was already let go.
         g_ModalWaitRelease = 0;
         g_ModalClose = 1;
+        if (CUiManager* ui = GetUiManager()) ui->HandOnClick();
         ev.result = kNoResult;
         return 1;
     }

@@ -43,9 +43,9 @@ inline std::string ServiceScript(int& at, const std::function<std::string(int, c
     at += 1500;
     s += shot(at, "quarter") + ClickAt(at + 200, 60, 158) + ClickAt(at + 700, 220, 470);
     at += 2000;
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < 3; ++i)
         s += shot(at + 1200 * i, "greeting-" + std::to_string(i)) + EnterAt(at + 1200 * i + 300);
-    at += 2500;
+    at += 3700;
     // "仕官", yes: refused.
     s += shot(at, "menu") + ClickAt(at + 200, 400, 242) + shot(at + 1500, "ask") + EnterAt(at + 1700);
     at += 2500;

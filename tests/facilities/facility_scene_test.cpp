@@ -3,6 +3,7 @@
 // dealers' prices, purchases, haggles, the raid and the fine horses.
 #include "tests/facilities/facility_fixture.h"
 
+#include "engine/big5.h"
 #include "engine/screen_buffer.h"
 #include "events/event_manager.h"
 #include "events/script_player.h"
@@ -216,6 +217,55 @@ TEST_F(FacilityScene, AVisitorOfTheFacilityIsPresentWithTheKeeper) {
     EXPECT_EQ(g_Shell.nGetDestinationCode(), 3u);
     scene->SetControlsShown(1);
     Capture("rice_dealer_persons");
+}
+
+// The common events of every game speak to him as a room is entered and a
+// facility of his home place is chosen: a keeper greets him in a shop, but
+// not in the house of a person he visits (whose household speaks for its
+// master, who may be out); the thought of looking in at home first comes
+// only while he has not been home.
+class CommonEvents : public FacilityScene {
+protected:
+    void SetUp() override {
+        FacilityScene::SetUp();
+        g_EventManager.StartGame(kHero, 1);
+        AnswerEverything();
+    }
+    bool Said(const char* text) const {
+        for (const std::string& line : said)
+            if (line.find(Big5(text)) != std::string::npos) return true;
+        return false;
+    }
+    void Fire(int trigger, int place, int facility, int person) {
+        CTriggerContext c;
+        c.InitFacility(trigger, place, facility, person);
+        FireTrigger(c);
+    }
+};
+
+TEST_F(CommonEvents, NoKeeperGreetsHimInTheHouseOfAPersonHeVisits) {
+    // The officer's residence, the townsman's, the bandit's and the navy
+    // captain's houses: no greeting, and the greeting is kept for a shop.
+    const struct { int place, facility; } houses[] = {{0, 1}, {182, 7}, {246, 25}, {258, 30}};
+    for (const auto& h : houses) {
+        Fire(TRIGGER_ROOM_SHOWN, h.place, h.facility, 3);
+        EXPECT_FALSE(Said("歡迎光臨")) << "facility " << h.facility;
+    }
+    Fire(TRIGGER_ROOM_SHOWN, 182, 3, 1061);
+    EXPECT_TRUE(Said("歡迎光臨"));
+}
+
+TEST_F(CommonEvents, HeMeansToLookInAtHomeOnlyBeforeHeHasBeenThere) {
+    const int home = Hero().GetHomePlaceId();
+    ASSERT_TRUE(bIsValidPlaceId(home));
+    for (const bool beenHome : {true, false}) {
+        SCOPED_TRACE(beenHome);
+        g_EventManager.StartGame(kHero, 1);
+        said.clear();
+        if (beenHome) Fire(TRIGGER_ROOM_SHOWN, home, 33, kHero);
+        Fire(TRIGGER_FACILITY_CHOSEN, home, 1, 1101);
+        EXPECT_EQ(Said("先去看看家裡的情形吧"), !beenHome);
+    }
 }
 
 TEST_F(FacilityScene, RicePricesStepTowardsTheSeasonsTarget) {

@@ -2,6 +2,7 @@
 #include "engine/surface.h"
 #include "info/faction_tables.h"
 #include "info/sect_lists.h"
+#include "ui/format_ring.h"
 #include "tests/info/info_fixture.h"
 #include "ui/image_library.h"
 #include "world/faction.h"
@@ -117,8 +118,8 @@ TEST_F(FactionTablesTest, TheFirstKindIsTheProtagonistsAndSortsKeepTheSelection)
     columns.OnColumnClick(2, 1, row);  // strength, largest first
     EXPECT_EQ(state.FactionAt(row), picked);
     for (size_t i = 1; i < state.filtered.size(); ++i)
-        EXPECT_GE(GetFactionById(static_cast<int>(state.filtered[i - 1])).nGetPower(),
-                  GetFactionById(static_cast<int>(state.filtered[i])).nGetPower());
+        EXPECT_GE(GetFactionById(static_cast<int>(state.filtered[i - 1])).nGetDominance(),
+                  GetFactionById(static_cast<int>(state.filtered[i])).nGetDominance());
 }
 
 TEST_F(FactionTablesTest, OnlyTheInformationListPutsHisOwnForceFirst) {
@@ -137,7 +138,36 @@ TEST_F(FactionTablesTest, OnlyTheInformationListPutsHisOwnForceFirst) {
     state.Init(byPower.data(), static_cast<uint32_t>(byPower.size()), 1, 0);
     EXPECT_EQ(state.kind, 0u);  // "群雄"
     // The strongest leads the choice table, whoever it is.
-    EXPECT_GE(GetFactionById(static_cast<int>(state.filtered[0])).nGetPower(), GetFactionById(own).nGetPower());
+    EXPECT_GE(GetFactionById(static_cast<int>(state.filtered[0])).nGetDominance(), GetFactionById(own).nGetDominance());
+}
+
+TEST_F(FactionTablesTest, TheStrengthColumnShowsTheFigureOfTheInformationPanel) {
+    // Of every kind the table's third column is what the faction's panel
+    // shows: a lord's dominance (not the soldiers of his castles), a house's
+    // commerce areas, a band's forts.
+    std::vector<uint32_t> ids;
+    for (int f = 0; f < FACTION_COUNT; ++f)
+        if (GetFactionById(f).IsActive()) ids.push_back(static_cast<uint32_t>(f));
+    FactionTableState state;
+    state.Init(ids.data(), static_cast<uint32_t>(ids.size()), 1, 0);
+    CFactionColumnModel columns(state, 0);
+    bool soldiersDiffer = false;
+    for (uint32_t kind = 0; kind < static_cast<uint32_t>(kFactionKinds); ++kind) {
+        ASSERT_EQ(state.present[kind], 1u) << kind;
+        state.kind = kind;
+        state.ApplyFilter();
+        ASSERT_FALSE(state.filtered.empty()) << kind;
+        for (size_t row = 0; row < state.filtered.size(); ++row) {
+            CFaction& f = GetFactionById(static_cast<int>(state.filtered[row]));
+            soldiersDiffer |= f.nGetPower() != f.nGetDominance();
+            uint16_t colour = kNoCellColour;
+            const char* cell = columns.GetCellText(static_cast<uint32_t>(row), 2, colour);
+            ASSERT_NE(cell, nullptr);
+            EXPECT_EQ(std::string(cell), std::string(g_FormatRing.Format("%6d", f.nGetDominance())))
+                << "kind " << kind << " faction " << state.filtered[row];
+        }
+    }
+    EXPECT_TRUE(soldiersDiffer);
 }
 
 TEST_F(FactionTablesTest, DiplomacyWithNoFactionInTheRowEndsWith121) {

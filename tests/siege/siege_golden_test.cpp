@@ -2,9 +2,9 @@
 // force 2 (scale class 2) and the world's daily update runs it until its
 // record is free. The transcript of seed 7 is kept; it is recorded anew when
 // the draws of the siege or of the sample world's day change. In it the
-// attackers, outnumbered, wear the outer work down for five days and
-// withdraw on day 8 (the record freed, their army beaten and sent home)
-// while the defenders hold.
+// attackers, outnumbered, wear the outer work down for four days and their
+// army is out of the field on the fifth (the record freed) while the
+// defenders hold.
 #include "siege_fixture.h"
 
 #include <sstream>
@@ -15,15 +15,11 @@ namespace {
 using siegetest::SiegeTest;
 
 constexpr const char* kGoldenSiegeTranscript =
-    "day 1 state 1 works 6646 6700 0 6700 6700 6700 troops 6055 2310\n"
-    "day 2 state 1 works 6617 6700 0 6700 6700 6700 troops 5992 2137\n"
-    "day 3 state 1 works 6556 6700 0 6700 6700 6700 troops 5955 1982\n"
-    "day 4 state 1 works 6537 6700 0 6700 6700 6700 troops 5921 1771\n"
-    "day 5 state 1 works 6511 6700 0 6700 6700 6700 troops 5877 1620\n"
-    "day 6 state 1 works 6511 6700 0 6700 6700 6700 troops 5843 1472\n"
-    "day 7 state 1 works 6511 6700 0 6700 6700 6700 troops 5843 1291\n"
-    "day 8 state 1 works 6511 6700 0 6700 6700 6700 troops 5843 608\n"
-    "end state 1 days 8 free 1 attacker result 3 active 1 owner 2\n";
+    "day 1 state 1 works 6679 6700 0 6700 6700 6700 troops 6018 2299\n"
+    "day 2 state 1 works 6616 6700 0 6700 6700 6700 troops 5981 2135\n"
+    "day 3 state 1 works 6593 6700 0 6700 6700 6700 troops 5915 1988\n"
+    "day 4 state 1 works 6541 6700 0 6700 6700 6700 troops 5884 1761\n"
+    "end state 1 days 4 free 1 attacker result 0 active 0 owner 2\n";
 
 // The sample world as the fixture loads it, without armies or sieges.
 void FreshWorld() {

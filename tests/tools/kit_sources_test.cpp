@@ -134,6 +134,34 @@ TEST(KitSources, ARealmThatCannotBeRaisedRefusesTheSources) {
     }
 }
 
+// A castle's farming never starts above its base yield, (scale class + 1) x
+// yield factor x 10, which its information panel shows beside it.
+TEST(KitSources, ACastleWhoseFarmingPassesItsBaseYieldIsRefused) {
+    const struct {
+        const char* to;  // castle 0 has scale 17 (class 2) and farming 374
+        bool ok;
+    } cases[] = {
+        {"\n0,castle,峰光,0,20,34,1,17,21,0,5000,80000,14000,80,43,48,374,3,", false},   // base yield 90
+        {"\n0,castle,峰光,0,20,34,1,17,21,0,5000,80000,14000,80,43,48,374,12,", false},  // 360
+        {"\n0,castle,峰光,0,20,34,1,17,21,0,5000,80000,14000,80,43,48,374,13,", true},   // 390
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const fs::path dir = CopyOfSampleWorld("farming-" + std::to_string(n++));
+        const int line =
+            Spoil(dir / "places.csv", "\n0,castle,峰光,0,20,34,1,17,21,0,5000,80000,14000,80,43,48,374,16,", c.to);
+        ASSERT_GT(line, 0) << "places.csv no longer holds castle 0 as it was";
+        kit::CompiledWorld world;
+        std::string error;
+        EXPECT_EQ(kit::CompileWorldSources(dir.string(), world, error), c.ok) << c.to << ": " << error;
+        if (!c.ok) {
+            EXPECT_NE(error.find("places.csv line " + std::to_string(line) + ": "), std::string::npos) << error;
+            EXPECT_NE(error.find("farming starts above its base yield"), std::string::npos) << error;
+        }
+        fs::remove_all(dir);
+    }
+}
+
 TEST(KitSources, ACastleLineOfAFieldMapTakesTwoNumbersOnly) {
     const fs::path fields = fs::path(TESSALY_SOURCE_DIR) / "data/sample/fieldmaps";
     const kit::Command* fieldmap = nullptr;
