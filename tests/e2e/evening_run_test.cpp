@@ -43,7 +43,9 @@ TEST_F(EveningRun, ARoninServesTakesAnOrderAtTheCouncilKeepsItThroughASaveAndRep
         for (int i = 0; i < lines; ++i) click(200, 600, 540, step);
     };
     // Right clicks while days pass: each takes a notice away, or is answered
-    // by the next one when it asks to break off the rest.
+    // by the next one when it asks to break off the rest. The counts follow
+    // the notices of the sample world's days (one too many, once the rest is
+    // over, would leave the place view's refusal to leave standing).
     auto rightClicks = [&](int n) {
         for (int i = 0; i < n; ++i) {
             s += std::to_string(at + 100) + " rclick 600 300\n";
@@ -65,7 +67,7 @@ TEST_F(EveningRun, ARoninServesTakesAnOrderAtTheCouncilKeepsItThroughASaveAndRep
     at += 2000;
     click(200, 400, 300, 2000);
     click(200, 400, 242, 1500);
-    rightClicks(45);
+    rightClicks(44);
     // "城": the council; the opening, "不發一語" in the debate, the orders.
     click(200, 745, 520, 2000);
     talk(6, 1500);
@@ -111,7 +113,7 @@ TEST_F(EveningRun, ARoninServesTakesAnOrderAtTheCouncilKeepsItThroughASaveAndRep
     at += 3500;
     click(200, 296, 516, 2000);
     talk(1, 1500);
-    rightClicks(16);
+    rightClicks(15);
     // "出去", "城": the lord's chance talk takes this visit (his menu is
     // cancelled, "出去"); "城" again: the report on the order's last day.
     s += Capture(at, "last-day");
