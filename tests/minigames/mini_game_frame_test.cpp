@@ -8,10 +8,12 @@
 #include "engine/surface.h"
 #include "engine/tick_count.h"
 #include "engine/ui_manager.h"
+#include "minigames/haggle_scene.h"
 #include "shell/game_shell.h"
 #include "tests/ui/sample_screen_fixture.h"
 #include "ui/picture_window.h"
 #include "ui/image_library.h"
+#include "ui/message_window.h"
 #include "ui/popup_place.h"
 #include "ui/yes_no_popup.h"
 #include "world/person.h"
@@ -210,6 +212,31 @@ TEST_F(MiniGameFrame, TheAnswersToTheExplanationsQuestionStandBesideItsBalloon) 
         << p.x << "," << p.y << " over " << b.x << "," << b.y << " " << b.w << "x" << b.h;
     panel.DetachAll();
     panel.Destroy();
+}
+
+// The keeper's question after the haggle's explanation, asked in the talk
+// window, stays readable too: the answers opened over its box stand beside it.
+TEST_F(MiniGameFrame, TheAnswersToTheHagglesQuestionStandBesideTheTalkWindow) {
+    const CRect box{392, 490, 400, 104};
+    SetPopupAnchor(box.x + 100, box.y + 30);
+    // The explanation is chosen; eight lines are clicked through; the
+    // question is looked at and answered no; the closing line is clicked.
+    uint64_t t = 300;
+    std::string script = Click(t, 150, 100 + 14 + 40 + 20);
+    for (int line = 0; line < 8; ++line) script += At(t += 400) + "key 13\n";
+    script += At(t += 400) + "capture haggle-explanation-question\n" + At(t += 100) + "key 27\n";
+    script += At(t += 400) + "key 13\n";
+    Script(script);
+    CHaggleScene scene;
+    scene.Explain();
+    g_MessageWindow.End();
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    CSurface picture;
+    CSize size{120, 92};
+    if (LoadArchiveImage(&picture, kYesNoPicture, 0)) size = CSize{picture.width, picture.height};
+    const CPoint p = GetPopupAnchor();
+    EXPECT_TRUE(p.x >= box.x + box.w || p.x + size.w <= box.x || p.y >= box.y + box.h || p.y + size.h <= box.y)
+        << p.x << "," << p.y;
 }
 
 // The name plate beside a portrait names whoever sits there: an officer, a
