@@ -8,6 +8,7 @@
 #include "engine/surface.h"
 #include "engine/tick_count.h"
 #include "engine/ui_manager.h"
+#include "engine/waits.h"
 #include "minigames/haggle_scene.h"
 #include "shell/game_shell.h"
 #include "tests/ui/sample_screen_fixture.h"
@@ -217,20 +218,30 @@ TEST_F(MiniGameFrame, TheAnswersToTheExplanationsQuestionStandBesideItsBalloon) 
 // The keeper's question after the haggle's explanation, asked in the talk
 // window, stays readable too: the answers opened over its box stand beside it.
 TEST_F(MiniGameFrame, TheAnswersToTheHagglesQuestionStandBesideTheTalkWindow) {
+    // The answers open under the mouse, which the player left on the text.
+    g_Shell.SetOptions(0);
     const CRect box{392, 490, 400, 104};
-    SetPopupAnchor(box.x + 100, box.y + 30);
-    // The explanation is chosen; eight lines are clicked through; the
-    // question is looked at and answered no; the closing line is clicked.
+    const CPoint onText{box.x + 100, box.y + 30};
+    // The start menu opens under the mouse: its second item, the
+    // explanation, is chosen; eight lines are clicked through by keys while
+    // the mouse rests on the text; the question is looked at and answered
+    // no; the closing line is clicked away.
+    Script(At(10) + "move 300 300\n");
+    WaitTenths(5);
+    ASSERT_EQ(ui->GetMousePos().x, 300);
     uint64_t t = 300;
-    std::string script = Click(t, 150, 100 + 14 + 40 + 20);
+    std::string script = Click(t, 300, 346);
     for (int line = 0; line < 8; ++line) script += At(t += 400) + "key 13\n";
-    script += At(t += 400) + "capture haggle-explanation-question\n" + At(t += 100) + "key 27\n";
+    script += At(t - 200) + "move " + std::to_string(onText.x) + " " + std::to_string(onText.y) + "\n";
+    script += At(t += 400) + "capture haggle-explanation-question\n";
+    script += At(t += 100) + "key 27\n";
     script += At(t += 400) + "key 13\n";
     Script(script);
     CHaggleScene scene;
     scene.Explain();
     g_MessageWindow.End();
     EXPECT_TRUE(plat::headless::ScriptDone());
+    ASSERT_EQ(ui->GetMousePos().x, onText.x);
     CSurface picture;
     CSize size{120, 92};
     if (LoadArchiveImage(&picture, kYesNoPicture, 0)) size = CSize{picture.width, picture.height};
