@@ -191,6 +191,16 @@ TEST_F(MiniGameFrame, KeyDuringATalkWaitIsAClickAndIsTakenAway) {
     panel.Destroy();
 }
 
+// The yes/no popup, where it last stood, lies wholly outside `r`.
+void ExpectAnswersClearOf(const CRect& r) {
+    CSurface picture;
+    CSize size{120, 92};
+    if (LoadArchiveImage(&picture, kYesNoPicture, 0)) size = CSize{picture.width, picture.height};
+    const CPoint p = GetPopupAnchor();
+    EXPECT_TRUE(p.x >= r.x + r.w || p.x + size.w <= r.x || p.y >= r.y + r.h || p.y + size.h <= r.y)
+        << p.x << "," << p.y << " over " << r.x << "," << r.y << " " << r.w << "x" << r.h;
+}
+
 // The question after an explanation ("要不要再聽一遍？") stays readable: the
 // answers, opened where they stood last over its balloon, stand beside it.
 TEST_F(MiniGameFrame, TheAnswersToTheExplanationsQuestionStandBesideItsBalloon) {
@@ -205,12 +215,7 @@ TEST_F(MiniGameFrame, TheAnswersToTheExplanationsQuestionStandBesideItsBalloon) 
     const CRect b{panel.balloon[0]->x, panel.balloon[0]->y, panel.balloon[0]->w, panel.balloon[0]->h};
     // The anchor asked for lies inside the balloon.
     ASSERT_TRUE(140 >= b.x && 140 < b.x + b.w && 50 >= b.y && 50 < b.y + b.h);
-    CSurface picture;
-    CSize size{120, 92};
-    if (LoadArchiveImage(&picture, kYesNoPicture, 0)) size = CSize{picture.width, picture.height};
-    const CPoint p = GetPopupAnchor();
-    EXPECT_TRUE(p.x >= b.x + b.w || p.x + size.w <= b.x || p.y >= b.y + b.h || p.y + size.h <= b.y)
-        << p.x << "," << p.y << " over " << b.x << "," << b.y << " " << b.w << "x" << b.h;
+    ExpectAnswersClearOf(b);
     panel.DetachAll();
     panel.Destroy();
 }
@@ -242,12 +247,7 @@ TEST_F(MiniGameFrame, TheAnswersToTheHagglesQuestionStandBesideTheTalkWindow) {
     g_MessageWindow.End();
     EXPECT_TRUE(plat::headless::ScriptDone());
     ASSERT_EQ(ui->GetMousePos().x, onText.x);
-    CSurface picture;
-    CSize size{120, 92};
-    if (LoadArchiveImage(&picture, kYesNoPicture, 0)) size = CSize{picture.width, picture.height};
-    const CPoint p = GetPopupAnchor();
-    EXPECT_TRUE(p.x >= box.x + box.w || p.x + size.w <= box.x || p.y >= box.y + box.h || p.y + size.h <= box.y)
-        << p.x << "," << p.y;
+    ExpectAnswersClearOf(box);
 }
 
 // The name plate beside a portrait names whoever sits there: an officer, a
