@@ -588,7 +588,7 @@ int CColourGridScene::Run() {
         inputActive = 0;
         if (result == 1) {
             Say(GetProtagonistId(), 1531, 0);
-            if (AskYesNoPopup(nullptr)) {
+            if (AskYesNoBesideBalloon(talk)) {
                 Say(GetProtagonistId(), 1532, 1, 0, nullptr);
                 quitGame = true;
                 break;

@@ -152,8 +152,8 @@ void CHaggleScene::Explain() {
         if (m_facility == kSmithy) first = 1345, last = 1352, question = 1568, again = 1570;
         else if (IsTrading(m_facility)) first = 1353, last = 1360, question = 1362, again = 1367;
         for (int m = first; m <= last; ++m) KeeperSays(m);
-        g_MessageWindow.ShowMessage(m_keeper, static_cast<MessageId>(question), GetProtagonistId(), 0);
-        if (AskYesNoPopup(nullptr) == 1) {
+        // The answers stand beside the keeper's question, never over it.
+        if (g_MessageWindow.AskYesNo(m_keeper, static_cast<MessageId>(question), GetProtagonistId()) == 1) {
             KeeperSays(again);
             continue;
         }

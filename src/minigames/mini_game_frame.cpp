@@ -211,6 +211,15 @@ void ShowMiniGamePart(CWindow* window, int show) {
     window->SetVisible(show ? 1 : 0);
 }
 
+int AskYesNoBesideBalloon(const CMiniGameTalkPanel* talk) {
+    // The answers stand beside the question's balloon, never over it.
+    CRect balloon{};
+    for (int side = 0; side < 2 && balloon.w == 0; ++side)
+        if (CPictureWindow* b = talk ? talk->Balloon(side) : nullptr; b && b->bIsVisible())
+            balloon = CRect{b->x, b->y, b->w, b->h};
+    return AskYesNoPopup(nullptr, &balloon);
+}
+
 void ExplainMiniGameLines(CMiniGameTalkPanel* talk, int speaker, const MiniGameExplanation& text, CWindow* tickWindow,
                           int answersWait) {
     auto say = [&](uint32_t message, int wait) {
@@ -222,11 +231,7 @@ void ExplainMiniGameLines(CMiniGameTalkPanel* talk, int speaker, const MiniGameE
             say(text.lines[i], 1);
         }
         say(text.question, 0);
-        // The answers stand beside the question's balloon, never over it.
-        CRect balloon{};
-        if (CPictureWindow* b = talk ? talk->Balloon(0) : nullptr; b && b->bIsVisible())
-            balloon = CRect{b->x, b->y, b->w, b->h};
-        if (AskYesNoPopup(nullptr, &balloon)) {
+        if (AskYesNoBesideBalloon(talk)) {
             say(text.again, answersWait);
             continue;
         }

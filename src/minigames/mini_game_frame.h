@@ -152,6 +152,9 @@ private:
     uint32_t m_z = 0;
 };
 
+// A yes/no question just said in a balloon of the panel (side 0's when it
+// shows, else side 1's): 1 for yes. The answers stand beside the balloon.
+int AskYesNoBesideBalloon(const CMiniGameTalkPanel* talk);
 // The speaker's explanation before a game: messages first..last (each with
 // the protagonist as person argument 1, waiting for a click while
 // `tickWindow` keeps ticking), then the question whether to hear it again

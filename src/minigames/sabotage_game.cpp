@@ -288,7 +288,7 @@ void CSabotageScene::OpeningTalk(int themeValue) {
             talk->SayMessage(kSpeaker, m, 1, 0, this);
         }
         talk->SayMessage(kSpeaker, 1361, 0, 0, nullptr);
-        if (!AskYesNoPopup(nullptr)) break;
+        if (!AskYesNoBesideBalloon(talk)) break;
         opening = 1366;
     }
     talk->SayMessage(kSpeaker, 1393, 1, 0, this);

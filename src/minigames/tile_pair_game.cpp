@@ -413,7 +413,7 @@ int CTilePairScene::Run() {
     }
     for (;;) {
         Say(me, 1603, 0);
-        if (AskYesNoPopup(nullptr)) break;
+        if (AskYesNoBesideBalloon(talk)) break;
         Say(me, 1604, 1);
         Redeal();
     }

@@ -8,10 +8,13 @@
 #include "engine/surface.h"
 #include "engine/tick_count.h"
 #include "engine/ui_manager.h"
+#include "engine/waits.h"
+#include "minigames/haggle_scene.h"
 #include "shell/game_shell.h"
 #include "tests/ui/sample_screen_fixture.h"
 #include "ui/picture_window.h"
 #include "ui/image_library.h"
+#include "ui/message_window.h"
 #include "ui/popup_place.h"
 #include "ui/yes_no_popup.h"
 #include "world/person.h"
@@ -188,6 +191,16 @@ TEST_F(MiniGameFrame, KeyDuringATalkWaitIsAClickAndIsTakenAway) {
     panel.Destroy();
 }
 
+// The yes/no popup, where it last stood, lies wholly outside `r`.
+void ExpectAnswersClearOf(const CRect& r) {
+    CSurface picture;
+    CSize size{120, 92};
+    if (LoadArchiveImage(&picture, kYesNoPicture, 0)) size = CSize{picture.width, picture.height};
+    const CPoint p = GetPopupAnchor();
+    EXPECT_TRUE(p.x >= r.x + r.w || p.x + size.w <= r.x || p.y >= r.y + r.h || p.y + size.h <= r.y)
+        << p.x << "," << p.y << " over " << r.x << "," << r.y << " " << r.w << "x" << r.h;
+}
+
 // The question after an explanation ("要不要再聽一遍？") stays readable: the
 // answers, opened where they stood last over its balloon, stand beside it.
 TEST_F(MiniGameFrame, TheAnswersToTheExplanationsQuestionStandBesideItsBalloon) {
@@ -202,12 +215,7 @@ TEST_F(MiniGameFrame, TheAnswersToTheExplanationsQuestionStandBesideItsBalloon) 
     const CRect b{panel.balloon[0]->x, panel.balloon[0]->y, panel.balloon[0]->w, panel.balloon[0]->h};
     // The anchor asked for lies inside the balloon.
     ASSERT_TRUE(140 >= b.x && 140 < b.x + b.w && 50 >= b.y && 50 < b.y + b.h);
-    CSurface picture;
-    CSize size{120, 92};
-    if (LoadArchiveImage(&picture, kYesNoPicture, 0)) size = CSize{picture.width, picture.height};
-    const CPoint p = GetPopupAnchor();
-    EXPECT_TRUE(p.x >= b.x + b.w || p.x + size.w <= b.x || p.y >= b.y + b.h || p.y + size.h <= b.y)
-        << p.x << "," << p.y << " over " << b.x << "," << b.y << " " << b.w << "x" << b.h;
+    ExpectAnswersClearOf(b);
     panel.DetachAll();
     panel.Destroy();
 }
@@ -229,6 +237,36 @@ TEST_F(MiniGameFrame, TheRepeatAndClosingLinesCanWaitForAClick) {
     EXPECT_TRUE(panel.balloon[0]->bIsVisible());
     panel.DetachAll();
     panel.Destroy();
+}
+
+// The keeper's question after the haggle's explanation, asked in the talk
+// window, stays readable too: the answers opened over its box stand beside it.
+TEST_F(MiniGameFrame, TheAnswersToTheHagglesQuestionStandBesideTheTalkWindow) {
+    // The answers open under the mouse, which the player left on the text.
+    g_Shell.SetOptions(0);
+    const CRect box{392, 490, 400, 104};
+    const CPoint onText{box.x + 100, box.y + 30};
+    // The start menu opens under the mouse: its second item, the
+    // explanation, is chosen; eight lines are clicked through by keys while
+    // the mouse rests on the text; the question is looked at and answered
+    // no; the closing line is clicked away.
+    Script(At(10) + "move 300 300\n");
+    WaitTenths(5);
+    ASSERT_EQ(ui->GetMousePos().x, 300);
+    uint64_t t = 300;
+    std::string script = Click(t, 300, 346);
+    for (int line = 0; line < 8; ++line) script += At(t += 400) + "key 13\n";
+    script += At(t - 200) + "move " + std::to_string(onText.x) + " " + std::to_string(onText.y) + "\n";
+    script += At(t += 400) + "capture haggle-explanation-question\n";
+    script += At(t += 100) + "key 27\n";
+    script += At(t += 400) + "key 13\n";
+    Script(script);
+    CHaggleScene scene;
+    scene.Explain();
+    g_MessageWindow.End();
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    ASSERT_EQ(ui->GetMousePos().x, onText.x);
+    ExpectAnswersClearOf(box);
 }
 
 // The name plate beside a portrait names whoever sits there: an officer, a

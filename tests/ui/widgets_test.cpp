@@ -153,9 +153,7 @@ TEST_F(Widgets, EveryPressStyleTakesATap) {
     const struct {
         const char* style;
         uint8_t flags;
-    } cases[] = {{"push", 0},
-                 {"auto-repeat", CSpriteButton::kAutoRepeat},
-                 {"toggle", CSpriteButton::kTogglePress}};
+    } cases[] = {{"push", 0}, {"auto-repeat", CSpriteButton::kAutoRepeat}, {"toggle", CSpriteButton::kTogglePress}};
     for (const auto& c : cases) {
         Dialog dialog;
         dialog.Create(1, 10, CRect{0, 0, 800, 600}, nullptr, 0);
