@@ -47,7 +47,7 @@ int CPerson::nGetAbility(int i) const {
 
 int GetTitleAbilityBonus(int person, int ability) {
     if (person < 0 || person >= CORE_PERSON_COUNT) return 0;
-    const CPerson& p = GetPerson(person);
+    const CPerson& p = GetPersonOrTownspersonById(person);
     int best = 0;
     for (int t = 0; t < TITLE_COUNT; ++t) {
         if (!p.HoldsTitle(t)) continue;

@@ -9,6 +9,7 @@
 #include "world/calendar.h"
 #include "world/faction.h"
 #include "world/house_tables.h"
+#include "world/job_types.h"
 #include "world/person.h"
 #include "world/person_table.h"
 #include "world/place.h"
@@ -43,6 +44,30 @@ protected:
     static constexpr int kWanderer = 534;
     CTalkRecorder talk;
 };
+
+TEST_F(Gates, OnlyAWorkUnderWayMakesItsPersonTheCommissionTarget) {
+    int kind = -1;
+    for (int k = 0; k < 256 && kind < 0; ++k) {
+        const CommissionKindRecord* r = GetCommissionKindRecord(k);
+        if (r && (r->target & 0x0F) == 4) kind = k;
+    }
+    ASSERT_GE(kind, 0);
+    constexpr int kTarget = 5;
+    CProtagonist& me = GetProtagonistTable();
+    me.State().workKind = static_cast<uint8_t>(kind);
+    me.State().workTarget = kTarget;
+    struct Case {
+        int status, target;
+    };
+    const Case cases[] = {{0, 0}, {1, 1}, {2, 0}, {3, 1}};
+    for (const Case& c : cases) {
+        me.SetWorkStatus(c.status);
+        ASSERT_EQ(me.GetWorkStatus(), c.status);
+        EXPECT_EQ(IsProtagonistCommissionTarget(kTarget), c.target) << "work status " << c.status;
+        EXPECT_EQ(IsProtagonistCommissionTarget(kTarget + 1), 0) << "work status " << c.status;
+    }
+    me.ClearWork();
+}
 
 TEST_F(Gates, ABribeOfTenTensAlwaysWorksAndOneTenOneTimeInTen) {
     int worked = 0;

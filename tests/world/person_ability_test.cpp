@@ -72,6 +72,8 @@ TEST_F(PersonAbilityTest, TheBestOfTitlesAndItemsRaisesTheBaseAbility) {
         {"title and item: the title is larger", 1, false, {{5, 2, 7}}, {{2, 5}, {2, 3}}, 7, 5, 7},
         {"title and item: the item is larger", 1, false, {{5, 2, 3}}, {{2, 9}}, 3, 9, 9},
         {"ill: the base is halved, the bonus is not", 1, true, {{5, 2, 6}}, {}, 6, 0, 6},
+        {"a townsperson's own title", 1000, false, {{5, 2, 7}}, {}, 7, 0, 7},
+        {"the last townsperson's own title", 1059, false, {{62, 2, 4}}, {}, 4, 0, 4},
         {"a generic opponent gains nothing from what he owns", 1060, false, {}, {{2, 8}}, 0, 8, 0},
     };
     for (const AbilityCase& c : cases) {
@@ -80,6 +82,7 @@ TEST_F(PersonAbilityTest, TheBestOfTitlesAndItemsRaisesTheBaseAbility) {
         ASSERT_EQ(p.GetId(), c.person) << c.what;
         for (int t = 0; t < TITLE_COUNT; ++t) {
             p.SetHoldsTitle(t, 0);
+            GetAnyPersonById(0).SetHoldsTitle(t, 0);
             g_titles[t].effect = 0;
         }
         p.SetBaseAbility(2, 61);

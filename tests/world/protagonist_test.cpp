@@ -294,6 +294,32 @@ TEST_F(Protagonist, AnEscortLeavesWhenItsCountdownRunsOut) {
     g_LandMap.FreeCells();
 }
 
+TEST_F(Protagonist, FastForwardCostsHealthUnlessTheWorkOfKindSevenIsUnderWay) {
+    struct Case {
+        int kind, status, fastForward, health;
+    };
+    const Case cases[] = {
+        {7, 0, 1, 89}, {7, 1, 1, 90}, {7, 2, 1, 89}, {7, 3, 1, 90},
+        {6, 1, 1, 89}, {6, 3, 1, 89}, {7, 2, 0, 90}, {7, 0, 0, 90},
+    };
+    for (const Case& c : cases) {
+        CProtagonist& p = State();
+        p.State().workKind = static_cast<uint8_t>(c.kind);
+        p.SetWorkStatus(c.status);
+        p.State().workDaysLeft = 20;
+        p.SetHealth(90);
+        ASSERT_EQ(p.GetHealth(), 90);
+        ASSERT_EQ(p.GetWorkStatus(), c.status);
+        StartDay(3, 5);
+        g_World.CWorldHeader::Record().fastForward = static_cast<uint8_t>(c.fastForward);
+        p.DailyUpdate();
+        EXPECT_EQ(p.GetHealth(), c.health)
+            << "kind " << c.kind << " status " << c.status << " fast-forward " << c.fastForward;
+    }
+    g_World.CWorldHeader::Record().fastForward = 0;
+    State().ClearWork();
+}
+
 TEST_F(Protagonist, HouseProjectsAgentsAndMembersKeepTheirCaps) {
     CProtagonist& p = State();
     p.ResetHouse();
