@@ -12,6 +12,7 @@
 #include "sim/job_system.h"
 #include "ui/error_box.h"
 #include "ui/message_text.h"
+#include "ui/message_window.h"
 #include "world/calendar.h"
 #include "world/faction.h"
 #include "world/job_types.h"
@@ -119,6 +120,7 @@ void CPerson::SetClass(int cls, int redraw, int notify) {
             if (!wasTop && GetFactionKind() == FACTION_KIND_FORCE && notify) {
                 g_MessageText.SetPersonArg(static_cast<uint32_t>(GetSuperiorId()), 2);
                 WorldNotice(NOTICE_CLASS_LOST);
+                g_MessageWindow.End();
             }
         }
     }

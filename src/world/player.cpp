@@ -25,6 +25,7 @@
 #include "world/house_tables.h"
 #include "world/item_table.h"
 #include "world/job_types.h"
+#include "world/labels.h"
 #include "world/land_map.h"
 #include "world/person_table.h"
 #include "world/place.h"
@@ -286,7 +287,11 @@ void ChangeProtagonistMerit(int d, int closeTalk) {
     if (d >= 0) me.nAddOwnMerit(d);
     else me.SubOwnMerit(-d);
     int change = me.GetOwnMerit() - before;
-    if (change != 0) AnnounceProtagonistChange(change > 0 ? 121 : 122, change);
+    if (change != 0) {
+        // The gain and loss texts name what changed.
+        g_MessageText.SetStringArg(Big5C("功勳值"), 0);
+        AnnounceProtagonistChange(change > 0 ? 121 : 122, change);
+    }
     if (closeTalk) g_MessageWindow.End();
 }
 
@@ -297,7 +302,10 @@ void ChangeProtagonistAbility(int i, int d, int closeTalk) {
     int after = d >= 0 ? std::min(before + d, 100) : std::max(before + d, 1);
     me.SetBaseAbility(i, after);
     int change = me.GetBaseAbility(i) - before;
-    if (change != 0) AnnounceProtagonistChange(change > 0 ? 140 : 141, change);
+    if (change != 0) {
+        g_MessageText.SetStringArg(GetAbilityName(i), 0);
+        AnnounceProtagonistChange(change > 0 ? 140 : 141, change);
+    }
     if (closeTalk) g_MessageWindow.End();
 }
 

@@ -29,8 +29,8 @@ constexpr SampleText kSampleTexts[] = {
     // and the debt collection
     {0, ""},
     {1, ""},
-    {3, "p2 n0"},
-    {4, "p2 n0"},
+    {3, "p2 s0 n0"},
+    {4, "p2 s0 n0"},
     {7, "s0 n0"},
     {529, "s0 n0"},
     {6, "i0"},
@@ -96,6 +96,8 @@ constexpr SampleText kSampleTexts[] = {
     {10338, "pl0 pl1 f0 n0"},
     {10339, "pl0 pl1 f0"},
     {10340, "pl0 g0"},
+    // a student of the protagonist's school who is lost
+    {10337, "p2"},
     // the succession of the protagonist's lord
     {10204, "p3"},
     {10205, ""},

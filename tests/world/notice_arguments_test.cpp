@@ -135,6 +135,20 @@ TEST_F(NoticeArguments, EachNoticeNamesWhatItsCallerSet) {
              ChangeProtagonistMerit(-30, 0);
              return std::vector<Expected>{{4, {GetPerson(kMe).GetFullName(), "30"}}};
          }},
+        {"an ability rises",
+         [] {
+             GetProtagonist().SetBaseAbility(2, 50);
+             ChangeProtagonistAbility(2, 5, 0);
+             EXPECT_EQ(GetProtagonist().GetBaseAbility(2), 55);
+             return std::vector<Expected>{{3, {GetPerson(kMe).GetFullName(), GetAbilityName(2), "5"}}};
+         }},
+        {"an ability falls",
+         [] {
+             GetProtagonist().SetBaseAbility(3, 50);
+             ChangeProtagonistAbility(3, -7, 0);
+             EXPECT_EQ(GetProtagonist().GetBaseAbility(3), 43);
+             return std::vector<Expected>{{4, {GetPerson(kMe).GetFullName(), GetAbilityName(3), "7"}}};
+         }},
         {"a skill rises",
          [] {
              GetPerson(kMe).SetSkillLevel(2, 1);

@@ -22,8 +22,8 @@ struct Told {
     int kind, message;
     uint64_t at;
 };
-std::vector<Told> g_told;
-void Record(int kind, int, int message, int) { g_told.push_back({kind, message, plat::headless::Now()}); }
+std::vector<Told> g_boardTold;
+void Record(int kind, int, int message, int) { g_boardTold.push_back({kind, message, plat::headless::Now()}); }
 
 class RankingBoardTest : public SampleScreenTest {
 protected:
@@ -44,7 +44,7 @@ protected:
         g_Shell.SetProtagonistId(me_);
         GetPerson(me_).SetClassBits(6);
         GetProtagonistTable().SetStoryFlag(3, 0);
-        g_told.clear();
+        g_boardTold.clear();
         SetWorldNoticeObserver(Record);
     }
     void TearDown() override {
@@ -87,22 +87,22 @@ TEST_F(RankingBoardTest, TheNewYearAnnouncementWaitsForThePlayerAtEachLine) {
     Script(At(300) + "key 13\n" + At(600) + "key 13\n" + At(900) + "key 13\n");
     AnnounceRankingBoard();
     g_MessageWindow.End();
-    ASSERT_EQ(g_told.size(), 3u);
-    EXPECT_EQ(g_told[0].message, 10108);
-    EXPECT_EQ(g_told[1].message, 10109);
-    EXPECT_EQ(g_told[2].message, 10110);
+    ASSERT_EQ(g_boardTold.size(), 3u);
+    EXPECT_EQ(g_boardTold[0].message, 10108);
+    EXPECT_EQ(g_boardTold[1].message, 10109);
+    EXPECT_EQ(g_boardTold[2].message, 10110);
     // The second line came only after the first had been read.
-    EXPECT_GE(g_told[2].at - g_told[1].at, 250u);
+    EXPECT_GE(g_boardTold[2].at - g_boardTold[1].at, 250u);
     EXPECT_EQ(GetProtagonistTable().IsStoryFlagSet(3), 1);
 
     // In the second month the announced board keeps its places, its values cleared.
     GetRankingBoard().GetEntry(2).SetValue(500);
-    g_told.clear();
+    g_boardTold.clear();
     Script(At(300) + "key 13\n" + At(600) + "key 13\n");
     SettleRankingBoard();
     g_MessageWindow.End();
-    ASSERT_EQ(g_told.size(), 2u);
-    EXPECT_EQ(g_told[1].message, 10111);
+    ASSERT_EQ(g_boardTold.size(), 2u);
+    EXPECT_EQ(g_boardTold[1].message, 10111);
     EXPECT_EQ(GetRankingBoard().GetEntry(2).GetValue(), 0);
     EXPECT_EQ(GetRankingBoard().GetEntry(0).GetPersonId(), me_);
     EXPECT_EQ(GetProtagonistTable().IsStoryFlagSet(3), 0);
@@ -113,7 +113,7 @@ TEST_F(RankingBoardTest, APromotedRivalEndsTheAnnouncement) {
     ASSERT_EQ(GetRankingBoard().Rebuild(), 1);
     GetPerson(rivals[0]).SetClassBits(8);
     AnnounceRankingBoard();
-    EXPECT_TRUE(g_told.empty());
+    EXPECT_TRUE(g_boardTold.empty());
     EXPECT_EQ(GetProtagonistTable().IsStoryFlagSet(3), 0);
     // Out of classes 6 and 7 the second month empties the board.
     GetPerson(me_).SetClassBits(5);
