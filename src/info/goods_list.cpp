@@ -45,7 +45,7 @@ bool Seen(uint32_t g) { return ValidGoods(g) && GetProtagonistTable().IsGoodsSee
 
 // The goods the protagonist's job under way or his active commission aims at.
 bool IsProtagonistGoodsTarget(int goods) {
-    if (IsProtagonistJobTarget(kGoodsTargetKind, goods)) return true;
+    if (IsProtagonistJobDirectTarget(kGoodsTargetKind, goods)) return true;
     const CProtagonist& me = GetProtagonistTable();
     if (me.GetWorkStatus() != 1) return false;
     const CommissionKindRecord* row = GetCommissionKindRecord(me.GetWorkKind());

@@ -53,7 +53,7 @@ bool IsProtagonistItemTarget(int item) {
     const int me = GetProtagonistId();
     if (!bIsPersonId(me)) return false;
     CPerson& p = GetPerson(me);
-    if (p.GetJobType() != kEventOrderJob && IsProtagonistJobTarget(kItemTargetKind, item)) return true;
+    if (p.GetJobType() != kEventOrderJob && IsProtagonistJobDirectTarget(kItemTargetKind, item)) return true;
     const ProtagonistRecord& w = GetProtagonistTable().State();
     if (GetProtagonistTable().GetWorkStatus() != 1) return false;
     const CommissionKindRecord* row = GetCommissionKindRecord(w.workKind);

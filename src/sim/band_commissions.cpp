@@ -107,15 +107,62 @@ bool StartCoastalRaid(int band, int force, CPerson& head, const uint32_t* castle
 
 }  // namespace
 
-int IsProtagonistJobTarget(int kind, int id) {
+namespace {
+
+constexpr int JOB_TARGET_NONE = -1;
+
+// The protagonist's job under way (status 1 or 2) of a real job type, or null.
+CPerson* ProtagonistJobUnderWay() {
     const int me = GetProtagonistId();
-    if (!bIsPersonId(me)) return 0;
+    if (!bIsPersonId(me)) return nullptr;
     CPerson& p = GetPerson(me);
     const int status = p.GetJobStatus();
-    if (status != 1 && status != 2) return 0;
+    if (status != 1 && status != 2) return nullptr;
     const int type = p.GetJobType();
-    if (type < 0 || type >= JOB_TYPE_COUNT) return 0;
-    return GetJobTypeTargetKind(GetJobTypeRecord(type)) == kind && p.GetJobTarget() == id ? 1 : 0;
+    if (type < 0 || type >= JOB_TYPE_COUNT) return nullptr;
+    return &p;
+}
+
+// What a job of the target kind holds in its target and second target, as
+// the kind of the thing named there (0 nothing, 4 a person, 6 an item ...).
+struct TargetSlots {
+    int main;
+    int second;
+};
+
+TargetSlots SlotsOfTargetKind(int group) {
+    switch (group) {
+        case 10: return {TARGET_KIND_PLACE, 7};
+        case 11: return {4, 6};
+        case 12: return {TARGET_KIND_PLACE, 4};
+        case 14: return {3, TARGET_KIND_ROUTE};
+        case 15: return {0, 6};
+        default: return {group, 0};
+    }
+}
+
+// The protagonist's job target that holds a thing of the kind: the target or
+// the second target by his job's target kind, or JOB_TARGET_NONE.
+int ProtagonistJobTargetOfKind(int kind) {
+    CPerson* p = ProtagonistJobUnderWay();
+    if (!p || kind < 1 || kind > 13) return JOB_TARGET_NONE;
+    const int group = GetJobTypeTargetKind(GetJobTypeRecord(p->GetJobType()));
+    const TargetSlots slots = SlotsOfTargetKind(group);
+    if (slots.main == kind || (kind >= 10 && group == kind)) return p->GetJobTarget();
+    if (slots.second == kind) return p->GetJobSecondTarget();
+    return JOB_TARGET_NONE;
+}
+
+}  // namespace
+
+int IsProtagonistJobTarget(int kind, int id) {
+    const int target = ProtagonistJobTargetOfKind(kind);
+    return target != JOB_TARGET_NONE && target == id ? 1 : 0;
+}
+
+int IsProtagonistJobDirectTarget(int kind, int id) {
+    const CPerson* p = ProtagonistJobUnderWay();
+    return p && GetJobTypeTargetKind(GetJobTypeRecord(p->GetJobType())) == kind && p->GetJobTarget() == id ? 1 : 0;
 }
 
 uint32_t bIsPatronForBand(int x, int f) {

@@ -10,9 +10,13 @@
 class CPerson;
 class CTradeRoute;
 
-// 1 when the protagonist's job under way is aimed at the id as a target of
-// that kind (2 a place, 3 a faction, 8 a trade route ...).
+// 1 when the protagonist's job under way is aimed at the id as a thing of
+// that kind (2 a place, 3 a faction, 4 a person, 8 a trade route ...), in its
+// target or second target as its job type's target kind places it.
 int IsProtagonistJobTarget(int kind, int id);
+// 1 when the protagonist's job under way is of a job type of exactly that
+// target kind and its target (not the second target) is the id.
+int IsProtagonistJobDirectTarget(int kind, int id);
 
 void SeekPatronCommission(int band);
 // Faction query callbacks: a usable patron of the band (1) or not (0); how

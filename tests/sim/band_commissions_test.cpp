@@ -287,4 +287,53 @@ TEST_F(BandCommissions, ABandServingTheProtagonistsFactionSeeksNoPatron) {
     SetUp();
 }
 
+// The first job type whose rows aim at the target kind.
+int FirstJobTypeOfTargetKind(int group) {
+    for (int t = 0; t < JOB_TYPE_COUNT; ++t)
+        if (GetJobTypeTargetKind(GetJobTypeRecord(t)) == group) return t;
+    return -1;
+}
+
+TEST_F(BandCommissions, TheProtagonistsJobTargetIsReadByWhatEachTargetHolds) {
+    constexpr int kMain = 20;
+    constexpr int kSecond = 30;
+    struct Case {
+        int group;  // target kind of the protagonist's job type
+        int kind;   // target kind asked about
+        bool main;  // true: the target holds it; false: the second target
+        int status;
+        bool hit;
+    };
+    const Case cases[] = {
+        {4, 4, true, 2, true},    {11, 4, true, 2, true},   {12, 4, false, 2, true},  {12, 4, true, 2, false},
+        {11, 4, false, 2, false}, {2, 2, true, 1, true},    {10, 2, true, 2, true},   {12, 2, true, 2, true},
+        {12, 12, true, 2, true},  {10, 7, false, 2, true},  {7, 7, true, 2, true},    {11, 6, false, 2, true},
+        {15, 6, false, 2, true},  {6, 6, true, 2, true},    {14, 3, true, 2, true},   {14, 8, false, 2, true},
+        {3, 3, true, 2, true},    {2, 3, true, 2, false},   {4, 4, true, 3, false},   {12, 4, false, 0, false},
+    };
+    const int me = GetFactionById(0).GetHeadId();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "group " << c.group << " kind " << c.kind << " main " << c.main
+                                        << " status " << c.status);
+        g_Shell.SetProtagonistId(me);
+        const int type = FirstJobTypeOfTargetKind(c.group);
+        ASSERT_GE(type, 0);
+        CPerson& p = GetPerson(me);
+        p.StartJob(type, PERSON_NONE, kMain, kSecond, 0, PERSON_NONE);
+        p.SetJobTarget(kMain);
+        p.SetJobSecondTarget(kSecond);
+        p.SetJobStatus(c.status);
+        ASSERT_EQ(p.GetJobStatus(), c.status);
+        ASSERT_EQ(p.GetJobType(), type);
+        EXPECT_EQ(IsProtagonistJobTarget(c.kind, c.main ? kMain : kSecond), c.hit ? 1 : 0);
+        // The lists that mark a job's own target take only its target, and
+        // only for a job type of exactly that kind.
+        const bool direct = c.group == c.kind && c.main && (c.status == 1 || c.status == 2);
+        EXPECT_EQ(IsProtagonistJobDirectTarget(c.kind, c.main ? kMain : kSecond), direct ? 1 : 0);
+        if (c.hit) {
+            EXPECT_EQ(IsProtagonistJobTarget(c.kind, c.main ? kSecond : kMain), 0);
+        }
+    }
+}
+
 }  // namespace
