@@ -132,12 +132,12 @@ struct TargetSlots {
 
 TargetSlots SlotsOfTargetKind(int group) {
     switch (group) {
-        case 10: return {TARGET_KIND_PLACE, 7};
-        case 11: return {4, 6};
-        case 12: return {TARGET_KIND_PLACE, 4};
-        case 14: return {3, TARGET_KIND_ROUTE};
-        case 15: return {0, 6};
-        default: return {group, 0};
+    case 10: return {TARGET_KIND_PLACE, 7};
+    case 11: return {4, 6};
+    case 12: return {TARGET_KIND_PLACE, 4};
+    case 14: return {3, TARGET_KIND_ROUTE};
+    case 15: return {0, 6};
+    default: return {group, 0};
     }
 }
 

@@ -305,16 +305,16 @@ TEST_F(BandCommissions, TheProtagonistsJobTargetIsReadByWhatEachTargetHolds) {
         bool hit;
     };
     const Case cases[] = {
-        {4, 4, true, 2, true},    {11, 4, true, 2, true},   {12, 4, false, 2, true},  {12, 4, true, 2, false},
-        {11, 4, false, 2, false}, {2, 2, true, 1, true},    {10, 2, true, 2, true},   {12, 2, true, 2, true},
-        {12, 12, true, 2, true},  {10, 7, false, 2, true},  {7, 7, true, 2, true},    {11, 6, false, 2, true},
-        {15, 6, false, 2, true},  {6, 6, true, 2, true},    {14, 3, true, 2, true},   {14, 8, false, 2, true},
-        {3, 3, true, 2, true},    {2, 3, true, 2, false},   {4, 4, true, 3, false},   {12, 4, false, 0, false},
+        {4, 4, true, 2, true},    {11, 4, true, 2, true},  {12, 4, false, 2, true}, {12, 4, true, 2, false},
+        {11, 4, false, 2, false}, {2, 2, true, 1, true},   {10, 2, true, 2, true},  {12, 2, true, 2, true},
+        {12, 12, true, 2, true},  {10, 7, false, 2, true}, {7, 7, true, 2, true},   {11, 6, false, 2, true},
+        {15, 6, false, 2, true},  {6, 6, true, 2, true},   {14, 3, true, 2, true},  {14, 8, false, 2, true},
+        {3, 3, true, 2, true},    {2, 3, true, 2, false},  {4, 4, true, 3, false},  {12, 4, false, 0, false},
     };
     const int me = GetFactionById(0).GetHeadId();
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "group " << c.group << " kind " << c.kind << " main " << c.main
-                                        << " status " << c.status);
+        SCOPED_TRACE(testing::Message() << "group " << c.group << " kind " << c.kind << " main " << c.main << " status "
+                                        << c.status);
         g_Shell.SetProtagonistId(me);
         const int type = FirstJobTypeOfTargetKind(c.group);
         ASSERT_GE(type, 0);
