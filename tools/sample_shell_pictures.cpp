@@ -6,7 +6,8 @@
 //   bgband ID HEIGHT COLOUR        a strip of 9 frames of 800 x HEIGHT (8-bit)
 //   titleplate ID WxH COLOUR       the shell screens' title plate
 //   titleprompt ID TEXT            the title screen's pulsing prompt
-//   titleband ID WxH COLOUR        a band that scrolls along the title screen
+//   titleband ID WxH COLOUR [TOP]  a band that scrolls along the title screen,
+//                                  its strip from row TOP down
 //   petal ID SIZE COLOUR           a falling petal of the title screens
 //   titlescene ID WxH              the title screen's band of hills over the sea
 //   titlepicture ID TITLE          the title screen's frame around that band
@@ -358,18 +359,23 @@ void PaintTitlePrompt(const std::vector<std::string>& w, const AddPicture& add) 
 }
 
 void PaintTitleBand(const std::vector<std::string>& w, const AddPicture& add) {
-    Need(w, 4, "titleband ID WxH COLOUR");
+    Need(w, 4, "titleband ID WxH COLOUR [TOP]");
     uint32_t width = 0, height = 0;
     Size(w[2], width, height);
     const Rgba base = ParseColour(w[3]);
+    // The strip may lie lower in its picture, leaving its top rows clear
+    // (the bottom band passes below the prompt).
+    const uint32_t top = w.size() >= 5 && w[4] != "lz" ? Id(w[4]) : 0;
+    if (top >= height) throw std::runtime_error("titleband: TOP below the picture");
+    const double strip = height - top;
     Canvas c(width, height);
-    for (uint32_t y = 0; y < height; ++y)
+    for (uint32_t y = top; y < height; ++y)
         for (uint32_t x = 0; x < width; ++x) {
             // Curled clouds: a wave along the band, thicker in the middle.
-            const double wave = std::sin(x / 23.0) * height / 4.0 + height / 2.0;
-            const double d = std::fabs(static_cast<double>(y) - wave);
-            const double n = Noise(x / 10.0, y / 5.0, Id(w[1]), 0, 2);
-            if (d < height / 3.0 + 3 * n) {
+            const double wave = std::sin(x / 23.0) * strip / 4.0 + strip / 2.0;
+            const double d = std::fabs(static_cast<double>(y - top) - wave);
+            const double n = Noise(x / 10.0, (y - top) / 5.0, Id(w[1]), 0, 2);
+            if (d < strip / 3.0 + 3 * n) {
                 Rgba p = Shade(base, 0.8 + 0.35 * n);
                 p.a = 255;
                 c.At(x, y) = p;

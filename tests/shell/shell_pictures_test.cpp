@@ -21,6 +21,7 @@
 #include "world/place.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -71,6 +72,37 @@ TEST_F(ShellPictures, ThePromptPulsesFromFullToHalfAndBackIn24Ticks) {
     EXPECT_EQ(pulse.Tick(), 0u);
     pulse.Detach();
     pulse.Reset();
+}
+
+// The rows of the screen a picture placed at top covers with a drawn pixel.
+std::pair<int, int> DrawnRows(const CSurface& s, int top) {
+    int first = -1, last = -1;
+    for (int y = 0; y < s.height; ++y)
+        for (int x = 0; x < s.width; ++x)
+            if (!s.bIsKeyPixel(CPoint{x, y})) {
+                if (first < 0) first = top + y;
+                last = top + y;
+                break;
+            }
+    return {first, last};
+}
+
+// The prompt pulses over the bottom band as it scrolls by: the band's paper
+// passes under the prompt's words, never through them.
+TEST_F(ShellPictures, TheBottomBandPassesBelowThePrompt) {
+    CSurface prompt, band;
+    ASSERT_EQ(LoadArchiveImage(&prompt, 0, 0), 1);
+    ASSERT_EQ(LoadArchiveImage(&band, 2, 0), 1);
+    if (prompt.Format() == kFormat8) prompt.SetColourKey8(0);
+    if (band.Format() == kFormat8) band.SetColourKey8(0);
+    ASSERT_TRUE(prompt.HasKey() && band.HasKey()) << "both pictures have their see-through pixels keyed";
+    const auto [promptTop, promptBottom] = DrawnRows(prompt, 471);
+    const auto [bandTop, bandBottom] = DrawnRows(band, 486);
+    ASSERT_GE(promptTop, 471) << "the prompt draws nothing";
+    ASSERT_GE(bandTop, 486) << "the band draws nothing";
+    EXPECT_GT(bandTop, promptBottom) << "prompt rows " << promptTop << ".." << promptBottom << ", band rows " << bandTop
+                                     << ".." << bandBottom;
+    EXPECT_LT(bandBottom, 600);
 }
 
 TEST_F(ShellPictures, AFallingPictureRespawnsOnlyOnceBelowItsArea) {

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -48,6 +49,23 @@ TEST(ItemPictures, ForgedPiecesAndMadeUtensilsShowTheirOwnPictures) {
     // the fixed items shows a tea caddy, bowl, vase or scoop.
     for (int style = 0; style < 13; ++style)
         EXPECT_EQ(kit::ItemPictureKind(static_cast<uint32_t>(GetUtensilPicture(style))), -1) << style;
+}
+
+// A shop lists its goods by name side by side: two fixed items of one name
+// (a cold powder of one grade at two prices) leave the player no way to
+// tell them apart.
+TEST(ItemPictures, NoTwoFixedItemsShareAName) {
+    std::ifstream in(std::string(TESSALY_SOURCE_DIR) + "/data/sample/world/items.csv", std::ios::binary);
+    ASSERT_TRUE(in);
+    std::map<std::string, std::string> firstId;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        const std::vector<std::string> f = Fields(line);
+        ASSERT_GE(f.size(), 2u) << line;
+        const auto [at, fresh] = firstId.emplace(f[1], f[0]);
+        EXPECT_TRUE(fresh) << f[1] << ": items " << at->second << " and " << f[0];
+    }
+    EXPECT_FALSE(firstId.empty());
 }
 
 }  // namespace
