@@ -14,6 +14,7 @@
 #include "world/player.h"
 #include "world/protagonist.h"
 #include "world/queries.h"
+#include "world/route_search.h"
 #include "world/world_data.h"
 
 #include <algorithm>
@@ -400,7 +401,7 @@ int CFightRecord::nChooseStyle(int slot) {
     if (slot == 1) {
         CPerson& me = PersonOf(GetProtagonistId());
         if ((me.HasJob(34) || me.HasJob(65)) && ((me.GetStatusWord() >> 15) & 3) != 3 && GetLevel(1) < 3) return 0;
-        if (GetProtagonistTable().IsDoingWork(10) && GetProtagonistTable().GetWorkStatus() != 2) return 0;
+        if (IsProtagonistOnWork10()) return 0;
     }
     switch (GetSlotWeaponKind(slot)) {
     case 0:

@@ -739,7 +739,7 @@ void CProtagonist::DailyUpdate() {
     if (s.workDaysLeft) --s.workDaysLeft;
     const WorldHeaderRecord& h = GetWorld().CWorldHeader::Record();
     if (h.quarter != 0) return;
-    const bool kindSevenUnderWay = IsDoingWork(7) && GetWorkStatus() != 2;
+    const bool kindSevenUnderWay = IsDoingWork(7) && !IsWorkDone(7);
     if (h.fastForward == 1 && !kindSevenUnderWay) ReduceProtagonistHealth(1);
     if (HasOwnFaction() && (s.houseFlags & 0x08)) {
         // The period is settled away from the place view and the facilities.
