@@ -79,7 +79,11 @@ void CImageLibrary::CloseAll() {
 void CImageLibrary::OpenFolder(const std::string& dir, const std::vector<std::string>* skip,
                                std::vector<std::string>* names, const char* shownFolder) {
     std::vector<std::string> struck = skip ? *skip : std::vector<std::string>{};
-    // An archive left out is named to the player: its pictures will be missing.
+    // An archive left out (a file that will not open, a short or damaged one,
+    // or a folder named like an archive) is not passed over in silence, as
+    // it once was: it is named to the player once, in a box and the support
+    // log, since its pictures will be missing from every screen with no
+    // other word of why. The start still goes on with the archives that open.
     auto tell = [&](const std::string& name) {
         ReportUnreadableFileOnce("圖像檔案", shownFolder + name, "無法開啟、不完整或已損壞", "其中的圖像不會顯示");
     };

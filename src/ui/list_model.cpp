@@ -55,8 +55,10 @@ void CListModel::DrawTextCell(uint32_t row, uint32_t firstColumn, uint32_t cell,
     }
     // A cell's own colour stays in force for the cells after it in the row.
     if (colour < kNoCellColour) printer.SetColour(colour);
-    // A text wider than its column is cut at the column's edges rather than
-    // drawn over its neighbours; the last column may run on to the row's end.
+    // A text wider than its column is cut at the column's edges instead of
+    // running on past its right edge over the next column's text, which
+    // made both unreadable (a restricted route's notice over the
+    // land-or-sea column); the last column may still run on to the row's end.
     const int left = printer.rect.x + x;
     const int right = column + 1 < GetColumnCount() ? left + width * 8 : printer.rect.x + printer.rect.w;
     const CRect cellRect(left, printer.rect.y, right - left, printer.rect.h);

@@ -361,6 +361,9 @@ void CListView::Create(const CRect& outer, const CRect& rows, const ListViewPara
         AddChild(header.get());
     }
     DrawBackground(true);
+    // Where every row fits, the top row is set back to the first instead of
+    // being kept: a top row set past the end would hide the rows above it,
+    // and with nothing to scroll the player could never bring them back.
     if (rowCount >= VisibleRows()) topRow = std::min(topRow, rowCount - VisibleRows());
     else topRow = 0;
     vbar->position = topRow;

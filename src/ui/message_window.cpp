@@ -191,9 +191,13 @@ void CMessageWindow::End() {
     if (!bIsAttached()) CContainer::Attach();
     SetVisible(1);
     flags |= kWinEnabled;
-    // Hiding takes the container out of its layer; a closed conversation
-    // takes its pictures along, so that what was under the box shows again
-    // (and no later screen takes the box into its backdrop).
+    // Hiding takes the container out of its layer. Unlike a plain close,
+    // which leaves the last message's box, portrait, name plate and marker
+    // standing until the next conversation begins, these are taken off the
+    // screen here as well: a closed talk would otherwise stay over the scene
+    // after it is over, and a screen that copies the page for its backdrop
+    // (a dimmed copy under a banner, an event's background) would take the
+    // stale box into its picture.
     m_containerOnly = true;
     CContainer::Hide();
     m_containerOnly = false;

@@ -52,22 +52,27 @@ int32_t CalcLabelWidth(const char* text) {
     return (std::max(bytes - 4, 0) & ~1) * 8 + 56;
 }
 
-bool DrawPortraitIntoFaces(CSurface* faces, int person, bool fourFaces) {
-    if (!faces || !bIsAnyPersonId(person)) return false;
-    CSurface portrait;
-    if (!DrawPersonPortrait(&portrait, person, 0)) return false;
+void CopyPortraitIntoFaces(CSurface* faces, const CSurface& portrait, bool fourFaces) {
+    if (!faces) return;
     const CRect from(0, 0, kPortraitSize, kPortraitSize);
     if (!fourFaces) {
         const CRect to(5, 5, kPortraitSize, kPortraitSize);
-        faces->Blit(&portrait, &to, &from, 255);
-        return true;
+        faces->BlitWithAlpha(&portrait, &to, &from, 255);
+        return;
     }
     for (int k = 0; k < 4; ++k) {
         // The pressed face shows the portrait pushed in, 2 pixels right and down.
         const CPoint at = k == 1 ? CPoint{104, 7} : CPoint{kFrameWidth * k + 6, 5};
         const CRect to(at.x, at.y, kPortraitSize, kPortraitSize);
-        faces->Blit(&portrait, &to, &from, 255);
+        faces->BlitWithAlpha(&portrait, &to, &from, 255);
     }
+}
+
+bool DrawPortraitIntoFaces(CSurface* faces, int person, bool fourFaces) {
+    if (!faces || !bIsAnyPersonId(person)) return false;
+    CSurface portrait;
+    if (!DrawPersonPortrait(&portrait, person, 0)) return false;
+    CopyPortraitIntoFaces(faces, portrait, fourFaces);
     return true;
 }
 

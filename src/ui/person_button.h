@@ -20,9 +20,13 @@ std::string GetPersonNameOrUnknown(int person, int hideStrangers);
 // The plate width for a name: (max(bytes - 4, 0), lowest bit cleared) x 8 + 56.
 int32_t CalcLabelWidth(const char* text);
 
-// Copies the person's portrait into the faces of a frame surface: face k of
-// a four-face frame at (96k + 6, 5), the pressed one 2 pixels right and
-// down; a one-face frame's at (5, 5). False for no portrait.
+// Copies the 80 x 80 area of a portrait, with its alpha plane when it has
+// one, into the faces of a frame surface: face k of a four-face frame at
+// (96k + 6, 5), the pressed one 2 pixels right and down; a one-face frame's
+// at (5, 5).
+void CopyPortraitIntoFaces(CSurface* faces, const CSurface& portrait, bool fourFaces);
+// The person's portrait copied into the faces as above. False for no
+// portrait.
 bool DrawPortraitIntoFaces(CSurface* faces, int person, bool fourFaces);
 
 class CPortraitButton : public CSpriteButton {

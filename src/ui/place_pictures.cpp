@@ -36,11 +36,14 @@ int PersonClass(int person) {
     return GetPersonTable().GetAnyPerson(person).GetClass();
 }
 
-// Copies the picture whole (no key) at the origin of the 800 x 600 area.
-void CopyPictureWhole(CSurface* surface, uint32_t picture) {
+// Copies the picture at full opacity at the origin of the 800 x 600 area:
+// whole (no key), or with an 8-bit picture's colour index 0 left clear, so
+// that what the surface holds shows through there.
+void CopyPictureAtOrigin(CSurface* surface, uint32_t picture, bool whole) {
     CSurface copy;
     if (!g_ImageLibrary.LoadImageCopy(&copy, picture)) return;
-    copy.ClearColourKey();
+    if (whole) copy.ClearColourKey();
+    else if (copy.Format() == kFormat8) copy.SetColourKey8(0);
     const int x = (surface->width - 800) / 2, y = (surface->height - 600) / 2;
     const CRect dest{x, y, copy.width, copy.height};
     surface->Blit(&copy, &dest, nullptr, 255);
@@ -140,7 +143,7 @@ void DrawPlaceImageAlt(CSurface* surface, int place) { DrawPlaceImage(surface, p
 void DrawCentredImage(CSurface* surface, uint32_t kind, uint32_t picture, uint8_t dim) {
     if (!surface) return;
     Dim(surface, dim);
-    CopyPictureWhole(surface, picture);
+    CopyPictureAtOrigin(surface, picture, true);
     if (picture < kCouncilFirst || picture > kCouncilLast) DrawFacilityPlate(surface, kind, picture);
 }
 
@@ -148,7 +151,7 @@ void DrawFacilityPicture(CSurface* surface, uint32_t kind, int place, int person
     if (!surface) return;
     Dim(surface, dim);
     const uint32_t picture = GetFacilityPictureId(kind, place, person);
-    CopyPictureWhole(surface, picture);
+    CopyPictureAtOrigin(surface, picture, true);
     if (kind == 31 || kind == 32) return;
     DrawFacilityPlate(surface, kind, picture);
 }
@@ -178,11 +181,10 @@ void DrawFacilityPlate(CSurface* surface, uint32_t kind, uint32_t picture) {
         surface->BlitWithAlpha(&s, &dest, nullptr, 255);
         s.Free();
     };
-    if (n > 0) {
-        piece(FACILITY_STRIP_BASE, CRect{49, 432, 24, 8});
-        for (int i = 0; i < n; ++i) piece(FACILITY_STRIP_BASE + 1, CRect{49, 440 + 16 * i, 24, 16});
-        piece(FACILITY_STRIP_BASE + 2, CRect{49, 440 + 16 * n, 24, 8});
-    }
+    // The strip's caps stand even round a label of no characters.
+    piece(FACILITY_STRIP_BASE, CRect{49, 432, 24, 8});
+    for (int i = 0; i < n; ++i) piece(FACILITY_STRIP_BASE + 1, CRect{49, 440 + 16 * i, 24, 16});
+    piece(FACILITY_STRIP_BASE + 2, CRect{49, 440 + 16 * n, 24, 8});
     CTextPrinter printer(surface);
     DrawVerticalLabel(label, n, 10, 432, printer);
 }
@@ -223,7 +225,8 @@ void ShowBannerOverlay(uint32_t n) {
     window->Attach();
     CSurface* s = window->OwnedSurface();
     CopyScreenPage(s, shownPage, 128);
-    CopyPictureWhole(s, FACILITY_BANNER_BASE + n);
+    // The banner keeps its clear part: the dimmed screen stays seen around it.
+    CopyPictureAtOrigin(s, FACILITY_BANNER_BASE + n, false);
     s->SetDirty(1);
     g_BannerOverlay.Hold(window);
 }

@@ -1,5 +1,6 @@
-// The title screens' moving pictures, the background layer's title plate and
-// a facility backdrop with its name plate, on the sample pictures.
+// The title screens' moving pictures, the background layer's title plate, a
+// facility backdrop with its name plate and the banner overlay, on the sample
+// pictures.
 #include "engine/big5.h"
 #include "engine/surface.h"
 #include "shell/background_layer.h"
@@ -257,6 +258,93 @@ TEST_F(FacilityBackdrops, TheOwnHomeOfAManWithoutAMasterIsThePlainHouse) {
     me.SetClassBits(19);
     EXPECT_EQ(GetFacilityPictureId(33, 180, 517), 0x1001501Bu);
     g_Shell.SetProtagonistId(PERSON_NONE);
+}
+
+// The name strip's caps stand round the label's characters, and round no
+// characters at all for a kind without a label (the caps then touch).
+TEST_F(ShellPictures, TheNameStripKeepsItsCapsForAnEmptyLabel) {
+    const struct {
+        uint32_t kind, plate;
+        int characters;
+    } cases[] = {{39, FACILITY_PLATE_NONE_LABEL, 0}, {3, FACILITY_PLATE_BASE + 3, 2}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(static_cast<int>(std::strlen(GetFacilityLabel(c.kind))), 2 * c.characters) << c.kind;
+        auto drawn = MakeSurface(kFormat555, 800, 600);
+        drawn->FillRect(nullptr, 0x1234);
+        DrawFacilityPlate(drawn.get(), c.kind, FACILITY_PICTURE_BASE);
+        // The plate alone, and the plate with the two caps where they belong.
+        auto plateOnly = MakeSurface(kFormat555, 800, 600);
+        plateOnly->FillRect(nullptr, 0x1234);
+        CSurface plate;
+        ASSERT_EQ(g_ImageLibrary.LoadImageCopy(&plate, c.plate), 1);
+        plate.SetColourKey8(0);
+        const CRect plateRect{10, 432, 64, 146};
+        plateOnly->Blit(&plate, &plateRect, nullptr, 255);
+        plate.Free();
+        auto capped = MakeSurface(kFormat555, 800, 600);
+        capped->Blit(plateOnly.get(), nullptr, nullptr, 255);
+        const CRect caps[2] = {{49, 432, 24, 8}, {49, 440 + 16 * c.characters, 24, 8}};
+        for (uint32_t i = 0; i < 2; ++i) {
+            CSurface cap;
+            ASSERT_EQ(g_ImageLibrary.LoadImageCopy(&cap, FACILITY_STRIP_BASE + 2 * i), 1);
+            capped->BlitWithAlpha(&cap, &caps[i], nullptr, 255);
+            cap.Free();
+        }
+        for (const CRect& r : caps) {
+            int differFromPlate = 0, differFromCapped = 0;
+            for (int y = r.y; y < r.y + r.h; ++y)
+                for (int x = r.x; x < r.x + r.w; ++x) {
+                    const CPoint q{x, y};
+                    differFromPlate += capped->GetPixel16(q) != plateOnly->GetPixel16(q);
+                    differFromCapped += drawn->GetPixel16(q) != capped->GetPixel16(q);
+                }
+            ASSERT_GT(differFromPlate, 0) << "a cap that shows nothing proves nothing";
+            EXPECT_EQ(differFromCapped, 0) << "kind " << c.kind << " cap at y " << r.y;
+        }
+    }
+}
+
+// The banner overlay: the screen as it stood, dimmed at 128, shows through
+// the banner's clear part; the band covers it.
+TEST_F(ShellPictures, TheBannerLiesOverADimmedCopyOfTheScreen) {
+    CPictureWindow back;
+    back.CreateSurface(CPoint{0, 0}, 5, kFormat555, CSize{800, 600}, nullptr, nullptr, nullptr, nullptr, 0, 0);
+    back.OwnedSurface()->FillRect(nullptr, 0x7FFF);
+    back.Attach();
+    back.SetVisible(1);
+    sb->AddDirtyRect(CRect(0, 0, 800, 600));
+    sb->Present();
+    ASSERT_EQ(Shown(400, 100), 0x7FFF);
+    CSurface banner;
+    ASSERT_EQ(g_ImageLibrary.LoadImageCopy(&banner, FACILITY_BANNER_BASE), 1);
+    ASSERT_EQ(banner.Format(), kFormat8);
+    ASSERT_EQ(banner.width, 800);
+    ASSERT_EQ(banner.height, 600);
+    const int layers = sb->LayerCount();
+    ShowBannerOverlay(0);
+    sb->Present();
+    EXPECT_EQ(sb->LayerCount(), layers + 1);
+    // White dimmed at 128: each field 31 * (256 - 129) >> 8 = 15.
+    constexpr uint16_t kDimmedWhite = 0x3DEF;
+    int clear = 0, band = 0, wrong = 0;
+    for (int y = 0; y < 600; y += 5)
+        for (int x = 0; x < 800; x += 5) {
+            const uint8_t index = banner.Row8(y)[x];
+            (index == 0 ? clear : band) += 1;
+            wrong += Shown(x, y) != (index == 0 ? kDimmedWhite : banner.palette[index]);
+        }
+    ASSERT_GT(clear, 0);
+    ASSERT_GT(band, 0);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(Shown(400, 100), kDimmedWhite);
+    EXPECT_EQ(Shown(400, 300), banner.palette[banner.Row8(300)[400]]);
+    Capture("banner_over_white");
+    HideBannerOverlay();
+    sb->Present();
+    EXPECT_EQ(sb->LayerCount(), layers);
+    EXPECT_EQ(Shown(400, 100), 0x7FFF);
+    banner.Free();
+    back.Reset();
 }
 
 // A slot panel shows a registered officer with the face the save keeps, not

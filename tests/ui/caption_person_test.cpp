@@ -201,12 +201,67 @@ TEST_F(PersonButtonTest, ThePressedFaceShowsThePortraitMovedByTwo) {
             same +=
                 b.faceSurface->GetPixel16(CPoint{6 + x, 5 + y}) == b.faceSurface->GetPixel16(CPoint{104 + x, 7 + y});
     EXPECT_EQ(same, 12 * 12);
-    // A person outside the ids leaves an empty frame.
-    CPortraitButton empty;
-    empty.Create(PERSON_NONE, 41, 100, CPoint{200, 10}, nullptr, 1);
-    EXPECT_EQ(empty.person, static_cast<uint32_t>(PERSON_NONE));
-    empty.DestroyParts();
     b.DestroyParts();
+}
+
+// A person outside the ids leaves an empty frame: the face is the one-face
+// frame picture alone, where a person's button shows his portrait.
+TEST_F(PersonButtonTest, APersonOutsideTheIdsLeavesAnEmptyFrame) {
+    const int who = FindPerson(false);
+    ASSERT_GE(who, 0);
+    auto frameOnly = MakeSurface(kFormat555, kFrameWidth, kFrameHeight);
+    frameOnly->SetColourKey16(0x8000);
+    frameOnly->Clear(nullptr);
+    CSurface frame;
+    ASSERT_EQ(LoadArchiveImage(&frame, kOneFaceFrame, 0), 1);
+    if (frame.Format() == kFormat8) frame.SetColourKey8(0);
+    const CRect whole(0, 0, kFrameWidth, kFrameHeight);
+    frameOnly->Blit(&frame, &whole, nullptr, 255);
+    // The pixels of the button's face that are not the frame picture's.
+    auto notTheFrame = [&](const CPortraitButton& button) {
+        int n = 0;
+        for (int y = 0; y < kFrameHeight; ++y)
+            for (int x = 0; x < kFrameWidth; ++x)
+                n += button.faceSurface->GetPixel16(CPoint{x, y}) != frameOnly->GetPixel16(CPoint{x, y});
+        return n;
+    };
+    CPortraitButton empty, someone;
+    empty.Create(PERSON_NONE, 41, 100, CPoint{200, 10}, nullptr, 1);
+    someone.Create(who, 42, 100, CPoint{400, 10}, nullptr, 1);
+    EXPECT_EQ(empty.person, static_cast<uint32_t>(PERSON_NONE));
+    ASSERT_NE(empty.faceSurface, nullptr);
+    ASSERT_NE(someone.faceSurface, nullptr);
+    ASSERT_GT(notTheFrame(someone), 0);
+    EXPECT_EQ(notTheFrame(empty), 0);
+    someone.DestroyParts();
+    empty.DestroyParts();
+}
+
+// The portrait goes into each face with its alpha plane: where it is clear
+// the frame stays, where it is half clear the two blend.
+TEST_F(PersonButtonTest, APortraitIsCopiedWithItsAlpha) {
+    constexpr uint16_t kFrame = 0x001F, kFace = 0x7C00;
+    auto portrait = MakeSurface(kFormat555, kPortraitSize, kPortraitSize, true);
+    portrait->FillRect(nullptr, kFace);
+    for (int y = 0; y < kPortraitSize; ++y)
+        for (int x = 0; x < kPortraitSize; ++x)
+            portrait->alphaPlane[y * kPortraitSize + x] = static_cast<uint8_t>(x < 20 ? 0 : x < 60 ? 128 : 255);
+    const struct {
+        bool fourFaces;
+        std::vector<CPoint> faces;
+    } cases[] = {{true, {{6, 5}, {104, 7}, {198, 5}, {294, 5}}}, {false, {{5, 5}}}};
+    for (const auto& c : cases) {
+        auto faces = MakeSurface(kFormat555, kFrameWidth * (c.fourFaces ? 4 : 1), kFrameHeight);
+        faces->FillRect(nullptr, kFrame);
+        CopyPortraitIntoFaces(faces.get(), *portrait, c.fourFaces);
+        for (const CPoint& at : c.faces) {
+            const uint16_t half = faces->GetPixel16(CPoint{at.x + 40, at.y + 40});
+            EXPECT_EQ(faces->GetPixel16(CPoint{at.x + 10, at.y + 40}), kFrame) << at.x;
+            EXPECT_EQ(faces->GetPixel16(CPoint{at.x + 70, at.y + 40}), kFace) << at.x;
+            EXPECT_TRUE(Red5(half) > 8 && Red5(half) < 24 && Blue5(half) > 8 && Blue5(half) < 24)
+                << at.x << " " << std::hex << half;
+        }
+    }
 }
 
 TEST_F(PersonButtonTest, ThePlateStaysOnTheScreenAtTheLeftEdge) {
@@ -254,6 +309,7 @@ TEST_F(PersonButtonTest, CaptureOfPersonButtons) {
     ASSERT_GE(met, 0);
     GetAnyPersonById(met).MeetProtagonist();
     const int stranger = FindPerson(false);
+    ASSERT_GE(stranger, 0);
     std::vector<int> persons{met, stranger};
     for (int id = met + 1; id < 100 && persons.size() < 4; ++id)
         if (!GetAnyPersonById(id).GetFullName().empty() && id != stranger) persons.push_back(id);
@@ -273,6 +329,33 @@ TEST_F(PersonButtonTest, CaptureOfPersonButtons) {
     sb->EndUpdate();
     sb->Present();
     Capture("person_buttons");
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        const CPersonButton& b = *buttons[i];
+        // The face chosen, framed portrait and all, stands at the button.
+        const CRect& face = b.faceRects[i == 1 ? 1 : 0];
+        int solid = 0, differ = 0;
+        for (int y = 0; y < kFrameHeight; y += 2)
+            for (int x = 0; x < kFrameWidth; x += 2) {
+                const uint16_t c = b.faceSurface->GetPixel16(CPoint{face.x + x, face.y + y});
+                if (c == 0x8000) continue;
+                ++solid;
+                differ += Shown(b.x + x, b.y + y) != c;
+            }
+        ASSERT_GT(solid, 0) << i;
+        EXPECT_EQ(differ, 0) << i;
+        // Under it the plate, as wide as the name asks, with the name in ink;
+        // a stranger's as "？？？".
+        CPerson& person = GetAnyPersonById(persons[i]);
+        const std::string name = person.bIsAcquainted() ? person.GetFullName() : Big5("？？？");
+        ASSERT_NE(b.namePlate, nullptr);
+        EXPECT_EQ(b.namePlate->w, CalcLabelWidth(name.c_str())) << i;
+        EXPECT_EQ(b.namePlate->y, kFrameHeight);
+        const CRect plate = b.namePlate->GetAbsoluteRect();
+        int ink = 0;
+        for (int y = plate.y + 8; y < plate.y + 24; ++y)
+            for (int x = plate.x + 12; x < plate.x + plate.w - 12; ++x) ink += Shown(x, y) == kPersonNameColour;
+        EXPECT_GT(ink, 0) << i;
+    }
     for (auto& b : buttons) b->DestroyParts();
 }
 

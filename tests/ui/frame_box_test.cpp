@@ -1,9 +1,12 @@
 #include "engine/surface.h"
 #include "tests/engine/ui_fixture.h"
 #include "ui/frame_box.h"
+#include "ui/image_library.h"
 #include "ui/popup_place.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -61,17 +64,38 @@ TEST_F(FrameBoxTest, AClampedBoxKeepsItsTailTowardsTheTarget) {
     EXPECT_EQ(shift, (CPoint{0, -95}));  // the unclamped box stood 95 pixels higher
 }
 
+// A second box made without Destroy keeps the skin parts loaded for the
+// first, whatever skin it asks for: it draws the same frame.
 TEST_F(FrameBoxTest, AnEmptyTextGivesOneCellAndPartsAreKept) {
+    ASSERT_EQ(g_ImageLibrary.Initialize(), 1);
     CFrameBox box;
-    ASSERT_EQ(box.CreateTooltip("", CRect(300, 300, 10, 10), BOX_BELOW, 0x1084, 100, nullptr), 1);
+    const CRect target(300, 300, 10, 10);
+    ASSERT_EQ(box.CreateTooltip("", target, BOX_BELOW, 0x1084, 100, nullptr), 1);
     EXPECT_EQ((CSize{box.w, box.h}), (CSize{8 + 48, 18 + 48}));
-    CSurface* first = box.OwnSurface();
-    ASSERT_EQ(box.CreateTooltip("again", CRect(300, 300, 10, 10), BOX_BELOW, 0x1084, 100, nullptr), 1);
-    EXPECT_NE(box.OwnSurface(), nullptr);
+    CSize sizes[kFrameBoxParts];
+    for (int i = 0; i < kFrameBoxParts; ++i) sizes[i] = box.PartSize(i);
+    ASSERT_GT(sizes[0].w, 0);
+    auto pixels = [&box] {
+        std::vector<uint16_t> all;
+        for (int y = 0; y < box.h; ++y)
+            for (int x = 0; x < box.w; ++x) all.push_back(box.OwnSurface()->GetPixel16(CPoint{x, y}));
+        return all;
+    };
+    const std::vector<uint16_t> first = pixels();
+    constexpr uint32_t kNoSkin = 0x7FFF0000;
+    ASSERT_FALSE(g_ImageLibrary.HasImage(kNoSkin));
+    ASSERT_EQ(box.CreateForText("", target, CSize{8, 16}, CSize{24, 24}, kNoSkin, BOX_BELOW, 0x1084, 100, nullptr), 1);
+    for (int i = 0; i < kFrameBoxParts; ++i) EXPECT_EQ(box.PartSize(i), sizes[i]) << i;
+    ASSERT_NE(box.OwnSurface(), nullptr);
     EXPECT_EQ(box.surface, box.OwnSurface());
-    (void)first;
+    const std::vector<uint16_t> second = pixels();
+    ASSERT_EQ(second.size(), first.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < first.size(); ++i) differ += second[i] != first[i];
+    EXPECT_EQ(differ, 0u);
     box.Destroy();
     EXPECT_EQ(box.OwnSurface(), nullptr);
+    g_ImageLibrary.CloseAll();
 }
 
 }  // namespace

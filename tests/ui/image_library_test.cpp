@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
@@ -214,14 +215,24 @@ TEST_F(ImageLibraryTest, ASmallPoolEvictsTheLeastRecentlyUsedFirst) {
             ASSERT_EQ(LoadArchiveImage(&s, id, 0), 1);
             ExpectSame(s, images[id - 1]);
         }
-    // The keep flag leaves a newly read image out, a cached one in.
-    const uint32_t before = g_ImageLibrary.CacheCount();
-    const uint32_t head = g_ImageLibrary.CacheHead()->id;
-    ASSERT_EQ(LoadArchiveImage(&s, head == 1 ? 2 : 1, 1), 1);
-    EXPECT_LE(g_ImageLibrary.CacheCount(), before);
-    ASSERT_EQ(LoadArchiveImage(&s, 5, 0), 1);
-    ASSERT_EQ(LoadArchiveImage(&s, 5, 1), 1);
-    EXPECT_EQ(g_ImageLibrary.CacheHead()->id, 5u);
+    // The keep flag leaves a newly read image out, a cached one in (and
+    // brings it to the head).
+    auto cached = [] {
+        std::vector<uint32_t> ids;
+        for (const ImageCacheEntry* e = g_ImageLibrary.CacheHead(); e; e = e->next) ids.push_back(e->id);
+        return ids;
+    };
+    ASSERT_EQ(cached(), (std::vector<uint32_t>{5, 4, 3}));
+    ASSERT_EQ(LoadArchiveImage(&s, 1, 1), 1);
+    ExpectSame(s, images[0]);
+    const std::vector<uint32_t> left = cached();
+    EXPECT_EQ(std::count(left.begin(), left.end(), 1u), 0);
+    ASSERT_GE(left.size(), 2u);
+    const uint32_t last = left.back();
+    ASSERT_EQ(LoadArchiveImage(&s, last, 1), 1);
+    ExpectSame(s, images[last - 1]);
+    EXPECT_EQ(cached().size(), left.size());
+    EXPECT_EQ(g_ImageLibrary.CacheHead()->id, last);
 }
 
 TEST_F(ImageLibraryTest, APictureLargerThanThePoolLoadsThroughABlockOfItsOwn) {

@@ -124,10 +124,25 @@ TEST_F(TalkWindowTest, ANoticePlaysItsSoundAndShowsTheMessenger) {
     g_GameSound.Terminate();
 }
 
+// A narration's box is sized to its text and centred in the screen's lower
+// half: the longer line's 18 characters and two lines 8 pixels apart, with
+// the margins, give 368 x 80.
 TEST_F(TalkWindowTest, NarrationCapture) {
+    const std::string text = Big5("夜色漸深，城下町的燈火一盞盞熄滅了。\n遠處傳來更夫的梆子聲。");
+    ForgetCaptured("talk_narration");
     Script(At(300) + "capture talk_narration\n" + Click(500, 400, 300));
-    TalkText(Big5C("夜色漸深，城下町的燈火一盞盞熄滅了。\n遠處傳來更夫的梆子聲。"), nullptr);
+    TalkText(text.c_str(), nullptr);
     EXPECT_FALSE(g_MessageWindow.bIsOpen());
+    const CRect box((800 - 368) / 2, (300 - 80) / 2 + 300, 368, 80);
+    EXPECT_EQ(g_MessageWindow.GetBoxRect(), box);
+    EXPECT_EQ(g_MessageWindow.GetTextRect(), CRect(40, 20, 288, 40));
+    EXPECT_EQ(g_MessageWindow.GetLastText(), text);
+    // While it waited, the screen showed ink along both lines at that place,
+    // the second ending after its 11 characters.
+    const int left = box.x + 40, line2 = box.y + 20 + 24;
+    ExpectSights({{"talk_narration", {left, box.y + 20, 288, 16}, e2e::Shows::Ink, 40},
+                  {"talk_narration", {left, line2, 176, 16}, e2e::Shows::Ink, 20}});
+    EXPECT_EQ(e2e::Count(Captured("talk_narration"), {left + 176 + 8, line2, 96, 16}, e2e::IsInk), 0);
 }
 
 TEST_F(TalkWindowTest, AQuestionWithAMenuAndItsCancel) {

@@ -2,8 +2,11 @@
 // peddler who comes with or without an offer, and attacking him.
 #include "worldmap/map_meetings.h"
 
+#include "engine/surface.h"
 #include "melee/fight.h"
 #include "persons/gifts.h"
+#include "ui/image_library.h"
+#include "ui/place_pictures.h"
 #include "tests/worldmap/map_scene_test_base.h"
 #include "world/ids.h"
 #include "world/item_table.h"
@@ -14,6 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -197,6 +203,48 @@ TEST_F(MapMeetings, TheBanditAttacksByHimselfAndEndsHisJourney) {
     EXPECT_EQ(line->affiliation0, static_cast<uint32_t>(MountainBandIndexToFactionId(1)));
     EXPECT_EQ(GetLastFightEncounter(), 12);
     EXPECT_FALSE(GetTravellerTable().GetTraveller(4).IsActive());
+}
+
+// Meeting a traveller lays the banner over a dimmed copy of the map: where
+// the banner is clear the map stays seen, darker, while the talk runs.
+TEST_F(MapMeetings, AMeetingShowsTheDimmedMapAroundTheBanner) {
+    PutBeside(2, kBuyer);
+    sb->AddDirtyRect(CRect(0, 0, 800, 600));
+    sb->Present();
+    CSurface banner;
+    ASSERT_EQ(g_ImageLibrary.LoadImageCopy(&banner, FACILITY_BANNER_BASE), 1);
+    ASSERT_EQ(banner.Format(), kFormat8);
+    // The map where the banner is clear, and what it shows under the banner.
+    std::vector<CPoint> clear;
+    std::vector<uint16_t> before;
+    for (int y = 0; y < 600; y += 25)
+        for (int x = 0; x < 800; x += 25)
+            if (banner.Row8(y)[x] == 0) {
+                clear.push_back(CPoint{x, y});
+                before.push_back(Shown(x, y));
+            }
+    ASSERT_FALSE(clear.empty());
+    auto dimmed = [](uint16_t c) {
+        return static_cast<uint16_t>((Red5(c) * 127 >> 8) << 10 | (Green5(c) * 127 >> 8) << 5 | (Blue5(c) * 127 >> 8));
+    };
+    struct ShootingTalk : CTalkRecorder {
+        std::function<void()> atFirstLine;
+        void Say(int speaker, MessageId id, int listener) override {
+            if (atFirstLine) std::exchange(atFirstLine, nullptr)();
+            CTalkRecorder::Say(speaker, id, listener);
+        }
+    } talk;
+    talk.answers = {-1};
+    size_t seen = 0;
+    talk.atFirstLine = [&] {
+        sb->Present();
+        Capture("world_map_meeting_banner");
+        for (size_t i = 0; i < clear.size(); ++i) seen += Shown(clear[i].x, clear[i].y) == dimmed(before[i]);
+    };
+    EXPECT_EQ(scene_->MeetTraveller(2), 1);
+    ASSERT_NE(talk.Find(4058), nullptr);
+    EXPECT_EQ(seen, clear.size());
+    banner.Free();
 }
 
 }  // namespace
