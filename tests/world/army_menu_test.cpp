@@ -11,6 +11,7 @@
 #include "world/place.h"
 #include "world/world_data.h"
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ struct Told {
     std::string text;
     bool operator==(const Told&) const = default;
 };
+
+void PrintTo(const Told& t, std::ostream* os) { *os << "speaker " << t.speaker << ": " << t.text; }
 
 std::vector<Told>* g_told = nullptr;
 bool g_wasWaiting = false;
