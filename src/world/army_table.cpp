@@ -987,7 +987,8 @@ int CArmy::ChooseActionAtPlace(int place) {
             g_MessageWindow.ShowMessage(commander, 11114, commander, waitHere);
         }
         g_MessageText.SetAffiliationArg(static_cast<uint32_t>(other), 0);
-        if (spokesmanSpeaks) g_MessageWindow.ShowMessage(GetSpokesman(), allied ? 11116 : 11117, commander, asks ? 0 : 1);
+        if (spokesmanSpeaks)
+            g_MessageWindow.ShowMessage(GetSpokesman(), allied ? 11116 : 11117, commander, asks ? 0 : 1);
     }
     int choice;
     if (asks) {
