@@ -40,8 +40,8 @@ constexpr int MAX_ATTRITION = 7;
 constexpr uint16_t CLEARED_ENTRY_0 = 1100, CLEARED_ENTRY_1 = 51987;
 constexpr int STATE_WORD_CLEARED = 6;  // place kind "none"
 constexpr int FACTION_SIDE_A = 122, FACTION_SIDE_B = 123;
-constexpr int MSG_ARMY_GIVES_UP = 11111;
-constexpr int MSG_ARMY_STARVING = 11112;
+constexpr MessageId MSG_ARMY_GIVES_UP = 11111;
+constexpr MessageId MSG_ARMY_STARVING = 11112;
 constexpr int PROTAGONIST_STORY_NO_ARMIES = 1;
 
 int SameKind(int a, int b) { return GetFactionKind(a) == GetFactionKind(b); }
@@ -55,6 +55,12 @@ int EntryKind(const ArmyTargetEntry& e) { return (e.word0 >> 13) & 7; }
 int EntryArmy(const ArmyTargetEntry& e) { return (e.word1 >> 9) & 0x7F; }
 
 uint32_t CapAmount(int64_t n) { return static_cast<uint32_t>(std::clamp<int64_t>(n, 0, AMOUNT_CAP)); }
+
+// The commander of the protagonist's army tells him, in a talk of its own that
+// waits for his click, why the army turns back.
+void TellPlayerOfTurn(const CArmy& army, MessageId message) {
+    if (army.bIsPlayerArmy()) TalkMessage(army.GetCommander(), message, army.GetCommander());
+}
 
 }  // namespace
 
@@ -806,7 +812,7 @@ void CArmy::UpdateChase() {
         return;
     }
     if (g_World.CWorldHeader::Record().moveTick != 0) return;
-    const int place = g_LandMap.GetPlaceIdAtPoint(target.GetPosition());
+    const int place = target.GetStayCoordinates();
     if (bIsValidPlaceId(place)) {
         if (!(GetPlaceMapPoint(place) == GetDestination())) bPlanRouteToPlace(place);
     } else if (!(target.GetPosition() == GetDestination())) {
@@ -828,9 +834,10 @@ int CArmy::AfterStep() {
         if (FireTrigger(context) && (!IsActive() || !IsIdle())) return 1;
     }
     // The protagonist's fleet stopped at a place plays its order there.
-    if (bIsPlayerArmy() && IsIdle() && bIsValidPlaceId(GetCurrentPlaceId()) &&
-        RunFleetOrderAtPlace(GetCurrentPlaceId()))
-        return 1;
+    if (bIsPlayerArmy() && IsIdle()) {
+        const int stay = GetStayCoordinates();
+        if (bIsValidPlaceId(stay) && RunFleetOrderAtPlace(stay)) return 1;
+    }
     if (IsIdle() && kind == ORDER_ATTACK_ARMY && MeetTargetArmy()) return 1;
     if (!CheckNoShellRequest()) return 0;
     if (!(m_record.state.word & ARMY_SCRIPTED) && MeetEnemyOnCell()) return 1;
@@ -859,7 +866,7 @@ int CArmy::MeetTargetArmy() {
         return 1;
     }
     if (m_record.state.word & (ARMY_SCRIPTED | ARMY_UNRESTRICTED)) return 0;
-    if (bIsPlayerArmy()) g_MessageWindow.ShowMessage(GetCommander(), MSG_ARMY_GIVES_UP, GetCommander(), 0);
+    TellPlayerOfTurn(*this, MSG_ARMY_GIVES_UP);
     ReturnHome();
     return 1;
 }
@@ -895,7 +902,7 @@ int CArmy::ArriveAtTarget() {
             if (bCanAttackPlace(target)) StartSiegeSwapped(nGetIndex(), target);
             return 1;
         case 1:
-            if (bIsPlayerArmy()) g_MessageWindow.ShowMessage(GetCommander(), MSG_ARMY_GIVES_UP, GetCommander(), 0);
+            TellPlayerOfTurn(*this, MSG_ARMY_GIVES_UP);
             ReturnHome();
             return 1;
         default: return 0;
@@ -960,26 +967,31 @@ int CArmy::ChooseActionAtPlace(int place) {
     const bool hostile =
         bIsForceFactionId(owner) && bIsForceFactionId(other) ? GetFactionById(owner).HasHostility(other) != 0 : true;
     const bool goingHome = m_record.order.kind == ORDER_GO_HOME;
+    const bool asks = index == 0 && commander == GetProtagonistId();
     if (index == 0) {
+        // Every line waits for the click but the last before the menu, which
+        // stays up beside it.
+        const bool spokesmanSpeaks = allied || !hostile;
         const int target = GetTargetPlaceId();
+        const int waitHere = spokesmanSpeaks || !asks ? 1 : 0;
         if (goingHome) {
             g_MessageText.SetPlaceArg(static_cast<uint32_t>(target), 0);
             g_MessageText.SetPlaceArg(static_cast<uint32_t>(place), 1);
-            g_MessageWindow.ShowMessage(commander, 11113, commander, 0);
+            g_MessageWindow.ShowMessage(commander, 11113, commander, waitHere);
         } else if (!bIsValidPlaceId(target)) {
             g_MessageText.SetPlaceArg(static_cast<uint32_t>(place), 0);
-            g_MessageWindow.ShowMessage(commander, 11115, commander, 0);
+            g_MessageWindow.ShowMessage(commander, 11115, commander, waitHere);
         } else {
             g_MessageText.SetPlaceArg(static_cast<uint32_t>(target), 0);
             g_MessageText.SetPlaceArg(static_cast<uint32_t>(place), 1);
-            g_MessageWindow.ShowMessage(commander, 11114, commander, 0);
+            g_MessageWindow.ShowMessage(commander, 11114, commander, waitHere);
         }
         g_MessageText.SetAffiliationArg(static_cast<uint32_t>(other), 0);
-        if (allied) g_MessageWindow.ShowMessage(GetSpokesman(), 11116, commander, 0);
-        else if (!hostile) g_MessageWindow.ShowMessage(GetSpokesman(), 11117, commander, 0);
+        if (spokesmanSpeaks)
+            g_MessageWindow.ShowMessage(GetSpokesman(), allied ? 11116 : 11117, commander, asks ? 0 : 1);
     }
     int choice;
-    if (index == 0 && commander == GetProtagonistId()) {
+    if (asks) {
         // Attack, go home, disband, the place's and the factions' information.
         static const char* const kItems[5] = {"攻陷", "返回本據地", "解散軍團", "據點情報", "勢力情報"};
         const char* texts[5];
@@ -1010,7 +1022,7 @@ int CArmy::ChooseActionAtPlace(int place) {
         choice = goingHome ? 3 : 1;
     }
     if (index == 0)
-        g_MessageWindow.ShowMessage(commander, choice == 0 ? 11118 : choice == 1 ? 11119 : 11120, commander, 0);
+        g_MessageWindow.ShowMessage(commander, choice == 0 ? 11118 : choice == 1 ? 11119 : 11120, commander, 1);
     g_MessageWindow.End();
     return choice;
 }
@@ -1065,7 +1077,7 @@ void CArmy::DailySupply() {
     if (m_record.troops.provisions == 0) {
         SetMorale(std::max(0, GetMorale() - 2));
         if (m_record.order.kind != ORDER_GO_HOME) {
-            if (bIsPlayerArmy()) g_MessageWindow.ShowMessage(GetCommander(), MSG_ARMY_STARVING, GetCommander(), 0);
+            TellPlayerOfTurn(*this, MSG_ARMY_STARVING);
             ReturnHome();
         }
         return;

@@ -12,6 +12,7 @@
 #include "world/item_table.h"
 #include "world/person_table.h"
 #include "world/place.h"
+#include "world/queries.h"
 #include "world/route_search.h"
 #include "world/trade_routes.h"
 #include "world/world_constants.h"
@@ -248,14 +249,13 @@ bool IsSabotageJob(int type) {
 bool IsStrongholdAttack(int type) { return type == 28 || type == 61 || type == 92; }
 bool IsFactionAttack(int type) { return type == 30 || type == 62 || type == 93; }
 
-// The castles 0..179 of a country (or of a province), for any owner.
+// Place query bits: castles only, places not of the given faction.
+constexpr uint32_t kPlaceQueryCastles = 1u << 25, kPlaceQueryNotOfFaction = 1u << 4;
+
+// The held castles of a country (or of a province), for any owner.
 int CountCastlesIn(bool byProvince, int area) {
-    int n = 0;
-    for (int c = 0; c < CASTLE_COUNT; ++c) {
-        CCastle& castle = GetCastleById(c);
-        if (byProvince ? castle.GetProvince() == area : castle.GetCountryId() == area) ++n;
-    }
-    return n;
+    return QueryCastles(nullptr, 0, nullptr, FORCE_NONE, byProvince ? COUNTRY_NONE : area,
+                        byProvince ? area : PROVINCE_ANY);
 }
 
 }  // namespace
@@ -475,11 +475,11 @@ int GetAttackJobTargetPlace(int person) {
     if (IsStrongholdAttack(type)) {
         candidates[n++] = target;
     } else if (type == 29 || type == 31) {
-        for (int c = 0; c < CASTLE_COUNT; ++c) {
-            CCastle& castle = GetCastleById(c);
-            int area = type == 29 ? castle.GetCountryId() : castle.GetProvince();
-            if (area == target && castle.GetOwnerFactionId() != own) candidates[n++] = c;
-        }
+        // The held castles of the area that are not the person's faction's.
+        uint32_t held[CASTLE_COUNT];
+        n = QueryPlaces(held, kPlaceQueryCastles | kPlaceQueryNotOfFaction, nullptr, own,
+                        type == 29 ? target : COUNTRY_NONE, type == 31 ? target : PROVINCE_ANY);
+        for (int i = 0; i < n; ++i) candidates[i] = static_cast<int>(held[i]);
     } else if (type == 30) {
         for (int c = 0; c < CASTLE_COUNT; ++c)
             if (GetCastleById(c).IsHeld() && GetCastleById(c).GetOwnerFactionId() == target) candidates[n++] = c;

@@ -279,9 +279,11 @@ void CTravellerTable::SendOutTravellers() {
             GetTradeRouteEnds(route, start, goal);
         } else {
             int towns[4] = {235, 215, 193, 182};
-            // One draw among the four; the current town gives way to the next.
-            int pick = Rand(4);
-            if (towns[pick] == here) pick = (pick + 1) % 4;
+            // One draw among the four, the current town left out.
+            int others[4], count = 0;
+            for (int i = 0; i < 4; ++i)
+                if (towns[i] != here) others[count++] = i;
+            const int pick = others[Rand(static_cast<uint16_t>(count))];
             start = towns[pick];
             if (pick != 3) towns[pick] = 182;
             goal = towns[Rand(3)];

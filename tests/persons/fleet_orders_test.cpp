@@ -1,11 +1,13 @@
 #include "persons/fleet_orders.h"
 #include "tests/facilities/military_fixture.h"
 #include "tests/persons/talk_recorder.h"
+#include "tests/world/field_army.h"
 #include "world/army_table.h"
 #include "world/band_tables.h"
 #include "world/calendar.h"
 #include "world/faction.h"
 #include "world/ids.h"
+#include "world/land_map.h"
 #include "world/person.h"
 #include "world/person_table.h"
 #include "world/place.h"
@@ -159,6 +161,23 @@ TEST_F(FleetOrders, TheRaidLeavesSevenTenthsOfTheRice) {
     EXPECT_NE(talk.Find(4221), nullptr);
     EXPECT_EQ(town.GetRiceStock(), 23);
     for (int id : crew) EXPECT_EQ(GetAnyPersonById(id).GetJobResult(), 0);
+}
+
+TEST_F(FleetOrders, ArmyZeroHaltedOnTheRaidsTownRaidsItInItsTick) {
+    ASSERT_EQ(g_LandMap.LoadMainMap(), 1);
+    CTown& town = GetTownById(FIRST_TOWN);
+    town.SetRiceStock(33);
+    GiveOrder(72, FIRST_TOWN);
+    CArmy& army = worldtest::FieldArmy(0, band, fort, GetPlaceMapPoint(FIRST_TOWN));
+    army.Record().troops.officers[0] = facilitytest::kHero;
+    // It stands on the town, its commander's home is the fort.
+    ASSERT_EQ(army.GetStayCoordinates(), FIRST_TOWN);
+    ASSERT_EQ(army.GetCurrentPlaceId(), fort);
+    army.Tick();
+    EXPECT_EQ(town.GetRiceStock(), 23);
+    EXPECT_NE(talk.Find(4218), nullptr);
+    EXPECT_FALSE(army.IsActive());
+    g_LandMap.FreeCells();
 }
 
 TEST_F(FleetOrders, TheDispatchAndTheAnnouncement) {

@@ -3,7 +3,6 @@
 #include "field_army.h"
 #include "sample_world.h"
 #include "ui/message_text.h"
-#include "ui/message_window.h"
 #include "siege/siege_tactics.h"
 #include "world/army_table.h"
 #include "world/player.h"
@@ -73,6 +72,32 @@ TEST_F(Armies, AnArmyEatsAThirtiethOfItsSoldiersADayAndStarvingTurnsHomeOnce) {
     a.DailySupply();
     EXPECT_EQ(a.GetMorale(), 96);
     EXPECT_EQ(a.Record().order.target, 7);
+}
+
+TEST_F(Armies, AChaseReadsThePlaceItsTargetStandsOnOnTheTargetsOwnMap) {
+    ASSERT_EQ(g_SubLandMap.LoadSubMap(), 1);
+    // The target stands on a place of the small map, where the main map has
+    // none at the same point.
+    constexpr int kPlace = 243;
+    const MapPoint at = GetPlaceMapPoint(kPlace);
+    CArmy& target = Field(2, 0, 0, at);
+    target.ResetAt(at, 1);
+    ASSERT_EQ(target.GetStayCoordinates(), kPlace);
+    ASSERT_NE(g_LandMap.GetPlaceIdAtPoint(at), kPlace);
+    // A water band's army never makes for a place with a foothold: chasing
+    // the army that stands on one, it keeps its way.
+    ASSERT_NE(GetPlaceById(kPlace).GetFoothold(), 0);
+    const MapPoint from{3, 3};
+    CArmy& chaser = Field(1, FIRST_WATER_BAND_FACTION, 0, from);
+    chaser.ResetAt(from, 1);
+    chaser.Record().order = {ORDER_ATTACK_ARMY, ARMY_NONE, 2};
+    g_World.CWorldHeader::Record().moveTick = 0;
+    const MapPoint before = chaser.GetDestination();
+    ASSERT_FALSE(before == at);
+    chaser.UpdateChase();
+    EXPECT_TRUE(chaser.GetDestination() == before);
+    EXPECT_EQ(chaser.GetStepCount(), 0);
+    g_SubLandMap.FreeCells();
 }
 
 TEST_F(Armies, UnrelatedArmiesOfOneKindFightOnTheirCellAForceAndABandDoNot) {
@@ -371,28 +396,6 @@ TEST_F(Armies, TheBattlesEventSettlesItsMarkedPersons) {
     EXPECT_EQ(GetPerson(31).bIsReleased(), 0);
     EXPECT_EQ(GetPerson(31).bHasBattleMark(), 1);
     EXPECT_EQ(GetPerson(32).bHasBattleMark(), 0);
-}
-
-TEST_F(Armies, ReportsAreToldOnceAndOnlyRefusalsFreeTheirEntries) {
-    CArmy& a = Field(5, 0, 0, {20, 34});
-    ArmyTargetEntry* e = a.Record().state.entries;
-    e[0] = {static_cast<uint16_t>((6 << 2) | 2), static_cast<uint16_t>((64 << 9) | 275)};  // accepted
-    e[1] = {static_cast<uint16_t>((7 << 2) | (3 << 13)), static_cast<uint16_t>(2)};        // refused, named
-    e[2] = {static_cast<uint16_t>((8 << 2) | 1), 0};                                       // told already
-    a.ShowPendingReports();
-    // The accepted entry stays, marked reported, with its relief army.
-    EXPECT_EQ(e[0].word0 & 3, 3);
-    EXPECT_EQ((e[0].word0 >> 2) & 0x1FF, 6);
-    EXPECT_EQ(e[0].word1 >> 9, 64);
-    // The refusal is cleared, its reason bits kept.
-    EXPECT_EQ((e[1].word0 >> 2) & 0x1FF, PLACE_NONE);
-    EXPECT_EQ(e[1].word0 >> 13, 3);
-    EXPECT_EQ((e[2].word0 >> 2) & 0x1FF, 8);
-    EXPECT_EQ(a.FindFreeTargetEntry(9), 1);
-    EXPECT_FALSE(g_MessageWindow.bIsOpen());
-    // Told once: a second call changes nothing.
-    a.ShowPendingReports();
-    EXPECT_EQ((e[0].word0 >> 2) & 0x1FF, 6);
 }
 
 TEST_F(Armies, UnitAbilitiesAndSkillsComeFromThePersonTheCommanderOrTheOwner) {

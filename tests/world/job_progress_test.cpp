@@ -152,6 +152,9 @@ TEST_F(JobProgressTest, ClosingAJobWithoutRowFundsAsksNoRepaymentAndClearsIt) {
     me.AssignJob(type, PERSON_NONE, 60, 0, kCastle, 0, FACTION_NONE, PERSON_NONE);
     me.SetJobStatus(2);
     SetProtagonistGold(1000);
+    // A balance below 0 would owe its 50 back were the job's funds not 0.
+    GetProtagonistTable().State().jobBalance = -50;
+    ASSERT_EQ(GetJobTypeRecord(type).funds - GetProtagonistTable().State().jobBalance, 50);
     CloseProtagonistJob(0);
     EXPECT_EQ(GetProtagonistGold(), 1000);
     EXPECT_EQ(me.GetJobType(), JOB_NONE);

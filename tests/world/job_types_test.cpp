@@ -10,6 +10,7 @@
 #include "world/item_table.h"
 #include "world/job_types.h"
 #include "world/person_table.h"
+#include "world/place.h"
 #include "world/player.h"
 #include "world/route_search.h"
 #include "world/world_data.h"
@@ -586,6 +587,59 @@ TEST_F(JobRules, ACrewJobEndsThroughItsLeaderForAll) {
     for (int id : crew) EXPECT_EQ(GetPerson(id).GetJobType(), 69) << "a partner does nothing";
     GetPerson(1).CheckJobEnd();
     for (int id : crew) EXPECT_EQ(GetPerson(id).GetJobType(), JOB_NONE) << id;
+}
+
+// A country or province attack is worth the castles of the area that have a
+// holder, and marches only on a held castle not of the person's faction.
+TEST_F(JobRules, AnAreaAttackCountsAndMarchesOnHeldCastlesOnly) {
+    // Person 1 of faction 0 lives at castle 0; castle 46 lies beyond fifteen
+    // days of it once the lords' castles other than factions 0 and 2 stand
+    // empty and the two are allied.
+    constexpr int kPerson = 1, kFar = 46;
+    struct Case {
+        int type;
+        bool byProvince;
+    };
+    for (const Case c : {Case{29, false}, Case{31, true}}) {
+        SCOPED_TRACE(c.type);
+        g_World.Reset();
+        ASSERT_EQ(g_World.LoadScenario(1), 1);
+        CPerson& p = GetPerson(kPerson);
+        ASSERT_EQ(p.GetFactionId(), 0);
+        const auto area = [&](int id) {
+            return c.byProvince ? GetCastleById(id).GetProvince() == GetCastleById(kFar).GetProvince()
+                                : GetCastleById(id).GetCountryId() == GetCastleById(kFar).GetCountryId();
+        };
+        const int target = c.byProvince ? GetCastleById(kFar).GetProvince() : GetCastleById(kFar).GetCountryId();
+        GetCastleById(kFar).SetHolderId(PERSON_NONE);
+        int held = 0;
+        for (int id = 0; id < CASTLE_COUNT; ++id) held += area(id) && GetCastleById(id).IsHeld();
+        ASSERT_GT(held, 0);
+        p.AssignJob(c.type, PERSON_NONE, 60, 0, target, 0, FACTION_NONE, PERSON_NONE);
+        EXPECT_EQ(GetAttackJobMerit(kPerson), 500 * held);
+        EXPECT_EQ(GetAttackJobValue(kPerson), 10000 * held);
+        // The way to the far castle; every other castle of the area his own:
+        // nothing to march on.
+        for (int id = 0; id < CASTLE_COUNT; ++id) {
+            const int owner = GetPlaceById(id).GetOwnerFactionId();
+            if (owner != 0 && owner != 2) GetCastleById(id).SetHolderId(PERSON_NONE);
+        }
+        GetFactionById(0).SetRelationStatus(2, RELATION_ALLIED);
+        GetFactionById(2).SetRelationStatus(0, RELATION_ALLIED);
+        for (int id = 0; id < CASTLE_COUNT; ++id)
+            if (area(id) && id != kFar) GetCastleById(id).SetHolderId(kPerson);
+        const uint32_t cost = nGetTravelCost(p.GetHomePlaceId(), kFar);
+        ASSERT_NE(cost, ROUTE_COST_UNREACHED);
+        ASSERT_GT((cost + 23) / 24, 15u);
+        EXPECT_EQ(GetAttackJobTargetPlace(kPerson), PLACE_NONE);
+        // Held by the ally, the far castle is the one.
+        int ally = -1;
+        for (int id = 2; id < HISTORICAL_PERSON_COUNT && ally < 0; ++id)
+            if (GetPerson(id).bExists() && GetPerson(id).GetFactionId() == 2) ally = id;
+        ASSERT_GE(ally, 0);
+        GetCastleById(kFar).SetHolderId(ally);
+        EXPECT_EQ(GetAttackJobTargetPlace(kPerson), kFar);
+    }
 }
 
 TEST_F(JobRules, AMarchTargetMustLieBeyondTheGivenDays) {

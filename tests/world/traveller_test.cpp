@@ -8,6 +8,8 @@
 #include "world/calendar.h"
 #include "world/traveller_table.h"
 
+#include <map>
+
 namespace {
 
 class Travellers : public worldtest::SampleWorldTest {
@@ -188,6 +190,24 @@ TEST_F(Travellers, ATownspersonCloseToTheProtagonistTravelsToo) {
     }
     EXPECT_TRUE(sent) << friendPerson;
     g_Shell.SetProtagonistId(PERSON_NONE);
+}
+
+TEST_F(Travellers, TheTradeShuttleStartsFromEachOfTheOtherTownsAlike) {
+    constexpr int kShuttle = 1059, kHere = 215;
+    ASSERT_TRUE(CTraveller::bCanTravel(kShuttle));
+    g_Shell.SetCurrentPlace(kHere);
+    ASSERT_EQ(g_Shell.GetCurrentPlace(), kHere);
+    std::map<int, int> starts;
+    constexpr int kWaves = 900;
+    for (uint32_t seed = 1; seed <= kWaves; ++seed) {
+        SetRandomSeed(seed * 7919);
+        g_World.CTravellerTable::InitFromScenario(nullptr);
+        GetTravellerTable().SendOutTravellers();
+        ++starts[GetPersonOrTownspersonById(kShuttle).GetHomePlaceId()];
+    }
+    g_Shell.SetCurrentPlace(PLACE_NONE);
+    EXPECT_EQ(starts.count(kHere), 0u);
+    for (int town : {235, 193, 182}) EXPECT_NEAR(starts[town] * 3.0 / kWaves, 1.0, 0.2) << town;
 }
 
 TEST_F(Travellers, VisitorRecordsAreHandlesOverTheirSavedBytes) {
