@@ -369,14 +369,15 @@ TEST_F(Organisations, ANewHeadAndHisMenGainNotorietyByKind) {
     const int head = old.GetHeadId();
     int man = -1;
     for (int q = 0; q < STATUS_PERSON_COUNT && man < 0; ++q)
-        if (q != head && GetPerson(q).bExists() && !GetPerson(q).bIsDead() && GetPerson(q).GetFactionId() == old.GetId())
+        if (q != head && GetPerson(q).bExists() && !GetPerson(q).bIsDead() &&
+            GetPerson(q).GetFactionId() == old.GetId())
             man = q;
     ASSERT_GE(man, 0);
     enum Kind { Force, House, Band };
     struct Case {
         Kind kind;
         int keep, headGain, manGain;
-    } cases[] = {{Force, 0, 25, 10}, {Force, 1, 0, 0}, {House, 0, 0, 10},
+    } cases[] = {{Force, 0, 25, 10}, {Force, 1, 0, 0},  {House, 0, 0, 10},
                  {House, 1, 0, 0},   {Band, 0, 25, 10}, {Band, 1, 25, 10}};
     const std::vector<uint8_t> start = worldtest::SaveWorld();
     for (const Case& c : cases) {

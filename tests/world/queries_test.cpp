@@ -508,8 +508,8 @@ TEST_F(Queries, TradeRoutesByTheSignOfTheirResult) {
     struct Case {
         int32_t result;
         bool lost;
-    } cases[] = {{0, false},      {1, false},      {32767, false},  {32768, false}, {40000, false},
-                 {60000, false},  {-1, true},      {-32768, true},  {-32769, true}, {-60000, true}};
+    } cases[] = {{0, false},     {1, false}, {32767, false}, {32768, false}, {40000, false},
+                 {60000, false}, {-1, true}, {-32768, true}, {-32769, true}, {-60000, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.result);
         GetTradeRouteTable().Records()[0].result = c.result;
