@@ -22,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = -1; i <= 307; ++i) n += FormatPlaceName(i).size();
     for (int i = -1; i <= QUIZ_PAIR_COUNT; ++i) n += GetQuizPairRecord(i).person + GetQuizPairRecord(i).answer;
     for (int i = -1; i <= UTENSIL_MAKER_COUNT; ++i) n += GetUtensilMakerName(i).size();
+    n += GetTempleHouseName().size();
     for (int i = -1; i <= 66; ++i) {
         const CountryRecord* c = GetCountryRecord(i);
         if (c) n += std::strlen(c->name);

@@ -394,6 +394,8 @@ bool BuildOrganisationSections(const std::string& dir, std::vector<ConstantSecti
     std::vector<HouseNameRecord> houses(HOUSE_NAME_COUNT);
     std::vector<WaterwayZoneStaticRecord> zones(WATERWAY_COUNT);
     std::vector<RenewalNameRecord> renewals;
+    std::vector<TempleHouseRecord> temple(1);
+    std::memset(temple.data(), 0, sizeof(TempleHouseRecord));
     std::memset(mountain.data(), 0, mountain.size() * sizeof(MountainBandNameRecord));
     std::memset(water.data(), 0, water.size() * sizeof(WaterBandNameRecord));
     std::memset(sects.data(), 0, sects.size() * sizeof(SectNameRecord));
@@ -420,8 +422,10 @@ bool BuildOrganisationSections(const std::string& dir, std::vector<ConstantSecti
             } else if (kind == "house" && i >= 0 && i < HOUSE_NAME_COUNT) {
                 OrganisationSourcesPutText(houses[i].name, sizeof houses[i].name, cell("name"));
                 OrganisationSourcesPutText(houses[i].reading, sizeof houses[i].reading, cell("second"));
+            } else if (kind == "temple" && i == 0) {
+                OrganisationSourcesPutText(temple[0].familyName, sizeof temple[0].familyName, cell("name"));
             } else {
-                why = "a name of a mountain, water, sect or house row in range";
+                why = "a name of a mountain, water, sect or house row in range, or temple 0";
                 return false;
             }
             return true;
@@ -501,6 +505,7 @@ bool BuildOrganisationSections(const std::string& dir, std::vector<ConstantSecti
     AddSection(out, WORLD_CONSTANTS_SECTION_SECT_NAMES, sects);
     AddSection(out, WORLD_CONSTANTS_SECTION_HOUSE_NAMES, houses);
     AddSection(out, WORLD_CONSTANTS_SECTION_RENEWAL_NAMES, renewals);
+    AddSection(out, WORLD_CONSTANTS_SECTION_TEMPLE_HOUSE, temple);
     return true;
 }
 

@@ -28,7 +28,8 @@ struct ConstantSection {
     uint32_t count;
     std::vector<uint8_t> rows;
 };
-// Sections 20..25 from org_names.csv, waterways.csv and renewal_names.csv.
+// Sections 20..25 and 41..43 from org_names.csv, waterways.csv, renewal_names.csv,
+// quiz_pairs.csv and utensil_makers.csv.
 bool BuildOrganisationSections(const std::string& sourceDir, std::vector<ConstantSection>& out, std::string& error);
 
 }  // namespace kit

@@ -19,6 +19,7 @@
 #include "world/player.h"
 #include "world/post_table.h"
 #include "world/queries.h"
+#include "world/world_constants.h"
 #include "world/world_data.h"
 
 #include <algorithm>
@@ -40,7 +41,11 @@ int CForce::nGetIndex() const { return GetForceTable().GetForceIndex(this); }
 std::string CForce::GetNameText() const {
     int lord = GetHeadId();
     if (!bIsAnyPersonId(lord)) return std::string();
-    return GetAnyPersonById(lord).GetFamilyName() + Big5("軍");
+    std::string family = GetAnyPersonById(lord).GetFamilyName();
+    // The temple house's force goes by the house's name alone.
+    const std::string temple = GetTempleHouseName();
+    if (!temple.empty() && family == temple) return family;
+    return family + Big5("軍");
 }
 
 CPerson* CForce::GetHeadPerson() const {

@@ -257,7 +257,8 @@ void CMerchantHouse::FoundUnderHead(int head) {
 }
 
 void CMerchantHouse::InstallHead(int person, int askFollowers, int notify, int keep) {
-    InstallHeadWithFollowers(*this, person, askFollowers, notify, {0, 0, 2, false});
+    // The head of a house gains no notoriety; his men do as a lord's do.
+    InstallHeadWithFollowers(*this, person, askFollowers, notify, {0, keep ? 0 : 10, 2, false});
 }
 
 int CMerchantHouse::nGetProtagonistVisitBranch() const {
@@ -474,7 +475,8 @@ int PickRouteToClose(const std::vector<int>& atTown, CForce& mine) {
             tied = c == mine.GetId() || mine.GetRelationStatus(c) != RELATION_NONE;
         }
         if (tied) continue;
-        int result = static_cast<int16_t>(route.GetResult());
+        // The result is a signed whole of up to 60,000 either way.
+        int result = route.GetResult();
         if (best == TRADE_ROUTE_NONE || result > bestResult) best = r, bestResult = result;
     }
     return best;

@@ -514,17 +514,15 @@ bool PassesItemOwnerFilter(int ownerArg, CItem& item, uint32_t high) {
     int id = item.GetId();
     int owner = item.GetOwner();
     if (Has(high, 31) || ownerArg == me) {
-        bool drop = false;
+        // What he wears is left out whoever the query asks about.
         if (Has(high, 20) &&
             (GetProtagonistTable().GetEquippedWeapon() == id || GetProtagonistTable().GetEquippedArmour() == id) &&
             (item.GetCount() == 1 || owner == me))
-            drop = true;
-        if (Has(high, 19) && item.GetKind() == 25) drop = true;
-        if (Has(high, 18) && item.GetCategory() == 7) drop = true;
-        if (!drop) {
-            if (owner == me || item.GetCount() != 0) return true;
-            if (!item.IsInPlay() && (Has(high, 24) || Has(high, 25)) && IsCarriedByProtagonist(id)) return true;
-        }
+            return false;
+        if (Has(high, 19) && item.GetKind() == 25) return false;
+        if (Has(high, 18) && item.GetCategory() == 7) return false;
+        if (owner == me || item.GetCount() != 0) return true;
+        if (!item.IsInPlay() && (Has(high, 24) || Has(high, 25)) && IsCarriedByProtagonist(id)) return true;
     }
     if (!anyOwner) return owner == ownerArg;
     if (Has(high, 30) && ((bIsOfficerId(owner) && owner != me) || bIsEventPersonId(owner))) return true;
@@ -744,7 +742,7 @@ int QueryCatalogueEntries(int person, QueryOut out, uint32_t mask, CatalogueScor
 // ---------------------------------------------------------- trade routes
 
 int PassesTradeRouteFilter(CTradeRoute& route, uint32_t mask) {
-    int result = static_cast<int16_t>(route.GetResult());
+    int result = route.GetResult();
     if (Has(mask, 31) && result < 0) return 0;
     if (Has(mask, 30) && result >= 0) return 0;
     if (Has(mask, 29) && route.IsSeaRoute()) return 0;

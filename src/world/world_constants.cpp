@@ -38,6 +38,7 @@ RenewalNameRecord g_renewalNames[RENEWAL_NAME_COUNT];
 int16_t g_mapBlocks[MAP_BLOCK_TABLE_COUNT];
 QuizPairRecord g_quizPairs[QUIZ_PAIR_COUNT];
 UtensilMakerRecord g_utensilMakers[UTENSIL_MAKER_COUNT];
+TempleHouseRecord g_templeHouse;
 
 // The tables a section fills: its id, its row size, its rows and their count.
 struct SectionTable {
@@ -74,6 +75,7 @@ const SectionTable kSections[] = {
     {WORLD_CONSTANTS_SECTION_MAP_BLOCKS, g_mapBlocks, sizeof(int16_t), MAP_BLOCK_TABLE_COUNT},
     {WORLD_CONSTANTS_SECTION_QUIZ_PAIRS, g_quizPairs, sizeof(QuizPairRecord), QUIZ_PAIR_COUNT},
     {WORLD_CONSTANTS_SECTION_UTENSIL_MAKERS, g_utensilMakers, sizeof(UtensilMakerRecord), UTENSIL_MAKER_COUNT},
+    {WORLD_CONSTANTS_SECTION_TEMPLE_HOUSE, &g_templeHouse, sizeof(TempleHouseRecord), 1},
 };
 
 void ClearTables() {
@@ -116,6 +118,7 @@ void TerminateTexts() {
     for (HouseNameRecord& r : g_houseNames) r.name[sizeof r.name - 1] = r.reading[sizeof r.reading - 1] = 0;
     for (RenewalNameRecord& r : g_renewalNames)
         r.givenName[sizeof r.givenName - 1] = r.reading[sizeof r.reading - 1] = 0;
+    g_templeHouse.familyName[sizeof g_templeHouse.familyName - 1] = 0;
     TerminateItemAndCatalogueTexts();
 }
 
@@ -239,6 +242,10 @@ std::string GetUtensilMakerName(int i) {
     if (i < 0 || i >= UTENSIL_MAKER_COUNT) return std::string();
     const char* name = g_utensilMakers[i].name;
     return std::string(name, strnlen(name, sizeof g_utensilMakers[i].name));
+}
+
+std::string GetTempleHouseName() {
+    return std::string(g_templeHouse.familyName, strnlen(g_templeHouse.familyName, sizeof g_templeHouse.familyName));
 }
 
 int GetMapBlockTableEntry(int index) { return index >= 0 && index < MAP_BLOCK_TABLE_COUNT ? g_mapBlocks[index] : 0; }

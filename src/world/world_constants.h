@@ -58,6 +58,9 @@
 //      person asked about and the person who is the answer
 //  42  the utensil makers of the tea room: 12 rows of 16 bytes
 //      (UtensilMakerRecord), the Big5 name of each
+//  43  the temple house: 1 row of 9 bytes (TempleHouseRecord), the Big5
+//      family name (NUL-terminated) of the one house among the persons whose
+//      force goes by that name alone, without "軍"
 // A section with fewer rows than its table fills only those rows.
 #pragma once
 
@@ -98,6 +101,7 @@ constexpr uint32_t WORLD_CONSTANTS_SECTION_QUIZ_PAIRS = 41;
 constexpr int QUIZ_PAIR_COUNT = 24;
 constexpr uint32_t WORLD_CONSTANTS_SECTION_UTENSIL_MAKERS = 42;
 constexpr int UTENSIL_MAKER_COUNT = 12;
+constexpr uint32_t WORLD_CONSTANTS_SECTION_TEMPLE_HOUSE = 43;
 
 #pragma pack(push, 1)
 struct PersonStaticRecord {
@@ -118,6 +122,11 @@ struct UtensilMakerRecord {
     char name[16];  // Big5, NUL-terminated
 };
 static_assert(sizeof(UtensilMakerRecord) == 16);
+
+struct TempleHouseRecord {
+    char familyName[9];  // Big5, NUL-terminated, as a person's family name
+};
+static_assert(sizeof(TempleHouseRecord) == 9);
 
 struct PersonScenarioRecord {
     uint16_t mask;                        // bit n: he takes part in scenario n
@@ -153,6 +162,8 @@ const CountryRecord* GetCountryRecord(int country);
 const QuizPairRecord& GetQuizPairRecord(int i);
 // The name of utensil maker 0..11 (empty for others and a missing row).
 std::string GetUtensilMakerName(int i);
+// The temple house's family name; empty when the file gives none.
+std::string GetTempleHouseName();
 // Entry i of the block table; 0 outside 0..3079.
 int GetMapBlockTableEntry(int index);
 // The goods records and trade rules are read through goods.h.

@@ -2,6 +2,7 @@
 #include "shell/scenario_file.h"
 #include "tools/scenario_writer.h"
 #include "engine/base.h"
+#include "engine/big5.h"
 #include "platform/platform.h"
 #include "world/faction.h"
 #include "world/labels.h"
@@ -351,6 +352,32 @@ TEST_F(Factions, TheProtagonistFoundingAForceBecomesALordWithoutCouncilOrStipend
     EXPECT_EQ(GetPerson(3).GetStipendValue(), 0);
     EXPECT_EQ(g_World.CWorldHeader::Record().councilCountdown, 255);  // a lord holds no council duty
     g_Shell.SetProtagonistId(PERSON_NONE);
+}
+
+// A force is named by its lord's family with "軍", but the temple house's
+// force by the family name alone; the name must be the whole of it.
+TEST_F(Factions, TheTempleHousesForceGoesByItsFamilyNameAlone) {
+    const std::string temple = GetTempleHouseName();
+    ASSERT_EQ(plat::Big5ToUtf8(temple), "慈光寺");
+    // The sample has such a force among its realms.
+    int sampleTemple = FORCE_NONE;
+    for (int f = 0; f < FORCE_COUNT && sampleTemple == FORCE_NONE; ++f)
+        if (GetForceByIndex(f).IsActive() && GetAnyPersonById(GetForceByIndex(f).GetHeadId()).GetFamilyName() == temple)
+            sampleTemple = f;
+    ASSERT_NE(sampleTemple, FORCE_NONE);
+    EXPECT_EQ(GetForceByIndex(sampleTemple).GetNameText(), temple);
+    struct Case {
+        const char* family;  // UTF-8
+        const char* name;
+    } cases[] = {{"慈光寺", "慈光寺"}, {"慈光", "慈光軍"}, {"慈光寺僧", "慈光寺僧軍"}, {"林", "林軍"}};
+    CForce& force = Activate(10, 3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.family);
+        GetPerson(3).SetNames(Big5(c.family).c_str(), Big5("文遠").c_str());
+        EXPECT_EQ(plat::Big5ToUtf8(force.GetNameText()), c.name);
+    }
+    GetForceTable().Records()[10].lord = PERSON_NONE;
+    EXPECT_EQ(force.GetNameText(), "");
 }
 
 TEST_F(Factions, ANewLordTakesHisMenAndTheLoyalOfHisRetainers) {

@@ -360,6 +360,46 @@ TEST_F(Organisations, FoundingAHouseStartsItsMainBranchAtTheHeadsHome) {
     EXPECT_EQ(house.GetFriendshipLevel(0), 3);
 }
 
+// A new head and the man standing under him gain notoriety by the kind of
+// organisation he takes over and whether he keeps his standing: a house's
+// head gains none, but his men do as a lord's would.
+TEST_F(Organisations, ANewHeadAndHisMenGainNotorietyByKind) {
+    CMerchantHouse& old = GetMerchantHouseTable().GetHouse(0);
+    ASSERT_EQ(old.IsInUse(), 1);
+    const int head = old.GetHeadId();
+    int man = -1;
+    for (int q = 0; q < STATUS_PERSON_COUNT && man < 0; ++q)
+        if (q != head && GetPerson(q).bExists() && !GetPerson(q).bIsDead() &&
+            GetPerson(q).GetFactionId() == old.GetId())
+            man = q;
+    ASSERT_GE(man, 0);
+    enum Kind { Force, House, Band };
+    struct Case {
+        Kind kind;
+        int keep, headGain, manGain;
+    } cases[] = {{Force, 0, 25, 10}, {Force, 1, 0, 0},  {House, 0, 0, 10},
+                 {House, 1, 0, 0},   {Band, 0, 25, 10}, {Band, 1, 25, 10}};
+    const std::vector<uint8_t> start = worldtest::SaveWorld();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " keep " << c.keep);
+        ASSERT_EQ(worldtest::LoadWorld(start), 1);
+        GetPerson(man).SetStandingBits(1, head);
+        GetPerson(head).SetNotoriety(20);
+        GetPerson(man).SetNotoriety(20);
+        CFaction* taken = nullptr;
+        switch (c.kind) {
+        case Force: taken = &GetForceByIndex(GetForceTable().FindFreeForce(0)); break;
+        case House: taken = &GetMerchantHouseTable().GetHouse(GetMerchantHouseTable().nFindFreeHouse(0)); break;
+        case Band: taken = &GetMountainBandTable().GetBand(GetMountainBandTable().FindFreeBand(0)); break;
+        }
+        taken->InstallHead(head, 1, 0, c.keep);
+        ASSERT_EQ(taken->GetHeadId(), head);
+        ASSERT_EQ(GetPerson(man).GetFactionId(), taken->GetId());
+        EXPECT_EQ(GetPerson(head).GetNotoriety(), 20 + c.headGain);
+        EXPECT_EQ(GetPerson(man).GetNotoriety(), 20 + c.manGain);
+    }
+}
+
 TEST_F(Organisations, SavedRowsComeBackAfterALoad) {
     GetWaterwayTable().GetZone(7).SetRisk(42);
     GetMerchantHouseTable().GetHouse(2).SetBranchFunds(1, 12345);
@@ -442,6 +482,41 @@ TEST_F(RouteClosing, AtNoFriendshipMostMonthsCloseForThreeToSevenMonths) {
     EXPECT_LT(set.size(), 380u);
     EXPECT_EQ(*std::min_element(set.begin(), set.end()), 3);
     EXPECT_EQ(*std::max_element(set.begin(), set.end()), 7);
+}
+
+// Of two routes at the seat town the one that earned most last month closes
+// (the earlier among equals); a result runs to 60,000 either way.
+TEST_F(RouteClosing, TheRouteOfTheGreatestResultCloses) {
+    CTradeRoute& first = GetTradeRouteTable().GetRoute(0);
+    CTradeRoute& second = GetTradeRouteTable().GetRoute(1);
+    second.SetEnds(town, town == 202 ? 203 : 202);
+    second.SetTrader(trader);
+    ASSERT_EQ(second.LinksTwoTowns(), 1);
+    struct Case {
+        int32_t first, second;
+        int closes;
+    } cases[] = {{1000, 40000, 1}, {32767, 32768, 1}, {60000, 32767, 0}, {60000, -1, 0},
+                 {-1, 0, 1},       {0, 0, 0},         {-60000, -1, 1}};
+    TradeRouteRecord* rows = GetTradeRouteTable().Records();
+    CForce& mine = GetForceByIndex(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.first << " / " << c.second);
+        rows[0].result = c.first;
+        rows[1].result = c.second;
+        int closed[2] = {0, 0};
+        for (uint32_t seed = 1; seed <= 20; ++seed) {
+            first.SetCountdown(0);
+            second.SetCountdown(0);
+            mine.SetFriendship(kClient, 0);
+            mine.SetFriendship(MerchantHouseIndexToFactionId(kHouse), 0);
+            SetRandomSeed(seed);
+            GetMerchantHouseTable().MonthlyRouteClosing();
+            closed[0] += first.GetCountdown() != 0 ? 1 : 0;
+            closed[1] += second.GetCountdown() != 0 ? 1 : 0;
+        }
+        EXPECT_GT(closed[c.closes], 0);
+        EXPECT_EQ(closed[1 - c.closes], 0);
+    }
 }
 
 TEST_F(RouteClosing, NothingClosesWhereTheClientIsTiedToTheProtagonistsForce) {

@@ -385,6 +385,41 @@ TEST_F(Queries, ItemsWithoutKindMasksListEveryExistingItemThatPassesTheOwnerRule
     for (int i = 0; i < n; ++i) EXPECT_EQ(GetItemById(static_cast<int>(all[i])).GetOwner(), owner);
 }
 
+// High bit 20 leaves out what the protagonist wears, whether the query asks
+// for his items or for everyone's with bit 31.
+TEST_F(Queries, ItemsTheProtagonistWearsAreLeftOutWithBit20) {
+    constexpr int kMe = 1;
+    g_Shell.SetProtagonistId(kMe);
+    int ids[3], found = 0;  // his weapon, his armour and an item he only owns
+    for (int id = 0; id < CONSTANT_ITEM_COUNT && found < 3; ++id)
+        if (GetItemById(id).IsUnique() && GetItemById(id).GetOwner() >= PERSON_BOUND) ids[found++] = id;
+    ASSERT_EQ(found, 3);
+    for (int id : ids) GetItemById(id).SetOwner(kMe);
+    GetProtagonistTable().SetEquippedWeapon(ids[0]);
+    GetProtagonistTable().SetEquippedArmour(ids[1]);
+    ASSERT_EQ(GetProtagonistTable().GetEquippedWeapon(), ids[0]);
+    ASSERT_EQ(GetProtagonistTable().GetEquippedArmour(), ids[1]);
+    constexpr uint32_t kWorn = 1u << 20, kHis = 1u << 31;
+    struct Case {
+        int owner;
+        uint32_t high;
+        bool weaponAndArmour, spare;
+    } cases[] = {{kMe, 0, true, true},
+                 {kMe, kWorn, false, true},
+                 {PERSON_NONE, kHis, true, true},
+                 {PERSON_NONE, kHis | kWorn, false, true},
+                 {PERSON_NONE, kWorn, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "owner " << c.owner << " mask " << std::hex << c.high);
+        uint32_t out[ITEM_COUNT];
+        const int n = QueryItems(out, 0, c.high, nullptr, c.owner);
+        auto listed = [&](int id) { return std::find(out, out + n, static_cast<uint32_t>(id)) != out + n; };
+        EXPECT_EQ(listed(ids[0]), c.weaponAndArmour);
+        EXPECT_EQ(listed(ids[1]), c.weaponAndArmour);
+        EXPECT_EQ(listed(ids[2]), c.spare);
+    }
+}
+
 // The world map's horse check asks with room for one id; a second matching
 // item must not be written past it.
 TEST_F(Queries, AnArrayIsWrittenNoFurtherThanItsCapacity) {
@@ -462,6 +497,30 @@ TEST_F(Queries, TradeRoutesByTraderTownAndCountdown) {
     EXPECT_EQ(
         sea + QueryTradeRoutes(nullptr, 1u << 29, nullptr, FACTION_NONE, PERSON_NONE, FACTION_NONE, -1, PLACE_NONE),
         all);
+}
+
+// Bit 31 keeps the routes that did not lose last month, bit 30 those that
+// did; a result runs to 60,000 either way.
+TEST_F(Queries, TradeRoutesByTheSignOfTheirResult) {
+    CTradeRoute& route = GetTradeRouteTable().GetRoute(0);
+    const int house = route.GetTraderFaction();
+    ASSERT_TRUE(bIsMerchantHouseFactionId(house));
+    struct Case {
+        int32_t result;
+        bool lost;
+    } cases[] = {{0, false},     {1, false}, {32767, false}, {32768, false}, {40000, false},
+                 {60000, false}, {-1, true}, {-32768, true}, {-32769, true}, {-60000, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.result);
+        GetTradeRouteTable().Records()[0].result = c.result;
+        ASSERT_EQ(route.GetResult(), c.result);
+        EXPECT_EQ(PassesTradeRouteFilter(route, 1u << 31), c.lost ? 0 : 1);
+        EXPECT_EQ(PassesTradeRouteFilter(route, 1u << 30), c.lost ? 1 : 0);
+        // As a house asks whether one of its routes loses.
+        uint32_t out[TRADE_ROUTE_COUNT];
+        const int n = QueryTradeRoutes(out, 1u << 30, nullptr, house, PERSON_NONE, FACTION_NONE, -1, PLACE_NONE);
+        EXPECT_EQ(std::find(out, out + n, 0u) != out + n, c.lost);
+    }
 }
 
 TEST_F(Queries, CatalogueEntriesByCategoryAndOwner) {
