@@ -395,7 +395,8 @@ void PlayScriptMovie(int movie) {
     }
     if (request) g_GameSound.StopBGM(0);
     else g_GameSound.PauseBGM();
-    g_GameSound.PlayMovie(static_cast<uint32_t>(movie), 0, 1, 0, 0);
+    // A script's movie plays to its end: neither a key nor a click cuts it.
+    g_GameSound.PlayMovie(static_cast<uint32_t>(movie), 0, 0, 0, 0);
     if (g_Shell.nGetRequestCode() != 0) return;
     g_GameSound.ResumeBGM();
     CUpdateScope update;

@@ -212,7 +212,7 @@ void ShowMiniGamePart(CWindow* window, int show) {
 }
 
 int AskYesNoBesideBalloon(const CMiniGameTalkPanel* talk) {
-    // The answers stand beside the question's balloon, never over it.
+    // Answers opened at the mouse stand beside the question's balloon, never over it.
     CRect balloon{};
     for (int side = 0; side < 2 && balloon.w == 0; ++side)
         if (CPictureWindow* b = talk ? talk->Balloon(side) : nullptr; b && b->bIsVisible())

@@ -93,6 +93,7 @@ int CGameSound::Initialize(WindowHandle window) {
         e.StartLoopBuffer(loopSound);
         return 1;
     }
+    ReportSoundInitFailure();
     e.StopLoopBuffer();
     e.Shutdown();
     m_engine.reset();

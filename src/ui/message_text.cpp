@@ -377,7 +377,7 @@ uint32_t CMessageText::WritePerson(uint32_t value, int sub, char* text) {
     case 213: return static_cast<uint32_t>(s.GetMerchantMerit());
     case 214: return static_cast<uint32_t>(s.GetBandMerit());
     case 215: return static_cast<uint32_t>(s.GetNavyMerit());
-    case 216: return static_cast<uint32_t>(s.GetStipendValue());
+    case 216: return static_cast<uint32_t>(s.nGetStipend());
     case 217: return static_cast<uint32_t>(s.GetJobStatus());
     case 225: return static_cast<uint32_t>(s.GetAmbition());
     case 226: return static_cast<uint32_t>(s.GetLoyalty());

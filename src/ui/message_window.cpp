@@ -481,7 +481,7 @@ int32_t CMessageWindow::FinishMenu(MenuDesc* menu) {
 
 int CMessageWindow::FinishYesNo() {
     EndScreenUpdate();
-    // The answers stand beside the question, never over its text.
+    // Answers opened at the mouse stand beside the question, never over its text.
     const CRect box = GetBoxRect();
     int r = AskYesNoPopup(nullptr, &box);
     CloseSteps();

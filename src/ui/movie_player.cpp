@@ -111,11 +111,13 @@ int RunMoviePlayer(const std::string& path, uint32_t repeat, uint32_t skippable,
         g_bMovieStarting = 0;
     }
     if (!started) {
-        // A clip that opens but cannot play has not been shown.
+        // A clip that opens but will not start is given up at once, and the
+        // call counts as played: nobody looks for it elsewhere. The second
+        // mode gives up on it as on a file that cannot be opened.
         CloseMovie();
         g_player.active = 0;
         RepaintPage();
-        return 0;
+        return g_bMovieAltPlayer ? 0 : 1;
     }
     g_bMoviePlaying = 1;
     plat::DebugLog("movie: started " + path + " (t=" + std::to_string(plat::GetTicks()) + ")");

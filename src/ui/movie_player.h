@@ -28,7 +28,9 @@ int ProbeMovieDevice();
 // Plays the movie at `path` (native path). skippable: a key, a mouse button
 // or a click ends it at once; lateSkip without skippable: input ends it only
 // once 5,500 ms have passed. 1 when it was started (it has been played, or
-// skipped, when the call returns); 0 when it could not be opened or started.
+// skipped, when the call returns) and, in the first mode, when it opened but
+// would not start (nothing is shown); 0 when it could not be opened, or in
+// the second mode started.
 int RunMoviePlayer(const std::string& path, uint32_t repeat, uint32_t skippable, uint32_t endWait,
                    const CRect* placement, uint32_t lateSkip);
 // Closes the player; safe when none is open.

@@ -244,7 +244,10 @@ void CPopupHint::OnEvent(UiEventRecord& ev) {
 int AskYesNoPopup(const char* hint, const CRect* keepClear) {
     CPoint at;
     if (g_Shell.nGetOptions() & kFixedYesNoOption) {
+        // The player's chosen place: the popup opens where the last one was
+        // left, whatever it stands over.
         at = GetPopupAnchor();
+        keepClear = nullptr;
     } else {
         CUiManager* ui = GetUiManager();
         CPoint mouse = ui ? ui->GetMousePos() : CPoint{-1, -1};

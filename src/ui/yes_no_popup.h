@@ -53,7 +53,8 @@ private:
 };
 
 // Asks yes or no (with an optional hint text): 1 for yes, 0 for no. With
-// `keepClear` (the question's box) the popup never covers that rectangle.
+// `keepClear` (the question's box) a popup opened by the mouse never covers
+// that rectangle; one opened at the remembered place stays there.
 int AskYesNoPopup(const char* hint, const CRect* keepClear = nullptr);
 
 // Where a popup of `size` opens for the corner `at`: on the screen, and when

@@ -1,6 +1,7 @@
 #include "world/sorted_lists.h"
 
 #include "engine/sort.h"
+#include "ui/error_box.h"
 #include "world/army_table.h"
 #include "world/catalogue.h"
 #include "world/force.h"
@@ -28,6 +29,13 @@ constexpr uint32_t LAST_DESCENDING = 0xFFFFFFFFu;
 uint32_t Last(int ascending) { return ascending ? LAST_ASCENDING : LAST_DESCENDING; }
 uint32_t Ctx(int ascending) { return ascending ? 1u : 0u; }
 uint32_t U(int v) { return static_cast<uint32_t>(v); }
+
+// A key the sorter does not know is reported (the report says nothing) and
+// sorts nothing.
+bool bRefusedKey(bool known) {
+    if (!known) ReportSoundInitFailure();
+    return !known;
+}
 
 // Sorts ids by keys with a comparator; the keys move with the ids.
 uint32_t SortKeys(int ascending, uint32_t* keys, uint32_t* ids, int count, SortCompareFn compare,
@@ -123,7 +131,7 @@ uint32_t PersonKey(int id, int key, const uint32_t kinds[5], bool& has) {
 }  // namespace
 
 int SortPersonIds(int ascending, uint32_t* ids, int count, int key, int pinFlag, uint32_t* companion, int pinnedId) {
-    if (count < 2 || !ids || key < 0 || key > 68) return 0;
+    if (count < 2 || !ids || bRefusedKey(key >= 0 && key <= 68)) return 0;
     uint32_t kinds[5];
     FillFactionKindSortKeys(kinds);
     std::vector<uint32_t> keys(static_cast<size_t>(count));
@@ -163,7 +171,7 @@ int SortPersonIds(int ascending, uint32_t* ids, int count, int key, int pinFlag,
 }
 
 int SortPlaceIds(int ascending, uint32_t* ids, int count, int key) {
-    if (count < 2 || !ids || key < 0 || key > 6) return 0;
+    if (count < 2 || !ids || bRefusedKey(key >= 0 && key <= 6)) return 0;
     std::vector<uint32_t> keys(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         int id = static_cast<int>(ids[i]);
@@ -187,7 +195,7 @@ int SortPlaceIds(int ascending, uint32_t* ids, int count, int key) {
 }
 
 int SortCastleIds(int ascending, uint32_t* ids, int count, int key) {
-    if (count < 2 || !ids || key < 0 || key > 17) return 0;
+    if (count < 2 || !ids || bRefusedKey(key >= 0 && key <= 17)) return 0;
     std::vector<uint32_t> keys(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         int id = static_cast<int>(ids[i]);
@@ -229,7 +237,7 @@ int SortCastleIds(int ascending, uint32_t* ids, int count, int key) {
 
 int SortForceIds(int ascending, uint32_t* ids, int count, int key, uint32_t* keyBuffer) {
     // Only keys 0..3 have values: any other key sorts nothing.
-    if (count < 2 || !ids || key < 0 || key > 3) return 0;
+    if (count < 2 || !ids || bRefusedKey(key >= 0 && key <= 3)) return 0;
     std::vector<uint32_t> own;
     uint32_t* keys = keyBuffer;
     if (!keys) {
@@ -252,7 +260,7 @@ int SortForceIds(int ascending, uint32_t* ids, int count, int key, uint32_t* key
 }
 
 int SortSectIds(int ascending, uint32_t* ids, int count, int key) {
-    if (count < 2 || !ids || key < 0 || key > 2) return 0;
+    if (count < 2 || !ids || bRefusedKey(key >= 0 && key <= 2)) return 0;
     std::vector<uint32_t> keys(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         int s = static_cast<int>(ids[i]);
@@ -263,7 +271,7 @@ int SortSectIds(int ascending, uint32_t* ids, int count, int key) {
 }
 
 int SortItemIds(int ascending, uint32_t* ids, int count, int key) {
-    if (count < 2 || !ids || key < 0 || key > 4) return 0;
+    if (count < 2 || !ids || bRefusedKey(key >= 0 && key <= 4)) return 0;
     std::vector<uint32_t> keys(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         int id = static_cast<int>(ids[i]);
@@ -284,7 +292,7 @@ int SortItemIds(int ascending, uint32_t* ids, int count, int key) {
 }
 
 int SortGoodsIds(int ascending, uint32_t* ids, int count, int key, int town) {
-    if (count < 2 || !ids || key < 0 || key > 1) return 0;
+    if (count < 2 || !ids || bRefusedKey(key >= 0 && key <= 1)) return 0;
     std::vector<uint32_t> keys(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         int goods = static_cast<int>(ids[i]);
@@ -307,7 +315,7 @@ int SortIdsByByteKeys(int ascending, uint32_t* ids, int count, uint8_t* bytes) {
 }
 
 int SortTechniqueIds(int ascending, uint32_t* ids, int count, int key, uint8_t* bytes) {
-    if (count < 2 || !ids || (key != 0 && key != 2 && key != 3)) return 0;
+    if (count < 2 || !ids || bRefusedKey(key == 0 || key == 2 || key == 3)) return 0;
     std::vector<uint32_t> keys(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         int t = static_cast<int>(ids[i]);
@@ -331,7 +339,7 @@ int SortTechniqueIds(int ascending, uint32_t* ids, int count, int key, uint8_t* 
 }
 
 int SortIdsWithBytes(int ascending, uint32_t* ids, uint8_t* bytes, int count, int key) {
-    if (count < 2 || !ids || key < 0 || key > 3) return 0;
+    if (count < 2 || !ids || bRefusedKey(key >= 0 && key <= 3)) return 0;
     std::vector<uint32_t> keys(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         if (key == 0) keys[i] = U(TACTIC_COUNT) - ids[i];

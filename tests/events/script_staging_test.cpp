@@ -197,6 +197,21 @@ TEST_F(StagingTest, MusicCommandsAndAWaitCutShortByAClick) {
     EXPECT_LT(plat::headless::Now() - start, 400u);
 }
 
+// A script's movie (the sample ending, 4 s) plays to its end: a key and a
+// click while it runs change nothing.
+TEST_F(StagingTest, AScriptsMoviePlaysToItsEndWhateverThePlayerDoes) {
+    ASSERT_EQ(g_GameSound.Initialize(kFrameWindow), 1);
+    const uint32_t movie = 38u | 2u << 8;
+    uint64_t start = plat::headless::Now();
+    EXPECT_EQ(Run({movie}), 4u);
+    const uint64_t untouched = plat::headless::Now() - start;
+    EXPECT_GE(untouched, 3800u);
+    Script(At(1500) + "key 32\n" + Click(2500, 400, 300));
+    start = plat::headless::Now();
+    Run({movie});
+    EXPECT_GE(plat::headless::Now() - start + 50, untouched);
+}
+
 TEST_F(StagingTest, StepOutOnTheWorldMapDoesNothing) {
     player().BeginRun(40, -1, -1);
     ScriptBlockContext block(BLOCK_PLAIN);

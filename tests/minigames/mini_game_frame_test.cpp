@@ -201,23 +201,37 @@ void ExpectAnswersClearOf(const CRect& r) {
         << p.x << "," << p.y << " over " << r.x << "," << r.y << " " << r.w << "x" << r.h;
 }
 
-// The question after an explanation ("要不要再聽一遍？") stays readable: the
-// answers, opened where they stood last over its balloon, stand beside it.
+// The question after an explanation ("要不要再聽一遍？"): answers opened under
+// the mouse resting on its balloon stand beside it; with the fixed place
+// chosen they open where they were left, even over the balloon.
 TEST_F(MiniGameFrame, TheAnswersToTheExplanationsQuestionStandBesideItsBalloon) {
-    CMiniGameTalkPanel panel;
-    panel.Create(1280, 1101, 1, 0);
-    ASSERT_EQ(panel.AttachAll(), 1);
-    SetPopupAnchor(140, 50);
-    Script(At(300) + "capture minigame-explanation-question\n" + At(400) + "key 27\n");
-    const uint32_t none[1] = {0};
-    ExplainMiniGameLines(&panel, 1101, {none, 0, 1361, 1366, 1363}, nullptr);
-    ASSERT_NE(panel.balloon[0], nullptr);
-    const CRect b{panel.balloon[0]->x, panel.balloon[0]->y, panel.balloon[0]->w, panel.balloon[0]->h};
-    // The anchor asked for lies inside the balloon.
-    ASSERT_TRUE(140 >= b.x && 140 < b.x + b.w && 50 >= b.y && 50 < b.y + b.h);
-    ExpectAnswersClearOf(b);
-    panel.DetachAll();
-    panel.Destroy();
+    const struct {
+        const char* what;
+        uint8_t options;
+    } cases[] = {{"under the mouse", 0}, {"fixed", OPTION_FIXED_YES_NO}};
+    for (const auto& c : cases) {
+        g_Shell.SetOptions(c.options);
+        CMiniGameTalkPanel panel;
+        panel.Create(1280, 1101, 1, 0);
+        ASSERT_EQ(panel.AttachAll(), 1);
+        // Both put the popup's corner at (140, 50): the anchor, or the mouse
+        // with the yes button under it.
+        SetPopupAnchor(140, 50);
+        Script(At(10) + "move 200 76\n");
+        WaitTenths(5);
+        ASSERT_EQ(ui->GetMousePos(), (CPoint{200, 76})) << c.what;
+        Script(At(300) + "capture minigame-explanation-question\n" + At(400) + "key 27\n");
+        const uint32_t none[1] = {0};
+        ExplainMiniGameLines(&panel, 1101, {none, 0, 1361, 1366, 1363}, nullptr);
+        ASSERT_NE(panel.balloon[0], nullptr);
+        const CRect b{panel.balloon[0]->x, panel.balloon[0]->y, panel.balloon[0]->w, panel.balloon[0]->h};
+        // The corner asked for lies inside the balloon.
+        ASSERT_TRUE(140 >= b.x && 140 < b.x + b.w && 50 >= b.y && 50 < b.y + b.h) << c.what;
+        if (c.options) EXPECT_EQ(GetPopupAnchor(), (CPoint{140, 50})) << c.what;
+        else ExpectAnswersClearOf(b);
+        panel.DetachAll();
+        panel.Destroy();
+    }
 }
 
 // Asked to, the line that starts the explanation again and the closing line

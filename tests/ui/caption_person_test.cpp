@@ -75,9 +75,14 @@ TEST_F(CaptionTest, EightStepsATransition) {
     EXPECT_EQ(caption.state, kCaptionHidden);
     EXPECT_EQ(caption.background.opacity, 0);
     EXPECT_STREQ(caption.shownText, "");
-    // Fading out a hidden caption does nothing.
-    caption.FadeOut(1, 0);
+    // Fading out a hidden caption does nothing: it is not left fading, and a
+    // run with animation does not wait.
+    caption.FadeOut(0, 0);
     EXPECT_EQ(caption.state, kCaptionHidden);
+    const uint64_t before = plat::headless::Now();
+    caption.FadeOut(1, 1);
+    EXPECT_EQ(caption.state, kCaptionHidden);
+    EXPECT_EQ(plat::headless::Now(), before);
     caption.Destroy();
 }
 

@@ -22,16 +22,21 @@ inline std::vector<uint8_t> Image(const std::map<uint32_t, std::string>& texts, 
     return kit::BuildMessageFileImage(code, file);
 }
 
-// A text engine whose wait command waits for nothing.
-class CTestMessageText : public CMessageText {
+// A text engine over files made from sources.
+class CSourceMessageText : public CMessageText {
 public:
-    void OnWaitCommand() override {
-        if (ReadByte() == 'd') waited += EvalExpression(nullptr);
-    }
     bool Add(uint32_t file, const std::map<uint32_t, std::string>& texts) {
         return bAddMessageFile(static_cast<int32_t>(file), Image(texts, file));
     }
     std::string Text(MessageId id) { return GetText(id); }
+};
+
+// The same whose wait command waits for nothing.
+class CTestMessageText : public CSourceMessageText {
+public:
+    void OnWaitCommand() override {
+        if (ReadByte() == 'd') waited += EvalExpression(nullptr);
+    }
     uint32_t waited = 0;
 };
 

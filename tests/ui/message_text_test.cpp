@@ -1,10 +1,12 @@
 #include "engine/base.h"
 #include "engine/big5.h"
+#include "tests/engine/ui_fixture.h"
 #include "tests/ui/message_fixture.h"
 #include "engine/descrambler.h"
 #include "world/calendar.h"
 #include "world/commandery.h"
 #include "world/goods.h"
+#include "world/ids.h"
 #include "world/item_table.h"
 #include "world/job_types.h"
 #include "world/labels.h"
@@ -268,6 +270,69 @@ TEST_F(MessagePersonTest, TheFactsOfEveryKindComeFromTheSampleWorld) {
         else EXPECT_EQ(text.Text(0), c.expected) << c.source;
     }
     g_Shell.SetProtagonistId(PERSON_NONE);
+}
+
+// The stipend fact is the person's stipend as the world gives it: a lord of
+// classes 6..8 draws his home castle's produce / 100, any other person the
+// stipend of his record.
+TEST_F(MessagePersonTest, TheStipendOfALordIsHisCastlesProduce) {
+    DataCoderConfig config{kDataCoderConfigTag, 0};
+    DataCoderConfigure(&config);
+    ASSERT_TRUE(LoadWorldConstants());
+    ASSERT_EQ(GetWorld().LoadScenario(1), 1);
+    int lord = -1, other = -1;
+    for (int id = 0; id < STATUS_PERSON_COUNT && (lord < 0 || other < 0); ++id) {
+        CPerson& p = GetPerson(id);
+        const int cls = p.GetClass(), home = p.GetHomePlaceId();
+        if (cls >= 6 && cls <= 8) {
+            if (lord < 0 && bIsCastleId(home) && GetCastleById(home).nGetProduce() / 100 != p.GetStipendValue())
+                lord = id;
+        } else if (other < 0 && cls != 0) {
+            other = id;
+        }
+    }
+    ASSERT_GE(lord, 0);
+    ASSERT_GE(other, 0);
+    GetPerson(other).SetStipendValue(37);
+    const struct {
+        int person;
+        int stipend;
+    } cases[] = {{lord, GetCastleById(GetPerson(lord).GetHomePlaceId()).nGetProduce() / 100}, {other, 37}};
+    for (const auto& c : cases) {
+        CTestMessageText text;
+        text.SetPersonArg(static_cast<uint32_t>(c.person), 0);
+        ASSERT_TRUE(text.Add(0, {{0, "{ret @p0:216}"}}));
+        EXPECT_EQ(text.FormatValue(0), static_cast<uint32_t>(c.stipend)) << c.person;
+    }
+}
+
+// "{wait n}" waits about n seconds (60 x n frames of 16 ms) on the clock;
+// any input ends it sooner, and the text goes on after it.
+using MessageWaitTest = UiTest;
+
+TEST_F(MessageWaitTest, AWaitLastsItsSecondsUnlessInputEndsIt) {
+    msgtest::CSourceMessageText text;
+    ASSERT_TRUE(text.Add(0, {{0, "a{wait 2}b"}, {1, "{wait 0}c"}}));
+    const struct {
+        const char* what;
+        MessageId id;
+        const char* input;  // null: none
+        uint64_t least, most;
+        const char* shown;
+    } cases[] = {
+        // Each poll of an empty queue moves the headless clock by up to 1 ms.
+        {"two seconds", 0, nullptr, 1920, 2600, "ab"},
+        {"a key after half a second", 0, "key 32\n", 500, 600, "ab"},
+        {"no time", 1, nullptr, 0, 0, "c"},
+    };
+    for (const auto& c : cases) {
+        if (c.input) Script(At(500) + c.input);
+        const uint64_t before = plat::headless::Now();
+        EXPECT_EQ(text.Text(c.id), c.shown) << c.what;
+        const uint64_t took = plat::headless::Now() - before;
+        EXPECT_GE(took, c.least) << c.what;
+        EXPECT_LE(took, c.most) << c.what;
+    }
 }
 
 TEST(MessageText, WordCategories) {

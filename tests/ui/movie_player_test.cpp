@@ -113,6 +113,29 @@ TEST_F(MoviePlayer, InTheBackgroundTheMoviePausesAndEndsAsLateAsItWasPaused) {
     EXPECT_LE(Now() - before, straight + 2010);
 }
 
+// A clip that opens but will not start (placed wholly off the page) is given
+// up at once; the first mode reports it played, the second as not started.
+TEST_F(MoviePlayer, AMovieThatWillNotStartIsGivenUpAtOnce) {
+    const CRect offPage{900, 700, 320, 240};
+    const struct {
+        uint32_t alt;
+        int result;
+    } cases[] = {{0, 1}, {1, 0}};
+    for (const auto& c : cases) {
+        g_bMovieAltPlayer = c.alt;
+        const uint64_t before = Now();
+        EXPECT_EQ(RunMoviePlayer(SampleMovie("QZRED_TW.mpg"), 0, 0, 0, &offPage, 0), c.result) << c.alt;
+        EXPECT_LT(Now() - before, 100u) << c.alt;
+        EXPECT_EQ(g_bMoviePlaying, 0u);
+    }
+    // The same clip on the page plays: it is the start that failed.
+    g_bMovieAltPlayer = 0;
+    const CRect onPage{240, 180, 320, 240};
+    const uint64_t before = Now();
+    EXPECT_EQ(RunMoviePlayer(SampleMovie("QZRED_TW.mpg"), 0, 0, 0, &onPage, 0), 1);
+    EXPECT_GE(Now() - before, 3800u);
+}
+
 TEST_F(MoviePlayer, ACutShortClipEndsTheWaitWithItsEnd) {
     const fs::path dir = testdir::Fresh("movie");
     std::ifstream in(SampleMovie("VOLNLOGO.mpg"), std::ios::binary);

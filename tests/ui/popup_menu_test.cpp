@@ -1,4 +1,6 @@
 #include "engine/big5.h"
+#include "engine/surface.h"
+#include "shell/game_shell.h"
 #include "tests/engine/ui_fixture.h"
 #include "ui/image_library.h"
 #include "ui/modal_loop.h"
@@ -135,13 +137,35 @@ TEST_F(PopupTest, YesNoAnswers) {
         EXPECT_EQ(AskYesNoPopup(nullptr), c.answer) << c.input;
     }
     // The asking click, still held when the popup opens, does not answer.
-    Script(At(0) + "move 400 300\n" + At(0) + "ldown 400 300\n" + At(400) + "lup 400 300\n" + At(600) + "key 13\n");
+    Script(At(0) + "move 500 200\n" + At(0) + "ldown 500 200\n" + At(400) + "lup 500 200\n" + At(600) + "key 13\n");
     while (!ui->bIsLeftButtonDown()) {}
     uint64_t start = plat::headless::Now();
     EXPECT_EQ(AskYesNoPopup(nullptr), 1);
     EXPECT_GE(plat::headless::Now() - start, 300u);
-    // Where it was left is remembered.
-    EXPECT_NE(GetPopupAnchor(), (CPoint{-1, -1}));
+    // The yes button came under the mouse, and where it was left is remembered.
+    EXPECT_EQ(GetPopupAnchor(), (CPoint{440, 174}));
+
+    // With the fixed place chosen: the first popup is centred, and one
+    // dropped elsewhere opens there again, even over the question's box.
+    CSurface picture;
+    ASSERT_EQ(LoadArchiveImage(&picture, kYesNoPicture, 0), 1);
+    const CSize size{picture.width, picture.height};
+    picture.Free();
+    g_Shell.SetOptions(OPTION_FIXED_YES_NO);
+    SetPopupAnchor(-1, -1);
+    const CPoint centred{(800 - size.w) / 2, (600 - size.h) / 2};
+    const CPoint grab{centred.x + size.w - 8, centred.y + size.h / 2}, drop{grab.x - 150, grab.y + 120};
+    auto xy = [](CPoint p) { return std::to_string(p.x) + " " + std::to_string(p.y) + "\n"; };
+    Script(At(100) + "move " + xy(grab) + At(120) + "ldown " + xy(grab) + At(200) + "move " + xy(drop) + At(300) +
+           "lup " + xy(drop) + At(500) + "key 13\n");
+    EXPECT_EQ(AskYesNoPopup(nullptr), 1);
+    const CPoint dropped{centred.x - 150, centred.y + 120};
+    EXPECT_EQ(GetPopupAnchor(), dropped);
+    const CRect talkBox(dropped.x - 20, dropped.y - 10, 270, size.h + 20);
+    Script(At(300) + "move 700 100\n" + At(400) + "key 13\n");
+    EXPECT_EQ(AskYesNoPopup(nullptr, &talkBox), 1);
+    EXPECT_EQ(GetPopupAnchor(), dropped);
+    g_Shell.SetOptions(0);
 }
 
 // The answers of a question never cover the question's box: a corner that
