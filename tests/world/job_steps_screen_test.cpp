@@ -1,12 +1,17 @@
-// Raising a castle's order in person on the headless screen: the way is
-// chosen in its menu by a click, the talk is clicked through.
+// The protagonist's work on the headless screen: raising a castle's order
+// in person (the way chosen in its menu by a click, the talk clicked
+// through) and handing over an escorted treasure.
+#include "shell/game_shell.h"
 #include "tests/ui/sample_screen_fixture.h"
+#include "world/commissions.h"
+#include "world/item_table.h"
 #include "ui/message_text.h"
 #include "ui/popup_menu.h"
 #include "world/person.h"
 #include "world/person_table.h"
 #include "world/place.h"
 #include "world/player.h"
+#include "world/protagonist.h"
 #include "world/protagonist_job_steps.h"
 #include "world/world_notices.h"
 
@@ -22,7 +27,7 @@ void RecordCharmSaid(int kind, int, int message, int) {
 }
 int AllTheAlms(int, int most, const char*) { return most; }
 
-class RaiseControlTest : public SampleScreenTest {
+class JobStepsScreenTest : public SampleScreenTest {
 protected:
     void SetUp() override {
         SampleScreenTest::SetUp();
@@ -57,7 +62,7 @@ protected:
 };
 
 // The alms move the people by his charm (ability 4), and 15514 names it.
-TEST_F(RaiseControlTest, TheAlmsCountHisCharm) {
+TEST_F(JobStepsScreenTest, TheAlmsCountHisCharm) {
     ASSERT_TRUE(GetPerson(kMe).bExists());
     struct Case {
         int intellect, charm, least, most;  // the value, without and with the art's 3
@@ -78,6 +83,35 @@ TEST_F(RaiseControlTest, TheAlmsCountHisCharm) {
         EXPECT_LE(value, c.most) << c.charm;
         EXPECT_EQ(g_charmSaid, c.charm);
     }
+}
+
+// Handing over the treasure shows it in its window between his words and
+// the receiver's thanks.
+TEST_F(JobStepsScreenTest, TheDeliveredTreasureIsShownInItsWindow) {
+    int item = -1;
+    for (int id = 0; id < CONSTANT_ITEM_COUNT && item < 0; ++id)
+        if (!GetItemById(id).IsUnique() && GetItemById(id).GetKind() <= 6) item = id;
+    ASSERT_GE(item, 0);
+    constexpr int kReceiver = 12;
+    ASSERT_TRUE(GetPerson(kReceiver).bExists());
+    ProtagonistRecord& w = GetProtagonistTable().State();
+    w.workKind = COMMISSION_TREASURE_ESCORT;
+    w.workTarget = kReceiver;
+    w.workGoal = 1;
+    w.workResult = 0;
+    w.workPlace = 0;
+    w.workBudget = static_cast<uint16_t>(item);
+    GetProtagonistTable().SetWorkStatus(1);
+    GetItemById(item).SetCount(2);
+    ShootBefore("treasure_delivered");
+    // His words clicked away, the window caught, closed by a right click,
+    // the thanks clicked away.
+    Script(Click(1000, 400, 560) + At(2000) + "capture treasure_delivered\n" + Click(2500, 400, 300, "r") +
+           Click(3500, 400, 560) + Click(4500, 400, 560));
+    EXPECT_EQ(TryCommissionWithPerson(kReceiver), 1);
+    EXPECT_EQ(GetItemById(item).GetCount(), 1);
+    // The window's upper part, above where the talk window stands.
+    EXPECT_GT(ChangedFromBefore("treasure_delivered", {208, 140, 384, 240}), 5000);
 }
 
 }  // namespace
