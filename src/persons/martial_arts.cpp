@@ -157,9 +157,7 @@ MessageId GetLessonAcceptMessage(int p, int n) {
     return bIsValidSectIndex(school) && Earned(school) && school != MySchool() ? 16185 : 16187;
 }
 
-int bRunLessonBout(int p) {
-    return bRunSceneFight(LessonEncounter(), p, nullptr);
-}
+int bRunLessonBout(int p) { return bRunSceneFight(LessonEncounter(), p, nullptr); }
 
 void TeachLessonTechnique(int p, int n) {
     if (IsMyMaster(p) && n == 0) {
