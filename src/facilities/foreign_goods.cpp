@@ -296,7 +296,7 @@ int CForeignGoodsScene::ListSellable(uint32_t* ids) const {
     int n = 0;
     for (int id = 0; id < 600; ++id) {
         CItem& it = GetItemById(id);
-        if (!it.IsUsed() || it.GetKind() == 25 || it.GetCategory() == 7) continue;
+        if (!it.IsUsed() || !IsItemGiftable(&it)) continue;
         const bool his = it.IsUnique() ? it.GetOwner() == HeroId() : it.GetCount() > 0;
         if (his && bIsSellableHere(id)) ids[n++] = static_cast<uint32_t>(id);
     }

@@ -507,7 +507,7 @@ int CGarrisonScene::nRecruit(int& paid) {
         talk.Say(1074, 7067, Me());
         talk.Say(1074, 7068, Me());
         talk.Close();
-        const int won = bRunFight(65, PERSON_NONE, nullptr);
+        const int won = bRunSceneFight(65, PERSON_NONE, nullptr);
         if (GarrisonsShellRequestPending()) return -1;
         talk.Say(1074, won ? 7069 : 7070, Me());
         const int q = Rand(static_cast<uint16_t>(fame)) + here.GetPopulation();

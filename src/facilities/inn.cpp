@@ -69,8 +69,8 @@ std::vector<uint32_t> ListGiftItems() {
     for (int i = 0; i < total; ++i) {
         const int id = static_cast<int>(all[i]);
         CItem& it = GetItemById(id);
-        if (id == InnState().GetEquippedWeapon() || id == InnState().GetEquippedArmour() || it.GetKind() == 25 ||
-            it.GetCategory() == 7 || (it.GetOwner() != me && it.GetCount() == 0))
+        if (id == InnState().GetEquippedWeapon() || id == InnState().GetEquippedArmour() || !IsItemGiftable(&it) ||
+            (it.GetOwner() != me && it.GetCount() == 0))
             continue;
         out.push_back(all[i]);
     }

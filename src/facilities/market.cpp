@@ -182,7 +182,7 @@ void CMarketScene::RunProjectIncident() {
         g_MessageWindow.ShowMessage(HeroId(), 5185, rogue, 1);
         g_MessageWindow.ShowMessage(rogue, 5186, HeroId(), 1);
         g_MessageWindow.End();
-        const int won = bRunFight(30, rogue, nullptr);
+        const int won = bRunSceneFight(30, rogue, nullptr);
         g_MessageWindow.Begin(1792);
         if (!CheckNoShellRequest()) return;
         if (won) {

@@ -737,7 +737,7 @@ void CMarketScene::ConfiscateItems(int& debt) {
     int n = 0;
     for (int id = 0; id < 600; ++id) {
         CItem& it = GetItemById(id);
-        if (!it.IsUsed() || id == weapon || id == armour || it.GetKind() == 25 || it.GetCategory() == 7) continue;
+        if (!it.IsUsed() || id == weapon || id == armour || !IsItemGiftable(&it)) continue;
         const bool held = it.IsUnique() ? it.GetOwner() == MarketCommissionsHeroId() : it.GetCount() > 0;
         if (held) ids[n++] = static_cast<uint32_t>(id);
     }

@@ -201,7 +201,7 @@ int CMartialArtsHallScene::bRunSupportCommission() {
         InteractionTalk().Close();
         for (int i = 0; i < 5; ++i) {
             const int h = MartialArtsHallHero().nGetHealth();
-            const int won = bRunFight(35, PERSON_NONE, nullptr);
+            const int won = bRunSceneFight(35, PERSON_NONE, nullptr);
             if (!CheckNoShellRequest()) return 1;
             AddProtagonistHealth(std::max(h - MartialArtsHallHero().nGetHealth(), 0) * 3 / 4);
             if (!won) {
@@ -218,7 +218,7 @@ int CMartialArtsHallScene::bRunSupportCommission() {
         Says(kClerk, 7312);
         InteractionTalk().Close();
         const int h = MartialArtsHallHero().nGetHealth();
-        const int won = bRunFight(36, PERSON_NONE, nullptr);
+        const int won = bRunSceneFight(36, PERSON_NONE, nullptr);
         if (!CheckNoShellRequest()) return 1;
         AddProtagonistHealth(std::max(h - MartialArtsHallHero().nGetHealth(), 0) / 2);
         if (won) {
@@ -576,7 +576,7 @@ void CMartialArtsHallScene::RunMartialInstruction() {
     Says(k, 7258);
     CFightParty party;
     PrepareDuel(party, 1097);
-    bRunFight(88, Me(), &party);
+    bRunSceneFight(88, Me(), &party);
     if (!CheckNoShellRequest()) return;
     if (Won(party)) {
         g_MessageText.SetNumberArg(200, 0);
@@ -630,7 +630,7 @@ void CMartialArtsHallScene::ChallengeHall() {
     }
     CFightParty party;
     PrepareDuel(party, k);
-    bRunFight(86, k, &party);
+    bRunSceneFight(86, k, &party);
     if (!CheckNoShellRequest()) return;
     if (Won(party)) {
         SetSectName(MartialArtsHallHero().GetSchool(), 0);

@@ -168,7 +168,7 @@ void CPalaceScene::RunContest() {
         Says(kAnnouncer, 9667);
         InteractionTalk().Close();
         if (o < FIRST_TOWNSPERSON && !op.bIsAcquainted()) op.MeetProtagonist();
-        const int won = bRunFight(96, o, nullptr);
+        const int won = bRunSceneFight(96, o, nullptr);
         if (!CheckNoShellRequest()) return;
         InteractionTalk().Say(kAnnouncer, 9668, won ? Me() : o);
         if (!won) {

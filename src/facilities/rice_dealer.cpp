@@ -353,7 +353,7 @@ int CRiceDealerScene::RunRiceRaid() {
         } else {
             Say(9402);
             heroSays(9403);
-            int won = bRunFight(51, keeper, nullptr);
+            int won = bRunSceneFight(51, keeper, nullptr);
             if (!CheckNoShellRequest()) {
                 RiceDealerHero().SetJobStatus(3);
                 return 1;
@@ -366,7 +366,7 @@ int CRiceDealerScene::RunRiceRaid() {
                 } else {
                     Say(9407);
                     heroSays(9408);
-                    won = bRunFight(51, keeper, nullptr);
+                    won = bRunSceneFight(51, keeper, nullptr);
                     if (!CheckNoShellRequest()) {
                         RiceDealerHero().SetJobStatus(3);
                         return 1;

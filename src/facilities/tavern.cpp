@@ -35,7 +35,6 @@
 #include "world/place.h"
 #include "world/player.h"
 #include "world/protagonist.h"
-#include "world/script_accessors.h"
 #include "world/world_data.h"
 #include "worldmap/status_panel.h"
 
@@ -588,12 +587,10 @@ int CTavernScene::CheckDrinkingPartner(int guest) {
 }
 
 void CTavernScene::StartTavernBrawl(int guest) {
-    SuspendChannel7Sound();
     CFightParty party;
     InteractionTalk().Close();
-    bRunFight(34, guest, &party);
+    bRunSceneFight(34, guest, &party);
     if (!CheckNoShellRequest()) return;
-    ResumeChannel7Sound();
     HandleFightOutcome(party);
     if (!CheckNoShellRequest()) return;
     KeeperSays(8064);

@@ -436,7 +436,7 @@ void CTavernScene::RunBodyguardCommission() {
         InteractionTalk().Narrate(8155);
         InteractionTalk().Close();
         const int h = GetProtagonistTable().GetHealth();
-        const int won = bRunFight(25, PERSON_NONE_ID, nullptr);
+        const int won = bRunSceneFight(25, PERSON_NONE_ID, nullptr);
         if (!CheckNoShellRequest()) return;
         ++fights;
         const int after = GetProtagonistTable().GetHealth();

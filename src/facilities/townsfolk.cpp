@@ -347,7 +347,7 @@ int CTownsfolkScene::ProposeToOfficer() {
             break;
         }
         InteractionTalk().Close();
-        if (bRunFight(98, p, nullptr)) {
+        if (bRunSceneFight(98, p, nullptr)) {
             ISay(9649, p);
             Says(p, 9650);
             won = true;

@@ -16,6 +16,7 @@
 #include "world/person.h"
 #include "world/player.h"
 #include "world/protagonist.h"
+#include "world/script_accessors.h"
 #include "world/world_data.h"
 
 #include <algorithm>
@@ -338,6 +339,13 @@ int bRunFight(int encounter, int parameter, CFightParty* party) {
     RunFight(&p);
     const int code = p.GetResultCode();
     return code == 1 || code == 2 ? 0 : 1;
+}
+
+int bRunSceneFight(int encounter, int parameter, CFightParty* party) {
+    SuspendChannel7Sound();
+    const int won = bRunFight(encounter, parameter, party);
+    if (g_Shell.nGetRequestCode() == REQUEST_NONE) ResumeChannel7Sound();
+    return won;
 }
 
 void RunFight(CFightParty* party) {

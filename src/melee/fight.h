@@ -15,6 +15,11 @@ constexpr int FIGHT_ENCOUNTER_COUNT = 109;
 // side won (result 0 or 3), 0 when it lost or fled. The caller checks the
 // shell request afterwards: a fight a request ended wrote no result.
 int bRunFight(int encounter, int parameter, CFightParty* party);
+// The same fight started from a conversation or a facility scene: the
+// looping ambient effect of sound channel 7 falls silent for the fight and
+// plays again after it, unless a shell request is pending (the scene is
+// being left then).
+int bRunSceneFight(int encounter, int parameter, CFightParty* party);
 
 // Fills the party from the encounter table: the row's members (counts drawn
 // where the row gives a range; members past them keep what the party held),

@@ -112,7 +112,7 @@ void TakeCasinoFunds(int place, int amount) {
 void FightBouncer() {
     const int me = GetProtagonistId();
     TalkMessage(GAMBLING_BOUNCER, kBouncerChallenge, me);
-    const int won = bRunFight(kBouncerEncounter, PERSON_NONE, nullptr);
+    const int won = bRunSceneFight(kBouncerEncounter, PERSON_NONE, nullptr);
     if (!CheckNoShellRequest()) return;
     if (won) {
         TalkMessage(GAMBLING_COLLECTOR, kBouncerBeaten, GAMBLING_BOUNCER);

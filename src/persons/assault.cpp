@@ -22,7 +22,6 @@
 #include "world/player.h"
 #include "world/protagonist.h"
 #include "world/queries.h"
-#include "world/script_accessors.h"
 #include "world/succession.h"
 #include "world/trade_routes.h"
 #include "world/world_data.h"
@@ -96,10 +95,8 @@ int AssaultAction(int person) {
 
 int bFightWithOutcome(int kind, int person, CFightParty& party) {
     // The looping effect of the room falls silent while they fight.
-    SuspendChannel7Sound();
-    bRunFight(kind, person, &party);
+    bRunSceneFight(kind, person, &party);
     if (ShellBusy()) return 0;
-    ResumeChannel7Sound();
     HandleFightOutcome(party);
     return 1;
 }

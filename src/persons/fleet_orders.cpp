@@ -410,7 +410,7 @@ int SeizeShipsByForce(const Crew& c, int fort, int amount) {
     const int me = Me();
     if (me == c.M1() || me == c.M2()) {
         GetProtagonistTable().SetJobPerson(me == c.M1() ? c.M2() : c.M1());
-        const int fight = bRunFight(encounter, kNobody, nullptr);
+        const int fight = bRunSceneFight(encounter, kNobody, nullptr);
         GetProtagonistTable().SetJobPerson(kNobody);
         if (ShellRequestPending()) return -1;
         if (fight) return 1;
@@ -428,7 +428,7 @@ int SeizeShipsByForce(const Crew& c, int fort, int amount) {
         return 1;
     }
     retreat();
-    const int fight = bRunFight(encounter, kNobody, nullptr);
+    const int fight = bRunSceneFight(encounter, kNobody, nullptr);
     if (ShellRequestPending()) return -1;
     return fight ? won() : lost();
 }

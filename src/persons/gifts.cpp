@@ -291,8 +291,8 @@ int PresentGiftAction(int person) {
         for (int i = 0; i < total; ++i) {
             const int id = static_cast<int>(all[i]);
             CItem& it = GetItemById(id);
-            if (id == state.GetEquippedWeapon() || id == state.GetEquippedArmour() || it.GetKind() == 25 ||
-                it.GetCategory() == 7 || (it.GetOwner() != me && it.GetCount() == 0))
+            if (id == state.GetEquippedWeapon() || id == state.GetEquippedArmour() || !IsItemGiftable(&it) ||
+                (it.GetOwner() != me && it.GetCount() == 0))
                 continue;
             items[n++] = all[i];
         }

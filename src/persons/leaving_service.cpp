@@ -75,7 +75,7 @@ int LeaveBandFight(int person) {
     CFightParty party;
     // The band's exit: the set-up word of this fight.
     party.nFlags = 4;
-    const int won = bRunFight(64, person, &party);
+    const int won = bRunSceneFight(64, person, &party);
     if (g_Shell.nGetRequestCode() != REQUEST_NONE) return 0;
     if (won) {
         Says(person, 6110);

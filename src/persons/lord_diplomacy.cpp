@@ -307,7 +307,7 @@ int RiskMessengerAttack(int faction) {
     InteractionTalk().Close();
     CFaction& t = GetFactionById(faction);
     const int encounter = t.IsMountainBand() ? 62 : t.IsWaterBand() ? 63 : 61;
-    const int won = bRunFight(encounter, head, nullptr);
+    const int won = bRunSceneFight(encounter, head, nullptr);
     if (g_Shell.nGetRequestCode() != REQUEST_NONE) return 1;
     if (won) {
         Says(head, 6679);

@@ -157,13 +157,7 @@ MessageId GetLessonAcceptMessage(int p, int n) {
     return bIsValidSectIndex(school) && Earned(school) && school != MySchool() ? 16185 : 16187;
 }
 
-int bRunLessonBout(int p) {
-    const int ambient = g_GameSound.GetChannelSE(7);
-    g_GameSound.StopSE(7, 0);
-    const int won = bRunFight(LessonEncounter(), p, nullptr);
-    if (ambient >= 0) g_GameSound.PlaySE(ambient, 0, 7, 1);
-    return won;
-}
+int bRunLessonBout(int p) { return bRunSceneFight(LessonEncounter(), p, nullptr); }
 
 void TeachLessonTechnique(int p, int n) {
     if (IsMyMaster(p) && n == 0) {

@@ -416,7 +416,7 @@ int CollectDebtFromLord(int keeper) {
     Say(keeper, 15361, me);
     Say(me, 15362, keeper);
     Say(keeper, 15363, me);
-    const int won = bRunFight(66, keeper, nullptr);
+    const int won = bRunSceneFight(66, keeper, nullptr);
     if (g_Shell.nGetRequestCode() != REQUEST_NONE) return 1;
     if (won) {
         Say(me, 15364, keeper);

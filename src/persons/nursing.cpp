@@ -125,7 +125,7 @@ int TryRevengeOnVisit(int person) {
     Says(person, 13019);
     talk.Say(kRevengeClient, 13178, person);
     talk.Close();
-    const int won = bRunFight(21, person, nullptr);
+    const int won = bRunSceneFight(21, person, nullptr);
     if (g_Shell.nGetRequestCode() != REQUEST_NONE) return 1;
     if (won) {
         Says(person, 13192);

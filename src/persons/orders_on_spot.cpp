@@ -292,7 +292,7 @@ void FightTraitor(int t, int direct) {
         else if (kind == FACTION_KIND_WATER_BAND) encounter = 14;
         else return;
     }
-    const int won = bRunFight(encounter, t, nullptr);
+    const int won = bRunSceneFight(encounter, t, nullptr);
     if (ShellBusy()) return;
     if (won) {
         WinOver(t);
@@ -332,7 +332,7 @@ int AttackPersonOnVisit(int person) {
     To(t, 9414, Me());
     To(Me(), 9415, t);
     End();
-    const int won = bRunFight(GetPersonAttackEncounter(t), t, nullptr);
+    const int won = bRunSceneFight(GetPersonAttackEncounter(t), t, nullptr);
     if (ShellBusy()) return 1;
     if (won) {
         To(Me(), 9416, t);

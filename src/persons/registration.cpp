@@ -18,7 +18,6 @@
 #include "world/player.h"
 #include "world/protagonist.h"
 #include "world/queries.h"
-#include "world/script_accessors.h"
 #include "world/world_data.h"
 
 #include <algorithm>
@@ -228,10 +227,7 @@ int RunPlaceFight(int person) {
         g_Navigator.GetMapPosition(at);
         onWater = at != MAP_POINT_NONE && g_LandMap.IsWaterAtPoint(at);
     }
-    SuspendChannel7Sound();
-    const int won = bRunFight(GetPlaceFightEncounter(facility, onWater), person, nullptr);
-    ResumeChannel7Sound();
-    return won;
+    return bRunSceneFight(GetPlaceFightEncounter(facility, onWater), person, nullptr);
 }
 
 int FindImpressiveTitle(int person, int level) {

@@ -75,9 +75,7 @@ int PickRequestedTreasure() {
         const int id = static_cast<int>(ids[i]);
         CItem& item = GetItemById(id);
         const int grade = item.GetGrade();
-        if (item.GetCategory() != 7 && item.GetKind() != 25 && id != weapon && id != armour &&
-            (grade == 3 || grade == 4))
-            return id;
+        if (IsItemGiftable(&item) && id != weapon && id != armour && (grade == 3 || grade == 4)) return id;
     }
     return ITEM_NONE;
 }

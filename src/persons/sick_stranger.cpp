@@ -221,7 +221,7 @@ int RevealStranger(int person) {
 }
 
 int FightStranger(int person) {
-    const int won = bRunFight(kFightEncounter, person, nullptr);
+    const int won = bRunSceneFight(kFightEncounter, person, nullptr);
     if (g_Shell.nGetRequestCode() != 0) return 1;
     CPerson& s = P(person);
     s.SetAttackExperience(1);

@@ -18,7 +18,6 @@
 #include "world/player.h"
 #include "world/protagonist.h"
 #include "world/queries.h"
-#include "world/script_accessors.h"
 #include "world/world_data.h"
 
 #include <algorithm>
@@ -145,9 +144,7 @@ int AskToSpar(int person) {
 }
 
 void RunSparFight(CFightParty& party, int person) {
-    SuspendChannel7Sound();
-    bRunFight(SparEncounterKind(static_cast<int>(g_Shell.nGetDestinationCode())), person, &party);
-    ResumeChannel7Sound();
+    bRunSceneFight(SparEncounterKind(static_cast<int>(g_Shell.nGetDestinationCode())), person, &party);
 }
 
 int ShowSparResult(CFightParty& party, int instructing, int person) {

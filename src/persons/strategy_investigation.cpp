@@ -125,7 +125,7 @@ void MeetCastleGuards(int castle) {
     } else if (Chance(static_cast<uint32_t>((8 - GetProtagonist().GetLuck()) * 10))) {
         To(kGuard, 9496, Me());
         End();
-        const int won = bRunFight(59, kGuard, nullptr);
+        const int won = bRunSceneFight(59, kGuard, nullptr);
         if (ShellBusy()) return;
         if (won) {
             To(Me(), 9497, kGuard);

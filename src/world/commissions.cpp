@@ -73,7 +73,7 @@ void HiredHandScene() {
     WorldTalk(1081, 16380, 1074);
     WorldTalk(1074, 16381, 1081);
     int healthBefore = Me().GetHealth();
-    int won = bRunFight(23, 0, nullptr);
+    int won = bRunSceneFight(23, 0, nullptr);
     if (!CheckNoShellRequest()) return;
     if (won) {
         Tell(1074, 16384);
@@ -143,7 +143,7 @@ int GetDebtGreedBonus(int greed) {
 }
 
 void FightCommissionBandits(int place) {
-    int won = bRunFight(24, 0, nullptr);
+    int won = bRunSceneFight(24, 0, nullptr);
     if (!CheckNoShellRequest()) return;
     if (!won) {
         WorldTalk(1083, 16016, MeId());
@@ -211,6 +211,7 @@ int DeliverEscortedTreasure(int person) {
     g_MessageText.SetPlaceArg(w.workPlace, 0);
     g_MessageText.SetItemArg(static_cast<uint32_t>(item), 0);
     Say(2120, person);
+    WorldShowItem(item);
     it.ReduceCount(w.workGoal);
     Tell(person, 2121);
     SetResult(w.workGoal);
@@ -282,7 +283,7 @@ void CollectDebtByForce(int debtor, int rest) {
             g_Navigator.GetMapPosition(at);
             if (g_LandMap.IsWaterAtPoint(at)) encounter = 58;
         }
-        int won = bRunFight(encounter, 0, nullptr);
+        int won = bRunSceneFight(encounter, 0, nullptr);
         if (!CheckNoShellRequest()) return;
         x.SetIntimacy(1);
         x.SetAttackExperience(1);

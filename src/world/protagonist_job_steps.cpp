@@ -80,19 +80,29 @@ int32_t AskWorkAmount(int least, int most, const char* prompt) {
                      text, nullptr, 1);
 }
 
-// The amount spent on the work, asked in 貫 between the least and his gold;
-// -1 when he gives the work up.
-int AskAmount(int least, const char* prompt, const char* jobName) {
-    int most = std::min(GetProtagonistGold() / 10, 10000);
-    int32_t m = AskWorkAmount(least, std::max(most, least), prompt);
-    if (m >= least) return m;
-    g_MessageText.SetStringArg(jobName, 0);
-    if (g_MessageWindow.AskYesNo(MeId(), 15416, PERSON_NONE)) return -1;
-    return least;
+// The amount asked in 貫 from least to most; a cancel asks whether he gives
+// the work up: yes answers -1, no asks the amount again. A pending shell
+// request also answers -1.
+int AskAmountOrGiveUp(int least, int most, const char* prompt, const char* jobName) {
+    for (;;) {
+        int32_t m = AskWorkAmount(least, std::max(most, least), prompt);
+        if (m >= least) return m;
+        if (!CheckNoShellRequest()) return -1;
+        g_MessageText.SetStringArg(jobName, 0);
+        if (g_MessageWindow.AskYesNo(MeId(), 15416, PERSON_NONE)) return -1;
+        if (!CheckNoShellRequest()) return -1;
+    }
 }
 
-int Sabotage(CPlace& place) {
-    int score = PlayRumourGame(kGamePartner, 0, 0);
+// The amount spent on the work, asked in 貫 between the least and his gold
+// (at most 10000); -1 when he gives the work up.
+int AskAmount(int least, const char* prompt, const char* jobName) {
+    return AskAmountOrGiveUp(least, std::min(GetProtagonistGold() / 10, 10000), prompt, jobName);
+}
+
+// The covert works answer their value and give the game's score back.
+int Sabotage(CPlace& place, int& score) {
+    score = PlayRumourGame(kGamePartner, 0, 0);
     Experience(kSkillStratagem, score);
     int value = score * score / 500 + (bHasArt(18) ? 5 : 0);
     g_MessageText.SetPlaceArg(static_cast<uint32_t>(place.GetPlaceId()), 0);
@@ -104,9 +114,9 @@ int Sabotage(CPlace& place) {
     return value;
 }
 
-int Rumours(CPlace& place) {
+int Rumours(CPlace& place, int& score) {
     // Only sabotage teaches stratagem: rumours and arson give no experience.
-    int score = PlayRumourGame(kGamePartner, 0, 2);
+    score = PlayRumourGame(kGamePartner, 0, 2);
     int value = score * score / 500 + (bHasArt(16) ? 5 : 0);
     if (place.GetPlaceKind() != PLACE_KIND_CASTLE) return value;
     CCastle& castle = static_cast<CCastle&>(place);
@@ -134,8 +144,8 @@ int Rumours(CPlace& place) {
     return value;
 }
 
-int Arson(CPlace& place) {
-    int score = PlayRumourGame(kGamePartner, 0, 1);
+int Arson(CPlace& place, int& score) {
+    score = PlayRumourGame(kGamePartner, 0, 1);
     int v = score * score / 700;
     bool art = bHasArt(19);
     auto boost = [art](int n) { return art ? n * 6 / 5 : n; };
@@ -165,6 +175,11 @@ int Arson(CPlace& place) {
 
 void AddUpperClassCounter(int n) {
     if (Me().IsClassInUpperSet()) AddProtagonistCounter(0, static_cast<uint32_t>(n));
+}
+
+// Sabotage (0), rumours (1) or arson (2) at the place.
+int CovertWork(int which, CPlace& place, int& score) {
+    return which == 0 ? Sabotage(place, score) : which == 1 ? Rumours(place, score) : Arson(place, score);
 }
 
 // A water band that owns the place learns to build large ships once its
@@ -229,7 +244,8 @@ int RaiseControlInPerson(int castleId, int* score, int* fundsUsed) {
         int speaker = kSpeakers[Rand(3)];
         g_MessageText.SetNumberArg(static_cast<uint32_t>(m), 0);
         WorldTalk(speaker, 15513, MeId());
-        int charm = Me().GetBaseAbility(3);
+        constexpr int kCharm = 4;
+        int charm = Me().GetBaseAbility(kCharm);
         g_MessageText.SetNumberArg(static_cast<uint32_t>(charm), 4);
         WorldTalk(speaker, 15514, MeId());
         // The alms are at most 10000 and fit the generator's 16-bit bound.
@@ -253,7 +269,7 @@ int RaiseControlInPerson(int castleId, int* score, int* fundsUsed) {
             if (castle.GetControl() > kLimits[i]) continue;
             WorldTalk(kSpeakers[Rand(3)], kToPlayer[i], MeId());
             WorldTalk(MeId(), kOwn[i], PERSON_NONE);
-            int won = bRunFight(kEncounters[Rand(3)], 0, nullptr);
+            int won = bRunSceneFight(kEncounters[Rand(3)], 0, nullptr);
             if (!CheckNoShellRequest()) return -1;
             if (!won) {
                 WorldTalk(1093, 15526, MeId());
@@ -359,12 +375,12 @@ int DoJobInPerson(int jobType, int placeId, int* fundsUsed, int show) {
     }
     case 16:
     case 50:
-    case 83: gain = Sabotage(place); break;
+    case 83: gain = CovertWork(0, place, score); break;
     case 17:
-    case 51: gain = Rumours(place); break;
+    case 51: gain = CovertWork(1, place, score); break;
     case 18:
     case 52:
-    case 84: gain = Arson(place); break;
+    case 84: gain = CovertWork(2, place, score); break;
     default: return -1;
     }
     if (fundsUsed) *fundsUsed = funds;
@@ -386,9 +402,10 @@ int DoCovertJob(int which, int placeId, int show) {
     if (!bIsValidPlaceId(placeId)) return 0;
     g_MessageWindow.End();
     CPlace& place = GetPlaceById(placeId);
-    int value = which == 0 ? Sabotage(place) : which == 1 ? Rumours(place) : Arson(place);
+    int score = 0;
+    int value = CovertWork(which, place, score);
     if (show) {
-        g_MessageText.SetNumberArg(static_cast<uint32_t>(value), 0);
+        g_MessageText.SetNumberArg(static_cast<uint32_t>(score), 0);
         WorldTalk(MeId(), 15422, PERSON_NONE);
     }
     return value;
@@ -506,12 +523,9 @@ void Advertise(int placeId) {
     } else if (!g_MessageWindow.AskYesNoToPlayer(kShopkeeper, 9473)) {
         return;
     }
-    int most = std::max(GetProtagonistGold() / 10, 3000);
-    int32_t m = AskWorkAmount(3000, most, "要用多少錢？\n(%d-%d)");
-    if (m < 3000) {
-        g_MessageText.SetStringArg(GetJobTypeRecord(114).name, 0);
-        // Yes gives the work up; no leaves it as it was, for another visit.
-        if (bYes(MeId(), 15416, PERSON_NONE)) WorldTalk(MeId(), 6687, kShopkeeper);
+    int32_t m = AskAmountOrGiveUp(3000, GetProtagonistGold() / 10, "要用多少錢？\n(%d-%d)", GetJobTypeRecord(114).name);
+    if (m < 0) {
+        if (CheckNoShellRequest()) WorldTalk(MeId(), 6687, kShopkeeper);
         return;
     }
     int value = 0;

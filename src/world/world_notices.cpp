@@ -1,5 +1,7 @@
 #include "world/world_notices.h"
 
+#include "engine/ui_manager.h"
+#include "info/item_window.h"
 #include "ui/game_sound.h"
 #include "ui/message_text.h"
 #include "ui/message_window.h"
@@ -35,6 +37,12 @@ void WorldText(int message, const CPoint* point) {
 void WorldNotice(int message) {
     Tell(NOTICE_NOTICE, 0, message, 0);
     g_MessageWindow.ShowNoticeToPlayer(static_cast<MessageId>(message));
+}
+
+void WorldShowItem(int item) {
+    Tell(NOTICE_ITEM, item, 0, 0);
+    g_MessageWindow.End();
+    if (GetUiManager()) ShowItemWindow(item, 0, 1280);
 }
 
 int WorldAskYesNo(int message) {

@@ -11,6 +11,7 @@ enum WorldNoticeKind : int {
     NOTICE_TEXT = 2,      // b: the message shown as text
     NOTICE_NOTICE = 3,    // b: the message shown as a notice to the player
     NOTICE_QUESTION = 4,  // b: the message put to the player as a yes/no question; c: the answer
+    NOTICE_ITEM = 5,      // a: the item shown in its window
 };
 
 void WorldSound(int effect, int channel = 1);
@@ -19,6 +20,9 @@ void WorldTalk(int speaker, int message, int listener);
 // talk window's own place without one.
 void WorldText(int message, const CPoint* point = nullptr);
 void WorldNotice(int message);
+// Closes the talk window and shows the item in its window until the player
+// closes it (nothing to wait for without a screen).
+void WorldShowItem(int item);
 // Puts the text of the message to the player as a yes/no question; 1 yes.
 int WorldAskYesNo(int message);
 

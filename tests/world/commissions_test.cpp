@@ -145,4 +145,41 @@ TEST_F(CommissionTest, ATreasureWhoseOnlyCopyIsWornCannotBeDeliveredASecondCopyC
     EXPECT_EQ(TryCommissionWithPerson(living[0]), 0);
 }
 
+struct Notice {
+    int kind, a, b;
+    bool operator==(const Notice&) const = default;
+};
+std::vector<Notice> g_delivery;
+void RecordDelivery(int kind, int a, int b, int) {
+    if (kind == NOTICE_TALK || kind == NOTICE_ITEM) g_delivery.push_back({kind, a, kind == NOTICE_ITEM ? 0 : b});
+}
+
+// Between his words and the receiver's thanks the treasure is shown in its
+// window; a treasure he cannot hand over is not shown.
+TEST_F(CommissionTest, TheDeliveredTreasureIsShownInItsWindow) {
+    int item = -1;
+    for (int id = 0; id < CONSTANT_ITEM_COUNT && item < 0; ++id)
+        if (!GetItemById(id).IsUnique() && GetItemById(id).GetKind() <= 6) item = id;
+    ASSERT_GE(item, 0);
+    const int me = living[0], receiver = living[1];
+    struct Case {
+        int count, worn;
+        std::vector<Notice> expect;
+    } cases[] = {
+        {2, 1, {{NOTICE_TALK, me, 2120}, {NOTICE_ITEM, item, 0}, {NOTICE_TALK, receiver, 2121}}},
+        {1, 1, {{NOTICE_TALK, receiver, 2202}}},
+        {0, 0, {}},
+    };
+    SetWorldNoticeObserver(RecordDelivery);
+    for (const Case& c : cases) {
+        StartCommission(COMMISSION_TREASURE_ESCORT, receiver, 1);
+        GetProtagonistTable().State().workBudget = static_cast<uint16_t>(item);
+        GetItemById(item).SetCount(c.count);
+        GetProtagonistTable().SetEquippedWeapon(c.worn ? item : ITEM_NONE);
+        g_delivery.clear();
+        EXPECT_EQ(TryCommissionWithPerson(receiver), 1) << c.count;
+        EXPECT_EQ(g_delivery, c.expect) << c.count;
+    }
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "engine/base.h"
 #include "sample_world.h"
+#include "tests/persons/talk_recorder.h"
 #include "world/commandery.h"
 #include "world/ids.h"
 #include "world/map_mover.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -246,15 +248,22 @@ TEST_F(JobArrivalTest, NoStepIsTakenWithoutAJobUnderWay) {
 }
 
 TEST_F(JobArrivalTest, HuntingATraitorWaitsAtHisHomeForTheRaid) {
-    // The raid itself is not played yet: arriving at the traitor's home, or
-    // anywhere else, leaves the hunt as it was and says nothing.
+    // At the traitor's home the raid's approach is offered in the person
+    // interactions' talk; drawing back from its menu leaves the hunt as it
+    // was. Anywhere else nothing happens.
     const int traitor = 3;
     const int home = GetPerson(traitor).GetHomePlaceId();
     ASSERT_TRUE(bIsValidPlaceId(home));
+    ASSERT_FALSE(GetPerson(traitor).IsAbsent());
+    CTalkRecorder talk;
     for (int status : {1, 2})
         for (int place : {home, home == 0 ? 1 : 0}) {
             Give(43, traitor, PERSON_NONE, status);
+            talk.lines.clear();
+            talk.answers = {-1};
             CheckProtagonistJobOnArrival(place);
+            const std::vector<std::string> raid = {"S9576", "S9577", "S9578", "M9579"};
+            EXPECT_EQ(talk.Ids(), place == home ? raid : std::vector<std::string>{}) << place;
             EXPECT_EQ(Me().GetJobStatus(), status) << place;
             EXPECT_EQ(Me().GetJobResult(), 0) << place;
         }

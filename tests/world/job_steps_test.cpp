@@ -2,6 +2,7 @@
 #include "minigames/mini_games.h"
 #include "minigames/sabotage_game.h"
 #include "shell/scene_navigator.h"
+#include "ui/message_text.h"
 #include "sample_world.h"
 #include "world/job_types.h"
 #include "world/person.h"
@@ -10,6 +11,7 @@
 #include "world/player.h"
 #include "world/protagonist_job_steps.h"
 #include "world/world_data.h"
+#include "world/world_notices.h"
 
 #include <gtest/gtest.h>
 
@@ -191,6 +193,64 @@ TEST_F(JobStepWork, TheAmountOfTheWorkIsAskedWithItsRangeInThePrompt) {
         const std::string expect =
             Big5(c.head) + std::to_string(least) + Big5(c.dash) + std::to_string(std::max(5000, least)) + ")";
         EXPECT_EQ(g_amountPrompts[0], expect) << c.job;
+    }
+    SetJobStepAskNumberHook(nullptr);
+}
+
+int g_scoreSaid = -1;
+void RecordScoreSaid(int kind, int, int message, int) {
+    if (kind == NOTICE_TALK && message == 15422) g_scoreSaid = static_cast<int>(g_MessageText.GetNumberArg(0));
+}
+
+// The covert work, a job's or his own, reports the game's score (not the
+// value it did) when it is shown.
+TEST_F(JobStepWork, TheCovertWorkReportsTheScorePlayed) {
+    struct Case {
+        int job, which;  // the job type, or -1 with the covert work alone
+    } cases[] = {{16, -1}, {17, -1}, {18, -1}, {-1, 0}, {-1, 1}, {-1, 2}};
+    SetWorldNoticeObserver(RecordScoreSaid);
+    for (const Case& c : cases) {
+        CPlace& p = GetPlaceById(0);
+        p.SetDefence(p.nGetMaxDefence());
+        p.SetSoldiers(5000);
+        GetCastleById(0).SetControl(80);
+        g_scoreSaid = -1;
+        int funds = 0;
+        const int value = c.job >= 0 ? DoJobInPerson(c.job, 0, &funds, 1) : DoCovertJob(c.which, 0, 1);
+        ASSERT_GT(value, 0) << c.job << c.which;
+        ASSERT_NE(value, 100) << c.job << c.which;
+        EXPECT_EQ(g_scoreSaid, 100) << c.job << c.which;
+    }
+    SetWorldNoticeObserver(nullptr);
+}
+
+std::vector<int> g_amountAnswers;
+int g_amountAsked = 0;
+int AnswerAmounts(int, int, const char*) {
+    const int a = g_amountAnswers.empty() ? 3000 : g_amountAnswers.front();
+    if (!g_amountAnswers.empty()) g_amountAnswers.erase(g_amountAnswers.begin());
+    ++g_amountAsked;
+    return a;
+}
+
+// A cancelled amount asks whether he gives the work up; a no (all a run
+// without a screen can answer) asks the amount again, and the work spends
+// what he then enters.
+TEST_F(JobStepWork, ACancelledAmountNotGivenUpIsAskedAgain) {
+    SetProtagonistGold(100000);
+    SetJobStepAskNumberHook(AnswerAmounts);
+    for (int job : {103, 104}) {
+        CPlace& p = GetPlaceById(0);
+        p.SetScale(0);
+        p.SetDefence(p.nGetMinDefence());
+        const int entered = GetJobTypeRecord(job).funds + 1000;
+        ASSERT_LE(entered, 10000) << job;
+        g_amountAnswers = {-1, entered};
+        g_amountAsked = 0;
+        int funds = 0;
+        ASSERT_GE(DoJobInPerson(job, 0, &funds, 0), 0) << job;
+        EXPECT_EQ(g_amountAsked, 2) << job;
+        EXPECT_EQ(funds, entered) << job;
     }
     SetJobStepAskNumberHook(nullptr);
 }

@@ -98,7 +98,7 @@ void CCommandRoomScene::FightDismissedRetainer(int p) {
     case FACTION_KIND_WATER_BAND: encounter = 63; break;
     default: break;
     }
-    const int won = bRunFight(encounter, p, nullptr);
+    const int won = bRunSceneFight(encounter, p, nullptr);
     if (g_Shell.nGetRequestCode() != 0) return;
     person.SetAttackExperience(1);
     person.nAddNotoriety(5);

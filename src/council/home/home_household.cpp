@@ -185,7 +185,7 @@ void CHomeScene::RunTrainingLesson(int ability) {
     switch (ability) {
     case 0: result = asTeacherOf("軍學的", PlayTilePairGame); break;
     case 1:
-        result = bRunFight(107, kTeacher, nullptr) ? 100 : 0;
+        result = bRunSceneFight(107, kTeacher, nullptr) ? 100 : 0;
         if (!CheckNoShellRequest()) return;
         break;
     case 2: result = PlayFieldDevelopmentGame(1008, 1); break;

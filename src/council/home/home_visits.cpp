@@ -613,7 +613,7 @@ int VisitToAssassinate(CHomeScene&) {
         P(d).AddIntimacy(IntimacyGain(d));
     } else {
         InteractionTalk().Close();
-        const int won = bRunFight(53, a, nullptr);
+        const int won = bRunSceneFight(53, a, nullptr);
         if (!CheckNoShellRequest()) return 1;
         if (!won) {
             Says(a, 14386);

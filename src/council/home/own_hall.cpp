@@ -203,7 +203,7 @@ void COwnHallScene::GiveInstruction() {
     Says(i, 7258);
     CFightParty party;
     party.SetMembers(i, PERSON_NONE, PERSON_NONE, PERSON_NONE, PERSON_NONE);
-    bRunFight(88, Me(), &party);
+    bRunSceneFight(88, Me(), &party);
     if (!CheckNoShellRequest()) return;
     CProtagonist& state = GetProtagonistTable();
     const int code = party.GetResultCode();
@@ -348,7 +348,7 @@ void COwnHallScene::FaceChallenger(int c) {
         }
     }
     Says(c, static_cast<MessageId>(ownMessage));
-    const int won = bRunFight(87, c, nullptr);
+    const int won = bRunSceneFight(87, c, nullptr);
     if (!CheckNoShellRequest()) return;
     SetSectArg(school);
     if (won) {
