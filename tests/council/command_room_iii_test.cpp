@@ -711,11 +711,11 @@ TEST_F(HouseCommands, ABreakawayClosesHisRoutesAndTheOldHousesRoutesAtHisHome) {
         bool closed;
     };
     const Case cases[] = {
-        {member, t1, t2, true},      // his own, away from home
-        {member, town, t1, true},    // his own at home
-        {head, town, t2, true},      // the old house's at his home
-        {head, t1, t2, false},       // the old house's elsewhere
-        {stranger, town, t1, false}, // another house's at his home
+        {member, t1, t2, true},       // his own, away from home
+        {member, town, t1, true},     // his own at home
+        {head, town, t2, true},       // the old house's at his home
+        {head, t1, t2, false},        // the old house's elsewhere
+        {stranger, town, t1, false},  // another house's at his home
     };
     CTradeRouteTable& routes = GetTradeRouteTable();
     for (int k = 0; k < TRADE_ROUTE_COUNT; ++k) routes.GetRoute(k).Clear();

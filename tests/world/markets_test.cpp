@@ -391,11 +391,12 @@ TEST_F(Forts, AHolderIsAnyPersonUpToTheTownspeople) {
         int place, holder, held, owner;
     };
     const Case cases[] = {
-        {0, 0, 1, faction},          {0, 1050, 1, FACTION_NONE},   {0, 1100, 0, FACTION_NONE},
-        {246, 0, 1, faction},        {246, 1099, 1, FACTION_NONE}, {246, 1100, 0, FACTION_NONE},
-        {258, 0, 1, faction},        {258, 999, 1, GetPerson(999).GetFactionId()},
-        {258, 1000, 1, FACTION_NONE}, {258, 1099, 1, FACTION_NONE}, {258, 1100, 0, FACTION_NONE},
-        {258, PERSON_NONE, 0, FACTION_NONE},
+        {0, 0, 1, faction},           {0, 1050, 1, FACTION_NONE},
+        {0, 1100, 0, FACTION_NONE},   {246, 0, 1, faction},
+        {246, 1099, 1, FACTION_NONE}, {246, 1100, 0, FACTION_NONE},
+        {258, 0, 1, faction},         {258, 999, 1, GetPerson(999).GetFactionId()},
+        {258, 1000, 1, FACTION_NONE}, {258, 1099, 1, FACTION_NONE},
+        {258, 1100, 0, FACTION_NONE}, {258, PERSON_NONE, 0, FACTION_NONE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.place << " " << c.holder);
