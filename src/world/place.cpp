@@ -169,9 +169,11 @@ void CPlace::DecayIntel(int n) {
 
 int CGarrisonPlace::GetHolderId() const { return m_fields.holder ? *m_fields.holder : PERSON_NONE; }
 
+// Any person up to the townspeople holds the place; only one with a faction
+// (below 1000) gives it an owner.
 int CGarrisonPlace::IsHeld() const {
     int h = GetHolderId();
-    return h >= 0 && h < nGetHolderBound() ? 1 : 0;
+    return h >= 0 && h < PERSON_COUNT ? 1 : 0;
 }
 
 int CGarrisonPlace::GetOwnerFactionId() const { return IsHeld() ? FactionOfPerson(GetHolderId()) : FACTION_NONE; }

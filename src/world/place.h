@@ -213,8 +213,6 @@ public:
 
 protected:
     uint8_t* IntelByte() const override { return m_fields.intel; }
-    // The highest person id that counts as this kind's holder.
-    virtual int nGetHolderBound() const { return PERSON_COUNT; }
     virtual int nGetMoraleFloor() const { return 0; }
 
     Fields m_fields;
@@ -356,10 +354,9 @@ public:
     // A slot outside 0..9 reads as empty and is never written.
     int GetSoldGoods(int slot) const;
     void SetSoldGoods(int slot, int goods);
+    // The slot's own byte: the level at which the town makes its goods.
     int GetSoldGoodsByte(int slot) const;
     void SetSoldGoodsByte(int slot, int v);
-    int GetProductionLevel(int slot) const;
-    void SetProductionLevel(int slot, int level);
     int SellsGoods(int goods) const;
     int IsSoldGoods(int goods) const { return SellsGoods(goods); }
     int nFindSoldGoods(int goods) const;
@@ -581,7 +578,6 @@ public:
     }
 
 protected:
-    int nGetHolderBound() const override { return STATUS_PERSON_COUNT; }
     uint32_t* InvestmentField() const override { return m_row ? &m_row->investment : nullptr; }
     void Think() override;
     void MonthlyThink() override;

@@ -75,17 +75,11 @@ void CTown::SetSoldGoods(int slot, int goods) {
     if (IsGoods(goods)) GetProtagonistTable().SetGoodsSeen(goods, 1);
 }
 
-int CTown::GetSoldGoodsByte(int slot) const { return GetSoldGoods(slot); }
+int CTown::GetSoldGoodsByte(int slot) const { return m_row && IsSlot(slot) ? m_row->productionLevel[slot] : 0; }
 
 void CTown::SetSoldGoodsByte(int slot, int v) {
     if (!IsSlot(slot)) return;
-    if (TownRecord* r = Writable(m_row)) r->soldGoods[slot] = static_cast<uint8_t>(v);
-}
-
-int CTown::GetProductionLevel(int slot) const { return m_row && IsSlot(slot) ? m_row->productionLevel[slot] : 0; }
-void CTown::SetProductionLevel(int slot, int level) {
-    if (!IsSlot(slot)) return;
-    if (TownRecord* r = Writable(m_row)) r->productionLevel[slot] = static_cast<uint8_t>(std::clamp(level, 0, 255));
+    if (TownRecord* r = Writable(m_row)) r->productionLevel[slot] = static_cast<uint8_t>(std::clamp(v, 0, 255));
 }
 
 int CTown::SellsGoods(int goods) const { return nFindSoldGoods(goods) < SOLD_SLOTS ? 1 : 0; }
@@ -315,6 +309,9 @@ void CTown::SetWordFlag(uint32_t mask, int on) {
 void CTown::DailyWork() {
     TownTradeRecord* t = Writable(m_trade);
     if (!t) return;
+    // The smithy's order counts down to its ready day and waits there for
+    // its buyer: a count that went on from 0 to 255 would take a paid order
+    // away unseen. 255 is no order.
     if (t->countdown != 255 && t->countdown > 0) --t->countdown;
     const WorldHeaderRecord& h = GetWorld().CWorldHeader::Record();
     if (h.day == 0 && h.quarter == 0) MonthlyWork();

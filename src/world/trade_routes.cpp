@@ -117,7 +117,7 @@ int TradeValue(int x, int y, int house, bool untaxed, bool apply) {
     for (int s = 0; s < 10; ++s) {
         int g = from.GetSoldGoods(s);
         if (g >= GOODS_COUNT || to.SellsGoods(g)) continue;
-        int a = TradeSupplyAmount(x, y, g, from.GetProductionLevel(s), supply);
+        int a = TradeSupplyAmount(x, y, g, from.GetSoldGoodsByte(s), supply);
         supply.supply[g] = static_cast<uint8_t>(std::min(supply.supply[g] + a, 250));
         int value = to.nGetGoodsPrice(g) * a * branch / 100 * selling / 100;
         // The guild of the destination's region takes a tenth, except from

@@ -28,6 +28,7 @@
 
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <set>
 #include <utility>
 #include <vector>
@@ -686,6 +687,54 @@ TEST_F(HouseCommands, ClosingTheSmithyIsRefusedWhileHisSmithyWorkIsUnderWayThere
     }
 }
 
+// A member who breaks away from his house takes none of its trade along:
+// every route he trades closes, and so does every route of the old house
+// with an end at his home town; its other routes and the routes of other
+// houses run on.
+TEST_F(HouseCommands, ABreakawayClosesHisRoutesAndTheOldHousesRoutesAtHisHome) {
+    const int f = Hero().GetFactionId();
+    int member = PERSON_NONE, stranger = PERSON_NONE;
+    for (int p = 0; p < STATUS_PERSON_COUNT; ++p) {
+        const int of = GetPerson(p).GetFactionId();
+        if (of == f && p != head && member == PERSON_NONE) member = p;
+        if (of != f && bIsMerchantHouseFactionId(of) && stranger == PERSON_NONE) stranger = p;
+    }
+    ASSERT_NE(member, PERSON_NONE);
+    ASSERT_NE(stranger, PERSON_NONE);
+    g_Shell.SetProtagonistId(member);
+    Hero().ClearJob();
+    Hero().SetClass(12, 0, 0);
+    Hero().SetHomePlace(town);
+    const int t1 = town == 200 ? 201 : 200, t2 = town == 210 ? 211 : 210;
+    struct Case {
+        int trader, a, b;
+        bool closed;
+    };
+    const Case cases[] = {
+        {member, t1, t2, true},       // his own, away from home
+        {member, town, t1, true},     // his own at home
+        {head, town, t2, true},       // the old house's at his home
+        {head, t1, t2, false},        // the old house's elsewhere
+        {stranger, town, t1, false},  // another house's at his home
+    };
+    CTradeRouteTable& routes = GetTradeRouteTable();
+    for (int k = 0; k < TRADE_ROUTE_COUNT; ++k) routes.GetRoute(k).Clear();
+    for (size_t k = 0; k < std::size(cases); ++k)
+        routes.GetRoute(static_cast<int>(k)).Open(cases[k].trader, FACTION_NONE, cases[k].a, cases[k].b, 2);
+    AnswerEverything();
+    CTalkRecorder talk;
+    Room(town)->FoundBreakawayFaction();
+    ASSERT_NE(Hero().GetFactionId(), f) << "a new house";
+    ASSERT_TRUE(bIsMerchantHouseFactionId(Hero().GetFactionId()));
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        SCOPED_TRACE(::testing::Message() << c.trader << " " << c.a << "-" << c.b);
+        const CTradeRoute& r = routes.GetRoute(static_cast<int>(k));
+        EXPECT_EQ(r.LinksTwoTowns(), c.closed ? 0 : 1);
+        EXPECT_EQ(r.GetTrader(), c.closed ? PERSON_NONE : c.trader);
+    }
+}
+
 // A route between two towns traded by the head, with the two goods of the
 // silk rule sold at its ends and nothing else.
 class SpecialtyCommand : public HouseCommands {
@@ -705,9 +754,9 @@ protected:
         for (int t : {a, b})
             for (int s = 0; s < 10; ++s) GetTownById(t).SetSoldGoods(s, 255);
         GetTownById(a).SetSoldGoods(0, x);
-        GetTownById(a).SetProductionLevel(0, levelX);
+        GetTownById(a).SetSoldGoodsByte(0, levelX);
         GetTownById(b).SetSoldGoods(0, y);
-        GetTownById(b).SetProductionLevel(0, levelY);
+        GetTownById(b).SetSoldGoodsByte(0, levelY);
         RouteGoodsEntry combos[TRADE_RULE_COUNT];
         const int n = ListTradeRouteGoods(combos, std::min(a, b), std::max(a, b));
         pick = -1;
@@ -737,7 +786,7 @@ TEST_F(SpecialtyCommand, SilkBetween187And191GivesTheLocalVariantInBoth) {
     EXPECT_TRUE(GetTownById(187).SellsGoods(41));
     EXPECT_TRUE(GetTownById(191).SellsGoods(41));
     EXPECT_EQ(narrations, 2);
-    EXPECT_EQ(GetTownById(187).GetProductionLevel(GetTownById(187).nFindSoldGoods(41)), 2);
+    EXPECT_EQ(GetTownById(187).GetSoldGoodsByte(GetTownById(187).nFindSoldGoods(41)), 2);
 }
 
 TEST_F(SpecialtyCommand, Town212AndATownWithoutVariantCountTwice) {
@@ -746,7 +795,7 @@ TEST_F(SpecialtyCommand, Town212AndATownWithoutVariantCountTwice) {
     EXPECT_TRUE(GetTownById(212).SellsGoods(43));
     EXPECT_TRUE(GetTownById(183).SellsGoods(40));
     // Levels 0 and 0 still give level 1.
-    EXPECT_EQ(GetTownById(183).GetProductionLevel(GetTownById(183).nFindSoldGoods(40)), 1);
+    EXPECT_EQ(GetTownById(183).GetSoldGoodsByte(GetTownById(183).nFindSoldGoods(40)), 1);
 }
 
 TEST_F(SpecialtyCommand, ABranchManagerEarnsMeritTheHeadNone) {

@@ -24,7 +24,7 @@ protected:
     static void SellNowhere(int goods) {
         for (int t = FIRST_TOWN; t < FIRST_MOUNTAIN_FORT; ++t)
             for (int slot = 0; slot < 10; ++slot)
-                if (GetTownById(t).GetSoldGoods(slot) == goods) GetTownById(t).SetSoldGoodsByte(slot, GOODS_NONE);
+                if (GetTownById(t).GetSoldGoods(slot) == goods) GetTownById(t).SetSoldGoods(slot, GOODS_NONE);
     }
     static bool Listed(const CTownMarketData& data, int category, int goods) {
         const std::vector<uint32_t>& list = data.categoryGoods[static_cast<size_t>(category)];

@@ -602,27 +602,37 @@ TEST_F(Houses, ABranchTradeKeepsOrLosesItsWholeStake) {
     for (const Case& c : cases) EXPECT_EQ(nBranchTradeReturn(20000, c.roll, c.skill13, c.skill11, c.ability3), c.back);
 }
 
-TEST_F(Houses, ANewProductNeedsAProductTheProtagonistHasSeen) {
-    ClearRoutes();
-    // Two towns that sell the two goods of a trade rule, one each, and
-    // nothing else: together they make the rule's result.
+// Towns 180 and 181 sell the two goods of a trade rule, one each at the
+// given levels, and nothing else: together they make the rule's result. The
+// manager of house 0's branch 0 runs the route between them and the branch
+// can pay. Answers the rule.
+int SetUpProductRoute(int levelA, int levelB) {
+    for (int k = 0; k < TRADE_ROUTE_COUNT; ++k) GetTradeRouteTable().GetRoute(k).Clear();
     int rule = -1;
     for (int i = 0; i < TRADE_RULE_COUNT && rule < 0; ++i) {
         const TradeRuleRecord& r = GetTradeRule(i);
         if (r.first != r.second && r.result != 40 && r.result != 38 && r.result != 81) rule = i;
     }
-    ASSERT_GE(rule, 0);
-    const int a = 180, b = 181;
-    for (int t : {a, b})
+    if (rule < 0) return rule;
+    for (int t : {180, 181})
         for (int s = 0; s < 10; ++s) GetTownById(t).SetSoldGoods(s, GOODS_NONE);
-    GetTownById(a).SetSoldGoods(0, static_cast<int>(GetTradeRule(rule).first));
-    GetTownById(b).SetSoldGoods(0, static_cast<int>(GetTradeRule(rule).second));
-    static RouteGoodsEntry entries[TRADE_RULE_COUNT];
-    ASSERT_GE(ListTradeRouteGoods(entries, a, b), 1);
-    CMerchantHouse& h = House(0);
-    GetTradeRouteTable().GetRoute(0).Open(632, FACTION_NONE, a, b, 2);
-    h.SetBranchFunds(0, 50000);
+    GetTownById(180).SetSoldGoods(0, static_cast<int>(GetTradeRule(rule).first));
+    GetTownById(180).SetSoldGoodsByte(0, levelA);
+    GetTownById(181).SetSoldGoods(0, static_cast<int>(GetTradeRule(rule).second));
+    GetTownById(181).SetSoldGoodsByte(0, levelB);
+    GetTradeRouteTable().GetRoute(0).Open(632, FACTION_NONE, 180, 181, 2);
+    GetMerchantHouseTable().GetHouse(0).SetBranchFunds(0, 50000);
     GetPerson(632).SetSpirit(3);
+    return rule;
+}
+
+TEST_F(Houses, ANewProductNeedsAProductTheProtagonistHasSeen) {
+    const int a = 180;
+    const int rule = SetUpProductRoute(0, 0);
+    ASSERT_GE(rule, 0);
+    static RouteGoodsEntry entries[TRADE_RULE_COUNT];
+    ASSERT_GE(ListTradeRouteGoods(entries, a, 181), 1);
+    CMerchantHouse& h = House(0);
     for (bool seen : {false, true}) {
         SCOPED_TRACE(seen);
         std::memset(GetProtagonistTable().State().goodsSeen, seen ? 0xFF : 0,
@@ -633,6 +643,37 @@ TEST_F(Houses, ANewProductNeedsAProductTheProtagonistHasSeen) {
         h.CreateProduct(0);
         EXPECT_EQ(h.GetBranchFunds(0), seen ? funds - 10000 : funds);
         EXPECT_EQ(GetTownById(a).nCountSoldGoods(), kinds + (seen ? 1 : 0));
+    }
+}
+
+// Both towns sell the new product at the smaller level of its two goods,
+// at least 1; the goods it is made of keep their slots and levels.
+TEST_F(Houses, ANewProductIsSoldInBothTownsAtTheSmallerLevelOfItsGoods) {
+    struct Case {
+        int levelA, levelB, level;
+    };
+    const Case cases[] = {{3, 2, 2}, {2, 5, 2}, {0, 0, 1}, {0, 4, 1}, {7, 7, 7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.levelA << " " << c.levelB);
+        const int rule = SetUpProductRoute(c.levelA, c.levelB);
+        ASSERT_GE(rule, 0);
+        const int z = static_cast<int>(GetTradeRule(rule).result);
+        std::memset(GetProtagonistTable().State().goodsSeen, 0xFF, sizeof GetProtagonistTable().State().goodsSeen);
+        simtest::SeedForRand(100, 0);
+        House(0).CreateProduct(0);
+        ASSERT_EQ(House(0).GetBranchFunds(0), 40000) << "the product was made";
+        const struct {
+            int town, goods, level;
+        } sellers[] = {{180, static_cast<int>(GetTradeRule(rule).first), c.levelA},
+                       {181, static_cast<int>(GetTradeRule(rule).second), c.levelB}};
+        for (const auto& s : sellers) {
+            CTown& t = GetTownById(s.town);
+            const int slot = t.nFindSoldGoods(z);
+            ASSERT_LT(slot, 10) << s.town << " sells the product";
+            EXPECT_EQ(t.GetSoldGoodsByte(slot), c.level) << s.town;
+            EXPECT_EQ(t.GetSoldGoods(0), s.goods) << s.town;
+            EXPECT_EQ(t.GetSoldGoodsByte(0), s.level) << s.town;
+        }
     }
 }
 

@@ -251,6 +251,24 @@ TEST_F(Markets, RoutesCarryTheGoodsOfTheRules) {
     EXPECT_EQ(rule, 1) << "two towns selling both ingredients list the rule once";
 }
 
+// The forge's order counter: the town counts the days down to the day the
+// order is ready (0) and stops there, so that a ready order waits for its
+// buyer; 255 is no order and stays.
+TEST_F(Markets, TheDailyCountdownStopsAtTheReadyDay) {
+    struct Case {
+        int before, after;
+    };
+    const Case cases[] = {{5, 4}, {1, 0}, {0, 0}, {254, 253}, {255, 255}};
+    CTown& town = GetTownById(185);
+    g_World.CWorldHeader::SetDate(0, 3, 5);
+    ASSERT_NE(GetWorld().CWorldHeader::Record().day, 0) << "a day without the month's work";
+    for (const Case& c : cases) {
+        town.SetForgeCounter(c.before);
+        town.DailyWork();
+        EXPECT_EQ(town.GetForgeCounter(), c.after) << c.before;
+    }
+}
+
 // ------------------------------------------------------------------ castles
 
 class Castles : public worldtest::SampleWorldTest {};
@@ -362,6 +380,32 @@ TEST_F(Forts, ShipsAreTheSeaFortsSoldiers) {
     EXPECT_EQ(fort.GetShipsRaw(), 50000);
     EXPECT_EQ(fort.GetShips(), 5000);
     EXPECT_EQ(fort.nAddIroncladsRaw(30), 230);
+}
+
+// Any person up to the townspeople (0..1099) holds a castle or a fort; only
+// a person with a faction (0..999) gives it an owner.
+TEST_F(Forts, AHolderIsAnyPersonUpToTheTownspeople) {
+    const int faction = GetPerson(0).GetFactionId();
+    ASSERT_TRUE(bIsValidFactionId(faction));
+    struct Case {
+        int place, holder, held, owner;
+    };
+    const Case cases[] = {
+        {0, 0, 1, faction},           {0, 1050, 1, FACTION_NONE},
+        {0, 1100, 0, FACTION_NONE},   {246, 0, 1, faction},
+        {246, 1099, 1, FACTION_NONE}, {246, 1100, 0, FACTION_NONE},
+        {258, 0, 1, faction},         {258, 999, 1, GetPerson(999).GetFactionId()},
+        {258, 1000, 1, FACTION_NONE}, {258, 1099, 1, FACTION_NONE},
+        {258, 1100, 0, FACTION_NONE}, {258, PERSON_NONE, 0, FACTION_NONE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.place << " " << c.holder);
+        CPlace& place = GetPlaceById(c.place);
+        place.SetHolderId(c.holder);
+        ASSERT_EQ(place.GetHolderId(), c.holder);
+        EXPECT_EQ(place.IsHeld(), c.held);
+        EXPECT_EQ(place.GetOwnerFactionId(), c.owner);
+    }
 }
 
 TEST_F(Forts, AMountainFortRecruitsUpToItsScale) {

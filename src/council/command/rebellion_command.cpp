@@ -269,15 +269,8 @@ void CCommandRoomScene::FoundBreakawayFaction() {
             from.SetBranchByte(oldBranch, 0);
         }
         CTradeRouteTable& routes = GetTradeRouteTable();
-        for (int r = 0; r < TRADE_ROUTE_COUNT; ++r) {
-            CTradeRoute& route = routes.GetRoute(r);
-            const int trader = route.GetTrader();
-            const bool ownRoute = trader == hero;
-            const bool oldHouseRoute = trader < 1000 && route.GetTraderFaction() == f && bIsTownId(route.GetTownA()) &&
-                                       bIsTownId(route.GetTownB()) &&
-                                       (route.GetTownA() == home || route.GetTownB() == home);
-            if (ownRoute || oldHouseRoute) route.Clear();
-        }
+        routes.ClearRoutesOfTrader(hero);
+        routes.ClearHouseRoutesAt(home, oldHouse);
     } else if (kind == FACTION_KIND_MOUNTAIN_BAND) {
         GetMountainBandTable().GetBand(f - FIRST_MOUNTAIN_BAND_FACTION).SetAssassinCounter(0);
     }

@@ -46,7 +46,7 @@ int ListCombinations(int route, std::vector<RouteGoodsEntry>& out) {
 int LevelOf(int town, int goods) {
     const CTown& t = GetTownById(town);
     const int slot = t.nFindSoldGoods(goods);
-    return slot < kSoldSlots ? t.GetProductionLevel(slot) : 0;
+    return slot < kSoldSlots ? t.GetSoldGoodsByte(slot) : 0;
 }
 
 }  // namespace
@@ -133,7 +133,7 @@ void CCommandRoomScene::DevelopSpecialty() {
             const int slot = t.nFindFreeSoldGoods();
             if (slot >= kSoldSlots) continue;
             t.SetSoldGoods(slot, products[i]);
-            t.SetProductionLevel(slot, level);
+            t.SetSoldGoodsByte(slot, level);
             GetProtagonistTable().SetGoodsSeen(products[i], 1);
         }
         CProtagonist& state = GetProtagonistTable();
