@@ -17,7 +17,6 @@
 #include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
 #include "shell/support_log.h"
-#include "shell/system_file.h"
 #include "ui/animation_timers.h"
 #include "ui/caret_edit.h"
 #include "ui/cursor_set.h"
@@ -32,7 +31,6 @@
 #include "ui/picture_window.h"
 #include "world/land_map.h"
 #include "world/world_constants.h"
-#include "world/world_data.h"
 #include "worldmap/status_panel.h"
 #include "worldmap/map_picture_cache.h"
 
@@ -236,15 +234,15 @@ bool bInitGame() {
     if (!g_SubLandMap.LoadSubMap())
         ReportUnreadableFile("地圖檔案", SUB_MAP_FILE, "檔案遺失或大小不符", "地圖當作一片空地");
     Trace("system file and world reset");
-    if (g_SystemFile.bLoad()) g_SystemFile.CopySettingsToShell();
     // The world's constant rows come from the program folder; without the file
-    // their tables stay empty and play goes on.
+    // their tables stay empty and play goes on. They are in place before the
+    // world is reset.
     const char* constantsFault = nullptr;
     const bool constantsRead = LoadWorldConstants(&constantsFault);
     if (constantsFault)
         ReportUnreadableFile("世界資料檔案", WORLD_CONSTANTS_FILE, constantsFault,
                              constantsRead ? "缺少的資料以空白代替" : "世界的固定資料一律空白");
-    g_World.Reset();
+    g_Shell.InitGameState();
     Trace("navigator surfaces");
     g_Navigator.CreateSurfaces();
     Trace("animation timers");

@@ -288,7 +288,7 @@ void FireShellTrigger(int trigger, uint32_t kind, int32_t id, uint32_t style) {
 void SetShellTriggerObserver(ShellTriggerObserver observer) { g_TriggerObserver = observer; }
 
 void CGameShell::InitGameState() {
-    if (g_SystemFile.bLoad()) g_SystemFile.CopySettingsToShell();
+    ::LoadSettingsFromSystemFile();
     g_World.Reset();
 }
 
@@ -326,10 +326,14 @@ int CGameShell::nRunTitleMenu(int& newGame) {
             }
             break;
         case TITLE_LOAD: {
+            // A load leaves the slot screen's update open for the first
+            // scene's dissolve; back to the menu, it is closed here.
             const int slot = nChooseSaveSlot(1);
-            if (slot < 0 || slot >= SAVE_SLOT_COUNT) break;
-            m_loadSlot = static_cast<uint32_t>(slot);
-            if (bLoadGame()) return 1;
+            if (slot >= 0 && slot < SAVE_SLOT_COUNT) {
+                m_loadSlot = static_cast<uint32_t>(slot);
+                if (bLoadGame()) return 1;
+            }
+            EndScreenUpdate();
             break;
         }
         case TITLE_CARDS:
@@ -488,6 +492,10 @@ void CGameShell::RunGameLoopPasses(int newGame) {
                 m_requestCode = REQUEST_NONE;
                 mode = RUN_AFTER_LOAD;
             } else {
+                // Play goes on in the scene it left, which comes in without
+                // the dissolve that would close the slot screen's update: it
+                // is closed here, or nothing would be shown again.
+                EndScreenUpdate();
                 m_requestCode = REQUEST_NONE;
                 mode = RUN_NORMAL;
             }

@@ -422,6 +422,10 @@ int nChooseSaveSlot(int fromTitle) {
     CSlotScreen screen;
     screen.CreateScreen(0, fromTitle);
     const int32_t result = RunModal();
+    // The screen goes inside an update that stays open: the slot screen
+    // stays in sight until the next screen comes in through its own
+    // transition and closes the update.
+    BeginScreenUpdate();
     screen.Destroy();
     return result;
 }

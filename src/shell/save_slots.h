@@ -33,7 +33,9 @@ int bIsSaveFileLoadable(const char* name, int saveFolder);
 int bIsShellRecordSound(const uint8_t* block);
 
 // The slot screen in load mode: the slot 0..8, 10 for the back button or an
-// unusable file, -1 for a right click.
+// unusable file, -1 for a right click. It returns with one screen update
+// open: the first scene after the load closes it after its dissolve; a
+// caller that loads nothing closes it itself.
 int nChooseSaveSlot(int fromTitle);
 // The slot screen in save mode, then the save: 1 when a file was written.
 int bSaveGame();
@@ -62,8 +64,9 @@ public:
     const SaveHeader& Header() const { return m_header; }
     // The texts of a panel, as they are drawn (for tests).
     static std::string PlayTimeText(uint32_t seconds);
-    // The year as the calendar shows it everywhere else.
-    static int PanelYear(const SaveHeader& header) { return header.yearIndex + FIRST_SHOWN_YEAR; }
+    // The panels count the years from 129, six less than the calendar shows.
+    static constexpr int kFirstPanelYear = 129;
+    static int PanelYear(const SaveHeader& header) { return header.yearIndex + kFirstPanelYear; }
 
 private:
     void DrawFaces();

@@ -57,12 +57,10 @@ void CSceneBase::BeginScene(CSceneBase* scene, uint32_t runMode, uint32_t panelS
     ShowStatusPanel(StatusPanelParts(g_Shell.nGetDestinationCode()), panelStyle);
     switch (TransitionFor(runMode)) {
     case kDissolve:
+        // After a load: presented at once. The update closed below is the
+        // one the slot screen left open (with none open it presents again).
         TransDissolve(0);
-        if (sb) {
-            // Presented at once; the bracket below opens and closes again.
-            sb->EndUpdate();
-            sb->BeginUpdate();
-        }
+        if (sb) sb->EndUpdate();
         break;
     case kCurtain: TransCurtainVert(1, 0); break;
     case kIris: TransIris(1, 0); break;

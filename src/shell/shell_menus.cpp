@@ -2,6 +2,7 @@
 
 #include "engine/big5.h"
 #include "engine/geometry.h"
+#include "engine/screen_buffer.h"
 #include "engine/transitions.h"
 #include "engine/ui_manager.h"
 #include "engine/waits.h"
@@ -83,7 +84,12 @@ void RunSystemMenu(int savingAllowed) {
             break;
         case kSysLoad: {
             const int slot = nChooseSaveSlot(0);
-            if (slot < 0 || slot >= SAVE_SLOT_COUNT) break;
+            if (slot < 0 || slot >= SAVE_SLOT_COUNT) {
+                // Back to the menu over the scene: the slot screen's update
+                // is closed here.
+                EndScreenUpdate();
+                break;
+            }
             g_GameSound.StopBGM(0);
             g_Shell.RequestLoad(static_cast<uint32_t>(slot));
             CheckNoShellRequest();

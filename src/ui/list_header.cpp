@@ -5,7 +5,6 @@
 #include "engine/surface.h"
 #include "engine/text_printer.h"
 #include "engine/ui_manager.h"
-#include "platform/platform.h"
 #include "ui/cursor_set.h"
 #include "ui/decorations.h"
 #include "ui/list_model.h"
@@ -281,41 +280,15 @@ int CColumnTitleButton::OnMouseLeave(UiEventRecord&) {
     return 0;
 }
 
-bool CColumnTitleButton::MouseOverHere(const CPoint& origin) {
-    CUiManager* ui = GetUiManager();
-    if (!ui) return false;
-    ui->mouse.mouseOrigin = origin;
-    const CPoint p = ui->GetMouseInWindow();
-    return HitTest(p) && !bIsCoveredAt(p + origin);
-}
-
 int CColumnTitleButton::OnLeftClick(UiEventRecord& ev) {
-    CUiManager* ui = GetUiManager();
-    if (!ui || !enabled || !bIsVisible() || !bIsInCurrentLayer() || !CWindow::bIsEnabled() || !bIsAttached()) return 0;
-    const CPoint origin = ui->mouse.mouseOrigin;
-    const CPoint at{ev.x, ev.y};
-    if (!HitTest(at) || bIsCoveredAt(at + origin)) return 0;
-    auto* owner = dynamic_cast<CWindow*>(parent);
-    uint32_t nextTick = plat::GetTicks() + 50;
-    while (ui->bIsLeftButtonDown() && !(buttonFlags & kStopTracking)) {
-        if ((buttonFlags & kParentTimer) && owner && static_cast<int32_t>(plat::GetTicks() - nextTick) >= 0) {
-            nextTick = plat::GetTicks() + 50;
-            owner->OnTimer();
-        }
-        const bool over = MouseOverHere(origin);
-        if (over != ((buttonFlags & kPressed) != 0)) {
-            buttonFlags ^= kPressed;
-            SetPressed(over ? 1 : 0);
-        }
-    }
-    ui->mouse.mouseOrigin = origin;
-    if (!(buttonFlags & kPressed)) {
+    // Pressed as every push button is: the pressed look follows the mouse on
+    // and off the title while the button is held, and a press already let go
+    // on it when the click is looked at is a whole click.
+    if (!enabled || !TrackButtonPress(this, ev)) {
         ev.result = kNoResult;
         return 0;
     }
-    buttonFlags &= ~kPressed;
     cellState = kCellHover;
     DrawCell();
-    ev.result = static_cast<int32_t>(commandId);
     return 1;
 }

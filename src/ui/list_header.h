@@ -83,5 +83,4 @@ public:
 
 private:
     void DrawCell();
-    bool MouseOverHere(const CPoint& origin);
 };

@@ -18,6 +18,7 @@
 #include "ui/message_window.h"
 #include "ui/modal_loop.h"
 #include "ui/place_pictures.h"
+#include "world/calendar.h"
 #include "world/protagonist.h"
 #include "world/world_data.h"
 
@@ -265,9 +266,68 @@ TEST_F(GameLoop, TheSlotScreenShowsEachSavedGameWithItsFaceAndClass) {
         g_ModalClose = 1;
     };
     EXPECT_EQ(nChooseSaveSlot(0), -1);
+    EndScreenUpdate();  // the update the slot screen leaves open
     watcher_.tick = nullptr;
     ASSERT_TRUE(captured);
     EXPECT_GT(differing, 100);
+}
+
+// A load chosen during play through the system menu: the slot screen goes
+// out of sight only in the loaded scene's dissolve, and the scene it was
+// chosen over never comes back in between. The update the slot screen left
+// open is closed by that dissolve.
+TEST_F(GameLoop, ALoadChosenInPlayDissolvesFromTheSlotScreenIntoTheLoadedScene) {
+    ASSERT_EQ(bWriteSaveGame(SaveSlotFileName(0).c_str()), 1);
+    const uint32_t depth = sb->updateDepth;
+    using Picture = std::vector<uint16_t>;
+    // The lowest row of slot panels, away from the mouse and the question.
+    auto lowRow = [] {
+        const std::vector<uint16_t>& f = plat::headless::Frame();
+        return Picture(f.begin() + 384 * 800, f.begin() + 536 * 800);
+    };
+    Picture scene, slotScreen, duringLoad, loaded;
+    uint32_t first = 0, modeLoaded = 0;
+    uint64_t start = 0, loadedAt = 0;
+    const uint32_t before = g_Navigator.nGetScenesRun();
+    watcher_.tick = [&] {
+        if (!loaded.empty()) return;
+        if (g_Shell.nGetRequestCode() == REQUEST_LOAD) {
+            if (duringLoad.empty()) duringLoad = lowRow();
+            return;
+        }
+        if (!g_Navigator.CurrentScene() || g_Navigator.nGetScenesRun() == before) return;
+        const uint64_t now = plat::headless::Now();
+        if (!first) {
+            // "功能", "載入", the first slot and yes to the question.
+            first = g_Navigator.nGetScenesRun();
+            start = now;
+            Script(Click(300, 741, 28) + Click(1500, 640, 157) + Click(3000, 140, 140) + Click(4300, 138, 138));
+            return;
+        }
+        if (g_Navigator.nGetScenesRun() == first) {
+            if (scene.empty() && now - start >= 200) scene = lowRow();
+            if (slotScreen.empty() && now - start >= 2800) slotScreen = lowRow();
+            return;
+        }
+        if (!loadedAt) {
+            loadedAt = now;
+            modeLoaded = g_Shell.nGetLastRunMode();
+        }
+        if (now - loadedAt < 1500) return;
+        loaded = lowRow();
+        Capture("load-in-play");
+        g_Shell.RequestLeave(1);
+        g_ModalClose = 1;
+    };
+    g_Shell.RunGameLoop(1);
+    watcher_.tick = nullptr;
+    ASSERT_FALSE(loaded.empty());
+    ASSERT_EQ(modeLoaded, static_cast<uint32_t>(RUN_AFTER_LOAD));
+    ASSERT_FALSE(duringLoad.empty());
+    ASSERT_NE(slotScreen, scene);
+    EXPECT_EQ(duringLoad, slotScreen);
+    EXPECT_NE(loaded, slotScreen);
+    EXPECT_EQ(sb->updateDepth, depth);
 }
 
 }  // namespace

@@ -284,9 +284,9 @@ TEST(SlotPanelTexts, PlayTimeAndYear) {
     EXPECT_EQ(CSlotPanel::PlayTimeText(59 * 60 + 59), std::string("59") + "\xA4\xC0");
     EXPECT_EQ(CSlotPanel::PlayTimeText(60 * 60), "       1:00");
     EXPECT_EQ(CSlotPanel::PlayTimeText(0), std::string(" 0") + "\xA4\xC0");
-    // The panel's year is the calendar's: year index + 135.
+    // The panel's year is the year index + 129, six less than the calendar's.
     SaveHeader h{};
-    for (const auto& [index, year] : {std::pair{0, 135}, std::pair{6, 141}, std::pair{255, 390}}) {
+    for (const auto& [index, year] : {std::pair{0, 129}, std::pair{6, 135}, std::pair{255, 384}}) {
         h.yearIndex = static_cast<uint8_t>(index);
         EXPECT_EQ(CSlotPanel::PanelYear(h), year) << index;
     }

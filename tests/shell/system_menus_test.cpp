@@ -199,4 +199,19 @@ TEST_F(SystemMenus, WithoutSavingOnlyTheSettingsCardsAndLeaving) {
     EXPECT_EQ(g_Shell.nGetRequestCode(), static_cast<uint32_t>(REQUEST_NONE));
 }
 
+TEST_F(SystemMenus, BackingOutOfTheLoadScreenClosesTheUpdateItLeftOpen) {
+    // "載入" (the second row) and the slot screen's "停止"; "載入" again and a
+    // right click on the slot screen; then the menu is cancelled. Each time
+    // the menu comes back over the scene, which shows again.
+    const uint32_t depth = sb->updateDepth;
+    ShootBefore("system-menu-load-screen");
+    Script(Click(200, 640, 157) + At(1400) + "capture system-menu-load-screen\n" + Click(1500, 748, 572) +
+           Click(2800, 640, 157) + Click(4100, 400, 300, "r") + Click(5400, 640, 400, "r"));
+    RunSystemMenu(1);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    ASSERT_GT(ChangedFromBefore("system-menu-load-screen", {12, 64, 776, 472}), 1000);
+    EXPECT_EQ(g_Shell.nGetRequestCode(), static_cast<uint32_t>(REQUEST_NONE));
+    EXPECT_EQ(sb->updateDepth, depth);
+}
+
 }  // namespace

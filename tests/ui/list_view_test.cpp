@@ -312,12 +312,20 @@ TEST_F(ListTest, ColumnsBeyondTheHundredKeepNoState) {
     h.SetCellState(&model, 99, kCellHover);
     EXPECT_EQ(h.cellStates[99], kCellHover);
     EXPECT_NE(before, kCellHover);
-    // Scrolled to the end, the hover reaches column 110 under the mouse.
+    // Scrolled to the end, the hover reaches column 110 under the mouse: the
+    // lit column 99 goes back to plain and column 110 keeps nothing.
     list.firstColumn = 0;
     list.Relayout();
     EXPECT_GT(list.lastFirstColumn, 0u);
-    h.ScrollTo(static_cast<int32_t>(list.lastFirstColumn) * 8);
-    h.UpdateHover(&model, CPoint{kRows.x + kRows.w - 4, kRows.y - 13});
+    const int32_t scrolled = static_cast<int32_t>(list.lastFirstColumn) * 8;
+    h.ScrollTo(scrolled);
+    const CPoint over110{h.clipRect.x + 110 * 8 + 4 - scrolled, h.clipRect.y + 13};
+    ASSERT_EQ(h.ColumnAtPoint(&model, over110), 110);
+    CSurface* const surface = h.headerSurface;
+    h.UpdateHover(&model, over110);
+    for (uint32_t c = 0; c < kHeaderColumnStates; ++c) EXPECT_EQ(h.cellStates[c], kCellNormal) << c;
+    EXPECT_EQ(h.headerSurface, surface);
+    EXPECT_EQ(h.headerSurface->width, 120 * 8);
     list.Destroy();
 }
 
