@@ -297,9 +297,7 @@ bool ReadWorldSources(const std::string& dir, WorldSources& out, std::string& er
 }
 
 int AgedFacePortrait(int face, int& age) {
-    static constexpr struct {
-        int first, portrait;
-    } kAged[] = {{150, 120}, {153, 113}};
+    static constexpr struct { int first, portrait; } kAged[] = {{150, 120}, {153, 113}};
     for (const auto& a : kAged)
         if (face >= a.first && face < a.first + 3) {
             age = face - a.first + 1;
