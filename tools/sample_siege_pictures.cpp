@@ -74,7 +74,10 @@ void PaintSiegeCastles(const std::vector<std::string>&, const AddPicture& add) {
     add(kWorkFlag, flag, kRgb555, true);
     for (uint32_t v = 0; v < 64; ++v) {
         Canvas area(698, 404);
-        const int x0 = 40 + static_cast<int>((v * 97) % 480), y0 = 30 + static_cast<int>((v * 53) % 260);
+        // Clear of the map frame's corner, whose plates carry the castle's
+        // name and its defence (map rows 9..68): a selected area stays lit
+        // while the player looks at the castle.
+        const int x0 = 40 + static_cast<int>((v * 97) % 480), y0 = 80 + static_cast<int>((v * 53) % 220);
         const double cx = x0 + 90, cy = y0 + 50;
         for (int y = y0; y < y0 + 100; ++y)
             for (int x = x0; x < x0 + 180; ++x) {

@@ -294,6 +294,10 @@ bool InEllipse(double x, double y, double cx, double cy, double rx, double ry) {
 }  // namespace
 
 void PaintPortrait(Canvas& c, uint32_t face) {
+    // An older face is its portrait's, with hair greying, the brow lined and
+    // a beard grown stage by stage.
+    int age = 0;
+    face = static_cast<uint32_t>(AgedFacePortrait(static_cast<int>(face), age));
     const uint32_t h = Hash(face * 2654435761u + 17);
     const bool woman = IsWomansFace(static_cast<int>(face));
     const Rgba robes[6] = {{120, 40, 40, 255}, {40, 70, 120, 255}, {50, 100, 60, 255},
@@ -301,10 +305,11 @@ void PaintPortrait(Canvas& c, uint32_t face) {
     const Rgba robe = robes[h % 6];
     const Rgba skin = woman ? Mix(Rgba{242, 212, 186, 255}, Rgba{222, 184, 150, 255}, (h >> 3) % 100 / 100.0)
                             : Mix(Rgba{232, 196, 160, 255}, Rgba{196, 150, 110, 255}, (h >> 3) % 100 / 100.0);
-    const Rgba hair = Mix(Rgba{30, 24, 20, 255}, Rgba{120, 110, 100, 255}, ((h >> 9) % 4 == 0) ? 0.7 : 0.0);
+    const Rgba hair = Mix(Mix(Rgba{30, 24, 20, 255}, Rgba{120, 110, 100, 255}, ((h >> 9) % 4 == 0) ? 0.7 : 0.0),
+                          Rgba{200, 198, 194, 255}, 0.3 * age);
     // A man may wear a beard and a hat; a woman wears her hair long, put up
     // in a bun with a hairpin.
-    const bool beard = !woman && (h >> 12) % 3 == 0;
+    const bool beard = !woman && ((h >> 12) % 3 == 0 || age >= 2);
     const bool hat = !woman && (h >> 14) % 2 == 0;
     const double faceW = (woman ? 56 : 62) + (h >> 16) % 12, faceH = (woman ? 78 : 82) + (h >> 20) % 10;
     const double mouthW = woman ? 12 : 18;
@@ -352,6 +357,17 @@ void PaintPortrait(Canvas& c, uint32_t face) {
                     p = hair;
                 if (InEllipse(fx, fy, ex, ey, 13, 6)) p = Rgba{245, 240, 232, 255};
                 if (InEllipse(fx, fy, ex + side, ey, 5, 5)) p = Rgba{30, 22, 18, 255};
+            }
+            // The lines of age: folds from the nose to the mouth, then under
+            // the eyes, then at their corners.
+            for (int side = -1; side <= 1 && age > 0; side += 2) {
+                const double ex = cx + side * faceW * 0.42, ey = cy - 8, t = (fy - cy - 18) / 26;
+                if (t >= 0 && t <= 1 && std::abs(fx - (cx + side * (16 + 10 * t))) < 1.3) p = Shade(skin, 0.74);
+                if (age >= 2 && std::abs(fy - (ey + 10 + std::abs(fx - ex) * 0.1)) < 1.1 && std::abs(fx - ex) < 10)
+                    p = Shade(skin, 0.78);
+                const double out = side * (fx - ex) - 15;
+                if (age >= 3 && out > 0 && out < 9 && std::abs(std::abs(fy - ey) - out * 0.5) < 1.1)
+                    p = Shade(skin, 0.76);
             }
             if (std::abs(fx - cx - 2) < 2 && fy > cy && fy < cy + 26) p = Shade(skin, 0.8);
             if (std::abs(fy - (cy + 46 - std::abs(fx - cx) * 0.1)) < 2.5 && std::abs(fx - cx) < mouthW) p = lips;

@@ -532,6 +532,49 @@ bool CompilePersonRows(const std::string& sourceDir, const std::string& file, in
     return true;
 }
 
+// The faces a person wears at his later age stages: none when his row gives
+// one face; the three stages' own for persons 516 and 517, the one second
+// face for everybody else.
+std::vector<int> LaterAgeFaces(int id, const PersonBaseRecord& b) {
+    if (b.secondFaceNumber == b.faceNumber) return {};
+    const int g = b.secondFaceNumber;
+    if (id == 516 || id == 517) return {g, g + 1, g + 2};
+    return {g};
+}
+
+// A later age stage's face is the person's own, drawn for his sex: worn by
+// nobody else at any age, lest a portrait turn into another person's or a
+// man's into a woman's when he rises in class.
+bool CheckLaterAgeFaces(const CompiledWorld& world, std::string& error) {
+    std::map<int, std::vector<int>> wearers;
+    for (int id = 0; id < PERSON_COUNT; ++id) {
+        const PersonBaseRecord b = GetRow<PersonBaseRecord>(world.chunks[16], id);
+        if (!b.givenName[0]) continue;
+        wearers[b.faceNumber].push_back(id);
+        for (const int face : LaterAgeFaces(id, b))
+            if (face != b.faceNumber) wearers[face].push_back(id);
+    }
+    for (int id = 0; id < PERSON_COUNT; ++id) {
+        const PersonBaseRecord b = GetRow<PersonBaseRecord>(world.chunks[16], id);
+        if (!b.givenName[0]) continue;
+        const bool woman = (b.classWord & BASE_WOMAN) != 0;
+        for (const int face : LaterAgeFaces(id, b)) {
+            if (IsWomansFace(face) != woman) {
+                error = "person " + std::to_string(id) + "'s later face " + std::to_string(face) +
+                        (woman ? " is a man's" : " is a woman's");
+                return false;
+            }
+            for (const int other : wearers[face])
+                if (other != id) {
+                    error = "person " + std::to_string(id) + "'s later face " + std::to_string(face) +
+                            " is worn by person " + std::to_string(other) + " too";
+                    return false;
+                }
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool CompileWorldSources(const std::string& sourceDir, CompiledWorld& out, std::string& error) {
@@ -554,6 +597,7 @@ bool CompileWorldSources(const std::string& sourceDir, CompiledWorld& out, std::
         error = std::string("raised persons: ") + e.what();
         return false;
     }
+    if (!CheckLaterAgeFaces(out, error)) return false;
     CompilePlaces(sources, out);
     CompileFactions(sources, out);
     MarketSources markets;
@@ -820,7 +864,9 @@ bool WriteSampleScenario(const std::string& outDir, const std::string& sourceDir
         // The guided start's worlds (its menu's and the tutorial battle's)
         // hold the lesson's persons besides the sample's.
         if (n == kGuideScenario || n == kTutorialBattleScenario) {
-            if (!CompilePersonRows(sourceDir, kGuidePersonsFile, year, other, error)) return false;
+            if (!CompilePersonRows(sourceDir, kGuidePersonsFile, year, other, error) ||
+                !CheckLaterAgeFaces(other, error))
+                return false;
             // Their start tactics and arts join the shared start files.
             const CompiledWorld empty = EmptyWorld();
             CompiledWorld guide = empty;

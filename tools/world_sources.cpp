@@ -296,7 +296,20 @@ bool ReadWorldSources(const std::string& dir, WorldSources& out, std::string& er
     return RaiseRealms(dir, out, error);
 }
 
+int AgedFacePortrait(int face, int& age) {
+    static constexpr struct { int first, portrait; } kAged[] = {{150, 120}, {153, 113}};
+    for (const auto& a : kAged)
+        if (face >= a.first && face < a.first + 3) {
+            age = face - a.first + 1;
+            return a.portrait;
+        }
+    age = 0;
+    return face;
+}
+
 bool IsWomansFace(int face) {
+    int age = 0;
+    face = AgedFacePortrait(face, age);
     return face == 114 || (face >= 130 && face <= 149) || face == 207 || (face >= 300 && face <= 309) || face == 311;
 }
 

@@ -88,8 +88,15 @@ using CsvRowReader = std::function<bool(const std::vector<std::string>&, std::st
 bool ReadCsvRows(const std::string& path, size_t columns, bool namesFirst, const CsvRowReader& row, std::string& error);
 
 // The sample's portraits drawn as women's faces (114, 130..149, 207, 300..309
-// and 311): the persons' sources give them to women only, and women no other.
+// and 311, and the older faces of these): the persons' sources give them to
+// women only, and women no other.
 bool IsWomansFace(int face);
+
+// The faces the sample draws as a portrait grown older: 150..152 are face 120
+// (高長政) one, two and three age stages on, 153..155 face 113 (高長秀). The
+// portrait a face is drawn from, with the stages it is aged by in `age` (0
+// for a face of its own).
+int AgedFacePortrait(int face, int& age);
 
 // A cell or field of a source that should hold a whole number and does not;
 // the readers report it with the file and line it stands on.

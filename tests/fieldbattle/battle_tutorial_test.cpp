@@ -249,7 +249,7 @@ TEST_F(BattleTutorialTest, NoToTheQuestionEndsWithoutArmies) {
     EXPECT_EQ(GetAnyPersonById(516).GetFamilyName(), TutorialFamilyName());
     EXPECT_EQ(GetAnyPersonById(516).GetGivenName(), TutorialGivenName(1));
     // The protagonist's faces: his portrait, then one for each later age.
-    const int faces[4] = {120, 110, 111, 112};
+    const int faces[4] = {120, 150, 151, 152};
     for (int i = 0; i < 4; ++i) EXPECT_EQ(GetProtagonistTable().GetFaceSlot(i), faces[i]) << i;
     // The classes the lesson gives its teachers.
     EXPECT_EQ(GetAnyPersonById(517).GetClass(), 4);

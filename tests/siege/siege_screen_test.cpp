@@ -8,6 +8,7 @@
 #include "engine/surface.h"
 #include "info/panel_frame.h"
 #include "ui/frame_box.h"
+#include "ui/image_library.h"
 #include "ui/modal_loop.h"
 #include "ui/person_button.h"
 #include "ui/picture_window.h"
@@ -727,6 +728,28 @@ TEST_F(SiegeScreenTest, TheAreaPicturesAreCutOutByTheirAlpha) {
     ASSERT_GE(clear.x, 0);
     EXPECT_EQ(s.overlay->HitTest(CPoint{s.overlay->x + solid.x, s.overlay->y + solid.y}), 1);
     EXPECT_EQ(s.overlay->HitTest(CPoint{s.overlay->x + clear.x, s.overlay->y + clear.y}), 0);
+}
+
+// A selected area stays lit for as long as it is selected, so no area picture
+// reaches under the map frame's corner, where the plates of the castle's name
+// and of its defence stand (frame (13, 16, 192, 32) and (24, 52, 104, 24), the
+// map 7 pixels in): the castle's name is never hidden under a lit area.
+TEST_F(SiegeScreenTest, NoAreaPictureLiesOverTheCastlesNamePlate) {
+    const CRect plates(6, 9, 192, 60);
+    for (int kind = 0; kind < 3; ++kind)
+        for (int scale = 0; scale < 4; ++scale)
+            for (int area = 0; area < 6; ++area)
+                for (const uint32_t first : {0x21000033u, 0x2100003Fu}) {
+                    const uint32_t id = first + 3u * static_cast<uint32_t>(GetSiegeCastleVariant(kind, scale, area));
+                    CSurface pic;
+                    ASSERT_TRUE(LoadArchiveImage(&pic, id, 0)) << std::hex << id;
+                    ASSERT_TRUE(pic.HasAlpha()) << std::hex << id;
+                    int solid = 0;
+                    for (int y = plates.y; y < plates.y + plates.h; ++y)
+                        for (int x = plates.x; x < plates.x + plates.w; ++x)
+                            solid += pic.bIsAlphaZeroAt(CPoint{x, y}) ? 0 : 1;
+                    EXPECT_EQ(solid, 0) << std::hex << id;
+                }
 }
 
 // The player's army leaving an undecided siege closes its screen.

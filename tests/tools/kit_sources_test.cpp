@@ -134,6 +134,36 @@ TEST(KitSources, ARealmThatCannotBeRaisedRefusesTheSources) {
     }
 }
 
+// A face that a row gives a person for his later ages is his own and drawn
+// for his sex; the kit refuses one that another person wears or that is
+// drawn for the other sex.
+TEST(KitSources, ALaterAgesFaceWornByAnotherOrTheOtherSexIsRefused) {
+    const struct {
+        const char* to;
+        const char* reason;
+    } cases[] = {
+        {"\n2,張,仲謀,zhang,zhongmou,3,m,3/1,", "person 2's later face 1 is worn by person 0 too"},
+        {"\n2,張,仲謀,zhang,zhongmou,3,m,3/114,", "person 2's later face 114 is a woman's"},
+        {"\n2,張,仲謀,zhang,zhongmou,3,m,3/150,", "person 2's later face 150 is worn by person 517 too"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const fs::path dir = CopyOfSampleWorld("later-faces-" + std::to_string(n++));
+        if (n == 3) {
+            // Person 517 grows older in faces 150.. in the sample world too.
+            ASSERT_GT(Spoil(dir / "persons.csv", "\n517,高,長政,zgao,changzheng,3,m,120,",
+                            "\n517,高,長政,zgao,changzheng,3,m,120/150,"),
+                      0);
+        }
+        ASSERT_GT(Spoil(dir / "persons.csv", "\n2,張,仲謀,zhang,zhongmou,3,m,3,", c.to), 0);
+        kit::CompiledWorld world;
+        std::string error;
+        EXPECT_FALSE(kit::CompileWorldSources(dir.string(), world, error)) << c.to;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        fs::remove_all(dir);
+    }
+}
+
 // A castle's farming never starts above its base yield, (scale class + 1) x
 // yield factor x 10, which its information panel shows beside it.
 TEST(KitSources, ACastleWhoseFarmingPassesItsBaseYieldIsRefused) {

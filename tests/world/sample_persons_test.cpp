@@ -72,6 +72,41 @@ TEST_F(SamplePersons, NoFaceIsWornByAManAndAWoman) {
     for (const auto& [face, worn] : sexes) EXPECT_EQ(worn.size(), 1u) << "face " << face;
 }
 
+// The faces a person wears at his later ages (by class) are his own, drawn
+// for his sex: in the guided start's worlds 高長政 and 高長秀 grow older in
+// faces nobody else wears, not into the sample's craftsmen or a woman.
+TEST_F(SamplePersons, ALaterAgesFaceIsWornByHimAlone) {
+    for (const int scenario : {1, 2, 3}) {
+        SCOPED_TRACE(scenario);
+        g_World.Reset();
+        ASSERT_EQ(g_World.LoadScenario(scenario), 1);
+        std::map<int, std::set<int>> wearers, sexes;
+        std::map<int, std::set<int>> later;  // person -> faces beside his portrait
+        for (int id = 0; id < PERSON_COUNT; ++id) {
+            if (!GetPersonTable().BaseRows()[id].givenName[0]) continue;
+            CPerson& p = GetPerson(id);
+            const int cls = p.GetClass();
+            for (int c = 0; c <= 23; ++c) {
+                p.SetClassBits(c);
+                const int face = p.GetFaceNumber();
+                wearers[face].insert(id);
+                sexes[face].insert(p.bIsWoman() ? 1 : 0);
+                if (face != p.GetFaceNumberRaw()) later[id].insert(face);
+            }
+            p.SetClassBits(cls);
+        }
+        if (scenario != 1) {
+            ASSERT_EQ(later[517].size(), 3u);
+            ASSERT_EQ(later[516].size(), 3u);
+        }
+        for (const auto& [id, faces] : later)
+            for (const int face : faces) {
+                EXPECT_EQ(wearers[face], std::set<int>{id}) << "person " << id << "'s face " << face;
+                EXPECT_EQ(sexes[face].size(), 1u) << "person " << id << "'s face " << face;
+            }
+    }
+}
+
 // The generic persons speak in the roles the game gives them, and the plate
 // beside their words names that role.
 TEST_F(SamplePersons, GenericSpeakersAreNamedForTheirRoles) {
