@@ -114,8 +114,11 @@ TEST_F(NumberTest, CancellingOnlyWhenCancellable) {
         {"the stop key", Click(200, stop.x, stop.y), 1, -1, {"SE119.sfs"}},
         // Esc and the right click are not taken; the greyed stop key only
         // sounds 122; "決 定" then ends it.
-        {"not cancellable", At(200) + "key 27\n" + rightClick + Click(600, stop.x, stop.y) + Click(900, decide.x, decide.y),
-         0, 12, {"SE122.sfs", "SE118.sfs"}},
+        {"not cancellable",
+         At(200) + "key 27\n" + rightClick + Click(600, stop.x, stop.y) + Click(900, decide.x, decide.y),
+         0,
+         12,
+         {"SE122.sfs", "SE118.sfs"}},
     };
     for (const auto& c : cases) {
         plat::headless::ClearPlayedSounds();

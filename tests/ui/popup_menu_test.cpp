@@ -42,8 +42,16 @@ protected:
             plat::headless::Advance(10);
         }
     }
+    // `root`: three rows at `at` with `flags`; the first row opens `child`,
+    // a plain menu of three.
+    void BuildDescriptorsWithSubmenu(uint32_t flags, CPoint at) {
+        InitMenuDesc(&child, texts.data() + 5, 3, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 13);
+        InitMenuDesc(&root, texts.data(), 3, flags, &at, nullptr, nullptr, nullptr, nullptr, subs, nullptr, 13);
+    }
     std::vector<std::string> names;
     std::vector<const char*> texts;
+    MenuDesc child, root;
+    MenuDesc* subs[3] = {&child, nullptr, nullptr};
 };
 
 TEST_F(PopupTest, HiddenEntriesAreLeftOut) {
@@ -136,14 +144,9 @@ TEST_F(PopupTest, RightClicksCancelOnlyCancellableMenus) {
 }
 
 TEST_F(PopupTest, ASubmenuAtTheRightEdgeOpensLeft) {
-    MenuDesc sub;
-    InitMenuDesc(&sub, texts.data() + 5, 3, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 13);
-    MenuDesc* subs[3] = {&sub, nullptr, nullptr};
-    MenuDesc desc;
-    const CPoint at{700, 100};
-    InitMenuDesc(&desc, texts.data(), 3, 0, &at, nullptr, nullptr, nullptr, nullptr, subs, nullptr, 13);
+    BuildDescriptorsWithSubmenu(0, CPoint{700, 100});
     CPopupMenu menu;
-    ASSERT_EQ(menu.Build(&desc, 1, 0, nullptr), 1);
+    ASSERT_EQ(menu.Build(&root, 1, 0, nullptr), 1);
     ASSERT_GT(menu.x, 600);
     const uint64_t start = plat::headless::Now();
     Script(At(10) + "move " + std::to_string(menu.x + 20) + " " + std::to_string(menu.y + 14 + 10) + "\n");
@@ -161,15 +164,9 @@ TEST_F(PopupTest, ASubmenuAtTheRightEdgeOpensLeft) {
 // Resting on the cancel row closes the open submenu; back on the row, the
 // submenu opens again.
 TEST_F(PopupTest, TheCancelRowClosesTheOpenSubmenu) {
-    MenuDesc sub;
-    InitMenuDesc(&sub, texts.data() + 5, 3, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 13);
-    MenuDesc* subs[3] = {&sub, nullptr, nullptr};
-    MenuDesc desc;
-    const CPoint at{100, 100};
-    InitMenuDesc(&desc, texts.data(), 3, MENU_CANCELLABLE | MENU_LARGE, &at, nullptr, nullptr, nullptr, nullptr, subs,
-                 nullptr, 13);
+    BuildDescriptorsWithSubmenu(MENU_CANCELLABLE | MENU_LARGE, CPoint{100, 100});
     CPopupMenu menu;
-    ASSERT_EQ(menu.Build(&desc, 1, 0, nullptr), 1);
+    ASSERT_EQ(menu.Build(&root, 1, 0, nullptr), 1);
     // Large rows 40 high from the top margin 14; the cancel row first.
     const CPoint cancel{20, 14 + 20}, first{20, 14 + 40 + 20};
     ASSERT_EQ(menu.RowAt(cancel), static_cast<int32_t>(menu.ShownCount()));
@@ -219,17 +216,11 @@ intptr_t NotingWindowProc(const WinMsg& msg) {
 // Dragged by its background, the menu takes its open submenu and its help
 // tooltip along at every step, each kept on the screen.
 TEST_F(PopupTest, DraggingTakesTheSubmenuAndTheTooltipAlong) {
-    MenuDesc sub;
-    InitMenuDesc(&sub, texts.data() + 5, 3, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 13);
-    MenuDesc* subs[3] = {&sub, nullptr, nullptr};
+    BuildDescriptorsWithSubmenu(MENU_CANCELLABLE | MENU_LARGE | MENU_DRAGGABLE, CPoint{100, 100});
     const char* help[20] = {"help0", "help1", "help2"};
-    MenuDesc desc;
-    const CPoint at{100, 100};
-    InitMenuDesc(&desc, texts.data(), 3, MENU_CANCELLABLE | MENU_LARGE | MENU_DRAGGABLE, &at, nullptr, nullptr,
-                 nullptr, nullptr, subs, nullptr, 13);
-    desc.helpTexts = help;
+    root.helpTexts = help;
     CPopupMenu menu;
-    ASSERT_EQ(menu.Build(&desc, 1, 0, nullptr), 1);
+    ASSERT_EQ(menu.Build(&root, 1, 0, nullptr), 1);
     HoverAt(menu, menu.x + 20, menu.y + 14 + 40 + 20);
     const CPopupMenu* open = menu.OpenSubmenu();
     ASSERT_NE(open, nullptr);
@@ -283,7 +274,7 @@ TEST_F(PopupTest, DraggingTakesTheSubmenuAndTheTooltipAlong) {
     EXPECT_TRUE(g_dragShot);
     // The submenus opened after the drag open beside the moved menu.
     const CPoint besideFirstRow{menu.x + menu.w - 6, menu.y + 40};
-    EXPECT_EQ(PlaceOf(sub), besideFirstRow);
+    EXPECT_EQ(PlaceOf(child), besideFirstRow);
     menu.Destroy();
 }
 
