@@ -546,7 +546,7 @@ void COfficerEditWindow::OnEvent(UiEventRecord& ev) {
         const size_t skip = std::min<size_t>(11, strnlen(r.profile, sizeof r.profile));
         std::strncpy(text, r.profile + skip, 254);
         CNameEditPanel panel;
-        panel.Create(text, 255, 2048);
+        panel.Create(text, 254, 1280);
         RunModal();
         panel.Close();
         const std::string& head = Big5("  ？～？  \n");

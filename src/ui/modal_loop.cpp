@@ -8,6 +8,8 @@
 #include "world/calendar.h"
 
 #include <algorithm>
+#include <limits>
+#include <utility>
 #include <vector>
 
 int32_t g_ModalResult = -1;
@@ -97,23 +99,54 @@ int RequestModalClose(UiEventRecord&) {
     return 1;
 }
 
-int DragWindowWithMouse(CWindow* window) {
+namespace {
+
+// A place along one axis kept on the screen; a window longer than the screen
+// keeps its far edge on the screen's.
+int KeptOnScreen(int at, int size, int limit) { return std::min(std::max(at, 0), limit - size); }
+
+// The step a dragged group takes along one axis from the places (place,
+// size) it started at: the wanted step, held so that every window of the
+// group stays on the screen. When they cannot all stay on it, the dragged
+// window (the first) alone holds the step.
+int GroupStep(int want, const std::vector<std::pair<int, int>>& starts, int limit) {
+    int lowest = std::numeric_limits<int>::min(), highest = std::numeric_limits<int>::max();
+    for (const auto& [at, size] : starts) {
+        lowest = std::max(lowest, -at);
+        highest = std::min(highest, limit - size - at);
+    }
+    if (lowest > highest) return KeptOnScreen(starts[0].first + want, starts[0].second, limit) - starts[0].first;
+    return std::clamp(want, lowest, highest);
+}
+
+}  // namespace
+
+int DragWindowWithMouse(CWindow* window, std::span<CWindow* const> followers) {
     CUiManager* ui = GetUiManager();
     if (!window || !ui) return 0;
     const CPoint grab = ui->StoreMouseInWindow();
     const CSize screen = ui->screenSize;
+    std::vector<CWindow*> group{window};
+    group.insert(group.end(), followers.begin(), followers.end());
+    std::vector<CPoint> starts;
+    std::vector<std::pair<int, int>> across, down;
+    for (const CWindow* w : group) {
+        starts.push_back(CPoint{w->x, w->y});
+        across.emplace_back(w->x, w->w);
+        down.emplace_back(w->y, w->h);
+    }
     CPoint pos;
     bool left = false, right = false;
     for (;;) {
         ui->GetMouseState(pos, left, right);
         if (!left) break;
-        // A window wider than the screen keeps its right edge on the screen's.
-        const int x = std::min(std::max(pos.x - grab.x, 0), screen.w - window->w);
-        const int y = std::min(std::max(pos.y - grab.y, 0), screen.h - window->h);
-        if (x != window->x || y != window->y) {
-            window->SetPos(CPoint{x, y});
-            ui->screenBuffer.Present();
-        }
+        const CPoint step{GroupStep(pos.x - grab.x - starts[0].x, across, screen.w),
+                          GroupStep(pos.y - grab.y - starts[0].y, down, screen.h)};
+        if (starts[0].x + step.x == window->x && starts[0].y + step.y == window->y) continue;
+        for (size_t i = 0; i < group.size(); ++i)
+            group[i]->SetPos(CPoint{KeptOnScreen(starts[i].x + step.x, group[i]->w, screen.w),
+                                    KeptOnScreen(starts[i].y + step.y, group[i]->h, screen.h)});
+        ui->screenBuffer.Present();
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 class CControl;
 class CWindow;
@@ -35,8 +36,10 @@ void PumpUntilSet(const int& flag);
 // Raises the close flag; the right-click operation of cancellable dialogs.
 int RequestModalClose(UiEventRecord& ev);
 // Moves the window with the mouse while the left button is held, kept on the
-// screen; returns the last left-button state (0).
-int DragWindowWithMouse(CWindow* window);
+// screen, and presents each step. The followers move with it and keep their
+// places beside it; the step is held so that all of them stay on the screen.
+// Returns the last left-button state (0).
+int DragWindowWithMouse(CWindow* window, std::span<CWindow* const> followers = {});
 // Drags the window when the event is a left click on its own background
 // (the event's result is the window's own command id).
 void DragIfOwnCommand(CControl* window, UiEventRecord& ev);

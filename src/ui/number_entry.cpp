@@ -248,7 +248,7 @@ void CNumberEntryDialog::DrawPrompt() {
 void CNumberEntryDialog::DrawUnit() {
     if (!built || !unit) return;
     ClearWindow(unitWindow);
-    PrintOn(unitWindow, (32 - static_cast<int>(StrLen(unit)) * 8) / 2, 4, unit, kNumberEntryText);
+    PrintOn(unitWindow, (32 - static_cast<int>(StrLen(unit)) * 8) / 2, 0, unit, kNumberEntryText);
 }
 
 void CNumberEntryDialog::SetValue(uint32_t newValue) {
@@ -334,6 +334,14 @@ int CNumberEntryDialog::OnRightClick(UiEventRecord& ev) {
 }
 
 void CNumberEntryDialog::OnEvent(UiEventRecord& ev) {
+    // The greyed stop key swallows its click (event code 0, its command as
+    // the result); the dialog still answers that click with its sound, once
+    // per press, as the key tracks no press of its own.
+    if (ev.code == kEventNone && ev.result == static_cast<int32_t>(kNumberKeyFirst + kKeyStop)) {
+        ApplyKey(kKeyStop);
+        WaitButtonsReleased();
+        return;
+    }
     if (ev.code != kEventLeftClick && ev.code != kEventKey) return;
     if (ev.result >= static_cast<int32_t>(kNumberKeyFirst) &&
         ev.result < static_cast<int32_t>(kNumberKeyFirst + kNumberKeyCount)) {

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -382,19 +383,13 @@ void CPopupMenu::OnEvent(UiEventRecord& ev) {
 }
 
 void CPopupMenu::DragMenu() {
-    CPoint before{x, y};
-    DragWindowWithMouse(this);
-    CPoint delta{x - before.x, y - before.y};
-    if (m_submenu) {
-        BeginScreenUpdate();
-        m_submenu->SetPosXY(m_submenu->x + delta.x, m_submenu->y + delta.y);
-        EndScreenUpdate();
-    }
-    if (m_tooltip) {
-        BeginScreenUpdate();
-        m_tooltip->SetPosXY(m_tooltip->x + delta.x, m_tooltip->y + delta.y);
-        EndScreenUpdate();
-    }
+    const CPoint before{x, y};
+    // The open submenu and the help tooltip go along, step by step.
+    std::vector<CWindow*> followers;
+    if (m_submenu) followers.push_back(m_submenu.get());
+    if (m_tooltip && m_tooltip->bIsAttached()) followers.push_back(m_tooltip.get());
+    DragWindowWithMouse(this, followers);
+    const CPoint delta{x - before.x, y - before.y};
     if (m_desc && m_desc->submenus) {
         for (uint32_t i = 0; i < ShownCount(); ++i)
             if (MenuDesc* sub = m_rows[i].submenu) {
@@ -421,6 +416,7 @@ void CPopupMenu::CloseSubmenu() {
 
 void CPopupMenu::OpenSubmenuFor(int32_t row) {
     CloseSubmenu();
+    if (row < 0 || row >= static_cast<int32_t>(ShownCount())) return;  // the cancel row has none
     MenuDesc* sub = m_rows[static_cast<size_t>(row)].submenu;
     if (!sub) return;
     m_submenu = std::make_unique<CPopupMenu>();
@@ -442,8 +438,10 @@ void CPopupMenu::OnTimer() {
     if (!ui) return;
     const CPoint m = ui->GetMousePos();
     const CPoint abs = GetAbsolutePos();
-    int32_t row = RowAt(CPoint{m.x - abs.x, m.y - abs.y});
-    if (row >= static_cast<int32_t>(ShownCount())) row = -1;
+    // The cancel row counts as a row here (the shown count): resting on it
+    // closes the open submenu.
+    const int32_t row = RowAt(CPoint{m.x - abs.x, m.y - abs.y});
+    const bool entry = row >= 0 && row < static_cast<int32_t>(ShownCount());
     if (m_desc && m_desc->helpTexts) {
         if (row < 0) {
             if (m_tooltip) m_tooltip->Destroy();
@@ -452,7 +450,7 @@ void CPopupMenu::OnTimer() {
         }
         if (row != m_tipRow) {
             m_tipRow = row;
-            const char* help = m_rows[static_cast<size_t>(row)].help;
+            const char* help = entry ? m_rows[static_cast<size_t>(row)].help : nullptr;
             if (!m_tooltip) m_tooltip = std::make_unique<CFrameBox>();
             if (help) {
                 CTextButton* b = m_rows[static_cast<size_t>(row)].button.get();

@@ -87,6 +87,8 @@ public:
     uint32_t VisibleRows() const { return m_visibleRows; }
     bool bHasScrollBar() const { return m_scroll != nullptr; }
     CPopupMenu* OpenSubmenu() const { return m_submenu.get(); }
+    // The help tooltip (null before the first help text shows).
+    CFrameBox* HelpTooltip() const { return m_tooltip.get(); }
     int32_t ValueOfRow(uint32_t row) const { return row < m_rows.size() ? m_rows[row].value : -1; }
     CTextButton* RowButton(uint32_t row) const { return row < m_rows.size() ? m_rows[row].button.get() : nullptr; }
     // The closing row of a cancellable menu; null for another.

@@ -41,14 +41,27 @@ struct Shot {
 };
 std::vector<Shot> g_shots;
 
+// The window holding the keyboard focus once the clock passes `at`.
+struct FocusNote {
+    uint64_t at = UINT64_MAX;
+    uint32_t command = 0, z = 0;
+} g_focus;
+
 intptr_t CapturingWindowProc(const WinMsg& msg) {
     const intptr_t answer = FrameWindowProc(msg);
-    if (msg.message == WM_TIMER)
+    if (msg.message == WM_TIMER) {
         for (Shot& s : g_shots)
             if (!s.done && plat::headless::Now() >= s.at) {
                 s.done = true;
                 plat::headless::WritePng(CapturePath(s.name), plat::headless::Frame().data(), 800, 600, 800);
             }
+        CUiManager* ui = GetUiManager();
+        if (plat::headless::Now() >= g_focus.at && ui && ui->focusWindow) {
+            g_focus.command = ui->focusWindow->commandId;
+            g_focus.z = ui->focusWindow->zOrder;
+            g_focus.at = UINT64_MAX;
+        }
+    }
     return answer;
 }
 
@@ -70,6 +83,7 @@ protected:
         SetUiTimer(1);
         g_SystemFile.MakeDefaults();
         g_shots.clear();
+        g_focus = FocusNote{};
     }
     void TearDown() override {
         SetUiTimer(0);
@@ -193,6 +207,27 @@ TEST_F(OfficerEditor, DecidingStoresTheOfficerWithHisBirthYearInTheProfile) {
     EXPECT_EQ(EditRegisteredOfficer(4), 1);
     EXPECT_EQ(bIsRegisteredSlotInUse(Slot(4)), 1);
     EXPECT_EQ(std::string(Slot(4).profile, 6), std::string(" 170") + Big5("～").substr(0, 2));
+}
+
+// "列傳" opens the biography panel over the editor; it takes 253 bytes, and
+// the profile keeps them after its head.
+TEST_F(OfficerEditor, TheBiographyIsTypedInAPanelOverTheEditor) {
+    std::string chars;
+    for (int i = 0; i < 127; ++i) chars += "傳";
+    const auto text = [](uint64_t ms, const std::string& utf8) { return At(ms) + "text \"" + utf8 + "\"\n"; };
+    g_focus.at = plat::headless::Now() + 1900;
+    ShotAt(1900, "officer-editor-biography");
+    Script(Click(1200, 31 + 20, 483 + 11) + text(1500, chars) + text(1700, "z") + text(1800, "y") +
+           Click(2200, 160 + 392 + 36, 160 + 132 + 20) + Click(3000, 752, 528));
+    EXPECT_EQ(EditRegisteredOfficer(4), 1);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    EXPECT_EQ(g_focus.command, 16u);  // the panel
+    EXPECT_EQ(g_focus.z, 1280u);
+    std::string want;
+    for (int i = 0; i < 126; ++i) want += Big5("傳");
+    const std::string biography(Slot(4).profile + 11);
+    EXPECT_EQ(biography.size(), 253u);
+    EXPECT_EQ(biography, want + "z");
 }
 
 TEST_F(OfficerEditor, LifespansAndBirthYearsOutsideTheRangesAreRefused) {

@@ -1,5 +1,7 @@
 #include "engine/big5.h"
+#include "engine/text_printer.h"
 #include "tests/engine/ui_fixture.h"
+#include "ui/game_sound.h"
 #include "ui/image_library.h"
 #include "ui/modal_loop.h"
 #include "ui/number_entry.h"
@@ -42,8 +44,10 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         ASSERT_EQ(g_ImageLibrary.Initialize(), 1);
+        ASSERT_EQ(g_GameSound.Initialize(kFrameWindow), 1);
     }
     void TearDown() override {
+        g_GameSound.Terminate();
         g_ImageLibrary.CloseAll();
         UiTest::TearDown();
     }
@@ -96,16 +100,32 @@ TEST_F(NumberTest, TypedDigitsAppendToTheInitialValue) {
 }
 
 TEST_F(NumberTest, CancellingOnlyWhenCancellable) {
-    Script(At(200) + "key 27\n");
-    EXPECT_EQ(AskNumber(0, 500, 12, nullptr, nullptr, nullptr, 1), -1);
-    const CPoint stop = KeyCentre(kKeyStop);
-    Script(Click(200, kAt.x + 20, kAt.y + 20, "r"));
-    EXPECT_EQ(AskNumber(0, 500, 12, nullptr, nullptr, nullptr, 1), -1);
-    // Not cancellable: Esc, a right click and the greyed stop key do nothing.
-    const CPoint decide = KeyCentre(kKeyDecide);
-    Script(At(200) + "key 27\n" + Click(300, kAt.x + 20, kAt.y + 20, "r") + Click(600, stop.x, stop.y) +
-           Click(900, decide.x, decide.y));
-    EXPECT_EQ(AskNumber(0, 500, 12, nullptr, nullptr, nullptr, 0), 12);
+    const CPoint stop = KeyCentre(kKeyStop), decide = KeyCentre(kKeyDecide);
+    const std::string rightClick = Click(300, kAt.x + 20, kAt.y + 20, "r");
+    const struct {
+        const char* what;
+        std::string input;
+        int cancellable;
+        int32_t result;
+        std::vector<std::string> sounds;
+    } cases[] = {
+        {"Esc, as the stop key", At(200) + "key 27\n", 1, -1, {"SE119.sfs"}},
+        {"a right click, without a sound", rightClick, 1, -1, {}},
+        {"the stop key", Click(200, stop.x, stop.y), 1, -1, {"SE119.sfs"}},
+        // Esc and the right click are not taken; the greyed stop key only
+        // sounds 122; "決 定" then ends it.
+        {"not cancellable",
+         At(200) + "key 27\n" + rightClick + Click(600, stop.x, stop.y) + Click(900, decide.x, decide.y),
+         0,
+         12,
+         {"SE122.sfs", "SE118.sfs"}},
+    };
+    for (const auto& c : cases) {
+        plat::headless::ClearPlayedSounds();
+        Script(c.input);
+        EXPECT_EQ(AskNumber(0, 500, 12, nullptr, nullptr, nullptr, c.cancellable), c.result) << c.what;
+        EXPECT_EQ(plat::headless::PlayedSounds(), c.sounds) << c.what;
+    }
 }
 
 TEST_F(NumberTest, ValueDisplayAndAbacus) {
@@ -137,6 +157,21 @@ TEST_F(NumberTest, ValueDisplayAndAbacus) {
     EXPECT_TRUE(beadAt(11, 33));
     EXPECT_TRUE(beadAt(5, 15));  // the millions: 1
     EXPECT_TRUE(beadAt(4, 19));  // an empty column stays at rest
+    // The unit stands centred at the top of its window: as the same text
+    // printed at (8, 0) of a clear window of its size.
+    CSurface* unit = dialog.unitWindow.OwnedSurface();
+    ASSERT_NE(unit, nullptr);
+    auto expected = MakeSurface(kFormat555, unit->width, unit->height);
+    expected->SetColourKey16(0x8000);
+    expected->Clear(nullptr);
+    CTextPrinter printer(expected.get());
+    printer.SetColour(0x1084);
+    printer.PrintAtXY((32 - 2 * 8) / 2, 0, Big5C("貫"));
+    int differing = 0;
+    for (int y = 0; y < unit->height; ++y)
+        for (int x = 0; x < unit->width; ++x)
+            differing += unit->GetPixel16(CPoint{x, y}) != expected->GetPixel16(CPoint{x, y}) ? 1 : 0;
+    EXPECT_EQ(differing, 0);
     sb->Present();
     Capture("number_dialog");
     dialog.Close();

@@ -2,6 +2,8 @@
 #include "engine/surface.h"
 #include "shell/game_shell.h"
 #include "tests/engine/ui_fixture.h"
+#include "ui/frame_box.h"
+#include "ui/game_sound.h"
 #include "ui/image_library.h"
 #include "ui/modal_loop.h"
 #include "ui/popup_menu.h"
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -21,15 +24,36 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         ASSERT_EQ(g_ImageLibrary.Initialize(), 1);
+        ASSERT_EQ(g_GameSound.Initialize(kFrameWindow), 1);
         for (int i = 0; i < 20; ++i) names.push_back("item" + std::to_string(i));
         for (const auto& n : names) texts.push_back(n.c_str());
     }
     void TearDown() override {
+        g_GameSound.Terminate();
         g_ImageLibrary.CloseAll();
         UiTest::TearDown();
     }
+    // Rests the mouse at (x, y) for a few hover ticks of the menu.
+    void HoverAt(CPopupMenu& menu, int x, int y) {
+        const uint64_t start = plat::headless::Now();
+        Script(At(10) + "move " + std::to_string(x) + " " + std::to_string(y) + "\n");
+        plat::headless::Advance(20);
+        while (plat::headless::Now() < start + 300) {
+            g_App.bPumpMessage();
+            menu.OnTimer();
+            plat::headless::Advance(10);
+        }
+    }
+    // `root`: three rows at `at` with `flags`; the first row opens `child`,
+    // a plain menu of three.
+    void BuildDescriptorsWithSubmenu(uint32_t flags, CPoint at) {
+        InitMenuDesc(&child, texts.data() + 5, 3, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 13);
+        InitMenuDesc(&root, texts.data(), 3, flags, &at, nullptr, nullptr, nullptr, nullptr, subs, nullptr, 13);
+    }
     std::vector<std::string> names;
     std::vector<const char*> texts;
+    MenuDesc child, root;
+    MenuDesc* subs[3] = {&child, nullptr, nullptr};
 };
 
 TEST_F(PopupTest, HiddenEntriesAreLeftOut) {
@@ -95,24 +119,36 @@ TEST_F(PopupTest, AnOutsideClickEndsACancellableMenuAtOnce) {
 }
 
 TEST_F(PopupTest, RightClicksCancelOnlyCancellableMenus) {
-    MenuDesc desc;
-    InitMenuDesc(&desc, texts.data(), 3, MENU_CANCELLABLE, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                 nullptr, 13);
-    Script(Click(200, 400, 300, "r"));
-    EXPECT_EQ(RunPopupMenu(&desc, 0, nullptr), -1);
+    // A right click on the menu, then a click on its first row.
+    const struct {
+        uint32_t flags;
+        int32_t result;
+        std::vector<std::string> sounds;
+    } cases[] = {{0, 0, {"SE120.sfs"}}, {MENU_CANCELLABLE, -1, {"SE119.sfs"}}};
+    for (const auto& c : cases) {
+        MenuDesc desc;
+        InitMenuDesc(&desc, texts.data(), 3, c.flags, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                     13);
+        CPopupMenu placed;
+        ASSERT_EQ(placed.Build(&desc, 1, 0, nullptr), 1);
+        const CRect menu(placed.x, placed.y, placed.w, placed.h);
+        const CPoint row{menu.x + 20, menu.y + 14 + (c.flags ? 32 : 0) + 16};
+        placed.Destroy();
+        const CPoint middle{400, 300};
+        ASSERT_TRUE(PointInRect(middle, menu));  // the right click lands on the menu
+        plat::headless::ClearPlayedSounds();
+        Script(Click(200, middle.x, middle.y, "r") + Click(600, row.x, row.y));
+        EXPECT_EQ(RunPopupMenu(&desc, 0, nullptr), c.result) << c.flags;
+        EXPECT_EQ(plat::headless::PlayedSounds(), c.sounds) << c.flags;
+    }
     MenuDesc none;
     EXPECT_EQ(RunPopupMenu(&none, 0, nullptr), -1);  // no texts: nothing to run
 }
 
 TEST_F(PopupTest, ASubmenuAtTheRightEdgeOpensLeft) {
-    MenuDesc sub;
-    InitMenuDesc(&sub, texts.data() + 5, 3, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 13);
-    MenuDesc* subs[3] = {&sub, nullptr, nullptr};
-    MenuDesc desc;
-    const CPoint at{700, 100};
-    InitMenuDesc(&desc, texts.data(), 3, 0, &at, nullptr, nullptr, nullptr, nullptr, subs, nullptr, 13);
+    BuildDescriptorsWithSubmenu(0, CPoint{700, 100});
     CPopupMenu menu;
-    ASSERT_EQ(menu.Build(&desc, 1, 0, nullptr), 1);
+    ASSERT_EQ(menu.Build(&root, 1, 0, nullptr), 1);
     ASSERT_GT(menu.x, 600);
     const uint64_t start = plat::headless::Now();
     Script(At(10) + "move " + std::to_string(menu.x + 20) + " " + std::to_string(menu.y + 14 + 10) + "\n");
@@ -124,6 +160,123 @@ TEST_F(PopupTest, ASubmenuAtTheRightEdgeOpensLeft) {
     ASSERT_NE(menu.OpenSubmenu(), nullptr);
     EXPECT_LT(menu.OpenSubmenu()->x, menu.x);
     EXPECT_EQ(menu.OpenSubmenu()->x, menu.x - menu.OpenSubmenu()->w + 6);
+    menu.Destroy();
+}
+
+// Resting on the cancel row closes the open submenu; back on the row, the
+// submenu opens again.
+TEST_F(PopupTest, TheCancelRowClosesTheOpenSubmenu) {
+    BuildDescriptorsWithSubmenu(MENU_CANCELLABLE | MENU_LARGE, CPoint{100, 100});
+    CPopupMenu menu;
+    ASSERT_EQ(menu.Build(&root, 1, 0, nullptr), 1);
+    // Large rows 40 high from the top margin 14; the cancel row first.
+    const CPoint cancel{20, 14 + 20}, first{20, 14 + 40 + 20};
+    ASSERT_EQ(menu.RowAt(cancel), static_cast<int32_t>(menu.ShownCount()));
+    const struct {
+        CPoint at;
+        bool open;
+    } steps[] = {{first, true}, {cancel, false}, {first, true}};
+    for (const auto& s : steps) {
+        HoverAt(menu, menu.x + s.at.x, menu.y + s.at.y);
+        EXPECT_EQ(menu.OpenSubmenu() != nullptr, s.open) << s.at.y;
+    }
+    menu.Destroy();
+}
+
+// The top-left corner of a window, a rectangle or a menu's place.
+template <typename T>
+CPoint PlaceOf(const T& r) {
+    return CPoint{r.x, r.y};
+}
+
+struct DragStep {
+    CRect menu, submenu, tooltip;
+    bool tip;
+};
+std::vector<DragStep> g_dragSteps;
+const CPopupMenu* g_dragged = nullptr;
+const CWindow* g_draggedTip = nullptr;
+bool g_dragShot = false;
+
+// Notes where the menu, its submenu and its tooltip stand as each mouse move
+// comes in during the drag.
+intptr_t NotingWindowProc(const WinMsg& msg) {
+    if (msg.message == WM_MOUSEMOVE && g_dragged && g_dragged->OpenSubmenu()) {
+        const CPopupMenu* s = g_dragged->OpenSubmenu();
+        g_dragSteps.push_back({CRect(g_dragged->x, g_dragged->y, g_dragged->w, g_dragged->h),
+                               CRect(s->x, s->y, s->w, s->h),
+                               CRect(g_draggedTip->x, g_draggedTip->y, g_draggedTip->w, g_draggedTip->h),
+                               g_draggedTip->bIsAttached() != 0});
+        // The picture as it stands once the group reached the right edge.
+        if (std::max(s->x + s->w, g_draggedTip->x + g_draggedTip->w) == 800 && !g_dragShot)
+            g_dragShot = plat::headless::WritePng(CapturePath("popup_menu_dragged"), plat::headless::Frame().data(),
+                                                  800, 600, 800);
+    }
+    return DefaultFrameWindowProc(msg);
+}
+
+// Dragged by its background, the menu takes its open submenu and its help
+// tooltip along at every step, each kept on the screen.
+TEST_F(PopupTest, DraggingTakesTheSubmenuAndTheTooltipAlong) {
+    BuildDescriptorsWithSubmenu(MENU_CANCELLABLE | MENU_LARGE | MENU_DRAGGABLE, CPoint{100, 100});
+    const char* help[20] = {"help0", "help1", "help2"};
+    root.helpTexts = help;
+    CPopupMenu menu;
+    ASSERT_EQ(menu.Build(&root, 1, 0, nullptr), 1);
+    HoverAt(menu, menu.x + 20, menu.y + 14 + 40 + 20);
+    const CPopupMenu* open = menu.OpenSubmenu();
+    ASSERT_NE(open, nullptr);
+    const CWindow* tip = menu.HelpTooltip();
+    ASSERT_NE(tip, nullptr);
+    ASSERT_TRUE(tip->bIsAttached());
+    const CPoint subOffset = PlaceOf(*open) - PlaceOf(menu), tipOffset = PlaceOf(*tip) - PlaceOf(menu);
+    // A poll with the mouse still on the row: the next hover tick, which
+    // would take the tooltip down over the background, is not due before the
+    // press.
+    UiEventRecord polled;
+    ui->PollInputKeepOrigin(polled);
+    ASSERT_TRUE(tip->bIsAttached());
+    const int startX = menu.x;
+    // Pressed on the background (the left margin), dragged right to the edge
+    // in steps, and let go.
+    const int gx = menu.x + 2, gy = menu.y + 5;
+    auto xy = [](int x, int y) { return std::to_string(x) + " " + std::to_string(y) + "\n"; };
+    Script(At(10) + "move " + xy(gx, gy) + At(10) + "ldown " + xy(gx, gy) + At(60) + "move " + xy(gx + 150, gy + 40) +
+           At(100) + "move " + xy(gx + 400, gy + 80) + At(140) + "move " + xy(795, gy + 80) + At(180) + "move " +
+           xy(795, gy + 60) + At(220) + "lup " + xy(795, gy + 60));
+    g_dragSteps.clear();
+    g_dragShot = false;
+    g_dragged = &menu;
+    g_draggedTip = tip;
+    g_App.frameWindowProc = NotingWindowProc;
+    const uint64_t start = plat::headless::Now();
+    while (!plat::headless::ScriptDone() || plat::headless::Now() < start + 400) {
+        UiEventRecord ev;
+        g_App.bPumpMessage();
+        ui->PollInputKeepOrigin(ev);
+    }
+    g_App.frameWindowProc = DefaultFrameWindowProc;
+    g_dragged = nullptr;
+    ASSERT_EQ(menu.OpenSubmenu(), open);
+    auto onScreen = [](const CRect& r) { return r.x >= 0 && r.y >= 0 && r.x + r.w <= 800 && r.y + r.h <= 600; };
+    int moved = 0;
+    for (const DragStep& s : g_dragSteps) {
+        if (s.menu.x == startX) continue;
+        ++moved;
+        EXPECT_TRUE(s.tip) << s.menu.x;
+        EXPECT_EQ(PlaceOf(s.submenu), PlaceOf(s.menu) + subOffset) << s.menu.x;
+        EXPECT_EQ(PlaceOf(s.tooltip), PlaceOf(s.menu) + tipOffset) << s.menu.x;
+        EXPECT_TRUE(onScreen(s.menu) && onScreen(s.submenu) && onScreen(s.tooltip)) << s.menu.x;
+    }
+    EXPECT_GE(moved, 3);
+    // Pulled to the right edge, the group stops where its rightmost window
+    // meets it.
+    EXPECT_EQ(std::max(open->x + open->w, tip->x + tip->w), 800);
+    EXPECT_EQ(PlaceOf(*open), PlaceOf(menu) + subOffset);
+    EXPECT_TRUE(g_dragShot);
+    // The submenus opened after the drag open beside the moved menu.
+    const CPoint besideFirstRow{menu.x + menu.w - 6, menu.y + 40};
+    EXPECT_EQ(PlaceOf(child), besideFirstRow);
     menu.Destroy();
 }
 
