@@ -2,10 +2,13 @@
 // facility backdrop with its name plate and the banner overlay, on the sample
 // pictures.
 #include "engine/big5.h"
+#include "engine/descrambler.h"
 #include "engine/surface.h"
 #include "shell/background_layer.h"
 #include "shell/face_editor.h"
+#include "shell/new_game.h"
 #include "shell/save_slots.h"
+#include "shell/system_file.h"
 #include "shell/title_sprites.h"
 #include "tests/engine/ui_fixture.h"
 #include "tests/world/sample_world.h"
@@ -262,6 +265,33 @@ TEST_F(FacilityBackdrops, TheOwnHomeOfAManWithoutAMasterIsThePlainHouse) {
 
 // The name strip's caps stand round the label's characters, and round no
 // characters at all for a kind without a label (the caps then touch).
+// The scenario's description is written from the top of its text rect,
+// (16, 2) on the plate that the preview lays at (14, 320): its first line of
+// white glyphs begins within a glyph's blank rows below canvas row 322.
+TEST_F(ShellPictures, TheScenarioDescriptionStartsAtTheTopOfItsRect) {
+    DataCoderConfig config{kDataCoderConfigTag, 0};
+    DataCoderConfigure(&config);
+    g_SystemFile.MakeDefaults();
+    const int count = EnumerateScenarios();
+    ASSERT_GE(count, 1);
+    ASSERT_STRNE(ScenarioDescription(g_ScenarioList[0]), "");
+    CScenarioPreview preview;
+    preview.CreatePreview(CPoint{0, 54}, 11, count, nullptr);
+    preview.ShowEntry(0);
+    const CSurface* canvas = preview.OwnedSurface();
+    ASSERT_NE(canvas, nullptr);
+    int top = -1;
+    for (int y = 320; y < 472 && top < 0; ++y)
+        for (int x = 14; x < 546; ++x)
+            if (canvas->GetPixel16(CPoint{x, y}) == 0x7FFF) {
+                top = y;
+                break;
+            }
+    ASSERT_GE(top, 0);
+    EXPECT_GE(top, 322);
+    EXPECT_LT(top, 330);
+}
+
 TEST_F(ShellPictures, TheNameStripKeepsItsCapsForAnEmptyLabel) {
     const struct {
         uint32_t kind, plate;
