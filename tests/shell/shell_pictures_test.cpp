@@ -266,8 +266,9 @@ TEST_F(FacilityBackdrops, TheOwnHomeOfAManWithoutAMasterIsThePlainHouse) {
 // The name strip's caps stand round the label's characters, and round no
 // characters at all for a kind without a label (the caps then touch).
 // The scenario's description is written from the top of its text rect,
-// (16, 2) on the plate that the preview lays at (14, 320): its first line of
-// white glyphs begins within a glyph's blank rows below canvas row 322.
+// (16, 2) on the plate that the preview lays at (14, 320): its first line's
+// grey and white glyph pixels begin within a glyph's blank rows below canvas
+// row 322 (the plate itself is brown).
 TEST_F(ShellPictures, TheScenarioDescriptionStartsAtTheTopOfItsRect) {
     DataCoderConfig config{kDataCoderConfigTag, 0};
     DataCoderConfigure(&config);
@@ -280,10 +281,14 @@ TEST_F(ShellPictures, TheScenarioDescriptionStartsAtTheTopOfItsRect) {
     preview.ShowEntry(0);
     const CSurface* canvas = preview.OwnedSurface();
     ASSERT_NE(canvas, nullptr);
+    const auto isInk = [](uint16_t c) {
+        const int r = (c >> 10) & 31, g = (c >> 5) & 31, b = c & 31;
+        return r == g && g == b && r >= 12;
+    };
     int top = -1;
     for (int y = 320; y < 472 && top < 0; ++y)
-        for (int x = 14; x < 546; ++x)
-            if (canvas->GetPixel16(CPoint{x, y}) == 0x7FFF) {
+        for (int x = 30; x < 414; ++x)
+            if (isInk(canvas->GetPixel16(CPoint{x, y}))) {
                 top = y;
                 break;
             }
