@@ -94,7 +94,8 @@ void PaintNewGame(const std::vector<std::string>& w, const AddPicture& add) {
     }
     {
         Canvas c(532, 152);
-        PaintBoard(c, 6, Rgba{100, 70, 40, 255}, true, 529692);
+        // A thin rim: the text is written from its second row down.
+        PaintBoard(c, 2, Rgba{100, 70, 40, 255}, true, 529692);
         add(529692, c, 1, false);
     }
     const struct {

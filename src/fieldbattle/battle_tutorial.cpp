@@ -10,7 +10,7 @@
 #include "fieldbattle/field_battle_map.h"
 #include "platform/platform.h"
 #include "shell/game_shell.h"
-#include "sim/training.h"
+#include "shell/persons_start.h"
 #include "ui/image_library.h"
 #include "ui/message_window.h"
 #include "world/army_table.h"
@@ -931,7 +931,7 @@ void RunTutorialBattle() {
     me.SetNames(TutorialFamilyName(), TutorialGivenName(0));
     for (const int person : {455, 516, 585, 292}) GetAnyPersonById(person).SetClass(1, 1, 1);
     GetAnyPersonById(516).SetNames(TutorialFamilyName(), TutorialGivenName(1));
-    GrantSkillUnlocksToAllPersons();
+    GrantSkillTechniquesToAll();
 
     g_MessageWindow.ShowMessage(kTeacher, 12007, kProtagonist, 1);
     g_MessageWindow.ShowMessage(kTeacher, 12008, kProtagonist, 1);

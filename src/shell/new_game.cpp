@@ -196,7 +196,7 @@ void CScenarioPreview::CreatePreview(const CPoint& pos, uint32_t z, int count, C
         printer.outline = 1;
         printer.outlineColour = 0x2108;
         printer.SetColour(0x7FFF);
-        printer.PrintAtXY(0, 8, ScenarioDescription(g_ScenarioList[i]));
+        printer.PrintAtXY(0, 0, ScenarioDescription(g_ScenarioList[i]));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "sim/training.h"
 
 #include "engine/base.h"
+#include "shell/persons_start.h"
 #include "world/ids.h"
 #include "world/person.h"
 #include "world/person_table.h"
@@ -24,21 +25,9 @@ constexpr AptitudeList kAptitudeSkills[7] = {
     {1, {7}},         {8, {1, 2, 4, 6, 13, 12, 14, 15}},
 };
 
-SkillUnlockHook g_SkillUnlockHook = nullptr;
-
 bool bIsTrainable(const CPerson& p, int skill) { return p.GetRawSkillLevel(skill) < UNTRAINABLE_LEVEL; }
 
 }  // namespace
-
-void SetSkillUnlockHook(SkillUnlockHook hook) { g_SkillUnlockHook = hook; }
-
-void GrantSkillUnlocks(int person) {
-    if (g_SkillUnlockHook) g_SkillUnlockHook(person);
-}
-
-void GrantSkillUnlocksToAllPersons() {
-    for (int person = 0; person < 1000; ++person) GrantSkillUnlocks(person);
-}
 
 int GetTrainingPotential(int person, int skill) {
     if (!bIsPersonId(person) || skill < 0 || skill >= SKILL_COUNT) return 0;
@@ -89,7 +78,7 @@ void RaiseSkillByAptitude(int person) {
     const int skill = PickTrainingSkillFromList(person, list.skills, list.count);
     if (skill >= SKILL_COUNT) return;
     p.RaiseSkillLevel(skill, 1);
-    GrantSkillUnlocks(person);
+    GrantSkillTechniques(person);
 }
 
 void CompleteTraining(int person) {
@@ -100,7 +89,7 @@ void CompleteTraining(int person) {
         p.RaiseSkillLevel(skill, 1);
         p.SetJobTarget(skill);
         p.SetJobResult(1);
-        GrantSkillUnlocks(person);
+        GrantSkillTechniques(person);
     } else {
         p.SetJobTarget(SKILL_NONE_PICKED);
         p.SetJobResult(0);

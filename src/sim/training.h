@@ -15,15 +15,9 @@ int PickTrainingSkillFromList(int person, const int* skills, int count);
 // The skill a training job will work on (its expected output): the skill
 // the client named, or the most promising one; 17 for none.
 int PickTrainingSkill(int person);
-// The monthly growth by the person's aptitude kind.
+// The monthly growth by the person's aptitude kind; the tactics and
+// techniques the new level unlocks are granted with it.
 void RaiseSkillByAptitude(int person);
-// The end of a training job: the skill picked at the start rises one level.
+// The end of a training job: the skill picked at the start rises one level
+// and what that level unlocks is granted.
 void CompleteTraining(int person);
-
-// Refreshes the tactics and techniques a person's skill levels unlock; the
-// game shell registers what it grants.
-using SkillUnlockHook = void (*)(int person);
-void SetSkillUnlockHook(SkillUnlockHook hook);
-void GrantSkillUnlocks(int person);
-// The same for every person 0..999.
-void GrantSkillUnlocksToAllPersons();

@@ -239,8 +239,16 @@ TEST_F(BattleTutorialTest, FiveArmiesFormInRecordsFiveToTwentyFour) {
 }
 
 TEST_F(BattleTutorialTest, NoToTheQuestionEndsWithoutArmies) {
+    // A teacher whose skill levels have not yet been turned into tactics.
+    CPerson& teacher = GetAnyPersonById(455);
+    for (int k = 0; k < 16; ++k) teacher.SetSkillLevel(k, 0);
+    for (int t = 0; t < 61; ++t) teacher.SetTactic(t, 0);
+    teacher.SetIll(0);
+    teacher.SetSkillLevel(0, 4);
     Script(Key(100, 13) + Key(200, 13) + Key(300, 27) + Key(400, 13) + Key(500, 13));
     RunTutorialBattle();
+    // The lesson grants every person what his skills unlock before it asks.
+    for (const int tactic : {33, 34, 35}) EXPECT_EQ(teacher.HasTactic(tactic), 1) << tactic;
     EXPECT_EQ(g_MessageWindow.GetLastText(), g_MessageText.GetText(12011));
     EXPECT_EQ(ActiveTutorialArmies(), 0);
     EXPECT_EQ(g_Shell.nGetScenario(), 3);

@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 namespace {
 
 class NewGameSetUp : public worldtest::SampleWorldTest {
@@ -97,9 +100,20 @@ TEST_F(NewGameSetUp, SkillLevelsGrantTacticsAndTechniquesUpToTheirLevel) {
             EXPECT_EQ(GetPerson(5).KnowsTechnique(k), expected ? 1 : 0) << c.skill << "/" << c.level << " tech " << k;
         }
     }
-    // Ids past the persons with rows change nothing (and do not fail).
-    GrantSkillTechniques(1000);
-    GrantSkillTechniques(-1);
+    // Ids outside 0..999 change nothing, not even persons 0 and 999 whose
+    // skills would unlock grants.
+    for (const int id : {0, 999}) {
+        ClearSkillsAndGrants(id);
+        GetPerson(id).SetSkillLevel(2, 3);
+        ASSERT_EQ(GetPerson(id).HasTactic(3), 0);
+    }
+    std::vector<uint8_t> before(PERSON_TABLE_SAVED_SIZE), after(PERSON_TABLE_SAVED_SIZE);
+    GetPersonTable().CopyRowsTo(before.data());
+    for (const int id : {1000, 1099, -1}) {
+        GrantSkillTechniques(id);
+        GetPersonTable().CopyRowsTo(after.data());
+        EXPECT_TRUE(before == after) << id;
+    }
 }
 
 TEST_F(NewGameSetUp, GeneratedPersonsAreRolledFromTheirClassTemplate) {

@@ -2,10 +2,13 @@
 // facility backdrop with its name plate and the banner overlay, on the sample
 // pictures.
 #include "engine/big5.h"
+#include "engine/descrambler.h"
 #include "engine/surface.h"
 #include "shell/background_layer.h"
 #include "shell/face_editor.h"
+#include "shell/new_game.h"
 #include "shell/save_slots.h"
+#include "shell/system_file.h"
 #include "shell/title_sprites.h"
 #include "tests/engine/ui_fixture.h"
 #include "tests/world/sample_world.h"
@@ -262,6 +265,38 @@ TEST_F(FacilityBackdrops, TheOwnHomeOfAManWithoutAMasterIsThePlainHouse) {
 
 // The name strip's caps stand round the label's characters, and round no
 // characters at all for a kind without a label (the caps then touch).
+// The scenario's description is written from the top of its text rect,
+// (16, 2) on the plate that the preview lays at (14, 320): its first line's
+// grey and white glyph pixels begin within a glyph's blank rows below canvas
+// row 322 (the plate itself is brown).
+TEST_F(ShellPictures, TheScenarioDescriptionStartsAtTheTopOfItsRect) {
+    DataCoderConfig config{kDataCoderConfigTag, 0};
+    DataCoderConfigure(&config);
+    g_SystemFile.MakeDefaults();
+    const int count = EnumerateScenarios();
+    ASSERT_GE(count, 1);
+    ASSERT_STRNE(ScenarioDescription(g_ScenarioList[0]), "");
+    CScenarioPreview preview;
+    preview.CreatePreview(CPoint{0, 54}, 11, count, nullptr);
+    preview.ShowEntry(0);
+    const CSurface* canvas = preview.OwnedSurface();
+    ASSERT_NE(canvas, nullptr);
+    const auto isInk = [](uint16_t c) {
+        const int r = (c >> 10) & 31, g = (c >> 5) & 31, b = c & 31;
+        return r == g && g == b && r >= 12;
+    };
+    int top = -1;
+    for (int y = 320; y < 472 && top < 0; ++y)
+        for (int x = 30; x < 414; ++x)
+            if (isInk(canvas->GetPixel16(CPoint{x, y}))) {
+                top = y;
+                break;
+            }
+    ASSERT_GE(top, 0);
+    EXPECT_GE(top, 322);
+    EXPECT_LT(top, 330);
+}
+
 TEST_F(ShellPictures, TheNameStripKeepsItsCapsForAnEmptyLabel) {
     const struct {
         uint32_t kind, plate;

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 using simtest::SimWorld;
@@ -147,6 +150,50 @@ TEST_F(Training, ATrainingJobRaisesThePickedSkill) {
     EXPECT_EQ(Worker().GetRawSkillLevel(skill), 1);
     EXPECT_EQ(Worker().GetJobResult(), 1);
     EXPECT_EQ(Worker().GetJobTarget(), skill);
+}
+
+// A skill raised by a training job or by the growth of his aptitude at once
+// gives the tactics and techniques its new level unlocks, and only those.
+TEST_F(Training, ARaisedSkillGainsWhatItsNewLevelUnlocks) {
+    const auto trainingJob = [] {
+        OutputAt(1, 32, 0, 2);
+        Worker().SetJobResult(2);
+        Worker().SetJobDaysLeft(1, 0);
+        Worker().DailyJobStep();
+    };
+    const auto aptitude = [] {
+        Worker().SetKind(5);
+        for (uint32_t seed = 1; seed < 80 && Worker().GetRawSkillLevel(7) == 1; ++seed) {
+            SetRandomSeed(seed);
+            RaiseSkillByAptitude(kJobOutputWorker);
+        }
+    };
+    struct Case {
+        const char* name;
+        int skill, from;
+        std::function<void()> raise;
+        std::vector<int> tactics, techniques;
+    } cases[] = {
+        {"training job", 2, 2, trainingJob, {3, 4}, {22}},
+        {"aptitude", 7, 1, aptitude, {}, {19}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetAll(0, 100);
+        Worker().SetIll(0);
+        for (int t = 0; t < 61; ++t) Worker().SetTactic(t, 0);
+        for (int k = 0; k < 70; ++k) Worker().SetKnowsTechnique(k, 0);
+        Worker().SetSkillLevel(c.skill, c.from);
+        c.raise();
+        ASSERT_EQ(Worker().GetSkillLevel(c.skill), c.from + 1);
+        std::vector<int> tactics, techniques;
+        for (int t = 0; t < 61; ++t)
+            if (Worker().HasTactic(t)) tactics.push_back(t);
+        for (int k = 0; k < 70; ++k)
+            if (Worker().KnowsTechnique(k)) techniques.push_back(k);
+        EXPECT_EQ(tactics, c.tactics);
+        EXPECT_EQ(techniques, c.techniques);
+    }
 }
 
 TEST_F(Training, KindFiveGrowsOnlyInStratagem) {
