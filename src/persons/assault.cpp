@@ -22,6 +22,7 @@
 #include "world/player.h"
 #include "world/protagonist.h"
 #include "world/queries.h"
+#include "world/route_search.h"
 #include "world/script_accessors.h"
 #include "world/succession.h"
 #include "world/trade_routes.h"
@@ -311,7 +312,9 @@ void OnFightLost(CFightParty& party) {
         me.ClearGoods();
         SetProtagonistGold(0);
         if (pr.GetJobType() == 116) me.SetJobResult(0);
-        if (me.IsDoingWork(10)) {
+        // Only an escort under way: once it is done (status 2) the merchant
+        // is no longer with him and has nothing to lose.
+        if (IsProtagonistOnWork10()) {
             Says(kTrader, 4131);
             ISay(4132, kTrader);
             InteractionTalk().Narrate(4134);
