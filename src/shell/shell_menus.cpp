@@ -2,6 +2,7 @@
 
 #include "engine/big5.h"
 #include "engine/geometry.h"
+#include "engine/screen_buffer.h"
 #include "engine/transitions.h"
 #include "engine/ui_manager.h"
 #include "engine/waits.h"
@@ -90,16 +91,22 @@ void RunSystemMenu(int savingAllowed) {
             return;
         }
         case kSysSettings: RunSettingsDialog(0); break;
-        case kSysCards:
+        case kSysCards: {
+            // The screen closes this update once it is shown and leaves one
+            // open on its way out, so that its last picture stays until the
+            // wipe brings the scene back over it.
+            CUpdateScope update;
             RunCardCatalogue(0);
             TransSlantWipe(0, 0);
             break;
-        case kSysPersons:
-            // The editor's screens present themselves while it runs; the
-            // scene comes back through the wipe.
+        }
+        case kSysPersons: {
+            // The same for the person list and the editor.
+            CUpdateScope update;
             RunPersonEditor();
             TransSlantWipe(0, 0);
             break;
+        }
         case kSysLeave:
             if (RunQuitMenu()) return;
             break;
