@@ -222,8 +222,8 @@ TEST_F(GameLoop, TheEndCommandEndsAKindFourOrSevenEndingOnlyWhileItRuns) {
         uint32_t ending;
         Request expected;
     } cases[] = {
-        {kFreshGame, 0, {REQUEST_LEAVE, 3}},     {kInTheEnding, 4, {REQUEST_NONE, 8}},
-        {kInTheEnding, 7, {REQUEST_NONE, 8}},    {kAfterTheEnding, 4, {REQUEST_LEAVE, 3}},
+        {kFreshGame, 0, {REQUEST_LEAVE, 3}},      {kInTheEnding, 4, {REQUEST_NONE, 8}},
+        {kInTheEnding, 7, {REQUEST_NONE, 8}},     {kAfterTheEnding, 4, {REQUEST_LEAVE, 3}},
         {kAfterTheEnding, 7, {REQUEST_LEAVE, 3}},
     };
     for (const Case& c : cases) {
