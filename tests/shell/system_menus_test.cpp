@@ -251,8 +251,12 @@ TEST_F(SystemMenus, TheCatalogueAndTheRegistryWipeBackToTheScene) {
         Shoot(end + "_before");
         // The screen's right click at 1500 (released at 1530) closes it; the
         // wipe's 20 frames of 15 ms follow.
-        Script(Click(200, 640, c.rowY) + Click(1500, 400, 300, "r") + At(1700) + "capture " + half + "\n" + At(2300) +
-               "capture " + end + "\n" + Click(2500, 640, 400, "r"));
+        std::string script = Click(200, 640, c.rowY);
+        script += Click(1500, 400, 300, "r");
+        script += At(1700) + "capture " + half + "\n";
+        script += At(2300) + "capture " + end + "\n";
+        script += Click(2500, 640, 400, "r");
+        Script(script);
         RunSystemMenu(0);
         EXPECT_TRUE(plat::headless::ScriptDone()) << c.name;
         EXPECT_GT(ChangedFromBefore(half, left), 10000) << c.name;
