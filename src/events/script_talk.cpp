@@ -167,7 +167,8 @@ uint32_t Menu(ScriptBlockContext& context, const uint8_t* c, const uint8_t* end)
 uint32_t EndOfGame(const uint8_t* c) {
     if (!(ScriptTalkWord(c) & 0x100)) {
         g_Shell.RequestLeave(2);
-    } else if (g_Shell.nGetRequestKind() == 4 || g_Shell.nGetRequestKind() == 7) {
+    } else if (g_Shell.bIsRunningEnding() && (g_Shell.nGetRequestKind() == 4 || g_Shell.nGetRequestKind() == 7)) {
+        // Inside an ending that lets play go on: that ending ends the game.
         g_Shell.SetRequestKind(8);
     } else {
         g_Shell.RequestLeave(3);

@@ -527,11 +527,17 @@ void CPersonEditor::Hide() {
 int ChoosePersonToEdit(const int* ids, int count, int first) {
     PushBackground(kEditorPicture, Big5C("編輯武將"), nullptr, 0, 1, 768);
     if (first) TransSlantWipe(0, 0);
+    // The update pending from before ends once the backdrop stands: the
+    // system menu's on the first call, the closed editor's afterwards.
+    EndScreenUpdate();
     AnimateBackground(1);
     std::vector<uint32_t> list(ids, ids + std::max(count, 0));
     CPersonListParams params(0, 0, 1, 9, PERSON_NONE);
     const int chosen = nChoosePerson(list.data(), static_cast<int>(list.size()), &params, nullptr, 0, nullptr, nullptr,
                                      0, 0, kPersonListZ, 0, 2);
+    // Left open: the editor ends it once it has drawn itself, or after a
+    // cancel the system menu wipes the scene back in over the backdrop.
+    BeginScreenUpdate();
     PopBackground();
     return bIsOfficerId(chosen) ? chosen : PERSON_NONE;
 }
@@ -546,7 +552,11 @@ void RunPersonEditor() {
         if (id < 0 || id >= OFFICER_COUNT) break;
         CPersonEditor editor;
         editor.Create(768, id);
+        // The list's update: list and editor change places in one picture.
+        EndScreenUpdate();
         editor.WaitClosed();
+        // Ended by the next list once its backdrop stands.
+        BeginScreenUpdate();
         editor.Hide();
     }
     g_Navigator.PushControlsHidden(0);

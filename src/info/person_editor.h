@@ -91,9 +91,14 @@ void DrawEditorAbilityBar(const CPoint& point, CSurface* surface, int ability);
 void DrawEditorSkillPips(const CPoint& point, CSurface* surface, int skill, int level);
 
 // The system menu's entry: the list of living persons, the editor for each
-// chosen one, until the list is cancelled.
+// chosen one, until the list is cancelled. Called inside a screen update the
+// caller opened, which the first list ends once its backdrop stands; it
+// returns with one update open, which the caller ends after bringing in its
+// own picture.
 void RunPersonEditor();
-// The chosen person id, or a value outside 0..839 when cancelled.
+// The chosen person id, or a value outside 0..839 when cancelled. It ends
+// the pending screen update once its backdrop stands and returns with one
+// open (ended by the editor once drawn, or by the caller).
 int ChoosePersonToEdit(const int* ids, int count, int first);
 
 // The trait fields 6..16 of the editor: their two-bit place in the status

@@ -683,6 +683,12 @@ void RunCardCatalogue(int titleFlag) {
     BuildCardCatalogueLists(lists);
     CCardCatalogueWindow window(&lists, titleFlag);
     window.Create();
+    // The update the caller opened ends once the catalogue has wiped in:
+    // while it runs, its pages show as they change.
+    EndScreenUpdate();
     RunModal();
+    // Left open for the caller, whose next picture replaces the catalogue's
+    // last one inside it.
+    BeginScreenUpdate();
     window.Hide();
 }

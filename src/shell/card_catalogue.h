@@ -136,6 +136,9 @@ private:
 };
 
 // The whole catalogue, modal: 1 from the title menu, 0 from the system menu.
+// Called inside a screen update the caller opened, which it ends once it is
+// shown; it returns with one update open, which the caller ends after
+// bringing in its own picture.
 void RunCardCatalogue(int titleFlag);
 // The detail dialog of one card, centred, modal until closed.
 void ShowCardDetail(int id, uint32_t z, int scenarioCount, int titleFlag);

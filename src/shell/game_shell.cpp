@@ -336,11 +336,15 @@ int CGameShell::nRunTitleMenu(int& newGame) {
             EndScreenUpdate();
             break;
         }
-        case TITLE_CARDS:
+        case TITLE_CARDS: {
             // The catalogue and the practice run on scenario 1's world.
             SetScenario(1);
+            // The catalogue ends this update once shown; the one it leaves
+            // open ends here, and the title menu comes in with its own wipe.
+            CUpdateScope update;
             RunCardCatalogue(1);
             break;
+        }
         case TITLE_EVENT_PICTURES: RunEventPictureViewer(); break;
         case TITLE_BONUS_PICTURES: RunBonusPictureViewer(); break;
         case TITLE_MUSIC_ROOM: RunMusicRoom(); break;
@@ -519,7 +523,11 @@ void CGameShell::RunGameOver() {
 
 void CGameShell::RunEnding() {
     m_requestCode = REQUEST_NONE;
+    // The ending's events may turn a kind 4 or 7 into a last ending (8)
+    // while they run, and only then.
+    m_runningEnding = true;
     FireShellTrigger(kTriggerEnding, m_requestKind, m_requestId, 0);
+    m_runningEnding = false;
     if (m_requestKind != 4 && m_requestKind != 7) {
         if (m_requestKind != 8) g_SystemFile.SetEndingSeen(1);
         ::SaveSettingsToSystemFile();

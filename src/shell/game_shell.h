@@ -114,6 +114,8 @@ public:
     int32_t nGetRequestId() const { return m_requestId; }
     uint32_t nGetRequestStyle() const { return m_requestStyle; }
     uint32_t nGetLoadSlot() const { return m_loadSlot; }
+    // True while RunEnding fires the ending's events.
+    bool bIsRunningEnding() const { return m_runningEnding; }
 
     // ---- who and where
     int32_t nGetProtagonistId() const { return m_block.protagonist; }
@@ -195,6 +197,7 @@ private:
     int32_t m_requestId = 0;
     uint32_t m_requestStyle = 0;
     uint32_t m_lastRunMode = 0;
+    bool m_runningEnding = false;
 };
 
 // The credits: picture 1 dissolved in, at least 2 seconds, up to 4 more

@@ -96,16 +96,22 @@ void RunSystemMenu(int savingAllowed) {
             return;
         }
         case kSysSettings: RunSettingsDialog(0); break;
-        case kSysCards:
+        case kSysCards: {
+            // The screen closes this update once it is shown and leaves one
+            // open on its way out, so that its last picture stays until the
+            // wipe brings the scene back over it.
+            CUpdateScope update;
             RunCardCatalogue(0);
             TransSlantWipe(0, 0);
             break;
-        case kSysPersons:
-            // The editor's screens present themselves while it runs; the
-            // scene comes back through the wipe.
+        }
+        case kSysPersons: {
+            // The same for the person list and the editor.
+            CUpdateScope update;
             RunPersonEditor();
             TransSlantWipe(0, 0);
             break;
+        }
         case kSysLeave:
             if (RunQuitMenu()) return;
             break;

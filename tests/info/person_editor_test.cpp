@@ -282,7 +282,11 @@ TEST_F(PersonEditorTest, TheStatusPanelShowsTheWorldAsTheEditorLeftIt) {
     GetProtagonistTable().SetGold(GetProtagonistGold() + 123450);
     g_ModalClose = 0;
     Script(Click(1000, 400, 300, "r") + Click(1500, 400, 300, "r"));
-    RunPersonEditor();
+    {
+        // As the system menu runs it, inside an update.
+        CUpdateScope update;
+        RunPersonEditor();
+    }
     EXPECT_NE(bytes(), before);
     HideStatusPanel();
 }

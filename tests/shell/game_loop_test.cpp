@@ -3,6 +3,8 @@
 #include "app/frame.h"
 #include "app/settings.h"
 #include "engine/app.h"
+#include "events/script_blocks.h"
+#include "events/script_commands.h"
 #include "shell/game_shell.h"
 #include "shell/save_slots.h"
 #include "shell/scene_base.h"
@@ -189,6 +191,68 @@ TEST_F(GameLoop, EndingsFourAndSevenPlayOnWithoutCredits) {
         EXPECT_EQ(g_seen[0].kind, kind);
         EXPECT_EQ(g_SystemFile.GetEndingSeen(), 0) << kind;
     }
+}
+
+// The event scripts' end command with its flag (command 31, flag 0x100).
+void RunEndCommand() {
+    const uint8_t command[4] = {31, 0x01, 0, 0};
+    ScriptBlockContext context;
+    uint32_t length = 0;
+    bRunTalkCommand(context, command, command + 4, length);
+}
+
+// The request as the end command left it, run from the ending's events.
+struct Request {
+    uint32_t code, kind;
+};
+Request g_afterCommand;
+void EndCommandInTheEnding(int trigger, uint32_t kind) {
+    Seen(trigger, kind);
+    if (trigger != 2) return;
+    RunEndCommand();
+    g_afterCommand = {g_Shell.nGetRequestCode(), g_Shell.nGetRequestKind()};
+}
+
+// Inside an ending that lets play go on, the end command makes it the last
+// one (kind 8, no request, the ending not marked seen); anywhere else, after
+// such an ending has been handled too, it posts the leave of kind 3.
+TEST_F(GameLoop, TheEndCommandEndsAKindFourOrSevenEndingOnlyWhileItRuns) {
+    enum When { kFreshGame, kInTheEnding, kAfterTheEnding };
+    const struct Case {
+        When when;
+        uint32_t ending;
+        Request expected;
+    } cases[] = {
+        {kFreshGame, 0, {REQUEST_LEAVE, 3}},      {kInTheEnding, 4, {REQUEST_NONE, 8}},
+        {kInTheEnding, 7, {REQUEST_NONE, 8}},     {kAfterTheEnding, 4, {REQUEST_LEAVE, 3}},
+        {kAfterTheEnding, 7, {REQUEST_LEAVE, 3}},
+    };
+    for (const Case& c : cases) {
+        g_Shell.ClearRequest();
+        g_Shell.SetRequestKind(0);
+        g_SystemFile.SetEndingSeen(0);
+        g_afterCommand = {99, 99};
+        if (c.when == kInTheEnding) {
+            SetShellTriggerObserver(EndCommandInTheEnding);
+            g_Shell.RequestEnding(c.ending, PERSON_NONE);
+            g_Shell.RunEnding();
+            SetShellTriggerObserver(Seen);
+            EXPECT_EQ(g_SystemFile.GetEndingSeen(), 0) << c.ending;
+        } else {
+            if (c.when == kAfterTheEnding) {
+                g_Shell.RequestEnding(c.ending, PERSON_NONE);
+                g_Shell.RunEnding();
+                // Handled: play goes on with the ending's kind still stored.
+                ASSERT_EQ(g_Shell.nGetRequestCode(), static_cast<uint32_t>(REQUEST_NONE));
+                ASSERT_EQ(g_Shell.nGetRequestKind(), c.ending);
+            }
+            RunEndCommand();
+            g_afterCommand = {g_Shell.nGetRequestCode(), g_Shell.nGetRequestKind()};
+        }
+        EXPECT_EQ(g_afterCommand.code, c.expected.code) << c.when << " " << c.ending;
+        EXPECT_EQ(g_afterCommand.kind, c.expected.kind) << c.when << " " << c.ending;
+    }
+    g_Shell.ClearRequest();
 }
 
 // A lesson that ends the game from outside every modal loop leaves the close

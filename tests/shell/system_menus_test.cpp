@@ -1,5 +1,7 @@
+#include "app/frame.h"
 #include "app/settings.h"
 #include "engine/big5.h"
+#include "engine/ui_manager.h"
 #include "engine/waits.h"
 #include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
@@ -9,6 +11,8 @@
 #include "tests/info/info_fixture.h"
 #include "ui/game_sound.h"
 #include "ui/modal_loop.h"
+#include "ui/picture_window.h"
+#include "ui/popup_menu.h"
 #include "world/item_table.h"
 #include "world/player.h"
 #include "world/protagonist.h"
@@ -16,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -187,16 +192,78 @@ TEST_F(SystemMenus, LeavingAsksFirstAndNoComesBackToTheMenu) {
     }
 }
 
+// The items of the rows the first popup menu opened shows, taken at a tick
+// of the window timer while it is open.
+std::vector<int32_t> g_systemMenuRows;
+intptr_t SystemMenuRowsProc(const WinMsg& msg) {
+    CUiManager* ui = GetUiManager();
+    if (msg.message == WM_TIMER && g_systemMenuRows.empty() && ui)
+        if (const auto* menu = dynamic_cast<const CPopupMenu*>(ui->TopEnabledContainer()))
+            for (uint32_t r = 0; r < menu->ShownCount(); ++r) g_systemMenuRows.push_back(menu->ValueOfRow(r));
+    return FrameWindowProc(msg);
+}
+
 TEST_F(SystemMenus, WithoutSavingOnlyTheSettingsCardsAndLeaving) {
     // Menu at (603, 43): the first row is "環境設定" when saving is not
     // allowed; it opens the settings, which are cancelled; then the menu
-    // is cancelled with a right click.
+    // is cancelled with a right click. The save and load rows stay hidden,
+    // and so does the person registry until its milestone is set.
+    const struct Case {
+        int milestone;
+        std::vector<int32_t> rows;  // 2 settings, 3 cards, 4 persons, 5 leave
+    } cases[] = {{0, {2, 3, 5}}, {1, {2, 3, 4, 5}}};
+    g_App.frameWindowProc = SystemMenuRowsProc;
+    for (const Case& c : cases) {
+        g_SystemFile.SetMilestone(7, c.milestone);
+        g_systemMenuRows.clear();
+        Script(Click(200, 640, 117) + At(600) + "capture system-menu-settings\n" + Click(700, 400, 300, "r") +
+               Click(1200, 640, 400, "r"));
+        RunSystemMenu(0);
+        EXPECT_TRUE(plat::headless::ScriptDone());
+        EXPECT_EQ(g_Shell.nGetRequestCode(), static_cast<uint32_t>(REQUEST_NONE));
+        EXPECT_EQ(g_systemMenuRows, c.rows) << c.milestone;
+    }
+    g_App.frameWindowProc = FrameWindowProc;
     g_SystemFile.SetMilestone(7, 0);
-    Script(Click(200, 640, 117) + At(600) + "capture system-menu-settings\n" + Click(700, 400, 300, "r") +
-           Click(1200, 640, 400, "r"));
-    RunSystemMenu(0);
-    EXPECT_TRUE(plat::headless::ScriptDone());
-    EXPECT_EQ(g_Shell.nGetRequestCode(), static_cast<uint32_t>(REQUEST_NONE));
+}
+
+// The card catalogue and the person registry leave through the slanted wipe:
+// halfway through it the screen still shows part of what is left, and at
+// its end the scene behind.
+TEST_F(SystemMenus, TheCatalogueAndTheRegistryWipeBackToTheScene) {
+    const struct Case {
+        const char* name;
+        int milestone;
+        int rowY;  // without saving: settings 117, cards 157, persons 197
+    } cases[] = {{"system-menu-cards-wipe", 0, 157}, {"system-menu-persons-wipe", 1, 197}};
+    g_Shell.SetScreenEffects(1);
+    ASSERT_EQ(g_Shell.bHasScreenEffects(), 1);
+    CPictureWindow scene;
+    ASSERT_TRUE(ShowPlaceBehind(scene, 0));
+    // Left of the menu, which opens again at (603, 43) after the wipe.
+    const e2e::Area left{0, 0, 560, 600};
+    for (const Case& c : cases) {
+        g_SystemFile.SetMilestone(7, c.milestone);
+        g_ModalClose = 0;
+        const std::string half = std::string(c.name) + "-half", end = std::string(c.name) + "-end";
+        ShootBefore(half);
+        ForgetCaptured(end);
+        Shoot(end + "_before");
+        // The screen's right click at 1500 (released at 1530) closes it; the
+        // wipe's 20 frames of 15 ms follow.
+        std::string script = Click(200, 640, c.rowY);
+        script += Click(1500, 400, 300, "r");
+        script += At(1700) + "capture " + half + "\n";
+        script += At(2300) + "capture " + end + "\n";
+        script += Click(2500, 640, 400, "r");
+        Script(script);
+        RunSystemMenu(0);
+        EXPECT_TRUE(plat::headless::ScriptDone()) << c.name;
+        EXPECT_GT(ChangedFromBefore(half, left), 10000) << c.name;
+        EXPECT_EQ(ChangedFromBefore(end, left), 0) << c.name;
+    }
+    g_SystemFile.SetMilestone(7, 0);
+    scene.Detach();
 }
 
 TEST_F(SystemMenus, BackingOutOfTheLoadScreenClosesTheUpdateItLeftOpen) {

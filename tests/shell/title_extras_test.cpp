@@ -57,6 +57,12 @@ protected:
         ev.result = static_cast<int32_t>(command);
         return ev;
     }
+    // As the title menu runs it: inside an update, which the catalogue ends
+    // once shown, the one it leaves open ended after it.
+    static void RunCatalogueFromTheTitle() {
+        CUpdateScope update;
+        RunCardCatalogue(1);
+    }
     static UiEventRecord RightClick() {
         UiEventRecord ev;
         ev.code = kEventRightClick;
@@ -183,13 +189,13 @@ TEST_F(TitleExtras, ACardPressedAndReleasedBesideItOpensNothing) {
                          "capture extras-catalogue-pressed-beside\n" + Click(4800, 400, 300, "r") +
                          Click(5600, 400, 300, "r");
     Script(script);
-    RunCardCatalogue(1);
+    RunCatalogueFromTheTitle();
     EXPECT_TRUE(plat::headless::ScriptDone());
     EXPECT_EQ(CCardCatalogueWindow::DetailsOpened(), before);
     // Released on the card, it opens its detail (closed by a right click).
     Script(Click(3400, 130, 150) + Click(4200, 140, 200) + At(5000) + "capture extras-catalogue-detail\n" +
            Click(5200, 400, 300, "r") + Click(5800, 400, 300, "r") + Click(6600, 400, 300, "r"));
-    RunCardCatalogue(1);
+    RunCatalogueFromTheTitle();
     EXPECT_EQ(CCardCatalogueWindow::DetailsOpened(), before + 1);
 }
 
