@@ -22,7 +22,6 @@
 #include "world/player.h"
 #include "world/protagonist.h"
 #include "world/queries.h"
-#include "world/route_search.h"
 #include "world/succession.h"
 #include "world/trade_routes.h"
 #include "world/world_data.h"
