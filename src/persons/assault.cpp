@@ -308,9 +308,7 @@ void OnFightLost(CFightParty& party) {
         me.ClearGoods();
         SetProtagonistGold(0);
         if (pr.GetJobType() == 116) me.SetJobResult(0);
-        // Only an escort under way: once it is done (status 2) the merchant
-        // is no longer with him and has nothing to lose.
-        if (IsProtagonistOnWork10()) {
+        if (me.IsDoingWork(10)) {
             Says(kTrader, 4131);
             ISay(4132, kTrader);
             InteractionTalk().Narrate(4134);

@@ -28,7 +28,6 @@
 #include "ui/talk_sound.h"
 #include "ui/text_button.h"
 #include "world/army_table.h"
-#include "worldmap/army_info_panel.h"
 #include "world/calendar.h"
 #include "world/catalogue.h"
 #include "world/catalogue_records.h"
@@ -242,7 +241,7 @@ void CArmyDeployWindow::Open(uint32_t zOrder) {
         picture = 0x18025;
     }
     backdrop = NewDimmedBackdrop(picture, zOrder);
-    frame = new CArmyInfoPanel;
+    frame = new CPanelFrame;
     frame->bCreateSequential(CRect(0, 0, 800, 600), zOrder + 1, this);
     frame->Show(1);
     CreateButtons();
@@ -548,7 +547,6 @@ void CArmyDeployWindow::Hide() {
         CContainer::Hide();
         if (bIsAttached()) CContainer::Detach();
         DeleteOwnedWindow(backdrop);
-        // The information panel ends its own child window, then its frame.
         if (frame) {
             frame->Destroy();
             delete frame;

@@ -239,8 +239,10 @@ void CWorldData::DailyCheck(int previous) {
             }
         }
     }
-    // His own work counts down while under way, not once it is done.
-    if (CProtagonist::bIsWorkUnderWay()) {
+    // His own work counts down while under way (a commission under way too),
+    // not once it is done.
+    const int work = CProtagonist::GetWorkStatus();
+    if (work == 1 || work == 3) {
         int days = CProtagonist::GetWorkDaysLeft();
         if (days == 11) {
             CProtagonist::SetWorkDaysLeft(10);

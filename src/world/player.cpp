@@ -116,11 +116,9 @@ int GetProtagonistMountainBand() {
 int IsProtagonistUnaffiliated() { return GetProtagonistFactionId() >= FACTION_NO ? 1 : 0; }
 int IsProtagonistInMerchantHouse() { return GetProtagonistFactionKind() == FACTION_KIND_MERCHANT_HOUSE ? 1 : 0; }
 
-// The superiors as their standings give them: a vassal of the head serves the
-// head, whatever his stored field holds, and the head serves nobody.
 int HasSameSuperiorAsProtagonist(int person) {
     if (!bIsPersonId(person)) return 0;
-    return GetPerson(person).GetSuperiorId() == GetProtagonist().GetSuperiorId() ? 1 : 0;
+    return GetPerson(person).GetStoredSuperior() == GetProtagonist().GetStoredSuperior() ? 1 : 0;
 }
 
 int CountProtagonistSwordPupils() {

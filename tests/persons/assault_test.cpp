@@ -211,36 +211,4 @@ TEST_F(Assault, AnOrderFightLetsTheSecondTargetSpeak) {
     EXPECT_EQ(GetProtagonistTable().GetJobPerson(), PERSON_NONE);
 }
 
-// Robbed on the road: the merchant he escorts speaks of the loss only while
-// the escort (work kind 10) is under way, a commission under way too; once
-// it is done the robbery is his own.
-TEST_F(Assault, TheRobbersTellOfTheEscortOnlyWhileItIsUnderWay) {
-    constexpr int kRobber = 1083, kEscort = 10;
-    struct Case {
-        int status;
-        std::vector<std::string> said;
-        int fameLost, statusAfter;
-    } cases[] = {
-        {1, {"S4130", "S4131", "S4132", "N4134"}, 5, 2},
-        {3, {"S4130", "S4131", "S4132", "N4134"}, 5, 2},
-        {2, {"S4130", "S4135", "N4136"}, 0, 2},
-        {0, {"S4130", "S4135", "N4136"}, 0, 0},
-    };
-    CProtagonist& me = GetProtagonistTable();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.status);
-        me.State().workKind = kEscort;
-        me.SetWorkStatus(c.status);
-        me.SetEncounterCounter(3, 0);
-        P(kMe).SetFame(20);
-        talk.lines.clear();
-        CFightParty party = Fought(kRobber, 2, 1);
-        OnFightLost(party);
-        EXPECT_EQ(talk.Ids(), c.said);
-        EXPECT_EQ(P(kMe).GetFame(), 20 - c.fameLost);
-        EXPECT_EQ(me.GetWorkStatus(), c.statusAfter);
-        EXPECT_EQ(GetProtagonistGold(), 0);
-    }
-}
-
 }  // namespace

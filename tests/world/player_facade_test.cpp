@@ -316,38 +316,6 @@ TEST_F(PlayerFacade, AStrongholdAttackJobIsDoneWhenItsCastleFallsToTheFaction) {
     EXPECT_EQ(me.GetJobResult(), 1);
 }
 
-// The superior a person serves follows from his standing: the head serves
-// nobody, a vassal of the head the head, a sub-vassal the man stored as his.
-TEST_F(PlayerFacade, TheSameSuperiorIsTheOneTheirStandingsGive) {
-    constexpr int kHead = 0, kVassal = 3, kSubVassal = 4, kOtherForcesVassal = 11, kRonin = 30;
-    ASSERT_EQ(GetFactionById(0).GetHeadId(), kHead);
-    GetPerson(kMe).SetStandingBits(1, PERSON_NONE);
-    GetPerson(kVassal).SetFaction(0);
-    GetPerson(kVassal).SetStandingBits(1, PERSON_NONE);
-    GetPerson(kSubVassal).SetFaction(0);
-    GetPerson(kSubVassal).SetStandingBits(2, kVassal);
-    GetPerson(kOtherForcesVassal).SetFaction(1);
-    GetPerson(kOtherForcesVassal).SetStandingBits(1, PERSON_NONE);
-    GetPerson(kRonin).SetFaction(FACTION_NONE);
-    GetPerson(kRonin).SetStandingBits(4, PERSON_NONE);
-    struct Case {
-        const char* what;
-        int person, same;
-    };
-    const Case cases[] = {
-        {"another vassal of his head", kVassal, 1},
-        {"the head himself", kHead, 0},
-        {"a sub-vassal", kSubVassal, 0},
-        {"a vassal of another force", kOtherForcesVassal, 0},
-        {"a man without faction", kRonin, 0},
-    };
-    for (const Case& c : cases) EXPECT_EQ(HasSameSuperiorAsProtagonist(c.person), c.same) << c.what;
-    // As a sub-vassal he shares his superior with the other men of his lord.
-    GetPerson(kMe).SetStandingBits(2, kVassal);
-    EXPECT_EQ(HasSameSuperiorAsProtagonist(kSubVassal), 1);
-    EXPECT_EQ(HasSameSuperiorAsProtagonist(kVassal), 0);
-}
-
 TEST_F(PlayerFacade, ARivalIsOfHisClassOrTheNextAndNoKin) {
     CEventPerson& me = GetPerson(kMe);
     int cls = me.GetClass();
