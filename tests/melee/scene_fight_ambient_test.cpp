@@ -8,6 +8,7 @@
 #include "platform/headless/headless.h"
 #include "shell/game_shell.h"
 #include "tests/persons/talk_recorder.h"
+#include "tests/melee/fixed_fights.h"
 #include "tests/world/sample_world.h"
 #include "ui/game_sound.h"
 #include "world/commissions.h"
@@ -22,10 +23,7 @@ protected:
     void SetUp() override {
         SampleWorldTest::SetUp();
         if (HasFatalFailure()) return;
-        g_Shell.SetProtagonistId(kMe);
-        SetProtagonistHealth(80);
-        SetFixedFightOutcome(1);
-        nTakeFightCount();
+        PlayProtagonistWhoWinsEveryFight(kMe);
         plat::headless::Reset();
         ASSERT_EQ(g_GameSound.Initialize(kFrameWindow), 1);
     }

@@ -6,6 +6,7 @@
 #include "shell/game_shell.h"
 #include "ui/game_sound.h"
 #include "tests/persons/talk_recorder.h"
+#include "tests/melee/fixed_fights.h"
 #include "tests/world/sample_world.h"
 #include "world/calendar.h"
 #include "world/person.h"
@@ -25,11 +26,8 @@ protected:
     void SetUp() override {
         SampleWorldTest::SetUp();
         if (HasFatalFailure()) return;
-        g_Shell.SetProtagonistId(kMe);
-        SetProtagonistHealth(80);
-        SetFixedFightOutcome(1);
+        PlayProtagonistWhoWinsEveryFight(kMe);
         SetFixedPartyFightResult(-1);
-        nTakeFightCount();
     }
     void TearDown() override {
         SetFixedFightOutcome(1);

@@ -6,6 +6,7 @@
 #include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
 #include "tests/persons/talk_recorder.h"
+#include "tests/melee/fixed_fights.h"
 #include "tests/world/sample_world.h"
 #include "world/calendar.h"
 #include "world/careers.h"
@@ -29,10 +30,7 @@ protected:
     void SetUp() override {
         SampleWorldTest::SetUp();
         if (HasFatalFailure()) return;
-        g_Shell.SetProtagonistId(kMe);
-        SetProtagonistHealth(80);
-        SetFixedFightOutcome(1);
-        nTakeFightCount();
+        PlayProtagonistWhoWinsEveryFight(kMe);
         SetTraitorApproach(3);
         Me().SetIll(0);
         Me().SetClassBits(2);

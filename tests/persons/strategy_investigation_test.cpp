@@ -3,6 +3,7 @@
 #include "persons/strategy_investigation.h"
 #include "shell/game_shell.h"
 #include "tests/persons/talk_recorder.h"
+#include "tests/melee/fixed_fights.h"
 #include "tests/world/sample_world.h"
 #include "world/calendar.h"
 #include "world/faction.h"
@@ -25,10 +26,7 @@ protected:
     void SetUp() override {
         SampleWorldTest::SetUp();
         if (HasFatalFailure()) return;
-        g_Shell.SetProtagonistId(kMe);
-        SetProtagonistHealth(80);
-        SetFixedFightOutcome(1);
-        nTakeFightCount();
+        PlayProtagonistWhoWinsEveryFight(kMe);
         Me().SetClassBits(2);
         castle = F().GetHomePlaceId();
         ASSERT_TRUE(bIsValidPlaceId(castle));
