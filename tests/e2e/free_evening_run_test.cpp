@@ -4,7 +4,9 @@
 // keeper settles: nothing paid, nothing taken), pays the stable's riding
 // lesson, plays it through its days, waits five days on the map, then buys
 // charcoal at 左原's market and sells it at 澄前's. The fee is paid once and
-// stays paid, the trade pays, and the job panel comes and goes.
+// stays paid, the trade pays, and the job panel comes and goes. A second run
+// of the same evening stops in 左原's street for a brawl won, and the money
+// its line says was taken is what the purse gained.
 #include "tests/e2e/run_fixture.h"
 
 #include <regex>
@@ -29,6 +31,7 @@ protected:
             sums.push_back(std::stoi((*it)[2].str()));
         return sums;
     }
+    std::string ToTheWait(int& at) const;
 };
 
 // The status panel's money ("20貫 0文"), the job panel under it and the
@@ -36,34 +39,34 @@ protected:
 const Area kMoney{250, 36, 90, 20};
 const Area kJobPanel{12, 112, 100, 70};
 const Area kTalkPaper{280, 400, 240, 100};
+// The text of a narration box in the middle of the street.
+const Area kSpoilsLine{270, 438, 260, 24};
 
-// From the map standing at `at`: "指定目的地", the town's point (x, y) on the
-// overview, yes to the walk, forty days' news clicked away, the town's market
-// ("市" at `marketX` of the row) and its keeper's greetings. The market's menu
-// stands 58 s after `at`.
-std::string WalkToMarket(int at, int x, int y, int marketX) {
-    std::string s = e2e::ClickAt(at, 705, 527) + e2e::ClickAt(at + 1600, x, y) + e2e::EnterAt(at + 3500);
-    for (int i = 0; i < 40; ++i) s += e2e::EnterAt(at + 5000 + 1000 * i);
-    s += e2e::ClickAt(at + 47000, marketX, 530);
-    for (int t : {49500, 51000, 52500}) s += e2e::EnterAt(at + t);
-    return s;
+// The pixels of the area that differ from a picture of it kept in
+// tests/e2e/golden (-1 when either cannot be read or their sizes differ).
+int DifferingFromGolden(const Picture& p, const Area& a, const std::string& name) {
+    Picture golden;
+    if (p.width == 0 || !e2e::ReadPng(std::string(TESSALY_SOURCE_DIR) + "/tests/e2e/golden/" + name, golden) ||
+        golden.width != a.w || golden.height != a.h)
+        return -1;
+    int n = 0;
+    for (int y = 0; y < a.h; ++y)
+        for (int x = 0; x < a.w; ++x) n += p.At(a.x + x, a.y + y) != golden.At(x, y);
+    return n;
 }
 
-// At a market's menu standing at `at`: the command at (x, y), the goods row at
-// `row` (its card's "決定"), the most the amount allows, "決定", the talk,
-// "承諾"; captured when done.
-std::string Trade(int at, int x, int y, int row, const std::string& shot) {
-    std::string s = e2e::ClickAt(at, x, y) + e2e::EnterAt(at + 1500);
-    s += e2e::ClickAt(at + 4500, 270, row) + e2e::ClickAt(at + 4800, 270, row) + e2e::ClickAt(at + 6000, 548, 385);
-    s += e2e::EnterAt(at + 7500) + e2e::ClickAt(at + 10500, 436, 287) + e2e::ClickAt(at + 11500, 337, 445);
-    s += e2e::EnterAt(at + 13500) + e2e::ClickAt(at + 16000, 398, 343) + e2e::EnterAt(at + 18500) +
-         e2e::EnterAt(at + 20000);
-    return s + std::to_string(at + 23000) + " capture " + shot + "\n";
+// The red of the victory banner.
+bool IsVictoryRed(uint32_t c) {
+    const int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
+    return r > 130 && r < 200 && g < 60 && b < 60;
 }
 
-TEST_F(FreeEveningRun, TheFeeStaysPaidTheTradePaysAndAJobComesAndGoesForNothing) {
-    if (e2e::kUnderSanitizers) GTEST_SKIP() << "a run of several game minutes";
-    int at = 0;
+// The evening until the five days waited on the map: the 俠客 story's first
+// town, the 幫手 job taken and given up, the stable's riding lesson paid and
+// played, out to the map and five days of "在原地待命". `at` becomes the time
+// the map stands after them.
+std::string FreeEveningRun::ToTheWait(int& at) const {
+    at = 0;
     // The 俠客 story: the third panel of the story list.
     std::string s = e2e::ToTheFirstTown(at, 295);
     s += Capture(at, "town");
@@ -110,6 +113,42 @@ TEST_F(FreeEveningRun, TheFeeStaysPaidTheTradePaysAndAJobComesAndGoesForNothing)
     for (int i = 0; i < 24; ++i) s += e2e::EnterAt(at + 7000 + 1500 * i);
     at += 45000;
     s += Capture(at, "waited");
+    return s;
+}
+
+// From the map standing at `at`: "指定目的地", the town's point (x, y) on the
+// overview, yes to the walk, forty days' news clicked away. The town stands
+// 47 s after `at`.
+std::string WalkTo(int at, int x, int y) {
+    std::string s = e2e::ClickAt(at, 705, 527) + e2e::ClickAt(at + 1600, x, y) + e2e::EnterAt(at + 3500);
+    for (int i = 0; i < 40; ++i) s += e2e::EnterAt(at + 5000 + 1000 * i);
+    return s;
+}
+
+// The walk to a town, then its market ("市" at `marketX` of the row) and its
+// keeper's greetings. The market's menu stands 58 s after `at`.
+std::string WalkToMarket(int at, int x, int y, int marketX) {
+    std::string s = WalkTo(at, x, y) + e2e::ClickAt(at + 47000, marketX, 530);
+    for (int t : {49500, 51000, 52500}) s += e2e::EnterAt(at + t);
+    return s;
+}
+
+// At a market's menu standing at `at`: the command at (x, y), the goods row at
+// `row` (its card's "決定"), the most the amount allows, "決定", the talk,
+// "承諾"; captured when done.
+std::string Trade(int at, int x, int y, int row, const std::string& shot) {
+    std::string s = e2e::ClickAt(at, x, y) + e2e::EnterAt(at + 1500);
+    s += e2e::ClickAt(at + 4500, 270, row) + e2e::ClickAt(at + 4800, 270, row) + e2e::ClickAt(at + 6000, 548, 385);
+    s += e2e::EnterAt(at + 7500) + e2e::ClickAt(at + 10500, 436, 287) + e2e::ClickAt(at + 11500, 337, 445);
+    s += e2e::EnterAt(at + 13500) + e2e::ClickAt(at + 16000, 398, 343) + e2e::EnterAt(at + 18500) +
+         e2e::EnterAt(at + 20000);
+    return s + std::to_string(at + 23000) + " capture " + shot + "\n";
+}
+
+TEST_F(FreeEveningRun, TheFeeStaysPaidTheTradePaysAndAJobComesAndGoesForNothing) {
+    if (e2e::kUnderSanitizers) GTEST_SKIP() << "a run of several game minutes";
+    int at = 0;
+    std::string s = ToTheWait(at);
     // A trade: the walk to 左原 and its market, "買進交易品", 木炭 (its card's
     // "決定"), "最大" of two and "決定", "承諾".
     s += WalkToMarket(at, 260, 540, 150);
@@ -149,6 +188,47 @@ TEST_F(FreeEveningRun, TheFeeStaysPaidTheTradePaysAndAJobComesAndGoesForNothing)
     // moved, the purse did not.
     EXPECT_GT(Differing(Shot("map"), waited, Area{100, 36, 140, 20}), 4);
     EXPECT_LT(Count(waited, kTalkPaper, e2e::IsPaper), 2000);
+}
+
+// The same evening, then the walk to 左原, where a man of the commandery
+// stands in the street: "砍人" and "是", one round (a step towards him and the
+// blade turned on him), the victory, his plea and the money taken from him.
+// The line of the spoils prints what the purse gained, in 貫 and 文.
+TEST_F(FreeEveningRun, ABrawlWonInTheStreetTakesTheMoneyItsLinePrints) {
+    if (e2e::kUnderSanitizers) GTEST_SKIP() << "a run of several game minutes";
+    int at = 0;
+    std::string s = ToTheWait(at);
+    s += WalkTo(at, 260, 540);
+    at += 47000;
+    // The town with its visitor beside the panel; his talk ("嗯？找我有什麼
+    // 事嗎？", the hero's greeting, his), "砍人", "是" to "你想和我動手嗎？" and
+    // his answer.
+    s += Capture(at, "street") + e2e::ClickAt(at + 500, 745, 97);
+    for (int t : {2500, 4000, 5500}) s += e2e::EnterAt(at + t);
+    s += e2e::ClickAt(at + 7500, 400, 382) + e2e::ClickAt(at + 9500, 400, 380) + e2e::EnterAt(at + 11500);
+    // The round: a step towards him, then the blade turned on him.
+    s += e2e::ClickAt(at + 16000, 320, 320) + std::to_string(at + 16950) + " move 200 300\n" +
+         e2e::ClickAt(at + 17150, 200, 300);
+    s += Capture(at + 27500, "brawl-won");
+    // His plea, the line of the spoils, the street again.
+    s += Capture(at + 30000, "plea") + e2e::EnterAt(at + 30500) + Capture(at + 31900, "spoils");
+    for (int t : {32000, 33500, 35000}) s += e2e::EnterAt(at + t);
+    s += Capture(at + 37000, "after-brawl");
+    s += std::to_string(at + 38000) + " close\n0 answer yes\n";
+    ASSERT_EQ(RunCaptured(s, "--seed 1"), 1) << errors_;
+
+    // The purse: the 15貫 left after the lesson, then 24貫700文 more.
+    EXPECT_EQ(Purse(), (std::vector<int>{150, 397})) << errors_;
+    const Picture street = Shot("street"), won = Shot("brawl-won"), spoils = Shot("spoils"),
+                  after = Shot("after-brawl");
+    ASSERT_GT(after.width, 0);
+    EXPECT_GT(Count(won, Area{250, 230, 300, 140}, IsVictoryRed), 2000);
+    // What the panel showed before and after the fight ("15貫 0文",
+    // "39貫700文") and what the line printed ("從對方身上搜出了24貫700文的錢。"),
+    // each as drawn in a run of this evening.
+    EXPECT_EQ(DifferingFromGolden(street, kMoney, "purse-before-brawl.png"), 0);
+    EXPECT_EQ(DifferingFromGolden(after, kMoney, "purse-after-brawl.png"), 0);
+    EXPECT_EQ(DifferingFromGolden(spoils, kSpoilsLine, "spoils-line.png"), 0);
 }
 
 }  // namespace
