@@ -55,12 +55,6 @@ int DifferingFromGolden(const Picture& p, const Area& a, const std::string& name
     return n;
 }
 
-// The red of the victory banner.
-bool IsVictoryRed(uint32_t c) {
-    const int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
-    return r > 130 && r < 200 && g < 60 && b < 60;
-}
-
 // The evening until the five days waited on the map: the 俠客 story's first
 // town, the 幫手 job taken and given up, the stable's riding lesson paid and
 // played, out to the map and five days of "在原地待命". `at` becomes the time
@@ -222,7 +216,7 @@ TEST_F(FreeEveningRun, ABrawlWonInTheStreetTakesTheMoneyItsLinePrints) {
     const Picture street = Shot("street"), won = Shot("brawl-won"), spoils = Shot("spoils"),
                   after = Shot("after-brawl");
     ASSERT_GT(after.width, 0);
-    EXPECT_GT(Count(won, Area{250, 230, 300, 140}, IsVictoryRed), 2000);
+    EXPECT_GT(Count(won, Area{250, 230, 300, 140}, e2e::IsVictoryRed), 2000);
     // What the panel showed before and after the fight ("15貫 0文",
     // "39貫700文") and what the line printed ("從對方身上搜出了24貫700文的錢。"),
     // each as drawn in a run of this evening.

@@ -47,10 +47,6 @@ Area InnBrawlLine(int line) { return Area{420, 508 + 24 * line, 300, 14}; }
 const Area kInnBrawlText{420, 505, 340, 60};
 // Where the result banners stand: the victory's red, the defeat's slate.
 const Area kInnBrawlBanner{250, 230, 300, 140};
-bool InnBrawlVictoryRed(uint32_t c) {
-    const int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
-    return r > 130 && r < 200 && g < 60 && b < 60;
-}
 bool InnBrawlDefeatSlate(uint32_t c) {
     const int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
     return r < 60 && g < 60 && b > 45 && b < 80 && b > r + 10;
@@ -104,7 +100,7 @@ TEST_F(InnBrawlRun, TheKeeperSpeaksAfterTheSecondFightWon) {
         for (int i = 0; i < kBannerShots; ++i) {
             const Picture p = Shot(fight + std::to_string(i));
             ASSERT_GT(p.width, 0);
-            if (victory < 0 && Count(p, kInnBrawlBanner, InnBrawlVictoryRed) > 2000) victory = i;
+            if (victory < 0 && Count(p, kInnBrawlBanner, e2e::IsVictoryRed) > 2000) victory = i;
             EXPECT_LT(Count(p, kInnBrawlBanner, InnBrawlDefeatSlate), 500) << i;
         }
         EXPECT_GE(victory, 0) << "no victory banner";

@@ -100,6 +100,12 @@ inline std::string ToTheMap(int& at) {
     return s;
 }
 
+// The red of a won fight's banner ("勝利").
+inline bool IsVictoryRed(uint32_t c) {
+    const int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
+    return r > 130 && r < 200 && g < 60 && b < 60;
+}
+
 // Whether this program runs under the sanitizers (see tests/under_sanitizers.h).
 using tessaly_test::kUnderSanitizers;
 
