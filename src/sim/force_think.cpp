@@ -439,7 +439,9 @@ void UpdateStrategy(CForce& force) {
         if (bArmedForWar(force) && !bChooseWarStrategy(force)) SetStrategyAndTarget(force, 0, NO_TARGET);
         break;
     case 2: {
-        const bool keep = bIsCastleId(target) && GetPlaceById(target).GetOwnerFactionId() != index &&
+        // An empty castle belongs to no other faction: the strategy falls back.
+        const bool keep = bIsCastleId(target) && GetPlaceById(target).IsHeld() &&
+                          GetPlaceById(target).GetOwnerFactionId() != index &&
                           nGetTravelCost(LordHome(force), target) != ROUTE_COST_UNREACHED;
         if (!keep) SetStrategyAndTarget(force, 1, NO_TARGET);
         break;

@@ -148,7 +148,10 @@ void CCastle::DailyWork() {
             if (castellan == GetProtagonistId()) {
                 ProtagonistJobReport(*this);
                 CPerson& me = GetPerson(castellan);
-                go = !(me.GetJobStatus() == 1 || me.GetJobStatus() == 2 || me.bIsInArmy()) && day == 4;
+                // Any job holds the order back, a done one too: it waits to
+                // be reported to his lord, and a new order would take its
+                // report and reward from him.
+                go = !(me.bHasJobStatus() || me.bIsInArmy()) && day == 4;
             } else {
                 go = day == 0 && bIsPersonId(castellan) && !GetPerson(castellan).bHasJobStatus() &&
                      IsProtagonistSuperior(castellan);

@@ -164,6 +164,57 @@ TEST_F(Castellans, AFinishedAttackJobIsReportedAndPaid) {
     SetUp();
 }
 
+// On the fourth of the month the protagonist as castellan takes his lord's
+// order only when he has no job at all: one done and not yet reported to his
+// lord is kept, as is one under way.
+TEST_F(Castellans, TheProtagonistCastellanTakesTheDayFourOrderOnlyWithoutAJob) {
+    struct Case {
+        int status;  // 0: no job
+        bool ordered;
+    };
+    const Case cases[] = {{0, true}, {1, false}, {2, false}, {3, false}};
+    // The first resident castellan of class 6 or 7 outside his lord's seat
+    // whose force, bent on the realm, orders him against a country.
+    int castle = -1;
+    for (int id = 0; id < CASTLE_COUNT && castle < 0; ++id) {
+        SetUp();
+        CCastle& c = GetCastleById(id);
+        if (!c.IsHeld() || !c.IsHolderResident() || c.bIsLordsSeat() || !bIsPersonId(c.GetHolderId())) continue;
+        const int cls = GetPerson(c.GetHolderId()).GetClass();
+        if ((cls == 6 || cls == 7) && bIsForceFactionId(c.GetOwnerFactionId())) castle = id;
+    }
+    ASSERT_GE(castle, 0);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.status);
+        SetUp();
+        CCastle& c = GetCastleById(castle);
+        const int me = c.GetHolderId();
+        const int f = c.GetOwnerFactionId();
+        g_Shell.SetProtagonistId(me);
+        CPerson& p = GetPerson(me);
+        p.ClearJob();
+        if (k.status != 0) {
+            p.StartOpenJobForPerson(3, GetFactionById(f).GetHeadId(), castle);
+            p.SetJobStatus(k.status);
+        }
+        GetForceByIndex(f).SetGrandPolicy(0);
+        GetForceByIndex(f).SetStrategy(8);
+        GetWorld().CWorldHeader::SetDate(0, 1, 4);
+        GetWorld().CWorldHeader::Record().quarter = 1;
+        c.SetBattleFlag(0);
+        c.DailyWork();
+        if (k.ordered) {
+            EXPECT_NE(p.GetJobType(), JOB_NONE);
+            EXPECT_NE(p.GetJobType(), 3);
+        } else {
+            EXPECT_EQ(p.GetJobType(), 3);
+            EXPECT_EQ(p.GetJobStatus(), k.status);
+        }
+        TearDown();
+    }
+    SetUp();
+}
+
 // A castle is weak when what it yields falls short of its upkeep (and its
 // funds and rice are low): a castle that yields less than its garrison
 // counts but pays its way keeps its castellan.

@@ -37,6 +37,36 @@ TEST_F(Forces, ACapitalMarchSkipsFriendlyCountriesAndEndsAtTheCapital) {
     EXPECT_EQ(bFollowCapitalMarchRoute(0), 0);
 }
 
+TEST_F(Forces, ACastleStrategyStaysOnlyWhileAnotherFactionHoldsItsTarget) {
+    // Force 0 aims at castle 6, which it can reach from its lord's home.
+    CForce& force = GetForceByIndex(0);
+    force.SetGrandPolicy(0);
+    const int target = 6;
+    ASSERT_NE(nGetTravelCost(force.GetLordPlaceId(), target), ROUTE_COST_UNREACHED);
+    const int otherHolder = GetCastleById(target).GetHolderId();
+    ASSERT_NE(GetPlaceById(target).GetOwnerFactionId(), 0);
+    ASSERT_EQ(GetPlaceById(target).IsHeld(), 1);
+    const int ownHolder = force.GetHeadId();
+    struct Case {
+        const char* what;
+        int holder;
+        int strategy, strategyTarget;
+    } const cases[] = {
+        {"held by another faction", otherHolder, 2, target},
+        {"held by nobody", PERSON_NONE, 1, 65535},
+        {"held by the force itself", ownHolder, 1, 65535},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GetCastleById(target).SetHolderId(c.holder);
+        force.SetStrategy(2);
+        force.SetStrategyTarget(target);
+        UpdateStrategy(force);
+        EXPECT_EQ(force.GetStrategy(), c.strategy);
+        EXPECT_EQ(force.GetStrategyTarget(), c.strategyTarget);
+    }
+}
+
 TEST_F(Forces, UnifyingTheRealmNeedsAmbitionOfSixty) {
     CForce& force = GetForceByIndex(0);
     force.SetGrandPolicy(2);

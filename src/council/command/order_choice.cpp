@@ -480,7 +480,6 @@ bool OrderBoard::AnyOrder() const {
 
 bool IsTrainingOrder(uint32_t t) { return t == 0 || t == 32 || t == 63 || t == 94; }
 bool IsRiceSaleOrder(uint32_t t) { return t == 1 || t == 95; }
-bool IsTeamOrder(uint32_t t) { return IsOrderType(t) && GetJobTypeTeamSize(Job(t)) > 1; }
 
 uint32_t GetTrainingOrderOfKind(int kind) {
     switch (kind) {
@@ -596,7 +595,7 @@ int ListOrderTargets(OrderChoiceContext& context, uint32_t t, std::vector<uint32
 int IsOrderTargetFree(OrderChoiceContext& context, uint32_t t, uint32_t target) {
     if (t == kCourtDiplomacy) return 1;
     const int cls = ConflictClass(t);
-    const bool teamTest = context.mode == OrderChoiceContext::kListing && IsTeamOrder(t);
+    const bool teamTest = context.mode == OrderChoiceContext::kListing && IsTeamJobType(static_cast<int>(t));
     const int concerned = ConcernedPlace(t, target);
     const bool placeTest = (cls & 12) && bIsValidPlaceId(concerned);
     const bool personTest = (cls & 2) && target != kNoTarget;
@@ -871,7 +870,7 @@ void ChangeRowOrder(OrderBoard& board, int index, uint32_t n) {
         const bool keep = old != kPeddling && IsOrderType(n) && MinimumFunds(n) != 0 && FundsKind(n) == FundsKind(old);
         if (!keep) RefundRow(board, row);
     }
-    if (IsTeamOrder(old)) {
+    if (IsTeamJobType(static_cast<int>(old))) {
         for (OrderAssignmentRecord& r : board.rows)
             if (&r != &row && r.jobType == old) {
                 r.jobType = kNoOrder;
@@ -971,7 +970,7 @@ int ChooseRowTargetAfter(OrderBoard& board, int index, const OrderAssignmentReco
     if (t == kPeddling) row.funds = 0;
     row.target = target;
     row.secondTarget = second;
-    if (IsTeamOrder(t) && !ChooseTeamMembers(board, index, before)) {
+    if (IsTeamJobType(static_cast<int>(t)) && !ChooseTeamMembers(board, index, before)) {
         row = current;
         return 0;
     }
@@ -1029,7 +1028,7 @@ int EnterRowFunds(OrderBoard& board, int index) {
 void GetRowButtonStates(OrderBoard& board, int index, bool& order, bool& target, bool& funds) {
     const OrderAssignmentRecord& row = board.rows[static_cast<size_t>(index)];
     const uint32_t t = row.jobType;
-    order = !IsTeamOrder(t) || row.secondTarget == row.person;
+    order = !IsTeamJobType(static_cast<int>(t)) || row.secondTarget == row.person;
     target = false;
     funds = false;
     if (!IsOrderType(t) || !order) return;
@@ -1217,7 +1216,7 @@ int BookOrders(OrderBoard& board) {
         const int person = static_cast<int>(row.person);
         if (!bIsPersonId(person)) continue;
         const uint32_t second = IsTrainingOrder(row.jobType) ? row.target : row.secondTarget;
-        const int leader = IsTeamOrder(row.jobType) && row.secondTarget != kNoTarget
+        const int leader = IsTeamJobType(static_cast<int>(row.jobType)) && row.secondTarget != kNoTarget
                                ? static_cast<int>(row.secondTarget)
                                : PERSON_NONE;
         CPerson& p = GetPerson(person);

@@ -74,7 +74,6 @@ struct OrderBoard {
 // Order groups.
 bool IsTrainingOrder(uint32_t type);
 bool IsRiceSaleOrder(uint32_t type);
-bool IsTeamOrder(uint32_t type);
 // The training order of a faction kind (0 force, 1 house, 2 mountain band,
 // 3 water band).
 uint32_t GetTrainingOrderOfKind(int factionKind);
