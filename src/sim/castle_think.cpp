@@ -52,13 +52,8 @@ void CastleMonthlyThink(CCastle& castle) {
 void SpendMonthlyFunds(CCastle& castle) {
     const int castellan = castle.GetHolderId();
     if (!castle.IsHeld() || castle.GetBattleFlag() || castellan == GetProtagonistId()) return;
-    const int id = castle.GetPlaceId();
     if (castle.GetWarFunds() >= 24000) {
-        int target = (500 - id % 12) * (castle.GetScale() + 10);
-        const int force = OwnerForce(castle);
-        if (castle.bIsLordsSeat() && bIsForceIdInRange(force) &&
-            GetAnyPersonById(GetForceByIndex(force).GetHeadId()).GetKind() == 0)
-            target = std::min(target * 2, 25000);
+        const int target = nGetSoldierTarget(castle);
         const int soldiers = castle.GetSoldiers();
         if (soldiers < target) {
             int n = 3 * (target - soldiers);
@@ -68,18 +63,7 @@ void SpendMonthlyFunds(CCastle& castle) {
             castle.AddSoldiers(n / 3);
         }
     }
-    if (castle.GetWarFunds() >= 12000 && castle.GetMorale() < 80) {
-        castle.SubWarFunds(3000);
-        castle.SetMorale(std::min(castle.GetMorale() + 3 + Rand(3), 100));
-    }
-    if (castle.GetWarFunds() >= 12000 && castle.GetTraining() < 80) {
-        castle.SubWarFunds(3000);
-        castle.SetTraining(std::min(castle.GetTraining() + 3 + Rand(3), 100));
-    }
-    if (castle.GetWarFunds() >= 12000 && castle.GetDefence() < 4 * castle.GetScale() + 4) {
-        castle.SubWarFunds(3000);
-        castle.SetDefence(std::min(castle.GetDefence() + 5 + Rand(3), 8 * castle.GetScale() + 10));
-    }
+    BuyMoraleTrainingAndDefence(castle);
 }
 
 void DecideMonthly(CCastle& castle) {

@@ -181,7 +181,9 @@ void FortSpendMonthlyFunds(CFortPlace& fort) {
     if (!fort.IsHeld() || fort.GetBattleFlag() || holder == GetProtagonistId()) return;
     const int id = fort.GetPlaceId();
     if (fort.GetWarFunds() >= 24000) {
-        const int target = (500 - id % 12) * (fort.GetScale() + 10);
+        // The band head's seat doubles the target as the lord's seat does a
+        // castle's.
+        const int target = nGetSoldierTarget(fort);
         const int strength = fort.GetSoldiers();
         if (strength < target) {
             int n = 3 * (target - strength);
@@ -204,18 +206,7 @@ void FortSpendMonthlyFunds(CFortPlace& fort) {
             }
         }
     }
-    if (fort.GetWarFunds() >= 12000 && fort.GetMorale() < 80) {
-        fort.SubWarFunds(3000);
-        fort.SetMorale(std::min(fort.GetMorale() + 3 + Rand(3), 100));
-    }
-    if (fort.GetWarFunds() >= 12000 && fort.GetTraining() < 80) {
-        fort.SubWarFunds(3000);
-        fort.SetTraining(std::min(fort.GetTraining() + 3 + Rand(3), 100));
-    }
-    if (fort.GetWarFunds() >= 12000 && fort.GetDefence() < 4 * fort.GetScale() + 4) {
-        fort.SubWarFunds(3000);
-        fort.SetDefence(std::min(fort.GetDefence() + 5 + Rand(3), 8 * fort.GetScale() + 10));
-    }
+    BuyMoraleTrainingAndDefence(fort);
 }
 
 void FortDecideMonthly(CFortPlace& fort) {

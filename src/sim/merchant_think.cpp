@@ -50,8 +50,9 @@ int64_t SpreadOver(std::vector<int64_t>& shares, int64_t amount, int64_t cap) {
 
 // The pooled shares of one store: half to the main branch (first entry),
 // the rest evenly over the others with the remainder to the main branch.
-// What would pass the main branch's cap goes to the others within theirs;
-// when it fits nowhere the store is left as it was (false).
+// Deliberately, what would pass the main branch's cap goes to the others
+// within theirs, and when it fits nowhere the store is left as it was
+// (false): a plain cap would throw the house's money and arms away.
 bool PoolShares(int64_t sum, size_t count, int64_t mainShare, int64_t cap, std::vector<int64_t>& shares) {
     shares.assign(count, 0);
     int64_t each = (sum - mainShare) / static_cast<int64_t>(count - 1);
@@ -302,7 +303,8 @@ void CMerchantHouse::PoolDirectBranchFunds() {
     std::vector<int64_t> fundShares, armShares;
     if (PoolShares(funds, pooled.size(), funds / 2, BRANCH_FUNDS_MAX, fundShares))
         for (size_t k = 0; k < pooled.size(); ++k) SetBranchFunds(pooled[k], static_cast<int>(fundShares[k]));
-    // The arms all go to the main branch; what passes its cap stays spread.
+    // The arms all go to the main branch; what passes its cap is spread over
+    // the others rather than lost.
     if (PoolShares(arms, pooled.size(), arms, BRANCH_GUNS_MAX, armShares))
         for (size_t k = 0; k < pooled.size(); ++k) SetBranchAmount2(pooled[k], static_cast<int>(armShares[k]));
 }

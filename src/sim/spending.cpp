@@ -25,6 +25,29 @@ int Spare(int gold, int reserve) { return std::max(gold - reserve, 0); }
 
 }  // namespace
 
+int nGetSoldierTarget(const CPlace& place) {
+    const int target = (500 - place.GetPlaceId() % 12) * (place.GetScale() + 10);
+    // At the seat the holder is the owner's head himself.
+    if (place.IsSeatOfFactionHead() && GetAnyPersonById(place.GetHolderId()).GetKind() == 0)
+        return std::min(target * 2, 25000);
+    return target;
+}
+
+void BuyMoraleTrainingAndDefence(CPlace& place) {
+    if (place.GetWarFunds() >= 12000 && place.GetMorale() < 80) {
+        place.SubWarFunds(3000);
+        place.SetMorale(std::min(place.GetMorale() + 3 + Rand(3), 100));
+    }
+    if (place.GetWarFunds() >= 12000 && place.GetTraining() < 80) {
+        place.SubWarFunds(3000);
+        place.SetTraining(std::min(place.GetTraining() + 3 + Rand(3), 100));
+    }
+    if (place.GetWarFunds() >= 12000 && place.GetDefence() < 4 * place.GetScale() + 4) {
+        place.SubWarFunds(3000);
+        place.SetDefence(std::min(place.GetDefence() + 5 + Rand(3), 8 * place.GetScale() + 10));
+    }
+}
+
 int nBuyRice(CPlace& place, int money) {
     const int want = place.GetSoldiers() / (Rand(3) + 1);
     const int price = PriceAtLeastOne(MarketOf(place).GetRicePrice());

@@ -15,6 +15,15 @@ int nBuyCrossbows(CPlace& place, int money);
 int nRaiseDefence(CPlace& place, int money);
 int nRaiseTraining(CPlace& place, int money);
 
+// The soldiers a castle or fort buys towards each month: (500 − id mod 12) ×
+// (scale + 10); at the seat of the owner's head, when the head's kind trait
+// is 0, twice that and at most 25,000. A sea fort counts its crew strength
+// against the same target.
+int nGetSoldierTarget(const CPlace& place);
+// The month's purchases after the soldiers: 3,000 each for morale, training
+// and defence while the war funds hold 12,000 and each is low.
+void BuyMoraleTrainingAndDefence(CPlace& place);
+
 void InvestInCastle(int person, int giver, int receiver);
 void InvestInFort(int person, int giver, int receiver);
 void BalanceRiceAndGold(int place);

@@ -82,8 +82,9 @@ void CFortPlace::DailyWork() {
                 go = day == 0 && bIsPersonId(master) && !GetPerson(master).bHasJobStatus() &&
                      FortRulesIsProtagonistSuperior(master);
             }
-            int owner = GetOwnerFactionId();
-            if (go && bIsValidFactionId(owner) && GetFactionById(owner).GetStrategy() == 2) StrategyAction();
+            // The band re-plans first; only then does its strategy say
+            // whether the holder gets an order.
+            if (go) StrategyAction();
         }
     }
     const WorldHeaderRecord& h = GetWorld().CWorldHeader::Record();

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -121,6 +122,49 @@ TEST_F(FortThinking, AMountainFortBuysSoldiersAsACastleDoes) {
     FortSpendMonthlyFunds(static_cast<CFortPlace&>(fort));
     EXPECT_EQ(fort.GetSoldiers(), 9980);
     EXPECT_EQ(fort.GetWarFunds(), 30000 - 2940);
+}
+
+TEST_F(FortThinking, AFortAtItsBandHeadsSeatDoublesItsSoldierTarget) {
+    // Mountain band 98's head 760 lives at fort 252, water band 115's head
+    // 762 at sea fort 266. At the seat the target doubles, up to 25,000,
+    // when the head's kind trait is 0.
+    struct SeatCase {
+        const char* what;
+        int fort, head, kind, scale, strength, strengthAfter, fundsAfter;
+    };
+    const SeatCase cases[] = {
+        // 500 x 20 = 10,000, doubled 20,000: n = 10,000 buys 3,333.
+        {"mountain seat, target doubled", 252, 760, 0, 10, 15000, 18333, 990000},
+        // 500 x 32 = 16,000, doubled 32,000 and capped 25,000: n = 3,000.
+        {"mountain seat, doubled target capped", 252, 760, 0, FORT_MAX_SCALE, 24000, 25000, 997000},
+        {"mountain seat of a head of another kind", 252, 760, 1, 10, 15000, 15000, 1000000},
+        // 498 x 20 = 9,960, doubled 19,920: n = 10,000 builds 333 ships.
+        {"sea seat, the same target", 266, 762, 0, 10, 15000, 18330, 990000},
+    };
+    for (const SeatCase& c : cases) {
+        SetUp();
+        CPlace& fort = GetPlaceById(c.fort);
+        ASSERT_EQ(fort.GetHolderId(), c.head) << c.what;
+        ASSERT_TRUE(fort.IsSeatOfFactionHead()) << c.what;
+        ASSERT_EQ(GetFactionById(fort.GetOwnerFactionId()).GetHeadId(), c.head) << c.what;
+        GetPerson(c.head).SetKind(c.kind);
+        WaterBand().SetCanBuildLargeShips(0);
+        WaterBand().SetCanBuildIronclads(0);
+        fort.SetScale(c.scale);
+        if (bIsSeaFortId(c.fort)) {
+            Prepare(Sea(c.fort), c.scale, c.strength / 10, 1000000);
+        } else {
+            fort.SetSoldiers(c.strength);
+            fort.SetWarFunds(1000000);
+            fort.SetMorale(90);
+            fort.SetTraining(90);
+            fort.SetDefence(8 * c.scale + 10);
+        }
+        ASSERT_EQ(fort.GetSoldiers(), c.strength) << c.what;
+        FortSpendMonthlyFunds(static_cast<CFortPlace&>(fort));
+        EXPECT_EQ(fort.GetSoldiers(), c.strengthAfter) << c.what;
+        EXPECT_EQ(fort.GetWarFunds(), c.fundsAfter) << c.what;
+    }
 }
 
 TEST_F(FortThinking, AHolderRebelsOnlyWithoutDutyAndWithSpirit) {
@@ -319,6 +363,44 @@ TEST_F(SeaFortAttack, AHolderOrderedAgainstAReachableBandGetsItsFort) {
     SeaFortHolderTryAttack(HOLDER);
     EXPECT_EQ(CountActiveArmies(), before + 1);
     EXPECT_TRUE(IsPlaceTargetedByArmy(TARGET_FORT, FACTION_NONE));
+}
+
+// The fort's own daily step on day 4, with the protagonist holding sea fort
+// 267: band 115 re-plans whatever its strategy was, and only a strategy of 2
+// after that gives him an order.
+TEST_F(SeaFortAttack, TheDailyStepReplansTheBandBeforeItLooksForAnOrder) {
+    struct ReplanCase {
+        const char* what;
+        int grandPolicy, strategy, target;
+        bool ordered;
+    };
+    constexpr int NO_TARGET = 65535;
+    const ReplanCase cases[] = {
+        {"strengthening turns to attacking band 105", 1, 1, NO_TARGET, true},
+        {"supporting a force that is not the target", 1, 3, NO_TARGET, false},
+    };
+    for (const ReplanCase& c : cases) {
+        SetUp();
+        g_Shell.SetProtagonistId(SEA_HOLDER);
+        GetWorld().CWorldHeader::SetDate(0, 1, 4);
+        CWaterBand& band = WaterBand();
+        band.SetGrandPolicy(c.grandPolicy);
+        band.SetStrategy(c.strategy);
+        band.SetStrategyTarget(c.target);
+        SetRandomSeed(777);
+        CSeaFort& fort = Sea(SEA_FORT);
+        ASSERT_TRUE(fort.IsHolderResident() && !fort.IsSeatOfFactionHead()) << c.what;
+        fort.DailyWork();
+        CPerson& h = GetPerson(SEA_HOLDER);
+        EXPECT_NE(std::make_pair(band.GetStrategy(), band.GetStrategyTarget()), std::make_pair(c.strategy, c.target))
+            << c.what << ": the band re-planned";
+        EXPECT_EQ(band.GetStrategy() == 2, c.ordered) << c.what;
+        EXPECT_EQ(h.bHasJobStatus() != 0, c.ordered) << c.what;
+        if (!c.ordered) continue;
+        EXPECT_EQ(h.GetJobType(), 93) << c.what;
+        EXPECT_EQ(h.GetJobTarget(), band.GetStrategyTarget()) << c.what;
+        EXPECT_EQ(Notices(), (std::vector<int>{10272, 10197})) << c.what;
+    }
 }
 
 TEST_F(SeaFortAttack, TargetsOutOfReachOrOfTheOwnBandGiveNone) {
