@@ -77,7 +77,9 @@ void CFortPlace::DailyWork() {
             if (master == GetProtagonistId()) {
                 JobReport();
                 CPerson& me = GetPerson(master);
-                go = !(me.GetJobStatus() == 1 || me.GetJobStatus() == 2 || me.bIsInArmy()) && day == 4;
+                // Any job holds the order back, a done one not yet reported
+                // too, as at a castle.
+                go = !(me.bHasJobStatus() || me.bIsInArmy()) && day == 4;
             } else {
                 go = day == 0 && bIsPersonId(master) && !GetPerson(master).bHasJobStatus() &&
                      FortRulesIsProtagonistSuperior(master);

@@ -403,6 +403,28 @@ TEST_F(SeaFortAttack, TheDailyStepReplansTheBandBeforeItLooksForAnOrder) {
     }
 }
 
+// A job he has done and not yet reported holds the band's order back on
+// day 4, as one under way does.
+TEST_F(SeaFortAttack, ADoneJobHoldsTheDayFourOrderBack) {
+    for (const int status : {2, 3}) {
+        SetUp();
+        g_Shell.SetProtagonistId(SEA_HOLDER);
+        GetWorld().CWorldHeader::SetDate(0, 1, 4);
+        CWaterBand& band = WaterBand();
+        band.SetGrandPolicy(1);
+        band.SetStrategy(1);
+        band.SetStrategyTarget(65535);
+        SetRandomSeed(777);
+        CPerson& h = GetPerson(SEA_HOLDER);
+        h.StartOpenJobForPerson(3, band.GetHeadId(), SEA_FORT);
+        h.SetJobStatus(status);
+        Sea(SEA_FORT).DailyWork();
+        EXPECT_EQ(h.GetJobType(), 3) << status;
+        EXPECT_EQ(h.GetJobStatus(), status) << status;
+        EXPECT_EQ(band.GetStrategy(), 1) << status;
+    }
+}
+
 TEST_F(SeaFortAttack, TargetsOutOfReachOrOfTheOwnBandGiveNone) {
     struct Case {
         const char* what;
