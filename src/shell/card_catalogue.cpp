@@ -41,7 +41,9 @@ constexpr uint16_t kKey = 0x8000;
 constexpr uint16_t kText = 0x1084;
 constexpr int kPlateDecoration = 20;
 constexpr uint32_t kCatalogueZ = 2, kControlZ = 1300, kDetailZ = 1305;
-// The full-width percent sign of the Big5 set.
+// The full-width percent sign of the Big5 set. (The sign's code in the
+// Japanese double-byte set, 0x81 0x93, is no Big5 character: printed as two
+// single bytes it would show as stray glyphs.)
 constexpr char kPercent[] = "\xA2\x48";
 
 struct CategoryDesc {

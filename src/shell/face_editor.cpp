@@ -94,7 +94,9 @@ void SetDefaultFaceParts(uint8_t* parts, int group) {
 int FacePartLists::Load() {
     entries.clear();
     const int n = CountFacePartEntries();
-    // A damaged pack is told to the player; the parts of the others are offered.
+    // A damaged pack is told to the player, as every damaged data file is;
+    // it is still skipped, the parts of the others are offered, and with no
+    // parts at all the editor does not open.
     const std::string damaged = FindDamagedFacePartPack();
     if (!damaged.empty())
         ReportUnreadableFile("臉部零件檔案", damaged, "檔案不完整或已損壞",

@@ -317,44 +317,53 @@ int CGameShell::Run() {
 
 int CGameShell::nRunTitleMenu(int& newGame) {
     newGame = 0;
+    // The menu ends this update once it has wiped in, and leaves one open
+    // when it goes. The extras come in over it and leave one open in turn
+    // for the menu; the other screens build inside updates of their own, so
+    // the menu's is ended before them and opened again for the menu after.
+    BeginScreenUpdate();
     for (;;) {
         switch (RunTitleMenuWindow()) {
         case TITLE_NEW_GAME:
+            EndScreenUpdate();
             if (bStartNewGame()) {
                 newGame = 1;
                 return 1;
             }
+            BeginScreenUpdate();
             break;
         case TITLE_LOAD: {
-            // A load leaves the slot screen's update open for the first
-            // scene's dissolve; back to the menu, it is closed here.
+            EndScreenUpdate();
+            // The slot screen leaves its update open for the first scene's
+            // dissolve, or, back at the menu, for the menu's wipe.
             const int slot = nChooseSaveSlot(1);
             if (slot >= 0 && slot < SAVE_SLOT_COUNT) {
                 m_loadSlot = static_cast<uint32_t>(slot);
                 if (bLoadGame()) return 1;
             }
-            EndScreenUpdate();
             break;
         }
-        case TITLE_CARDS: {
+        case TITLE_CARDS:
             // The catalogue and the practice run on scenario 1's world.
             SetScenario(1);
-            // The catalogue ends this update once shown; the one it leaves
-            // open ends here, and the title menu comes in with its own wipe.
-            CUpdateScope update;
             RunCardCatalogue(1);
             break;
-        }
         case TITLE_EVENT_PICTURES: RunEventPictureViewer(); break;
         case TITLE_BONUS_PICTURES: RunBonusPictureViewer(); break;
         case TITLE_MUSIC_ROOM: RunMusicRoom(); break;
         case TITLE_MINI_GAMES: RunMiniGamePractice(); break;
-        case TITLE_OFFICER_EDITOR: RunOfficerEditor(); break;
+        case TITLE_OFFICER_EDITOR:
+            EndScreenUpdate();
+            RunOfficerEditor();
+            BeginScreenUpdate();
+            break;
         case TITLE_GUIDED_START:
+            EndScreenUpdate();
             if (RunGuidedStartMenu()) return 1;
+            BeginScreenUpdate();
             break;
         case TITLE_QUIT:
-        case -1: return 0;
+        case -1: EndScreenUpdate(); return 0;
         default: break;
         }
     }

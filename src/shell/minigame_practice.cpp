@@ -117,6 +117,9 @@ int ChoosePracticePerson(int wipe) {
     SetCaptionText(g_MessageText.GetText(kChoiceCaption));
     PushBackground(kExtrasBackdrop, Big5C("迷你遊戲"), nullptr, 0, 1, 1);
     if (wipe) TransSlantWipe(0, 1);
+    // The update the screen before left open ends once the list's backdrop
+    // is up (with no person to list it stays open for the next screen).
+    EndScreenUpdate();
     AnimateBackground(1);
     for (int id : ids) {
         COfficer& p = GetOfficerById(id);
@@ -132,11 +135,10 @@ int ChoosePracticePerson(int wipe) {
     options.page = 1;
     const int chosen = nChoosePerson(list.data(), static_cast<int>(list.size()), &options, nullptr, 0, nullptr, nullptr,
                                      1, 1, kPersonListZ, 0, 0);
-    {
-        CUpdateScope update;
-        PopBackground();
-        ReleaseCaption();
-    }
+    // Left open for the game menu or the screen after the practice.
+    BeginScreenUpdate();
+    PopBackground();
+    ReleaseCaption();
     return bIsAnyPersonId(chosen) ? chosen : kNobody;
 }
 
@@ -160,7 +162,7 @@ int CMiniGameMenuWindow::Detach() {
 }
 
 void CMiniGameMenuWindow::Create(uint32_t z) {
-    CUpdateScope update;
+    // Built inside the update the screen before left open; no transition.
     if (CUiManager* ui = GetUiManager()) ui->PushLayer(nullptr);
     PushBackground(kExtrasBackdrop, Big5C("迷你遊戲"), this, 0, 1, 1);
     m_background = new CCanvasWindow;
@@ -225,6 +227,7 @@ void CMiniGameMenuWindow::Create(uint32_t z) {
     m_return->Attach();
     CContainer::Show();
     m_built = true;
+    EndScreenUpdate();
     AnimateBackground(1);
 }
 
@@ -297,7 +300,8 @@ void CMiniGameMenuWindow::OnEvent(UiEventRecord& ev) {
 void CMiniGameMenuWindow::Hide() {
     if (!m_built) return;
     m_built = false;
-    CUpdateScope update;
+    // Left open: the menu stays in sight until the next screen draws itself.
+    BeginScreenUpdate();
     CContainer::Hide();
     DropChild(this, m_return);
     for (CSpriteButton*& b : m_games) DropChild(this, b);
@@ -326,8 +330,12 @@ void RunMiniGamePractice() {
             menu.Create(2);
             const int32_t k = RunModal();
             menu.Hide();
+            // Back to the person list, the menu's update stays open for it.
             if (k < 0 || k >= kPracticeGames) break;
+            // A game draws its own screen from a closed update.
+            EndScreenUpdate();
             RunPracticeGame(k, person);
+            BeginScreenUpdate();
         }
     }
     g_Shell.SetProtagonistId(1101);

@@ -104,7 +104,7 @@ int CMusicRoomWindow::Detach() {
 }
 
 void CMusicRoomWindow::Create(uint32_t z) {
-    CUpdateScope update;
+    // Built inside the update the caller left open; the wipe brings it in.
     if (CUiManager* ui = GetUiManager()) ui->PushLayer(nullptr);
     PushBackground(kExtrasBackdrop, Big5C("欣賞音樂"), this, 0, 1, 1);
     m_background = new CCanvasWindow;
@@ -162,6 +162,7 @@ void CMusicRoomWindow::Create(uint32_t z) {
     m_built = true;
     SelectTrack(0);
     TransSlantWipe(0, 1);
+    EndScreenUpdate();
     AnimateBackground(1);
 }
 
@@ -283,7 +284,9 @@ void CMusicRoomWindow::OnEvent(UiEventRecord& ev) {
 void CMusicRoomWindow::Hide() {
     if (!m_built) return;
     m_built = false;
-    CUpdateScope update;
+    // Left open: the room stays in sight until the next screen comes in with
+    // its own transition and ends the update.
+    BeginScreenUpdate();
     CContainer::Hide();
     PopBackground();
     DropWindow(m_background);

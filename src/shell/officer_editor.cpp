@@ -178,12 +178,20 @@ void RollTypeAbilities(RegisteredOfficerSlot& r, int type) {
 }
 
 void SetNewOfficerDefaults(RegisteredOfficerSlot& r) {
-    // A new officer starts from an empty record: a slot freed by a delete
-    // would otherwise hand its old faces, flags and readings to him.
-    std::memset(&r, 0, sizeof r);
-    std::memcpy(reinterpret_cast<char*>(&r) + FAMILY, Big5C("新"), 2);
-    std::memcpy(reinterpret_cast<char*>(&r) + GIVEN, Big5C("武將"), 4);
-    SetSlotDword(r, FLAGS, 0);
+    // Written over a slot not in use, which may still hold a deleted
+    // officer: only the fields below are set, every other bit stays as it
+    // was. The name, reading and profile fields are cleared whole, so that no
+    // text of the old officer lingers behind their terminators.
+    char* bytes = reinterpret_cast<char*>(&r);
+    std::memset(bytes + FAMILY, 0, GIVEN - FAMILY);
+    std::memset(bytes + GIVEN, 0, CLASS_SEX - GIVEN);
+    std::memcpy(bytes + FAMILY, Big5C("新"), 2);
+    std::memcpy(bytes + GIVEN, Big5C("武將"), 4);
+    std::memset(bytes + READING1, 0, READING2 - READING1);
+    std::memset(bytes + READING2, 0, FLAGS - READING2);
+    // Male, the wife's character 0.
+    SetSlotWord(r, CLASS_SEX, static_cast<uint16_t>(GetSlotWord(r, CLASS_SEX) & ~(7u << 6)));
+    SetSlotDword(r, FLAGS, GetSlotDword(r, FLAGS) & ~((1u << 1) | (1u << 25)));
     SetSlotHomePlace(r, 205);
     SetSlotByte(r, ORIGIN_TYPE, 0x31);
     SetSlotByte(r, WEAPON, 0x40);
@@ -194,11 +202,14 @@ void SetNewOfficerDefaults(RegisteredOfficerSlot& r) {
     SetSlotWord(r, MOTHER, kFatherNone);
     SetSlotByte(r, TEMPER, static_cast<uint8_t>(Rand(100)));
     SetSlotByte(r, AMBITION, 50);
+    // Bits 2..3 cleared and the two-bit fields from bit 4 to bit 18 at 1;
+    // bits 0..1 and 20 up (the type's value among them) stay.
     uint32_t traits = GetSlotDword(r, TRAITS) & ~0xFFFFCu;
     for (int shift = 4; shift <= 18; shift += 2) traits |= 1u << shift;
     SetSlotDword(r, TRAITS, traits);
     for (int a = 0; a < 5; ++a) SetSlotByte(r, ABILITIES + a, kTypes[1].abilities[a]);
     SetTypeSkills(r, 1);
+    std::memset(r.profile, 0, sizeof r.profile);
     const std::string& profile = Big5("  ？～？  \n");
     std::memcpy(r.profile, profile.data(), std::min(profile.size(), sizeof r.profile - 1));
     SetDefaultFaceParts(r.faceParts, 0);

@@ -176,6 +176,8 @@ int bWriteOfficerFile(const RegisteredOfficerSlot& slot, const std::string& path
     uint8_t bytes[OFFICER_FILE_SIZE];
     EncodeOfficerFile(slot, bytes);
     CFile file;
+    // The file is written aside and takes the name only when whole, so a
+    // failed write leaves the file that stood there rather than half a one.
     if (!file.bCreateReplacing(path.c_str(), FOLDER_AS_GIVEN)) return 0;
     if (!file.bWriteAll(bytes, sizeof bytes) || !file.bCommitReplace()) {
         file.Close();

@@ -95,13 +95,13 @@ int CPictureViewer::Detach() {
 }
 
 void CPictureViewer::Create(uint32_t z, int page) {
-    CUpdateScope update;
+    // Built inside the update the caller left open; the wipe brings it in.
     if (CUiManager* ui = GetUiManager()) ui->PushLayer(nullptr);
     PushBackground(kExtrasBackdrop, GetCaption(), this, 0, 1, 1);
     m_background = new CPictureWindow;
-    // Above the shared backdrop, which has the same z-order.
-    m_background->CreateSurface(CPoint{0, 71}, z + 1, kFormat8, CSize{800, 460}, nullptr, nullptr, nullptr, nullptr, 0,
-                                0);
+    // The same z-order as the shared backdrop: attached after it, it lies
+    // above it.
+    m_background->CreateSurface(CPoint{0, 71}, z, kFormat8, CSize{800, 460}, nullptr, nullptr, nullptr, nullptr, 0, 0);
     ComposePageBackground(m_background->OwnedSurface(), 5);
     m_full = new CPictureWindow;
     m_full->CreateSurface(CPoint{0, 0}, z + 10, kFormat8, CSize{800, 600}, nullptr, nullptr, nullptr, nullptr, 0, 0);
@@ -129,6 +129,7 @@ void CPictureViewer::Create(uint32_t z, int page) {
     m_built = true;
     ShowPage(page);
     TransSlantWipe(0, 1);
+    EndScreenUpdate();
     AnimateBackground(1);
 }
 
@@ -273,7 +274,9 @@ void CPictureViewer::RunLoop() {
 void CPictureViewer::Hide() {
     if (!m_built) return;
     m_built = false;
-    CUpdateScope update;
+    // Left open: the viewer stays in sight until the next screen comes in
+    // with its own transition and ends the update.
+    BeginScreenUpdate();
     CContainer::Hide();
     DropWindow(m_background);
     DropWindow(m_pageLabel);

@@ -163,7 +163,8 @@ void CTitleMenuWindow::Create(uint32_t z, const int flags[kTitleMenuItems]) {
     g_CursorSet.PushCursor(kWaitCursor);
     m_z = z;
     for (int i = 0; i < kTitleMenuItems; ++i) m_enabled[i] = flags[i] ? 1 : 0;
-    CUpdateScope update;
+    // Built inside the update the screen before left open, which the wipe
+    // below replaces with this menu.
     CUiManager* ui = GetUiManager();
     if (ui) ui->PushLayer(nullptr);
     m_backdrop = new CSurface;
@@ -208,6 +209,7 @@ void CTitleMenuWindow::Create(uint32_t z, const int flags[kTitleMenuItems]) {
     CContainer::Show();
     m_built = true;
     TransSlantWipe(0, 1);
+    EndScreenUpdate();
     if (timer) timer->Start(100);
 }
 
@@ -279,7 +281,9 @@ void CTitleMenuWindow::OnEvent(UiEventRecord& ev) {
 void CTitleMenuWindow::Hide() {
     if (!m_built) return;
     m_built = false;
-    CUpdateScope update;
+    // Left open: the menu stays in sight until the screen chosen comes in
+    // with its own transition and ends the update.
+    BeginScreenUpdate();
     CContainer::Hide();
     if (CAnimationTimer* timer = FindAnimationTimer(m_timerId)) timer->Stop();
     // The petals leave the timer's list before the timer goes.

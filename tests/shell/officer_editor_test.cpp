@@ -230,6 +230,52 @@ TEST_F(OfficerEditor, TheBiographyIsTypedInAPanelOverTheEditor) {
     EXPECT_EQ(biography, want + "z");
 }
 
+// A new officer written over the slot of a deleted one: what the defaults
+// set is set, every bit they do not name keeps what the slot held.
+TEST_F(OfficerEditor, NewOfficerDefaultsKeepTheBitsTheyDoNotSet) {
+    RegisteredOfficerSlot r;
+    std::memset(&r, 0xFF, sizeof r);
+    r.weaponBits &= 0x7F;  // deleted
+    SetNewOfficerDefaults(r);
+    const struct {
+        const char* what;
+        uint32_t got, want;
+    } cases[] = {
+        // Bits 1 and 25 cleared, the home place 205, the rest as they were.
+        {"flag word", GetSlotDword(r, FLAGS), (0xFFFFFFFFu & ~0x02000002u & ~(0x3FFu << 8)) | (205u << 8)},
+        // Bits 2..3 cleared, the two-bit fields from bit 4 to bit 18 at 1,
+        // bits 0..1 and 20..31 (the type value among them) as they were.
+        {"trait word", GetSlotDword(r, TRAITS), 0xFFF00003u | 0x55550u},
+        // Male (bit 6) with the wife's character 0 (bits 7..8); the class kept.
+        {"class and sex", GetSlotWord(r, CLASS_SEX), 0xFE3Fu},
+        {"cause of death and weapon", GetSlotByte(r, WEAPON), 0x40u},
+        {"origin and type", GetSlotByte(r, ORIGIN_TYPE), 0x31u},
+        {"birth", GetSlotByte(r, BIRTH), 85u},
+        {"byte 473", GetSlotByte(r, BIRTH_LOW), 59u},
+        {"death", GetSlotByte(r, DEATH), 84u},
+        {"father", GetSlotWord(r, FATHER), 1101u},
+        {"mother", GetSlotWord(r, MOTHER), 1101u},
+        {"ambition", GetSlotByte(r, AMBITION), 50u},
+        {"first reading", GetSlotByte(r, READING1), 0u},
+        {"second reading", GetSlotByte(r, READING2), 0u},
+        // The type's skills only, the bytes above the levels kept.
+        {"skills 0..7", GetSlotDword(r, SKILLS1), 0xFF000000u | (3u << 18) | (1u << 3) | 1u},
+        {"skills 8..15", GetSlotDword(r, SKILLS2), 0xFF000000u},
+        {"a face number", GetSlotWord(r, 432), 0xFFFFu},
+        {"the bytes not copied", GetSlotWord(r, 494), 0xFFFFu},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
+    EXPECT_LT(GetSlotByte(r, TEMPER), 100);
+    const auto field = [&r](size_t at) {
+        const char* b = reinterpret_cast<const char*>(&r) + at;
+        return std::string(b, strnlen(b, 9));
+    };
+    EXPECT_EQ(field(FAMILY), Big5("新"));
+    EXPECT_EQ(field(GIVEN), Big5("武將"));
+    EXPECT_EQ(std::string(r.profile), Big5("  ？～？  \n"));
+    for (int a = 0; a < 5; ++a) EXPECT_EQ(r.abilities[a], GetOfficerTypeAbilities(1)[a]) << a;
+}
+
 TEST_F(OfficerEditor, LifespansAndBirthYearsOutsideTheRangesAreRefused) {
     RegisteredOfficerSlot r{};
     SetNewOfficerDefaults(r);

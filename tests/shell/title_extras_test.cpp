@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -76,8 +77,16 @@ TEST_F(TitleExtras, ExtraFlagsAreCountedOnlyBelowSeventy) {
     EXPECT_EQ(CountExtraFlags(), 0);
     g_SystemFile.SetExtraFlag(0, 1);
     g_SystemFile.SetExtraFlag(69, 1);
-    g_SystemFile.SetExtraFlag(70, 1);
     EXPECT_EQ(CountExtraFlags(), 2);
+    // Every one of the seventy counts.
+    for (int i = 0; i < 70; ++i) g_SystemFile.SetExtraFlag(i, 1);
+    EXPECT_EQ(CountExtraFlags(), 70);
+    // The flags' last byte has two bits beyond flag 69: set in the file
+    // itself, they are no flags and are not counted.
+    uint8_t& last = g_SystemFile.Image()[CSystemFile::EXTRA_FLAGS + 69 / 8];
+    ASSERT_EQ(last & 0x3F, 0x3F);
+    last |= 0xC0;
+    EXPECT_EQ(CountExtraFlags(), 70);
 }
 
 TEST_F(TitleExtras, PageBackgroundPiecesByStyle) {
@@ -547,6 +556,183 @@ TEST_F(TitleExtras, PracticeOpensFromTheTitleMenuWithFiveHundredPersons) {
     }
     EXPECT_EQ(g_Shell.nGetMiniGameSkipMask() & 0x1FFFF, mask);
     EXPECT_EQ(g_Shell.nGetProtagonistId(), 1101);
+}
+
+}  // namespace
+
+namespace {
+
+// The screen update depth at given moments of the virtual clock, read while
+// the game waits in its loops.
+struct DepthSamples {
+    CScreenBuffer* sb = nullptr;
+    std::vector<uint64_t> at;  // absolute times
+    std::vector<uint32_t> depths;
+    void Arm() {
+        if (depths.size() >= at.size()) {
+            plat::headless::SetBudget(UINT64_MAX, {});
+            return;
+        }
+        plat::headless::SetBudget(at[depths.size()], [this] {
+            depths.push_back(sb->updateDepth);
+            Arm();
+        });
+    }
+};
+
+void RunTheCatalogueFromTheTitle() { RunCardCatalogue(1); }
+
+// Each extra is opened inside the update the title menu leaves open: it ends
+// that update once it shows (so that it is seen while it runs) and leaves one
+// open when it goes, for the screen that replaces it.
+TEST_F(TitleExtras, AnExtraEndsTheUpdateItOpensInAndLeavesOneOpenWhenItGoes) {
+    struct Case {
+        const char* name;
+        void (*run)();
+        std::function<std::string()> script;  // made when the case starts
+        std::vector<uint64_t> shown;          // moments at which the screen shows
+    };
+    const Case cases[] = {
+        {"catalogue", RunTheCatalogueFromTheTitle, [] { return Click(3200, 400, 300, "r"); }, {3100}},
+        {"event pictures", RunEventPictureViewer, [] { return Click(3200, 740, 570); }, {3100}},
+        {"bonus pictures", RunBonusPictureViewer, [] { return Click(3200, 740, 570); }, {3100}},
+        {"music room", RunMusicRoom, [] { return Click(3200, 740, 570); }, {3100}},
+        // The person list, the game menu of its first person, the list again.
+        {"practice",
+         RunMiniGamePractice,
+         [] { return Click(3800, 340, 135) + Click(4800, 740, 570) + Click(5800, 400, 500, "r"); },
+         {3600, 4600, 5600}},
+    };
+    for (const Case& c : cases) {
+        const uint32_t base = sb->updateDepth;
+        BeginScreenUpdate();  // as the title menu leaves it
+        DepthSamples samples;
+        samples.sb = sb;
+        for (uint64_t t : c.shown) samples.at.push_back(plat::headless::Now() + t);
+        Script(c.script());
+        samples.Arm();
+        c.run();
+        plat::headless::SetBudget(UINT64_MAX, {});
+        EXPECT_TRUE(plat::headless::ScriptDone()) << c.name;
+        ASSERT_EQ(samples.depths.size(), c.shown.size()) << c.name;
+        for (uint32_t d : samples.depths) EXPECT_EQ(d, base) << c.name << ": the update it was given is still open";
+        EXPECT_EQ(sb->updateDepth, base + 1) << c.name;
+        EndScreenUpdate();
+    }
+}
+
+// A strip of the presented picture.
+std::vector<uint16_t> Strip(const std::vector<uint16_t>& frame, int x, int w, int y, int h) {
+    std::vector<uint16_t> out;
+    for (int row = y; row < y + h; ++row)
+        out.insert(out.end(), frame.begin() + row * 800 + x, frame.begin() + row * 800 + x + w);
+    return out;
+}
+
+size_t Differing(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b) {
+    size_t n = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i];
+    return n;
+}
+
+// Leaving an extra, the title menu's wipe comes in from the right over the
+// extra's own last picture: nothing in between shows the bare layer below.
+// The first picture after the way out whose right side has turned must
+// still hold the extra on the left.
+TEST_F(TitleExtras, TheTitleMenuWipesInOverTheExtraThatWasLeft) {
+    for (int id = 0; id < 500; ++id) g_SystemFile.SetPersonSeen(id, 1);
+    g_SystemFile.SetExtraFlag(0, 1);
+    const uint32_t depth = sb->updateDepth;
+    struct Leaving {
+        const char* name;
+        int openX, openY;
+        int leaveX, leaveY;
+        const char* button;
+        bool listFirst;  // a list over the screen goes before the screen does
+    };
+    const Leaving screens[] = {
+        {"catalogue", 285, 109, 10, 560, "r", false},
+        {"event-pictures", 452, 93, 740, 570, "l", false},
+        {"bonus-pictures", 566, 510, 740, 570, "l", false},
+        {"music-room", 651, 349, 740, 570, "l", false},
+        // The practice's person list, cancelled, closes by itself over the
+        // practice's backdrop, which the menu then replaces.
+        {"practice", 352, 506, 400, 500, "r", true},
+    };
+    constexpr size_t kScreens = sizeof screens / sizeof screens[0];
+    std::string script;
+    uint64_t leaveAt[kScreens];
+    uint64_t t = 3000;
+    const uint64_t start = plat::headless::Now();
+    for (size_t k = 0; k < kScreens; ++k) {
+        script += Click(t, screens[k].openX, screens[k].openY);
+        script += Click(t + 3500, screens[k].leaveX, screens[k].leaveY, screens[k].button);
+        leaveAt[k] = start + t + 3500;
+        t += 7000;
+    }
+    script += "0 answer yes\n" + Click(t, 724, 533);
+    Script(script);
+    // The layer under the menu and the extras, as it shows by itself.
+    const std::vector<uint16_t> bare = plat::headless::Frame();
+    struct Seen {
+        std::vector<uint16_t> before;
+        bool found = false;
+        size_t leftChanged = 0, leftBare = 0, rightChanged = 0;
+    } seen[kScreens];
+    // The strips: on the left the last to be wiped, on the right the first.
+    constexpr int kLeftX = 0, kLeftW = 20, kRightX = 760, kRightW = 40, kTop = 100, kRows = 340;
+    constexpr size_t kRight = static_cast<size_t>(kRightW) * (kTop + kRows);
+    // Each screen is looked at just before it is left, then every 5 ms after
+    // until the right strip has turned for the most part (the backdrop's
+    // animation changes it only here and there).
+    size_t k = 0;
+    std::function<void()> poll = [&] {
+        const uint64_t now = plat::headless::Now();
+        const std::vector<uint16_t>& frame = plat::headless::Frame();
+        Seen& s = seen[k];
+        if (s.before.empty()) {
+            s.before = frame;
+            Capture(std::string("extras-leaving-") + screens[k].name + "_before");
+            plat::headless::SetBudget(leaveAt[k] + 30, poll);
+            return;
+        }
+        const size_t right = Differing(Strip(frame, kRightX, kRightW, 0, kTop + kRows),
+                                       Strip(s.before, kRightX, kRightW, 0, kTop + kRows));
+        if (right < kRight / 2 && now < leaveAt[k] + 2500) {
+            plat::headless::SetBudget(now + 5, poll);
+            return;
+        }
+        s.found = right >= kRight / 2;
+        s.rightChanged = right;
+        const std::vector<uint16_t> left = Strip(frame, kLeftX, kLeftW, kTop, kRows);
+        s.leftChanged = Differing(left, Strip(s.before, kLeftX, kLeftW, kTop, kRows));
+        s.leftBare = Differing(left, Strip(bare, kLeftX, kLeftW, kTop, kRows));
+        Capture(std::string("extras-leaving-") + screens[k].name);
+        if (++k < kScreens) {
+            plat::headless::SetBudget(leaveAt[k] - 200, poll);
+            return;
+        }
+        plat::headless::SetBudget(leaveAt[kScreens - 1] + 7000, [] {
+            ADD_FAILURE() << "the title menu was not left with the script";
+            std::exit(3);
+        });
+    };
+    plat::headless::SetBudget(leaveAt[0] - 200, poll);
+    int newGame = 0;
+    EXPECT_EQ(g_Shell.nRunTitleMenu(newGame), 0);
+    plat::headless::SetBudget(UINT64_MAX, {});
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    ASSERT_EQ(k, kScreens);
+    for (k = 0; k < kScreens; ++k) {
+        ASSERT_TRUE(seen[k].found) << screens[k].name << ": the title menu never came in";
+        EXPECT_GT(seen[k].leftBare, static_cast<size_t>(kLeftW * kRows * 19 / 20))
+            << screens[k].name << ": the left showing the bare layer";
+        if (!screens[k].listFirst) {
+            EXPECT_LT(seen[k].leftChanged, static_cast<size_t>(kLeftW * kRows / 20))
+                << screens[k].name << ": the left still showing the extra";
+        }
+    }
+    EXPECT_EQ(sb->updateDepth, depth);
 }
 
 }  // namespace

@@ -152,6 +152,20 @@ TEST_F(TitleMenu, HitsOnlyEnabledItemsOnOpaquePixelsOrTheirPlates) {
     menu.Hide();
 }
 
+// The menu comes in over the screen before it: it ends the update that
+// screen left open once it has wiped in, and when it goes it leaves one open
+// for the screen chosen.
+TEST_F(TitleMenu, EndsTheUpdateLeftForItAndLeavesOneForTheNextScreen) {
+    const uint32_t base = sb->updateDepth;
+    BeginScreenUpdate();
+    CTitleMenuWindow menu;
+    Open(menu, kFresh);
+    EXPECT_EQ(sb->updateDepth, base);
+    menu.Hide();
+    EXPECT_EQ(sb->updateDepth, base + 1);
+    EndScreenUpdate();
+}
+
 TEST_F(TitleMenu, ChoosesWhereTheButtonComesUpOnTheSameItem) {
     CTitleMenuWindow menu;
     Open(menu, kFresh);
