@@ -298,7 +298,8 @@ int nMessengerAttackChance(int head) {
 int RiskMessengerAttack(int faction) {
     const int head = HeadOf(faction);
     const int p = nMessengerAttackChance(head);
-    if (p <= 0 || !Chance(static_cast<uint32_t>(p))) return 0;
+    // A chance of 0 is drawn too, and fails.
+    if (!Chance(static_cast<uint32_t>(p))) return 0;
     Says(head, 6674);
     ISay(6675, head);
     Says(head, 6676);

@@ -282,8 +282,9 @@ void TakeCommissionFromHouse(int f, int h) {
         if (r.IsSeaRoute() != (mountain ? 0 : 1)) continue;
         if (marked[r.GetTownA()] || marked[r.GetTownB()]) continue;
         if (IsProtagonistJobTarget(TARGET_KIND_ROUTE, i)) continue;
-        // The route's running total is a signed sum; a route that lost money
-        // is the least worth raiding, not the most.
+        // Deliberately the route's total is compared as the signed result it
+        // is (a loss is stored negative): read unsigned, a route that lost
+        // money would look the richest, yet it is the least worth raiding.
         const int total = r.GetResult();
         if (chosen < 0 || total > best || (total == best && Rand(2) != 0)) {
             chosen = i;

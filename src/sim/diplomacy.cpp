@@ -4,7 +4,6 @@
 #include "shell/game_shell.h"
 #include "sim/library.h"
 #include "sim/posts.h"
-#include "sim/random_alt.h"
 #include "ui/message_text.h"
 #include "world/faction.h"
 #include "world/force.h"
@@ -226,8 +225,9 @@ int bWouldYield(int e, int b, int absorb) {
     const int area = scales / n + 1;
     const int k = bIsMountainBandFactionId(b) ? 12 : 16;
     const int q = (n + k) * area / k;
-    const int r1 = static_cast<int>(RandAlt(100));
-    const int r2 = static_cast<int>(RandAlt(20));
+    // Both remainders keep the draw's sign: -99..99 and -19..19.
+    const int r1 = NextRandomAlt() % 100;
+    const int r2 = NextRandomAlt() % 20;
     const int t = edge.flag ? (sp + 2) * 200 / 3 : (sp + 2) * 100;
     const int words = ((Skill(e, TS_ETIQUETTE) + 1) / 2 + Skill(e, TS_ELOQUENCE) * 2) *
                           (Ability(e, TA_CHARM) / 3 + Ability(e, TA_INTELLECT)) +
@@ -340,7 +340,8 @@ int bWouldDefect(int a, int b) {
     if (person.GetServiceInclination() == 3) return 0;
     const int chance =
         (Skill(a, TS_ELOQUENCE) + 10) * 5 - std::abs(recruiter.GetTemperValue() - person.GetTemperValue());
-    if (chance <= 0 || !Chance(static_cast<uint32_t>(chance))) return 0;
+    // The chance is drawn whatever it is; one of 0 or less fails.
+    if (!Chance(static_cast<uint32_t>(std::max(chance, 0)))) return 0;
     const int h = DiplomacyHead(recruiter.GetFactionId());
     if ((200 - Person(h).GetNotoriety()) - recruiter.GetNotoriety() < Rand(200)) return 0;
     const int bf = person.GetFactionId();

@@ -99,7 +99,9 @@ int GatherJobPartners(int person, int* out, int max, int jobType) {
         if (id == leader) continue;
         CPerson& q = GetPerson(id);
         if (!q.bExists() || q.GetFactionId() != faction || q.GetHomePlaceId() != home) continue;
-        if (!q.bHasJobStatus() || q.GetJobType() != jobType || q.GetJobSecondTarget() != leader) continue;
+        // The job itself makes the partner, whatever its status: a partner
+        // without a class holds it with status 0.
+        if (q.GetJobType() != jobType || q.GetJobSecondTarget() != leader) continue;
         out[n++] = id;
     }
     if (n != max) {

@@ -167,9 +167,9 @@ int FactionRelationInMask(int a, int b, int mask) {
 int bHasHomeCastleInCountry(int country, const uint32_t* persons, int count) {
     for (int i = 0; i < count; ++i) {
         const int home = GetAnyPersonById(static_cast<int>(persons[i])).GetHomePlaceId();
-        // A home that is no castle is no home castle at all.
-        if (!bIsCastleId(home)) continue;
-        if (GetPlaceById(home).GetCountryId() == country) return 1;
+        // The home is read as a castle: one that is no castle (a town, a fort,
+        // none) reads as castle 0, as the castle getter answers any such id.
+        if (GetCastleById(home).GetCountryId() == country) return 1;
     }
     return 0;
 }

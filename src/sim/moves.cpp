@@ -37,7 +37,10 @@ void MoveShips(int receiver, int giver, int n, ShipKind kind) {
     if (!bIsSeaFortId(receiver) || !bIsSeaFortId(giver) || receiver == giver) return;
     CSeaFort& r = GetSeaFortById(receiver);
     CSeaFort& g = GetSeaFortById(giver);
-    // The giver cannot hand over more ships than it has.
+    // Deliberately the move is capped at the ships the giver has: the
+    // receiver gains only what the giver loses, so no ship is made from
+    // nothing when the giver runs short (its counts would stop at 0 while
+    // the receiver gained the full number).
     n = std::min(std::max(n, 0), ShipsOf(g, kind));
     if (n == 0) return;
     const int weight = kind == SMALL ? 10 : 100;

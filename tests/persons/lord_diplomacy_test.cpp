@@ -143,6 +143,23 @@ TEST_F(LordDiplomacy, TheAttackChanceIsComputedSignedAndNeverBelowZero) {
     }
 }
 
+TEST_F(LordDiplomacy, AMessengerChanceOfZeroIsStillDrawn) {
+    // No eloquence (no draw for it) and a head of spirit 3 and temperament 3.
+    P(kMe).SetSkillLevel(13, 0);
+    P(head).SetSpirit(3);
+    P(head).SetTemperament(3);
+    ASSERT_EQ(nMessengerAttackChance(head), 0);
+    SetRandomSeed(77);
+    NextRandom();
+    const uint32_t afterOneDraw = GetRandomSeed();
+    SetRandomSeed(77);
+    talk.lines.clear();
+    EXPECT_EQ(RiskMessengerAttack(other), 0);
+    EXPECT_EQ(GetRandomSeed(), afterOneDraw);
+    EXPECT_TRUE(talk.lines.empty());
+    EXPECT_EQ(nTakeFightCount(), 0);
+}
+
 TEST_F(LordDiplomacy, AMerchantHouseSeesOnlyWarFundsWhichRunsTheFriendshipCommand) {
     g_Shell.SetProtagonistId(41);
     ASSERT_EQ(GetProtagonistFactionKind(), FACTION_KIND_MERCHANT_HOUSE);

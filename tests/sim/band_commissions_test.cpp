@@ -183,6 +183,43 @@ TEST_F(BandCommissions, AHousePaysForARaidOnItsRivalsBestRoute) {
     EXPECT_EQ(head.GetJobStatus(), 0);
 }
 
+// Route totals are signed: a route that lost money is the least worth
+// raiding, whichever comes first in the table.
+TEST_F(BandCommissions, ARaidGoesForTheRivalsRouteThatEarnedMost) {
+    for (int h = 71; h < 90; ++h) GetFactionById(70).SetFriendship(h, 15);
+    GetFactionById(70).SetFriendship(72, 2);
+    CTradeRouteTable& routes = GetTradeRouteTable();
+    std::set<int> houseTowns;
+    for (int i = 0; i < TRADE_ROUTE_COUNT; ++i) {
+        CTradeRoute& r = routes.GetRoute(i);
+        if (r.LinksTwoTowns() && r.GetTraderFaction() == 70) houseTowns.insert({r.GetTownA(), r.GetTownB()});
+    }
+    // A second land route for house 72, away from house 70's towns.
+    int other = -1;
+    for (int i = 0; i < TRADE_ROUTE_COUNT && other < 0; ++i) {
+        CTradeRoute& r = routes.GetRoute(i);
+        if (i == 4 || !r.LinksTwoTowns() || r.IsSeaRoute() || r.IsHeldUp() || r.GetTraderFaction() == 70) continue;
+        if (houseTowns.count(r.GetTownA()) || houseTowns.count(r.GetTownB())) continue;
+        other = i;
+    }
+    ASSERT_GE(other, 0);
+    routes.GetRoute(other).SetTrader(routes.GetRoute(4).GetTrader());
+    ASSERT_EQ(routes.GetRoute(other).GetTraderFaction(), 72);
+    const struct {
+        int total4, totalOther;
+        bool route4;
+    } cases[] = {{500, -100, true}, {-100, 500, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.total4);
+        routes.Records()[4].result = c.total4;
+        routes.Records()[other].result = c.totalOther;
+        Head(kMountainBand).ClearJob();
+        TakeCommissionFromHouse(kMountainBand, 70);
+        ASSERT_EQ(Head(kMountainBand).GetJobType(), 41);
+        EXPECT_EQ(Head(kMountainBand).GetJobTarget(), c.route4 ? 4 : other);
+    }
+}
+
 TEST_F(BandCommissions, NewSpecialtiesComeFromTheTownsLuxuryGoods) {
     // Town 181 sells goods 29, 20 and 5 and has goods 23 as a specialty;
     // none of the three is a luxury, so it is given one to sell beside them.

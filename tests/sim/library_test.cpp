@@ -100,13 +100,36 @@ TEST_F(Library, NoArmyMarchesOnAnAlly) {
     EXPECT_EQ(CountActiveArmies(), 0);
 }
 
-TEST_F(Library, AHomeOutsideTheCastlesIsNoHomeCastle) {
-    const int country = GetPlaceById(0).GetCountryId();
-    const uint32_t townsman[] = {40};  // lives in a town
-    ASSERT_FALSE(bIsCastleId(GetPerson(40).GetHomePlaceId()));
-    EXPECT_EQ(bHasHomeCastleInCountry(country, townsman, 1), 0);
-    const uint32_t lord[] = {0};
-    EXPECT_EQ(bHasHomeCastleInCountry(country, lord, 1), 1);
+TEST_F(Library, AHomeOutsideTheCastlesReadsAsCastleZero) {
+    const int country0 = GetPlaceById(0).GetCountryId();
+    int otherCastle = -1, otherTown = -1;
+    for (int c = 1; c < CASTLE_COUNT && otherCastle < 0; ++c)
+        if (GetPlaceById(c).GetCountryId() != country0) otherCastle = c;
+    for (int t = FIRST_TOWN; t < FIRST_MOUNTAIN_FORT && otherTown < 0; ++t)
+        if (GetPlaceById(t).GetCountryId() != country0) otherTown = t;
+    ASSERT_GE(otherCastle, 0);
+    ASSERT_GE(otherTown, 0);
+    struct Case {
+        const char* name;
+        int home, country, expected;
+    };
+    const Case cases[] = {
+        {"castle 0 in its own country", 0, country0, 1},
+        {"a castle of another country", otherCastle, country0, 0},
+        {"a town reads as castle 0", FIRST_TOWN, country0, 1},
+        {"a sea fort reads as castle 0", FIRST_SEA_FORT, country0, 1},
+        {"no home reads as castle 0", PLACE_NONE, country0, 1},
+        {"a town counts not in its own country", otherTown, GetPlaceById(otherTown).GetCountryId(), 0},
+    };
+    const uint32_t listed[] = {40};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GetPerson(40).SetHomePlace(c.home);
+        ASSERT_EQ(GetPerson(40).GetHomePlaceId(), c.home);
+        EXPECT_EQ(bHasHomeCastleInCountry(c.country, listed, 1), c.expected);
+    }
+    // An empty list has no home at all.
+    EXPECT_EQ(bHasHomeCastleInCountry(country0, listed, 0), 0);
 }
 
 TEST_F(Library, SoldiersBringTheirMoraleAlong) {

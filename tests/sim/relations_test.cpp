@@ -3,6 +3,7 @@
 #include "sim/court.h"
 #include "sim/covert.h"
 #include "sim/diplomacy.h"
+#include "sim/posts.h"
 #include "sim/stratagem.h"
 #include "sim_fixture.h"
 #include "world/post_table.h"
@@ -189,6 +190,93 @@ TEST_F(Relations, AMerchantHouseWeighsTheTownsOfItsGuildSeats) {
             SetRandomSeed(seed);
             EXPECT_EQ(bWouldYield(envoy, kHouse, 0), c.result) << c.name << " seed " << seed;
         }
+    }
+}
+
+// A seed whose alternate draw after the two factions' soldiers are counted
+// (the count's place query draws too) is negative, or not.
+uint32_t SeedForAltDraw(bool negative, int a, int b) {
+    for (uint32_t seed = 1;; ++seed) {
+        SetRandomSeed(seed);
+        nGetFactionSoldiers(a);
+        nGetFactionSoldiers(b);
+        const int32_t draw = NextRandomAlt();
+        if ((draw < 0) == negative && (negative || draw % 100 >= 5)) return seed;
+    }
+}
+
+// The house's two alternate draws keep their sign: a negative draw leaves a
+// negative remainder, which makes the house easier to talk round.
+TEST_F(Relations, AHouseWeighsItsAlternateDrawsWithTheirSign) {
+    constexpr int kHouse = FIRST_MERCHANT_HOUSE_FACTION;
+    GrowForce0Beyond(2999);
+    const int envoy = GetFactionById(0).GetHeadId();
+    ASSERT_TRUE(bIsPersonId(envoy));
+    // No etiquette and no eloquence: the envoy's words are the intimacy of
+    // the house's head alone.
+    GetPerson(envoy).SetSkillLevel(TS_ETIQUETTE, 0);
+    GetPerson(envoy).SetSkillLevel(TS_ELOQUENCE, 0);
+    const int head = GetFactionById(kHouse).GetHeadId();
+    ASSERT_TRUE(bIsPersonId(head));
+    GetPerson(head).SetSpirit(0);
+    GetPerson(head).SetIntimacy(30);
+    ASSERT_EQ(GetPerson(head).GetIntimacy(), 30);
+    CFaction& house = GetFactionById(kHouse);
+    house.SetFriendship(0, 20);
+    for (int x = FIRST_MERCHANT_HOUSE_FACTION; x < FIRST_MOUNTAIN_BAND_FACTION; ++x)
+        if (x != kHouse) house.SetFriendship(x, 0);
+    for (int r = 0; r < REGION_COUNT; ++r) GetRegionTable().GetRegion(r).SetGuildFactionId(FACTION_NONE);
+    GetRegionTable().GetRegion(GetTownById(FIRST_TOWN).GetRegion()).SetGuildFactionId(kHouse);
+    // Towns of scale 0, fewer than 16 of them: the house weighs 25, so it
+    // yields when the first remainder is below 30 - 25 = 5.
+    int held = 0;
+    for (int p = 0; p < PLACE_COUNT; ++p) {
+        if (!GetPlaceById(p).IsHeld() || GetPlaceById(p).GetOwnerFactionId() != kHouse) continue;
+        GetPlaceById(p).SetScale(0);
+        ++held;
+    }
+    ASSERT_GT(held, 0);
+    ASSERT_LT(held, 16);
+    const struct {
+        const char* name;
+        bool negative;
+        int result;
+    } cases[] = {{"a negative draw", true, 1}, {"a draw of remainder 5 or more", false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetRandomSeed(SeedForAltDraw(c.negative, kHouse, 0));
+        EXPECT_EQ(bWouldYield(envoy, kHouse, 0), c.result);
+    }
+}
+
+// The chance of winning a person over is always drawn, a chance of 0 or
+// less failing after its draw; only a person who never changes sides is
+// refused without one.
+TEST_F(Relations, APersonIsWonOverOnlyAfterTheChanceIsDrawn) {
+    GetPerson(1).SetSkillLevel(TS_ELOQUENCE, 0);
+    GetPerson(1).SetTemperValue(0);
+    const struct {
+        const char* name;
+        int temper;  // of person 11; the chance is 50 less this
+        int inclination;
+        int draws;
+    } cases[] = {
+        {"chance -49", 99, 0, 1},
+        {"chance 0", 50, 0, 1},
+        {"one who never changes sides", 0, 3, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GetPerson(11).SetTemperValue(c.temper);
+        GetPerson(11).SetServiceInclination(c.inclination);
+        ASSERT_EQ(GetPerson(11).GetTemperValue(), c.temper);
+        ASSERT_EQ(GetPerson(11).GetServiceInclination(), c.inclination);
+        SetRandomSeed(77);
+        for (int i = 0; i < c.draws; ++i) NextRandom();
+        const uint32_t expected = GetRandomSeed();
+        SetRandomSeed(77);
+        EXPECT_EQ(bWouldDefect(1, 11), 0);
+        EXPECT_EQ(GetRandomSeed(), expected);
     }
 }
 

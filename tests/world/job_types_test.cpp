@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -653,12 +654,8 @@ TEST_F(JobRules, AMarchTargetMustLieBeyondTheGivenDays) {
     EXPECT_EQ(PickNearestCastleBeyond(0, 0, towns, 1), PLACE_NONE) << "only a castle is marched on";
 }
 
-}  // namespace
-
-// A crew: the leader first, then his partners of the same faction and home,
-// best seamen first; a crew short of its size ends everyone's job.
-TEST_F(JobRules, ACrewIsGatheredBehindItsLeaderBestSeamenFirstOrEndedWhenShort) {
-    int crew[3] = {-1, -1, -1};
+// Three officers of one faction who share a home, the first of them first.
+bool FindThreeOfficersAtOneHome(int (&crew)[3]) {
     int found = 0;
     for (int id = 0; id < 800 && found < 3; ++id) {
         CPerson& p = GetPerson(id);
@@ -668,7 +665,16 @@ TEST_F(JobRules, ACrewIsGatheredBehindItsLeaderBestSeamenFirstOrEndedWhenShort) 
             continue;
         crew[found++] = id;
     }
-    ASSERT_EQ(found, 3) << "the sample has three officers at one home";
+    return found == 3;
+}
+
+}  // namespace
+
+// A crew: the leader first, then his partners of the same faction and home,
+// best seamen first; a crew short of its size ends everyone's job.
+TEST_F(JobRules, ACrewIsGatheredBehindItsLeaderBestSeamenFirstOrEndedWhenShort) {
+    int crew[3] = {-1, -1, -1};
+    ASSERT_TRUE(FindThreeOfficersAtOneHome(crew)) << "the sample has three officers at one home";
     const int leader = crew[0];
     for (int i = 0; i < 3; ++i) GetPerson(crew[i]).AssignJob(69, 0, 10, 0, 258, leader, FACTION_NONE, PERSON_NONE);
     GetPerson(crew[1]).SetNavyMerit(100);
@@ -684,4 +690,22 @@ TEST_F(JobRules, ACrewIsGatheredBehindItsLeaderBestSeamenFirstOrEndedWhenShort) 
     // One partner short of a crew of four: every gathered job ends.
     EXPECT_EQ(GatherJobPartners(leader, out, 4, 69), 3);
     for (int id : crew) EXPECT_FALSE(GetPerson(id).bHasJobStatus()) << id;
+}
+
+// A partner without a class takes the crew's job with status 0; he is on the
+// job all the same and fills his place in the crew.
+TEST_F(JobRules, AClasslessPartnerCountsInTheCrew) {
+    int crew[3] = {-1, -1, -1};
+    ASSERT_TRUE(FindThreeOfficersAtOneHome(crew)) << "the sample has three officers at one home";
+    const int leader = crew[0];
+    GetPerson(crew[2]).SetClassBits(0);
+    for (int i = 0; i < 3; ++i) GetPerson(crew[i]).AssignJob(69, 0, 10, 0, 258, leader, FACTION_NONE, PERSON_NONE);
+    ASSERT_EQ(GetPerson(crew[2]).GetJobStatus(), 0);
+    ASSERT_EQ(GetPerson(crew[2]).GetJobType(), 69);
+
+    int out[3] = {};
+    ASSERT_EQ(GatherJobPartners(leader, out, 3, 69), 3);
+    EXPECT_EQ(out[0], leader);
+    EXPECT_EQ(std::set<int>(out + 1, out + 3), (std::set<int>{crew[1], crew[2]}));
+    for (int id : crew) EXPECT_EQ(GetPerson(id).GetJobType(), 69) << id;
 }
