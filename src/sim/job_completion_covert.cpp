@@ -12,6 +12,7 @@
 #include "world/faction.h"
 #include "world/ids.h"
 #include "world/item_table.h"
+#include "world/job_types.h"
 #include "world/person.h"
 #include "world/person_table.h"
 #include "world/place.h"

@@ -120,9 +120,7 @@ TEST_F(JobCompletion, ASpecialtySurveyCountsOnlyTheMarketTownsOfItsRegion) {
             if (GetTownById(t).GetRegion() == region) towns.push_back(t);
         return towns;
     };
-    const struct {
-        int region, result, expected;
-    } cases[] = {{14, 100, 4}, {14, 50, 2}, {15, 100, 100}, {18, 60, 60}};
+    const struct { int region, result, expected; } cases[] = {{14, 100, 4}, {14, 50, 2}, {15, 100, 100}, {18, 60, 60}};
     for (const auto& c : cases) {
         const std::vector<int> market = townsIn(c.region, FIRST_TOWN, 241);
         const std::vector<int> beyond = townsIn(c.region, 242, FIRST_MOUNTAIN_FORT - 1);
@@ -282,9 +280,7 @@ TEST_F(JobCompletion, ARouteNegotiationCostsMoreFriendshipFromTwiceItsStandard) 
     const int trader = rt.GetTraderFaction();
     // A route that lost money last month gives no bonus: the gain is 4/5 of r.
     GetTradeRouteTable().Records()[route].result = -1;
-    const struct {
-        int r, gain, fall;
-    } cases[] = {{70, 56, 1}, {124, 99, 1}, {125, 100, 2}, {139, 111, 2}};
+    const struct { int r, gain, fall; } cases[] = {{70, 56, 1}, {124, 99, 1}, {125, 100, 2}, {139, 111, 2}};
     for (const auto& c : cases) {
         for (int type : {42, 73}) {
             GetFactionById(trader).SetFriendship(Worker().GetFactionId(), 10);

@@ -88,7 +88,7 @@ TEST_F(Jobs, AJobAtAPlaceInBattleFailsAndKeepsItsFunds) {
 // the ended record is still closed as done, so he is not free again until
 // the monthly check clears it.
 TEST_F(Jobs, AHiredWorkersEndedRecordIsStillClosedAsDone) {
-    constexpr int kLord = 10;      // heads force 1
+    constexpr int kLord = 10;       // heads force 1
     constexpr int kMerchant = 633;  // of house faction 70
     g_Shell.SetProtagonistId(kLord);
     CPerson& p = GetPerson(kMerchant);

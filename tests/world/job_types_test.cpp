@@ -578,9 +578,7 @@ TEST_F(JobRules, AStandingFourPersonKeepsARunOutJob) {
 // monthly check clears that mark. The special jobs stay as they are.
 TEST_F(JobRules, TheMonthlyCheckClearsADoneMarkLeftWithoutAJob) {
     g_Shell.SetProtagonistId(10);
-    const struct {
-        int type, status;
-    } cases[] = {{JOB_NONE, 0}, {142, 3}, {143, 3}};
+    const struct { int type, status; } cases[] = {{JOB_NONE, 0}, {142, 3}, {143, 3}};
     for (const auto& c : cases) {
         CPerson& p = GetPerson(1);
         p.ClearJob();
