@@ -427,15 +427,7 @@ void CCouncilHallScene::AssignOrder(int type, int leader, int faction, int annou
         }
     }
     members.insert(members.begin(), leader);
-    for (int id : members) {
-        CPerson& p = GetAnyPersonById(id);
-        p.StartJob(type, m_lord, target, target2, faction, leader);
-        if (id == me) continue;
-        const int days = DrawCouncilJobTerm();
-        p.SetJobDaysLeft(days, 0);
-        p.SetJobTermByte(days);
-        p.SetJobResult(std::min(ComputeJobOutput(id), 60000));
-    }
+    for (int id : members) StartCouncilJob(id, type, m_lord, target, target2, faction, leader);
 }
 
 void CCouncilHallScene::HandOutRemainingOrders() {

@@ -23,8 +23,9 @@ constexpr int PACT_TERM_MAX = 12;
 bool bKeepCandidate(CFaction& f, int faction, int p, CPerson& head, bool onlyProtagonists) {
     CPlace& place = GetPlaceById(p);
     const int o = place.GetOwnerFactionId();
-    // A faction never attacks a place of its own (its relation status
-    // towards itself reads as none).
+    // A faction never attacks a place of its own. Its relation status
+    // towards itself reads as none, so without this a job aimed at the
+    // worker's own faction would send an army against its own castle.
     if (o == faction) return false;
     if (place.GetBattleFlag() || f.GetRelationStatus(o) != RELATION_NONE) return false;
     if (onlyProtagonists && o != GetProtagonistFactionId()) return false;

@@ -12,6 +12,7 @@
 #include "world/faction.h"
 #include "world/ids.h"
 #include "world/item_table.h"
+#include "world/job_types.h"
 #include "world/person.h"
 #include "world/person_table.h"
 #include "world/place.h"
@@ -295,7 +296,10 @@ void NegotiateRoute(CPerson& p) {
     const long long bonus = total < 0 ? 0 : std::min<long long>((total / 500 + 1) * 5, 25);
     const long long x = r * 4 / 5 + bonus;
     CFaction& f = GetFactionById(faction);
-    f.ReduceFriendship(p.GetFactionId(), x < 2LL * 100 ? 1 : 2);
+    // Twice the standard result of a route negotiation (the row of type 42
+    // serves both kinds) marks a deal that costs two points.
+    const long long heavy = 2LL * GetJobTypeRecord(42).standard;
+    f.ReduceFriendship(p.GetFactionId(), x < heavy ? 1 : 2);
     rt.SetCost(static_cast<int>(std::min<long long>(rt.GetCost() + x, 65535)));
     p.SetJobResult(static_cast<int>(std::min<long long>(x, JOB_RESULT_CAP)));
 }

@@ -27,6 +27,9 @@ namespace {
 constexpr int ARMS_CAP = 60000;
 constexpr int DEBT_CAP = 60000;
 constexpr int BRANCH_FUNDS_CAP = 2000000;
+// The specialty survey covers the market towns; the towns above 241 have
+// regions of their own and are not surveyed.
+constexpr int LAST_MARKET_TOWN = 241;
 
 CPlace* JobCompletionEconomyPlaceOrNull(int id) { return bIsValidPlaceId(id) ? &GetPlaceById(id) : nullptr; }
 
@@ -183,7 +186,7 @@ void CollectDebts(CPerson& p) {
 void SurveySpecialties(CPerson& p) {
     const int region = p.GetJobTarget();
     std::vector<int> towns;
-    for (int t = FIRST_TOWN; t < FIRST_MOUNTAIN_FORT; ++t)
+    for (int t = FIRST_TOWN; t <= LAST_MARKET_TOWN; ++t)
         if (GetTownById(t).GetRegion() == region) towns.push_back(t);
     if (towns.empty()) return;
     const long long count = static_cast<long long>(towns.size());

@@ -49,14 +49,15 @@ int DrawCouncilJobTerm() {
     return longer ? 30 + days : 30 - days;
 }
 
-void StartCouncilJob(int person, int type, int client, int funds, int target, int secondTarget, int clientFaction,
-                     int leader) {
-    if (!bIsPersonId(person) || person == GetProtagonistId()) return;
+void StartCouncilJob(int person, int type, int client, int target, int secondTarget, int clientFaction, int leader) {
+    if (!bIsPersonId(person)) return;
     CPerson& p = GetPerson(person);
+    p.StartJob(type, client, target, secondTarget, clientFaction, leader);
+    if (person == GetProtagonistId()) return;
     const int term = DrawCouncilJobTerm();
-    p.AssignJob(type, client, term, funds, target, secondTarget, clientFaction, leader);
+    p.SetJobDaysLeft(term, 0);
     p.SetJobTermByte(term);
-    JobRow(person).result = static_cast<uint16_t>(std::clamp(ComputeJobOutput(person), 0, 60000));
+    p.SetJobResult(std::min(ComputeJobOutput(person), 60000));
 }
 
 void CompleteJob(int person) {
@@ -77,13 +78,12 @@ void CompleteJob(int person) {
         return;
     }
     RunCompletionRule(person, type);
-    // A rule that ended the job leaves an empty record: it stays without a
-    // job rather than being marked done with nothing left to review.
-    if (p.GetJobType() != JOB_NONE) {
-        p.SetJobStatus(JOB_STATUS_DONE);
-        p.SetJobDaysLeft(0, 0);
-        if (job.result != JOB_RESULT_FAILED) job.fundsLeft = 0;
-    }
+    // The job is closed whatever the rule did, also when the rule has ended
+    // it (a hired worker's report): the empty record is left marked done
+    // until the monthly check clears it.
+    p.SetJobStatus(JOB_STATUS_DONE);
+    p.SetJobDaysLeft(0, 0);
+    if (job.result != JOB_RESULT_FAILED) job.fundsLeft = 0;
     p.SetAbsent(0);
 }
 

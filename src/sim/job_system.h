@@ -19,10 +19,10 @@ void CompleteJob(int person);
 int ComputeJobOutput(int person);
 // The term a lord's council gives a job: 30 days give or take up to 9.
 int DrawCouncilJobTerm();
-// A lord's council hands the job to a person other than the protagonist:
-// the record is filled, the term drawn and the expected output stored.
-void StartCouncilJob(int person, int type, int client, int funds, int target, int secondTarget, int clientFaction,
-                     int leader);
+// A lord's council hands the job to a person with the job type's funds; for
+// anybody but the protagonist the council's term is drawn and the expected
+// output stored.
+void StartCouncilJob(int person, int type, int client, int target, int secondTarget, int clientFaction, int leader);
 // out[0] := the person's crew leader; then the persons of his faction at his
 // home place whose job is of the same type under the same leader. When the
 // count differs from max, every listed person's job is cleared. The count.

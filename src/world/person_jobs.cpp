@@ -248,6 +248,13 @@ void CPerson::ClearJobUnlessSpecial() {
 
 void CPerson::CheckJobEnd() {
     int type = GetJobType();
+    // A job that its completion ended (a hired worker's report) leaves the
+    // record marked done with no job in it; the month's check clears the
+    // mark, so that he is free to be given work again.
+    if (type == JOB_NONE && bIsJobDone() && !IsProtagonist()) {
+        ClearJob();
+        return;
+    }
     if (type >= JOB_SPECIAL) return;
     bool runOut = !IsAttackJobType(type) && GetJobDaysLeft() == 0;
     if (IsProtagonistUnaffiliated()) {

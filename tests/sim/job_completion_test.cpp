@@ -4,6 +4,7 @@
 #include "sim/job_system.h"
 #include "sim_fixture.h"
 #include "world/band_tables.h"
+#include "world/trade_routes.h"
 #include "world/world_notices.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +108,32 @@ TEST_F(JobCompletion, TheRichestRiceTownIsAHomeTown) {
             else EXPECT_TRUE(town >= FIRST_TOWN && town <= 241) << c.fullest << ": " << town;
         }
         GetTownById(c.fullest).SetRiceStock(10);
+    }
+}
+
+// The survey covers the market towns 180..241 of the region; a region with
+// none of them leaves the output as it was.
+TEST_F(JobCompletion, ASpecialtySurveyCountsOnlyTheMarketTownsOfItsRegion) {
+    const auto townsIn = [](int region, int first, int last) {
+        std::vector<int> towns;
+        for (int t = first; t <= last; ++t)
+            if (GetTownById(t).GetRegion() == region) towns.push_back(t);
+        return towns;
+    };
+    const struct { int region, result, expected; } cases[] = {{14, 100, 4}, {14, 50, 2}, {15, 100, 100}, {18, 60, 60}};
+    for (const auto& c : cases) {
+        const std::vector<int> market = townsIn(c.region, FIRST_TOWN, 241);
+        const std::vector<int> beyond = townsIn(c.region, 242, FIRST_MOUNTAIN_FORT - 1);
+        ASSERT_EQ(market.size(), c.region == 14 ? 4u : 0u) << c.region;
+        if (c.region != 14) {
+            ASSERT_FALSE(beyond.empty()) << c.region;
+        }
+        for (int t = FIRST_TOWN; t < FIRST_MOUNTAIN_FORT; ++t) GetTownById(t).SetSurveyCounter(0);
+        Complete(110, 0, c.region, 65535, FACTION_NONE, c.result);
+        EXPECT_EQ(Worker().GetJobResult(), c.expected) << c.region << " " << c.result;
+        for (size_t i = 0; i < market.size(); ++i)
+            EXPECT_EQ(GetTownById(market[i]).GetCounter16(), static_cast<int>(i) < c.expected ? 6 : 0) << market[i];
+        for (int t : beyond) EXPECT_EQ(GetTownById(t).GetCounter16(), 0) << t;
     }
 }
 
@@ -235,6 +262,36 @@ TEST_F(JobCompletion, ATeamWaitsForTheProtagonistRidingWithIt) {
     EXPECT_EQ(IsTeamCompletionDue(crew[0]), 0);
     GetPerson(crew[2]).SetJobStatus(3);
     EXPECT_EQ(IsTeamCompletionDue(crew[0]), 1);
+}
+
+// Negotiating over a route: the trader's faction likes the worker's one
+// point less for a small gain and two points less from twice the standard
+// result of the negotiation (50) on; the route's cost rises by the gain.
+TEST_F(JobCompletion, ARouteNegotiationCostsMoreFriendshipFromTwiceItsStandard) {
+    int route = -1;
+    for (int i = 0; i < TRADE_ROUTE_COUNT && route < 0; ++i) {
+        CTradeRoute& rt = GetTradeRouteTable().GetRoute(i);
+        if (rt.LinksTwoTowns() && bIsValidFactionId(rt.GetTraderFaction()) &&
+            rt.GetTraderFaction() != Worker().GetFactionId())
+            route = i;
+    }
+    ASSERT_GE(route, 0);
+    CTradeRoute& rt = GetTradeRouteTable().GetRoute(route);
+    const int trader = rt.GetTraderFaction();
+    // A route that lost money last month gives no bonus: the gain is 4/5 of r.
+    GetTradeRouteTable().Records()[route].result = -1;
+    const struct { int r, gain, fall; } cases[] = {{70, 56, 1}, {124, 99, 1}, {125, 100, 2}, {139, 111, 2}};
+    for (const auto& c : cases) {
+        for (int type : {42, 73}) {
+            GetFactionById(trader).SetFriendship(Worker().GetFactionId(), 10);
+            rt.SetCost(1000);
+            Complete(type, 0, trader, route, FACTION_NONE, c.r);
+            EXPECT_EQ(Worker().GetJobResult(), c.gain) << type << " r " << c.r;
+            EXPECT_EQ(rt.GetCost(), 1000 + c.gain) << type << " r " << c.r;
+            EXPECT_EQ(GetFactionById(trader).GetFriendship(Worker().GetFactionId()), 10 - c.fall)
+                << type << " r " << c.r;
+        }
+    }
 }
 
 TEST_F(JobCompletion, DiplomacyDecidesByTheRelationAlreadyHeld) {

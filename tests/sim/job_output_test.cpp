@@ -105,11 +105,14 @@ TEST_F(JobOutput, AHopelessChanceStillDraws) {
 TEST_F(JobOutput, TheStarterCapsOutputsAt60000) {
     SetAll(5, 100);
     Worker().SetIll(0);
-    GetPlaceById(Worker().GetHomePlaceId()).SetProvisions(9999999);
-    StartCouncilJob(kJobOutputWorker, 1, 0, 5000, 0, 65535, 0, PERSON_NONE);
+    // Peddling ten pieces of a costly item is worth far more than 60000.
+    CItem& item = GetItemById(450);
+    item.SetValue(5000);
+    ASSERT_EQ(item.GetValue(), 5000);
+    StartCouncilJob(kJobOutputWorker, 115, PERSON_NONE, 450, 65535, 0, PERSON_NONE);
+    ASSERT_EQ(Worker().GetJobType(), 115);
     EXPECT_EQ(Worker().GetJobResult(), 60000);
     // A treasure whose value is 0 cannot be priced: nothing is bought.
-    CItem& item = GetItemById(450);
     item.SetGrade(0);
     item.SetValue(100);
     int bought = 0;

@@ -3,6 +3,7 @@
 #include "sim/job_system.h"
 #include "sim_fixture.h"
 #include "world/job_types.h"
+#include "world/player.h"
 
 #include <gtest/gtest.h>
 
@@ -27,13 +28,19 @@ TEST_F(Jobs, TheCouncilTermLiesBetween21And39Days) {
     }
     EXPECT_EQ(low, 21);
     EXPECT_EQ(high, 39);
-    StartCouncilJob(kWorker, kPlaceJob, 0, 500, 2, 65535, 0, PERSON_NONE);
+    StartCouncilJob(kWorker, kPlaceJob, 0, 2, 65535, 0, PERSON_NONE);
     CPerson& p = GetPerson(kWorker);
     EXPECT_EQ(p.GetJobStatus(), 1);
     EXPECT_EQ(p.GetJobDaysLeft(), p.GetJobTermByte());
     EXPECT_GE(p.GetJobDaysLeft(), 21);
     EXPECT_LE(p.GetJobDaysLeft(), 39);
-    EXPECT_EQ(p.GetJobResult(), 0);
+    // Public order: a draw below the funds over (law + eloquence + 1) times
+    // the funds, in 1800ths.
+    const int funds = GetJobTypeRecord(kPlaceJob).funds;
+    const int times = p.GetSkillLevel(5) + p.GetSkillLevel(13) + 1;
+    ASSERT_EQ(p.GetJobFundsLeft(), funds);
+    EXPECT_GE(p.GetJobResult(), times * funds / 1800);
+    EXPECT_LE(p.GetJobResult(), ((times + 1) * funds - 1) / 1800);
 }
 
 struct CountdownCase {
@@ -75,6 +82,41 @@ TEST_F(Jobs, AJobAtAPlaceInBattleFailsAndKeepsItsFunds) {
     EXPECT_EQ(p.GetJobStatus(), 3);
     EXPECT_EQ(GetPersonTable().JobRows()[kWorker].result, 65535);
     EXPECT_EQ(p.GetJobFundsLeft(), 700);
+}
+
+// A merchant the protagonist hired reports and his job ends with the report;
+// the ended record is still closed as done, so he is not free again until
+// the monthly check clears it.
+TEST_F(Jobs, AHiredWorkersEndedRecordIsStillClosedAsDone) {
+    constexpr int kLord = 10;       // heads force 1
+    constexpr int kMerchant = 633;  // of house faction 70
+    g_Shell.SetProtagonistId(kLord);
+    CPerson& p = GetPerson(kMerchant);
+    ASSERT_NE(p.GetFactionId(), GetProtagonistFactionId());
+    p.ClearJob();
+    p.AssignJob(96, kLord, 1, 1000, 0, 65535, GetProtagonistFactionId(), PERSON_NONE);
+    p.SetJobResult(4);
+    p.DailyJobStep();
+    ASSERT_EQ(p.GetJobType(), JOB_NONE) << "the report ends the job";
+    EXPECT_EQ(p.GetJobStatus(), 3);
+    EXPECT_EQ(p.GetJobDaysLeft(), 0);
+    EXPECT_EQ(p.IsAbsent(), 0);
+    p.CheckJobEnd();
+    EXPECT_EQ(p.GetJobStatus(), 0);
+}
+
+// The protagonist takes a council job as the job type gives it: the council
+// draws no term and works out no output for him.
+TEST_F(Jobs, TheProtagonistTakesACouncilJobWithItsOwnTerm) {
+    g_Shell.SetProtagonistId(kWorker);
+    CPerson& p = GetPerson(kWorker);
+    p.ClearJob();
+    StartCouncilJob(kWorker, kPlaceJob, 0, 2, 65535, 0, PERSON_NONE);
+    EXPECT_EQ(p.GetJobType(), kPlaceJob);
+    EXPECT_EQ(p.GetJobStatus(), 1);
+    EXPECT_EQ(p.GetJobFundsLeft(), GetJobTypeRecord(kPlaceJob).funds);
+    EXPECT_EQ(p.GetJobTermByte(), 0);
+    EXPECT_EQ(p.GetJobResult(), 0);
 }
 
 TEST_F(Jobs, TownAndTempleJobsChangeNothingWhenDue) {

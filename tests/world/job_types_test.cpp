@@ -575,6 +575,23 @@ TEST_F(JobRules, AStandingFourPersonKeepsARunOutJob) {
     EXPECT_EQ(p.GetJobType(), JOB_NONE) << "the client is not the protagonist's superior";
 }
 
+// A record whose job a completion rule has ended is left marked done; the
+// monthly check clears that mark. The special jobs stay as they are.
+TEST_F(JobRules, TheMonthlyCheckClearsADoneMarkLeftWithoutAJob) {
+    g_Shell.SetProtagonistId(10);
+    const struct { int type, status; } cases[] = {{JOB_NONE, 0}, {142, 3}, {143, 3}};
+    for (const auto& c : cases) {
+        CPerson& p = GetPerson(1);
+        p.ClearJob();
+        Job(1).jobType = static_cast<uint8_t>(c.type);
+        p.SetJobStatus(3);
+        ASSERT_EQ(p.GetJobStatus(), 3) << c.type;
+        p.CheckJobEnd();
+        EXPECT_EQ(p.GetJobStatus(), c.status) << c.type;
+        EXPECT_EQ(p.GetJobType(), c.type);
+    }
+}
+
 TEST_F(JobRules, ACrewJobEndsThroughItsLeaderForAll) {
     // Protagonist without faction: run-out jobs end at the monthly check.
     g_Shell.SetProtagonistId(296);
