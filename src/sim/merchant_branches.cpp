@@ -34,17 +34,6 @@ void ForEachRouteOf(int house, int manager, F f) {
     }
 }
 
-// Puts the product into a free sold-goods slot of the town with that level;
-// a town that sells it already keeps its slot.
-void AddProduct(int town, int goods, int level) {
-    CTown& t = GetTownById(town);
-    if (t.SellsGoods(goods)) return;
-    const int slot = t.nFindFreeSoldGoods();
-    if (slot < 0 || slot >= 10) return;
-    t.SetSoldGoods(slot, goods);
-    t.SetSoldGoodsByte(slot, level);
-}
-
 }  // namespace
 
 void CMerchantHouse::StrengthenSales() {
@@ -151,12 +140,7 @@ void CMerchantHouse::CreateProduct(int i) {
         WorldNotice(10314);
     }
     WorldText(10315);
-    CTown& ta = GetTownById(a);
-    CTown& tb = GetTownById(b);
-    const int level =
-        std::max(std::min(ta.GetSoldGoodsByte(ta.nFindSoldGoods(x)), tb.GetSoldGoodsByte(tb.nFindSoldGoods(y))), 1);
-    AddProduct(a, z, level);
-    AddProduct(b, z, level);
+    SellNewProduct(chosen, z, z);
 }
 
 int nCountHousesWithBranchAt(int town) {

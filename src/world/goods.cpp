@@ -7,6 +7,7 @@
 #include "world/place.h"
 #include "world/world_constants.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -101,6 +102,20 @@ int ListTradeRouteGoods(RouteGoodsEntry* out, int townA, int townB) {
         }
     }
     return n;
+}
+
+void SellNewProduct(const RouteGoodsEntry& entry, int productA, int productB) {
+    const int towns[2] = {static_cast<int>(entry.townA), static_cast<int>(entry.townB)};
+    if (!bIsTownId(towns[0]) || !bIsTownId(towns[1])) return;
+    const int goods[2] = {static_cast<int>(entry.goodsA), static_cast<int>(entry.goodsB)};
+    int level = 255;
+    for (int i = 0; i < 2; ++i) {
+        const CTown& t = GetTownById(towns[i]);
+        level = std::min(level, t.GetSoldGoodsByte(t.nFindSoldGoods(goods[i])));
+    }
+    level = std::max(level, 1);
+    GetTownById(towns[0]).AddProduct(productA, level);
+    GetTownById(towns[1]).AddProduct(productB, level);
 }
 
 std::string GetRegionName(int region) {

@@ -66,6 +66,10 @@ int GetLocalTradeGoods(int result, int town);
 // The rules a route between the two towns could bring; the count written.
 // `out` has room for one entry per rule.
 int ListTradeRouteGoods(RouteGoodsEntry* out, int townA, int townB);
+// A new product made of an entry's two goods: town A puts its product, town
+// B its own, into its first free sold-goods slot (nothing when all ten are
+// taken) at the smaller production level of the two goods, at least 1.
+void SellNewProduct(const RouteGoodsEntry& entry, int productA, int productB);
 
 // The Big5 name of region 0..18 (empty for any other).
 std::string GetRegionName(int region);

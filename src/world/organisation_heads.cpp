@@ -64,8 +64,8 @@ void InstallHeadWithFollowers(CFaction& faction, int person, int askFollowers, i
     for (int q = 0; q < STATUS_PERSON_COUNT; ++q) {
         if (q == person) continue;
         CEventPerson& follower = GetPerson(q);
-        if (!follower.bExists() || follower.bIsDead() || !bIsValidFactionId(follower.GetFactionId()) ||
-            follower.GetStoredSuperior() != person)
+        // Every living man under him, also one not yet on the stage or gone missing.
+        if (follower.bIsDead() || !bIsValidFactionId(follower.GetFactionId()) || follower.GetStoredSuperior() != person)
             continue;
         follower.ClearJob();
         if (follower.GetVassalStatus() == 3) {

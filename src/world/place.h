@@ -364,6 +364,9 @@ public:
     int nCountSoldGoods() const;
     int AreSoldGoodsOutOfSupply() const;
     void AddSoldGoods(int goods);
+    // The goods goes into the first free slot with the production level (and
+    // is seen by the protagonist); nothing when all ten slots are taken.
+    void AddProduct(int goods, int level);
     void UpgradeSoldGoods(int goods);
     int CanAddOwnGoods() const;
 

@@ -120,6 +120,13 @@ void CTown::AddSoldGoods(int goods) {
     SetGoodsPricePercent(goods, 100);
 }
 
+void CTown::AddProduct(int goods, int level) {
+    const int slot = nFindFreeSoldGoods();
+    if (slot >= SOLD_SLOTS) return;
+    SetSoldGoods(slot, goods);
+    SetSoldGoodsByte(slot, level);
+}
+
 void CTown::UpgradeSoldGoods(int goods) {
     if (!m_row) return;
     int base = BaseOfFamily(goods);

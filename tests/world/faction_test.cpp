@@ -407,6 +407,34 @@ TEST_F(Factions, ANewLordTakesHisMenAndTheLoyalOfHisRetainers) {
     EXPECT_EQ(GetPerson(7).GetHomePlaceId(), GetForceByIndex(0).GetHomePlaceId());
 }
 
+// Every living man under the new lord comes along, also one who has not yet
+// stepped onto the stage or has gone missing; a dead one stays where he was.
+TEST_F(Factions, ANewLordTakesEveryLivingManUnderHimButNotTheDead) {
+    CPersonTable& t = GetPersonTable();
+    struct Follower {
+        int id;
+        bool debuted, missing, dead, follows;
+    } followers[] = {{4, false, false, false, true}, {5, true, true, false, true}, {7, true, false, true, false}};
+    for (const Follower& f : followers) {
+        ASSERT_EQ(GetPerson(f.id).GetFactionId(), 0) << f.id;
+        t.StatusRows()[f.id].superior = 3;
+        SetBits32(t.StatusRows()[f.id].status, 1u, STATUS_STANDING_MASK);
+        GetPerson(f.id).SetDebuted(f.debuted ? 1 : 0);
+        GetPerson(f.id).SetMissing(f.missing ? 1 : 0);
+        GetPerson(f.id).SetDead(f.dead ? 1 : 0);
+        ASSERT_EQ(GetPerson(f.id).bHasDebuted(), f.debuted ? 1 : 0) << f.id;
+        ASSERT_EQ(GetPerson(f.id).bIsMissing(), f.missing ? 1 : 0) << f.id;
+        ASSERT_EQ(GetPerson(f.id).bIsDead(), f.dead ? 1 : 0) << f.id;
+    }
+    GetForceByIndex(10).InstallHead(3, 1, 0, 0);
+    ASSERT_EQ(GetForceByIndex(10).GetHeadId(), 3);
+    for (const Follower& f : followers) {
+        SCOPED_TRACE(f.id);
+        EXPECT_EQ(GetPerson(f.id).GetFactionId(), f.follows ? 10 : 0);
+        EXPECT_EQ(GetPerson(f.id).GetStoredSuperior(), f.follows ? PERSON_NONE : 3);
+    }
+}
+
 TEST_F(Factions, AContactWhoChangedForceTakesTheHouseAlong) {
     GetPersonTable().StatusRows()[1].faction = MerchantHouseIndexToFactionId(7);
     g_Shell.SetProtagonistId(1);

@@ -42,13 +42,6 @@ int ListCombinations(int route, std::vector<RouteGoodsEntry>& out) {
     return n;
 }
 
-// The level byte of the goods in the town's slots; 0 when it sells none.
-int LevelOf(int town, int goods) {
-    const CTown& t = GetTownById(town);
-    const int slot = t.nFindSoldGoods(goods);
-    return slot < kSoldSlots ? t.GetSoldGoodsByte(slot) : 0;
-}
-
 }  // namespace
 
 void CCommandRoomScene::DevelopSpecialty() {
@@ -127,15 +120,8 @@ void CCommandRoomScene::DevelopSpecialty() {
             InteractionTalk().Narrate(7531);
         }
         m_house->SubBranchFunds(m_branchSlot, kDevelopmentCost);
-        const int level = std::max(std::min(LevelOf(townX, x), LevelOf(townY, y)), 1);
-        for (int i = 0; i < 2; ++i) {
-            CTown& t = GetTownById(ends[i]);
-            const int slot = t.nFindFreeSoldGoods();
-            if (slot >= kSoldSlots) continue;
-            t.SetSoldGoods(slot, products[i]);
-            t.SetSoldGoodsByte(slot, level);
-            GetProtagonistTable().SetGoodsSeen(products[i], 1);
-        }
+        // The entry's towns are the route's ends, smaller first.
+        SellNewProduct(e, products[0], products[1]);
         CProtagonist& state = GetProtagonistTable();
         state.nAddEncounterCounter(kSpecialtyCounter, products[0] != products[1] ? 2 : 1);
         CPerson& me = GetProtagonist();
