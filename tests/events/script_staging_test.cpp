@@ -197,6 +197,27 @@ TEST_F(StagingTest, MusicCommandsAndAWaitCutShortByAClick) {
     EXPECT_LT(plat::headless::Now() - start, 400u);
 }
 
+// The music of the current scene: a facility of a place (0..30) plays its
+// own, the council rooms, the home and every other scene the place's.
+TEST_F(StagingTest, TheScenesMusicIsTheFacilitysOwnOnlyInAFacilityOfThePlace) {
+    ASSERT_EQ(g_GameSound.Initialize(kFrameWindow), 1);
+    const int place = GetProtagonistBgmTrack();
+    for (int own : {10, 12, 13, 14, 15}) ASSERT_NE(place, own);
+    const struct {
+        int scene, track;
+    } cases[] = {{5, 14},     {10, 13},    {14, 15},    {15, 15},    {3, place}, {30, place},
+                 {31, place}, {32, place}, {33, place}, {39, place}, {40, place}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scene);
+        player().BeginRun(c.scene, -1, -1);
+        ASSERT_EQ(player().GetCurrentSceneCode(), c.scene);
+        g_GameSound.SwitchBGM(20, 1, 0);
+        EXPECT_EQ(player().GetSceneMusic(), c.track);
+        Run({33u | 62u << 8});
+        EXPECT_EQ(g_GameSound.GetBGMNum(), c.track);
+    }
+}
+
 // A script's movie (the sample ending, 4 s) plays to its end: a key and a
 // click while it runs change nothing.
 TEST_F(StagingTest, AScriptsMoviePlaysToItsEndWhateverThePlayerDoes) {
