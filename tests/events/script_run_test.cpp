@@ -54,7 +54,7 @@ public:
     void Begin() override { open = true; }
     void End() override { open = false; }
     bool bIsOpen() override { return open; }
-    void ShowPortraitPart(int) override {}
+    void ShowPortraitPart(int flag) override { portraitParts.push_back(flag); }
     void Say(int speaker, const char* text, int) override {
         lines.push_back("say " + std::to_string(speaker) + " " + Utf8(text));
         if (onSay) onSay();
@@ -97,6 +97,8 @@ public:
     std::vector<std::string> lines;
     std::deque<int> answers;
     std::function<void()> onSay;
+    // What each line asked of the portrait part: 1 shown, 0 hidden.
+    std::vector<int> portraitParts;
 };
 
 class ScriptRun : public worldtest::SampleWorldTest {
@@ -392,6 +394,29 @@ TEST_F(ScriptRun, BlocksAndTheirFlow) {
     talk_.answers = {-1};
     Run(Record("menu \"甲\" \"乙\"\ncase 0\nset 50 = 10\nend\ncase any\nset 51 = 1\nend\n"));
     EXPECT_EQ(Var(51), 1);
+}
+
+// Every line of a person sets the portrait part by the event picture: shown
+// while one is up, hidden once it has gone.
+TEST_F(ScriptRun, ALineShowsThePortraitPartUnlessAnEventPictureIsUp) {
+    const char* const lines[] = {
+        "say wait (protagonist) (faction head) \"好。\"\n",
+        "think wait \"好。\"\n",
+        "disguise wait (protagonist) (faction head) \"甲\" \"乙\" \"好。\"\n",
+    };
+    for (const char* line : lines) {
+        SCOPED_TRACE(line);
+        for (int picture : {1, 0}) {
+            g_EventManager.SetPictureShown(picture);
+            ASSERT_EQ(g_EventManager.bIsPictureShown(), picture);
+            talk_.portraitParts.clear();
+            talk_.lines.clear();
+            Run(Record(line));
+            ASSERT_EQ(talk_.lines.size(), 1u);
+            EXPECT_EQ(talk_.portraitParts, std::vector<int>{picture}) << picture;
+        }
+    }
+    g_EventManager.SetPictureShown(0);
 }
 
 TEST_F(ScriptRun, DamagedRecordsEndTheEvent) {
