@@ -146,14 +146,13 @@ int EventManager::RunTriggerEvents(const CTriggerContext& context) {
     const int music = context.Get(CTX_MUSIC) != -1 ? context.Get(CTX_MUSIC) : g_GameSound.GetBGMNum();
     BeginRun(static_cast<int>(g_Shell.nGetDestinationCode()), music, ambient);
     ResetScriptState();
+    // One copy for the whole walk: a swap of sides that an event's conditions
+    // make stays for the events after it.
     SetContext(context);
     const int trigger = context.nGetKind();
     int ran = 0;
     const uint32_t count = nGetTriggerEventCount(trigger);
     for (uint32_t i = 0; i < count && !RequestPending(); ++i) {
-        // A swap of sides made by one event's conditions lasts for that event
-        // only.
-        SetContext(context);
         m_closingDeferred = 0;
         const uint8_t* header = GetTriggerHeader(trigger, i);
         const int r = TryEvent(header, nGetTriggerHeaderSize(trigger, i), GetTriggerFileId(trigger, i), nullptr);

@@ -753,6 +753,45 @@ TEST_F(ScriptRun, TheWalkEndsWhereTheEventsLeaveThePlayer) {
     }
 }
 
+// The walk copies the trigger's context once: when the first event's sides
+// put its faction's army first, the events after it see the armies so too.
+TEST_F(ScriptRun, ASwapOfSidesLastsForTheRestOfTheWalk) {
+    const auto army = [](int index, int owner) {
+        CArmy& a = GetArmyByIndex(index);
+        a.Record().state.word = ARMY_ACTIVE;
+        a.Record().state.owner = static_cast<uint8_t>(owner);
+    };
+    army(3, 0);  // force 0's army, lord person 0
+    army(5, 1);  // force 1's army, lord person 10
+    Load(R"(file: ECF00001
+maxima: 63 63 15 3 3
+event
+  trigger: 11
+  record: 0
+  side a: 1
+  side b: any
+end
+event
+  trigger: 11
+  record: 1
+  side a: any
+  side b: any
+end
+record 0
+  set 40 = army(context army)
+end
+record 1
+  set 41 = army(context army)
+end
+)");
+    CTriggerContext c;
+    c.InitBattle(TRIGGER_FIELD_BATTLE_START, 3, 5);
+    ASSERT_EQ(c.Get(CTX_ARMY), 3);
+    EXPECT_EQ(FireTrigger(c), 1);
+    EXPECT_EQ(Var(40), 5);  // force 1 named on side a: its army came first
+    EXPECT_EQ(Var(41), 5);
+}
+
 // ---------------------------------------------------------------- text escapes of names
 
 TEST_F(ScriptRun, TextEscapesOfItemsGoodsArmiesCardsAndClasses) {
