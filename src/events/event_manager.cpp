@@ -110,7 +110,11 @@ void RequestEventEnd() { RequestChapterClose(); }
 int EventManager::bFireTrigger(const CTriggerContext& context) {
     if (RequestPending()) return 0;
     // A walk fired from inside a running event keeps the outer walk's flags,
-    // context and run state, and gives them back when it is over.
+    // context and run state, and gives them back when it is over. The outer
+    // event goes on after the command that fired: its later commands must
+    // still read its own trigger's persons and armies, and the end of its walk
+    // must measure from its own start scene and close its own windows, not
+    // those of the inner walk that has already ended.
     const bool nested = m_firing != 0;
     const RunState outerRun = GetRunState();
     const CTriggerContext outerContext = GetContext();

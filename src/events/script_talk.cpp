@@ -170,6 +170,9 @@ uint32_t EndOfGame(const uint8_t* c) {
         g_Shell.RequestLeave(2);
     } else if (g_Shell.bIsRunningEnding() && (g_Shell.nGetRequestKind() == 4 || g_Shell.nGetRequestKind() == 7)) {
         // Inside an ending that lets play go on: that ending ends the game.
+        // Only while the ending runs: once it is handled its kind stays stored
+        // as play goes on, and a later end command that only changed the kind
+        // would post nothing and leave the game running.
         g_Shell.SetRequestKind(8);
     } else {
         g_Shell.RequestLeave(3);
