@@ -398,7 +398,7 @@ TEST_F(ScriptRun, BlocksAndTheirFlow) {
 
 // Every line of a person sets the portrait part by the event picture: shown
 // while one is up, hidden once it has gone.
-TEST_F(ScriptRun, ALineShowsThePortraitPartUnlessAnEventPictureIsUp) {
+TEST_F(ScriptRun, ALineShowsThePortraitPartOnlyWhileAnEventPictureIsUp) {
     const char* const lines[] = {
         "say wait (protagonist) (faction head) \"好。\"\n",
         "think wait \"好。\"\n",
