@@ -110,7 +110,11 @@ void RequestEventEnd() { RequestChapterClose(); }
 int EventManager::bFireTrigger(const CTriggerContext& context) {
     if (RequestPending()) return 0;
     // A walk fired from inside a running event keeps the outer walk's flags,
-    // context and run state, and gives them back when it is over.
+    // context and run state, and gives them back when it is over. The outer
+    // event goes on after the command that fired: its later commands must
+    // still read its own trigger's persons and armies, and the end of its walk
+    // must measure from its own start scene and close its own windows, not
+    // those of the inner walk that has already ended.
     const bool nested = m_firing != 0;
     const RunState outerRun = GetRunState();
     const CTriggerContext outerContext = GetContext();
@@ -146,14 +150,13 @@ int EventManager::RunTriggerEvents(const CTriggerContext& context) {
     const int music = context.Get(CTX_MUSIC) != -1 ? context.Get(CTX_MUSIC) : g_GameSound.GetBGMNum();
     BeginRun(static_cast<int>(g_Shell.nGetDestinationCode()), music, ambient);
     ResetScriptState();
+    // One copy for the whole walk: a swap of sides that an event's conditions
+    // make stays for the events after it.
     SetContext(context);
     const int trigger = context.nGetKind();
     int ran = 0;
     const uint32_t count = nGetTriggerEventCount(trigger);
     for (uint32_t i = 0; i < count && !RequestPending(); ++i) {
-        // A swap of sides made by one event's conditions lasts for that event
-        // only.
-        SetContext(context);
         m_closingDeferred = 0;
         const uint8_t* header = GetTriggerHeader(trigger, i);
         const int r = TryEvent(header, nGetTriggerHeaderSize(trigger, i), GetTriggerFileId(trigger, i), nullptr);

@@ -9,6 +9,7 @@
 #include "events/script_blocks.h"
 #include "events/script_commands.h"
 #include "events/script_text.h"
+#include "facilities/facility_scene.h"
 #include "shell/career_music.h"
 #include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
@@ -201,9 +202,14 @@ void EventScriptPlayer::HoldBackground(CPictureWindow* background) {
     m_run.background = background;
 }
 
-// The facility scenes and the place views both play the track of the
-// protagonist's career (the place may choose its own).
-int EventScriptPlayer::GetSceneMusic() const { return GetProtagonistBgmTrack(); }
+// A facility of the place (0..30) plays its own music; the council rooms, the
+// home and every other scene play the place's, the track of the protagonist's
+// career (which the place may choose).
+int EventScriptPlayer::GetSceneMusic() const {
+    const int code = m_run.currentCode;
+    if (code >= 0 && code <= 30) return GetFacilityBgmTrack(static_cast<uint32_t>(code));
+    return GetProtagonistBgmTrack();
+}
 
 void EventScriptPlayer::RedrawStatusPanel() {
     CUpdateScope update;

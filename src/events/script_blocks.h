@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+// Each nested block runs one call deeper: a damaged record nesting without end
+// would otherwise run the program out of stack.
 constexpr int SCRIPT_BLOCK_DEPTH_LIMIT = 256;
 
 enum ScriptBlockMode : uint32_t {

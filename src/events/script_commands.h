@@ -60,6 +60,8 @@ public:
     // Takes the last words off the screen after the talk has ended.
     virtual void HidePictures();
     virtual void ShowPortraitPart(int flag);
+    // Whether the talk's current speaker is a person, whose portrait it shows.
+    virtual bool bSpeakerHasPortrait();
     virtual void Say(int speaker, const char* text, int wait);
     virtual int AskYesNo(int speaker, const char* text);
     virtual void Narrate(const char* text, int wait);

@@ -163,7 +163,7 @@ void FadeInEventPicture(CPictureWindow* picture, CPictureWindow* frame, uint8_t 
         picture->SetOpacity(opacity);
         CEventTalk& talk = GetEventTalk();
         talk.ShowPortraitPart(0);
-        if (talk.bIsOpen()) talk.ShowPortraitPart(1);
+        if (talk.bIsOpen() && talk.bSpeakerHasPortrait()) talk.ShowPortraitPart(1);
     }
     WaitInputReleased();
 }

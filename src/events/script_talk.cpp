@@ -32,6 +32,7 @@ void CEventTalk::End() { g_MessageWindow.End(); }
 bool CEventTalk::bIsOpen() { return g_MessageWindow.bIsOpen(); }
 void CEventTalk::HidePictures() { g_MessageWindow.HidePictures(); }
 void CEventTalk::ShowPortraitPart(int flag) { g_MessageWindow.ShowPortraitPart(flag); }
+bool CEventTalk::bSpeakerHasPortrait() { return bIsAnyPersonId(g_MessageWindow.GetSpeaker()) != 0; }
 void CEventTalk::Say(int speaker, const char* text, int wait) { g_MessageWindow.ShowSpeakerText(speaker, text, wait); }
 int CEventTalk::AskYesNo(int speaker, const char* text) { return g_MessageWindow.AskYesNoSpeakerText(speaker, text); }
 void CEventTalk::Narrate(const char* text, int wait) { g_MessageWindow.ShowText(text, nullptr, wait); }
@@ -92,9 +93,9 @@ void SpeakLine(ScriptBlockContext& context, int mode, int speaker, int listener,
     g_Navigator.ShowSceneControls(0);
     talk.Begin();
     const std::string line = ScriptTalkPlayer().PrepareText(text, speaker, listener);
-    // A framed picture of the event hides the portrait part; otherwise the
-    // talk window shows its speaker as it always does.
-    if (ScriptTalkPlayer().bIsPictureShown()) talk.ShowPortraitPart(0);
+    // The portrait's backing plate stands behind the speaker while a framed
+    // picture of the event is up, and is gone once the picture has closed.
+    talk.ShowPortraitPart(ScriptTalkPlayer().bIsPictureShown());
     if (mode == 2) SetAnswer(context, talk.AskYesNo(speaker, line.c_str()) ? 1 : 0);
     else talk.Say(speaker, line.c_str(), mode != 1);
     if (meet) Meet(speaker, listener);
@@ -169,6 +170,9 @@ uint32_t EndOfGame(const uint8_t* c) {
         g_Shell.RequestLeave(2);
     } else if (g_Shell.bIsRunningEnding() && (g_Shell.nGetRequestKind() == 4 || g_Shell.nGetRequestKind() == 7)) {
         // Inside an ending that lets play go on: that ending ends the game.
+        // Only while the ending runs: once it is handled its kind stays stored
+        // as play goes on, and a later end command that only changed the kind
+        // would post nothing and leave the game running.
         g_Shell.SetRequestKind(8);
     } else {
         g_Shell.RequestLeave(3);

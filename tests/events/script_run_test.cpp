@@ -54,7 +54,7 @@ public:
     void Begin() override { open = true; }
     void End() override { open = false; }
     bool bIsOpen() override { return open; }
-    void ShowPortraitPart(int) override {}
+    void ShowPortraitPart(int flag) override { portraitParts.push_back(flag); }
     void Say(int speaker, const char* text, int) override {
         lines.push_back("say " + std::to_string(speaker) + " " + Utf8(text));
         if (onSay) onSay();
@@ -97,6 +97,8 @@ public:
     std::vector<std::string> lines;
     std::deque<int> answers;
     std::function<void()> onSay;
+    // What each line asked of the portrait part: 1 shown, 0 hidden.
+    std::vector<int> portraitParts;
 };
 
 class ScriptRun : public worldtest::SampleWorldTest {
@@ -392,6 +394,29 @@ TEST_F(ScriptRun, BlocksAndTheirFlow) {
     talk_.answers = {-1};
     Run(Record("menu \"甲\" \"乙\"\ncase 0\nset 50 = 10\nend\ncase any\nset 51 = 1\nend\n"));
     EXPECT_EQ(Var(51), 1);
+}
+
+// Every line of a person sets the portrait part by the event picture: shown
+// while one is up, hidden once it has gone.
+TEST_F(ScriptRun, ALineShowsThePortraitPartOnlyWhileAnEventPictureIsUp) {
+    const char* const lines[] = {
+        "say wait (protagonist) (faction head) \"好。\"\n",
+        "think wait \"好。\"\n",
+        "disguise wait (protagonist) (faction head) \"甲\" \"乙\" \"好。\"\n",
+    };
+    for (const char* line : lines) {
+        SCOPED_TRACE(line);
+        for (int picture : {1, 0}) {
+            g_EventManager.SetPictureShown(picture);
+            ASSERT_EQ(g_EventManager.bIsPictureShown(), picture);
+            talk_.portraitParts.clear();
+            talk_.lines.clear();
+            Run(Record(line));
+            ASSERT_EQ(talk_.lines.size(), 1u);
+            EXPECT_EQ(talk_.portraitParts, std::vector<int>{picture}) << picture;
+        }
+    }
+    g_EventManager.SetPictureShown(0);
 }
 
 TEST_F(ScriptRun, DamagedRecordsEndTheEvent) {
@@ -726,6 +751,45 @@ TEST_F(ScriptRun, TheWalkEndsWhereTheEventsLeaveThePlayer) {
         EXPECT_EQ(static_cast<int>(g_Shell.nGetDestinationCode()), k.destination);
         EXPECT_EQ(static_cast<int>(g_World.CWorldHeader::Record().quarter), k.quarters);
     }
+}
+
+// The walk copies the trigger's context once: when the first event's sides
+// put its faction's army first, the events after it see the armies so too.
+TEST_F(ScriptRun, ASwapOfSidesLastsForTheRestOfTheWalk) {
+    const auto army = [](int index, int owner) {
+        CArmy& a = GetArmyByIndex(index);
+        a.Record().state.word = ARMY_ACTIVE;
+        a.Record().state.owner = static_cast<uint8_t>(owner);
+    };
+    army(3, 0);  // force 0's army, lord person 0
+    army(5, 1);  // force 1's army, lord person 10
+    Load(R"(file: ECF00001
+maxima: 63 63 15 3 3
+event
+  trigger: 11
+  record: 0
+  side a: 1
+  side b: any
+end
+event
+  trigger: 11
+  record: 1
+  side a: any
+  side b: any
+end
+record 0
+  set 40 = army(context army)
+end
+record 1
+  set 41 = army(context army)
+end
+)");
+    CTriggerContext c;
+    c.InitBattle(TRIGGER_FIELD_BATTLE_START, 3, 5);
+    ASSERT_EQ(c.Get(CTX_ARMY), 3);
+    EXPECT_EQ(FireTrigger(c), 1);
+    EXPECT_EQ(Var(40), 5);  // force 1 named on side a: its army came first
+    EXPECT_EQ(Var(41), 5);
 }
 
 // ---------------------------------------------------------------- text escapes of names

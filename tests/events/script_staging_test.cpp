@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -104,6 +105,37 @@ TEST_F(StagingTest, AnEventPictureFadesInUnderItsFrameAndAClickCutsTheWaiting) {
     Run({Picture(0, 3, 1), 32767u | 32767u << 16});
     EXPECT_LT(plat::headless::Now() - clicked, 400u);
     EXPECT_EQ(player().GetPictureWindow()->opacity, GetEventPictureOpacity(3));
+}
+
+// A talk window that answers as set and writes down the portrait part.
+class PortraitTalk : public CEventTalk {
+public:
+    bool bIsOpen() override { return open; }
+    bool bSpeakerHasPortrait() override { return portrait; }
+    void ShowPortraitPart(int flag) override { parts.push_back(flag); }
+    bool open = false, portrait = false;
+    std::vector<int> parts;
+};
+
+// At the end of its fade-in the picture takes the portrait part away; it comes
+// back only while the talk is open and its speaker has a portrait.
+TEST_F(StagingTest, AFadedInPictureGivesThePortraitPartBackOnlyForASpeakerWithAPortrait) {
+    const struct {
+        bool open, portrait;
+        std::vector<int> parts;
+    } cases[] = {{false, false, {0}}, {false, true, {0}}, {true, false, {0}}, {true, true, {0, 1}}};
+    PortraitTalk talk;
+    SetEventTalk(&talk);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.open) + " " + std::to_string(c.portrait));
+        talk.open = c.open;
+        talk.portrait = c.portrait;
+        talk.parts.clear();
+        Run({Picture(0, 2, 1), 32767u | 32767u << 16});
+        ASSERT_NE(player().GetPictureWindow(), nullptr);
+        EXPECT_EQ(talk.parts, c.parts);
+    }
+    SetEventTalk(nullptr);
 }
 
 TEST_F(StagingTest, DarkeningABackgroundAndBrighteningBringTheSceneBackWithoutABlackFrame) {
@@ -195,6 +227,27 @@ TEST_F(StagingTest, MusicCommandsAndAWaitCutShortByAClick) {
     const uint64_t start = plat::headless::Now();
     Run({37u | (static_cast<uint32_t>(-10) & 0xFFFFFFu) << 8});
     EXPECT_LT(plat::headless::Now() - start, 400u);
+}
+
+// The music of the current scene: a facility of a place (0..30) plays its
+// own, the council rooms, the home and every other scene the place's.
+TEST_F(StagingTest, TheScenesMusicIsTheFacilitysOwnOnlyInAFacilityOfThePlace) {
+    ASSERT_EQ(g_GameSound.Initialize(kFrameWindow), 1);
+    const int place = GetProtagonistBgmTrack();
+    for (int own : {10, 12, 13, 14, 15}) ASSERT_NE(place, own);
+    const struct {
+        int scene, track;
+    } cases[] = {{5, 14},     {10, 13},    {14, 15},    {15, 15},    {3, place}, {30, place},
+                 {31, place}, {32, place}, {33, place}, {39, place}, {40, place}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scene);
+        player().BeginRun(c.scene, -1, -1);
+        ASSERT_EQ(player().GetCurrentSceneCode(), c.scene);
+        g_GameSound.SwitchBGM(20, 1, 0);
+        EXPECT_EQ(player().GetSceneMusic(), c.track);
+        Run({33u | 62u << 8});
+        EXPECT_EQ(g_GameSound.GetBGMNum(), c.track);
+    }
 }
 
 // A script's movie (the sample ending, 4 s) plays to its end: a key and a
