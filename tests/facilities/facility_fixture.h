@@ -27,6 +27,7 @@
 #include "world/protagonist.h"
 #include "world/traveller_table.h"
 #include "world/world_data.h"
+#include "worldmap/status_panel.h"
 
 #include <climits>
 #include <deque>
@@ -67,6 +68,9 @@ protected:
     void TearDown() override {
         g_onTick = nullptr;
         g_ModalClose = 0;
+        // The status panel is one for the whole program: a scene or ceremony
+        // that ends with it shown must not leave it to the next test.
+        HideStatusPanel();
         g_Shell.ClearRequest();
         g_Navigator.ReleaseSurfaces();
         g_Navigator.Reset();

@@ -151,6 +151,10 @@ TEST_F(GameShell, ThePlayClockCountsWholeSecondsAcrossTheTickCountsWrap) {
 }
 
 TEST_F(GameShell, OptionBitsRequestsAndMiniGames) {
+    // From the default settings, whatever an earlier game left: every mini
+    // game played.
+    g_Shell.Reset();
+    ASSERT_EQ(g_Shell.nGetMiniGameSkipMask(), 0u);
     g_Shell.SetOptions(0);
     g_Shell.SetWindowed(7);
     g_Shell.SetFixedYesNoPosition(1);

@@ -70,6 +70,9 @@ protected:
         g_Navigator.GoToPlace(180);
     }
     void TearDown() override {
+        // A loaded game brings its events along: they would run in whatever
+        // the next test starts.
+        g_EventManager.Shutdown();
         g_Shell = shell_;
         g_Navigator.Reset();
         fs::remove_all(root_);
