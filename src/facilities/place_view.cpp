@@ -630,7 +630,9 @@ void CPlaceView::CheckArrival(uint32_t runMode) {
         else if (cls == 18) message = 6170;
         else if (cls == 17) message = 6169;
         g_MessageWindow.ShowMessageToPlayer(speaker, message, 1);
-        if (state.IsDoingWork(10)) {
+        // Only an escort under way ends here: one already done waits for its
+        // client's pay, and no merchant is with him to take his leave.
+        if (state.bIsWorkUnderWay() && state.GetWorkKind() == 10) {
             g_MessageWindow.ShowMessageToPlayer(1069, 16436, 1);
             state.ClearWork();
         }

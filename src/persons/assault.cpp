@@ -308,7 +308,10 @@ void OnFightLost(CFightParty& party) {
         me.ClearGoods();
         SetProtagonistGold(0);
         if (pr.GetJobType() == 116) me.SetJobResult(0);
-        if (me.IsDoingWork(10)) {
+        // Only an escort under way: once it is done the merchant is no
+        // longer with him, has nothing to lose, and his fame is not docked
+        // again for it.
+        if (me.bIsWorkUnderWay() && me.GetWorkKind() == 10) {
             Says(kTrader, 4131);
             ISay(4132, kTrader);
             InteractionTalk().Narrate(4134);

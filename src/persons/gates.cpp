@@ -191,8 +191,7 @@ int GetProtagonistInfamyTitle() {
 
 int IsProtagonistCommissionTarget(int person) {
     const CProtagonist& state = GetProtagonistTable();
-    const int status = state.GetWorkStatus();
-    if ((status != 1 && status != 3) || !bIsAnyPersonId(person)) return 0;
+    if (!state.bIsWorkUnderWay() || !bIsAnyPersonId(person)) return 0;
     const CommissionKindRecord* kind = GetCommissionKindRecord(state.GetWorkKind());
     return kind && (kind->target & 0x0F) == 4 && state.GetWorkTarget() == person ? 1 : 0;
 }

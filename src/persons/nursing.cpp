@@ -98,7 +98,7 @@ void OfferNursing(int person, int flag) {
 
 int TryRevengeOnVisit(int person) {
     CProtagonist& work = GetProtagonistTable();
-    if (!work.IsDoingWork(kRevengeCommission) || work.GetWorkStatus() == 2 || work.GetWorkTarget() != person) return 0;
+    if (!work.bIsWorkUnderWay() || work.GetWorkKind() != kRevengeCommission || work.GetWorkTarget() != person) return 0;
     const int me = Me();
     CPerson& pr = NursingPerson(me);
     CPerson& p = NursingPerson(person);

@@ -38,6 +38,7 @@
 #include "world/person_table.h"
 #include "world/protagonist.h"
 #include "world/queries.h"
+#include "worldmap/army_info_panel.h"
 #include "worldmap/army_roster.h"
 #include "worldmap/army_window.h"
 
@@ -241,7 +242,7 @@ void CArmyDeployWindow::Open(uint32_t zOrder) {
         picture = 0x18025;
     }
     backdrop = NewDimmedBackdrop(picture, zOrder);
-    frame = new CPanelFrame;
+    frame = new CArmyInfoPanel;
     frame->bCreateSequential(CRect(0, 0, 800, 600), zOrder + 1, this);
     frame->Show(1);
     CreateButtons();
@@ -547,6 +548,7 @@ void CArmyDeployWindow::Hide() {
         CContainer::Hide();
         if (bIsAttached()) CContainer::Detach();
         DeleteOwnedWindow(backdrop);
+        // The information panel ends its own child window, then its frame.
         if (frame) {
             frame->Destroy();
             delete frame;

@@ -12,10 +12,10 @@
 #include <cstdint>
 
 class CArmy;
+class CArmyInfoPanel;
 class CArmyRoster;
 class CFadingCaption;
 class COfficerCard;
-class CPanelFrame;
 class CPictureWindow;
 class CPortraitButton;
 class CTextButton;
@@ -76,7 +76,8 @@ public:
     int attacking = 0;
     int family = 3;
     CPictureWindow* backdrop = nullptr;
-    CPanelFrame* frame = nullptr;
+    // The army information panel the window draws into.
+    CArmyInfoPanel* frame = nullptr;
     CTextButton* okButton = nullptr;
     CTextButton* soldierButtons[5] = {};
     CTextButton* typeButtons[5] = {};

@@ -241,8 +241,7 @@ void CWorldData::DailyCheck(int previous) {
     }
     // His own work counts down while under way (a commission under way too),
     // not once it is done.
-    const int work = CProtagonist::GetWorkStatus();
-    if (work == 1 || work == 3) {
+    if (CProtagonist::bIsWorkUnderWay()) {
         int days = CProtagonist::GetWorkDaysLeft();
         if (days == 11) {
             CProtagonist::SetWorkDaysLeft(10);

@@ -718,6 +718,7 @@ void CProtagonist::UpdateJobText() {
 
 int CProtagonist::IsDoingWork(int kind) const { return GetWorkStatus() != 0 && m_state.workKind == kind ? 1 : 0; }
 int CProtagonist::IsWorkDone(int kind) const { return GetWorkStatus() == 2 && m_state.workKind == kind ? 1 : 0; }
+int CProtagonist::bIsWorkUnderWay() const { return GetWorkStatus() == 1 || GetWorkStatus() == 3 ? 1 : 0; }
 
 int CProtagonist::nAddJobBalance(int n) {
     m_state.jobBalance = std::clamp(m_state.jobBalance + n, -100000, 100000);

@@ -407,6 +407,9 @@ public:
     int GetWorkGoal() const { return m_state.workGoal; }
     int GetWorkResult() const { return m_state.workResult; }
     int IsWorkDone(int kind) const;
+    // 1 while his work is under way (status 1, or 3 for a commission), not
+    // once it is done (2).
+    int bIsWorkUnderWay() const;
     // 1 while a piece of work is under way (work status not 0).
     int bHasJob() const { return GetWorkStatus() != 0 ? 1 : 0; }
     int GetWorkDaysLeft() const { return m_state.workDaysLeft; }

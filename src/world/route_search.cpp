@@ -555,5 +555,5 @@ uint32_t TestFrontierCastles(int place, uint32_t flags, uint32_t defaultResult) 
 
 int IsProtagonistOnWork10() {
     CProtagonist& p = GetProtagonistTable();
-    return p.IsDoingWork(10) && !p.IsWorkDone(10) ? 1 : 0;
+    return p.bIsWorkUnderWay() && p.GetWorkKind() == 10 ? 1 : 0;
 }

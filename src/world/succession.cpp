@@ -246,17 +246,19 @@ void SucceedLostLord(int person, int a, int b) {
     int me = GetProtagonistId();
     g_MessageText.SetPersonArg(static_cast<uint32_t>(heir), 2);
     g_MessageText.SetPersonArg(static_cast<uint32_t>(person), 3);
+    // Every line waits for the player's click: without it the next line
+    // would replace it before it could be read.
     if (faction == GetProtagonistFactionId()) {
         g_MessageWindow.ShowNoticeToPlayer(10204);
-        g_MessageWindow.ShowMessage(me, 10205, 1073, 0);
+        g_MessageWindow.ShowMessage(me, 10205, 1073, 1);
         if (heir == me) {
-            g_MessageWindow.ShowMessage(1073, 10206, me, 0);
-            g_MessageWindow.ShowMessage(me, 10207, 1073, 0);
-            g_MessageWindow.ShowMessage(1073, 10208, me, 0);
-            g_MessageWindow.ShowMessage(me, 10209, 1073, 0);
-            g_MessageWindow.ShowMessage(1073, 10210, me, 0);
+            g_MessageWindow.ShowMessage(1073, 10206, me, 1);
+            g_MessageWindow.ShowMessage(me, 10207, 1073, 1);
+            g_MessageWindow.ShowMessage(1073, 10208, me, 1);
+            g_MessageWindow.ShowMessage(me, 10209, 1073, 1);
+            g_MessageWindow.ShowMessage(1073, 10210, me, 1);
         } else {
-            g_MessageWindow.ShowMessage(1073, 10211, me, 0);
+            g_MessageWindow.ShowMessage(1073, 10211, me, 1);
         }
     } else {
         g_MessageWindow.ShowNoticeToPlayer(10211);
@@ -511,7 +513,7 @@ namespace {
 void DropFromCompanions(int person) {
     CProtagonist& state = GetProtagonistTable();
     if (!state.IsCompanion(person)) return;
-    g_MessageWindow.ShowMessage(GetProtagonistId(), 10039, person, 0);
+    g_MessageWindow.ShowMessage(GetProtagonistId(), 10039, person, 1);
     state.ClearCompanions();
 }
 
@@ -608,7 +610,7 @@ void RemoveLostPerson(int person) {
             if (bIsForceIdInRange(p.GetForceIndex()) && bIsValidMerchantHouseIndex(house))
                 GetForceByIndex(p.GetForceIndex()).DropMerchantHouse(house);
             g_MessageText.SetPersonArg(static_cast<uint32_t>(person), 2);
-            g_MessageWindow.ShowMessageToPlayer(1094, 10050, 0);
+            g_MessageWindow.ShowMessageToPlayer(1094, 10050, 1);
         }
     // The protagonist's own student leaves his school.
     int me = GetProtagonistId();
@@ -616,7 +618,7 @@ void RemoveLostPerson(int person) {
         p.GetHomePlaceId() == GetPerson(me).GetHomePlaceId()) {
         p.SetClass(0, 0, 0);
         g_MessageText.SetPersonArg(static_cast<uint32_t>(person), 2);
-        g_MessageWindow.ShowMessageToPlayer(1097, 10337, 0);
+        g_MessageWindow.ShowMessageToPlayer(1097, 10337, 1);
     }
     DropFromTownFacilities(person);
     DropFromCompanions(person);

@@ -382,6 +382,45 @@ TEST_F(PlaceView, ABesiegedHomeHearsItsHeraldAndGoesToTheSiege) {
     EXPECT_EQ(g_Navigator.nextKind, static_cast<uint32_t>(SCENE_WORLD_MAP));
 }
 
+// A merchant he escorts (work kind 10) leaves him at a besieged home with
+// 16436 and the escort ends; an escort already done (status 2) is his to
+// collect from the client, and no merchant is there to speak.
+TEST_F(PlaceView, ABesiegedHomeEndsAnEscortOnlyWhileItIsUnderWay) {
+    struct Case {
+        int status;
+        bool ends;
+    } cases[] = {{1, true}, {3, true}, {2, false}, {0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        said.clear();
+        AnswerEverything();
+        GetPlaceById(0).SetBattleFlag(1);
+        GetWarTable().InitFromScenario(nullptr);
+        CWarRecord* record = GetWarTable().FindFreeRecord();
+        record->SetPlaceId(0);
+        record->SetState(WAR_STATE_UNDER_WAY);
+        ArmyTroopRecord troops{};
+        ArmyOrder order{};
+        ASSERT_EQ(bFormDefenceArmy(0, troops, order), 1);
+        CProtagonist& state = GetProtagonistTable();
+        state.State().workKind = 10;
+        state.SetWorkStatus(c.status);
+        state.State().workReward = 300;
+        ASSERT_EQ(state.IsDoingWork(10), c.status != 0);
+        auto view = ShowView(0);
+        view->CheckArrival(RUN_NORMAL);
+        EXPECT_TRUE(Said(16001));
+        EXPECT_EQ(Said(16436), c.ends);
+        EXPECT_EQ(state.GetWorkStatus(), c.ends ? 0 : c.status);
+        EXPECT_EQ(state.GetWorkKind(), c.ends ? 19 : 10);
+        EXPECT_EQ(state.State().workReward, c.ends ? 0 : 300);
+        view.reset();
+        g_World.CArmyTable::InitFromScenario(nullptr);
+        GetPlaceById(0).SetBattleFlag(0);
+        state.ClearWork();
+    }
+}
+
 TEST_F(PlaceView, BackFromAResidenceWithTwoMoreToVisitTheChoiceOpensAgain) {
     AnswerEverything();
     // Castle 0 and the lower-class persons of its owner living there.

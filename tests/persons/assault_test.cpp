@@ -127,6 +127,39 @@ TEST_F(Assault, ARobberTellsHisLessonOnlyOnce) {
     EXPECT_EQ(GetProtagonistGold(), 0);
 }
 
+// Robbed on the road: the merchant he escorts (work kind 10) tells of the
+// loss only while the escort is under way (a commission under way too);
+// an escort already done is no longer with him, and the loss is his own.
+TEST_F(Assault, TheRobbersTellOfTheEscortOnlyWhileItIsUnderWay) {
+    struct Case {
+        int status;
+        std::vector<std::string> said;
+        int fameLost;
+    } cases[] = {
+        {1, {"S4130", "S4131", "S4132", "N4134"}, 5},
+        {3, {"S4130", "S4131", "S4132", "N4134"}, 5},
+        {2, {"S4130", "S4135", "N4136"}, 0},
+        {0, {"S4130", "S4135", "N4136"}, 0},
+    };
+    CProtagonist& me = GetProtagonistTable();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        me.State().workKind = 10;
+        me.SetWorkStatus(c.status);
+        ASSERT_EQ(me.IsDoingWork(10), c.status != 0);
+        me.SetEncounterCounter(3, 0);
+        P(kMe).SetFame(20);
+        SetProtagonistGold(300);
+        talk.lines.clear();
+        CFightParty party = Fought(1083, 0, 1);
+        HandleFightOutcome(party);
+        EXPECT_EQ(talk.Ids(), c.said);
+        EXPECT_EQ(P(kMe).GetFame(), 20 - c.fameLost);
+        EXPECT_EQ(me.GetWorkStatus(), c.status == 0 ? 0 : 2);
+        EXPECT_EQ(GetProtagonistGold(), 0);
+    }
+}
+
 TEST_F(Assault, HandingOverValuablesNeedsTenGold) {
     struct Case {
         int gold;

@@ -3,6 +3,7 @@
 // tactic points, and captures of the window on army 0.
 #include "siege/army_deploy_window.h"
 
+#include "info/panel_frame.h"
 #include "shell/game_shell.h"
 #include "tests/ui/sample_screen_fixture.h"
 #include "tests/worldmap/army_fixture.h"
@@ -10,12 +11,14 @@
 #include "ui/message_text.h"
 #include "ui/message_window.h"
 #include "ui/modal_loop.h"
+#include "ui/picture_window.h"
 #include "ui/text_button.h"
 #include "world/army_table.h"
 #include "world/ids.h"
 #include "world/person.h"
 #include "world/person_table.h"
 #include "world/queries.h"
+#include "worldmap/army_info_panel.h"
 #include "worldmap/army_raising.h"
 #include "worldmap/army_roster.h"
 
@@ -196,6 +199,34 @@ TEST_F(ArmyDeployWindowTest, ReadOnlyClosesAtOnceWithOk) {
     Shoot("army_deploy_window_read_only");
     EXPECT_EQ(PressOk(w), 1);
     w.Hide();
+}
+
+// A window that notes, as it is deleted, whether it was still attached.
+struct NotedWindow : CPictureWindow {
+    explicit NotedWindow(int& attachedAtEnd) : attachedAtEnd(attachedAtEnd) {}
+    ~NotedWindow() override { attachedAtEnd = bIsAttached(); }
+    int& attachedAtEnd;
+};
+
+TEST_F(ArmyDeployWindowTest, ClosingEndsTheArmyInformationPanelWithItsChildWindow) {
+    CArmyDeployWindow w(&GetArmyByIndex(0), &m_roster, 0, 0, 0);
+    w.Open(0x500);
+    CPanelFrame* frame = w.frame;
+    auto* panel = dynamic_cast<CArmyInfoPanel*>(frame);
+    ASSERT_NE(panel, nullptr);
+    CPictureWindow* layers[3] = {panel->Back(), panel->Middle(), panel->Top()};
+    for (CPictureWindow* layer : layers) ASSERT_TRUE(layer && layer->bIsAttached());
+    // The panel's further child window, standing on the window's layer.
+    int attachedAtEnd = -1;
+    auto* child = new NotedWindow(attachedAtEnd);
+    child->Init(0x501, CRect(0, 0, 16, 16), nullptr, 255);
+    child->Attach();
+    ASSERT_TRUE(child->bIsAttached());
+    panel->child = child;
+    w.Hide();
+    // Taken off the layer, then deleted; and the panel with it.
+    EXPECT_EQ(attachedAtEnd, 0);
+    EXPECT_EQ(w.frame, nullptr);
 }
 
 TEST_F(ArmyDeployWindowTest, AMountainBandOffersBanditsOnly) {

@@ -1,7 +1,7 @@
 #include "engine/big5.h"
 #include "platform/platform.h"
 #include "shell/game_shell.h"
-#include "tests/ui/sample_screen_fixture.h"
+#include "tests/ui/told_talk_fixture.h"
 #include "tests/world/field_army.h"
 #include "ui/message_text.h"
 #include "ui/message_window.h"
@@ -11,7 +11,6 @@
 #include "world/place.h"
 #include "world/world_data.h"
 
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,40 +18,13 @@ namespace {
 
 constexpr int kCastle = 6;
 
-// A line of the talk window that waited for the player's click: its speaker
-// and its text (Big5) as the window laid it out.
-struct Told {
-    int speaker;
-    std::string text;
-    bool operator==(const Told&) const = default;
-};
-
-void PrintTo(const Told& t, std::ostream* os) { *os << "speaker " << t.speaker << ": " << t.text; }
-
-std::vector<Told>* g_told = nullptr;
-bool g_wasWaiting = false;
-
-// On each tick of the window timer: a talk that waits for the click is
-// written down once and answered with the Enter key.
-intptr_t AnsweringWindowProc(const WinMsg& msg) {
-    if (msg.message == WM_TIMER && g_told) {
-        const bool waiting = g_MessageWindow.bIsOpen() && g_MessageWindow.Marker().bIsVisible();
-        const std::string& text = g_MessageWindow.GetLastText();
-        if (waiting && (!g_wasWaiting || g_told->empty() || g_told->back().text != text))
-            g_told->push_back({g_MessageWindow.GetSpeaker(), text});
-        g_wasWaiting = waiting;
-        if (waiting) PressEnterKey();
-    }
-    return FrameWindowProc(msg);
-}
-
 // Army 0 of force 0 (the protagonist, person 0, its commander) bound for
 // castle 6 of another force, with the talk window on the headless screen;
 // the talk that waits for a click is written down and clicked away.
-class ArmyTalk : public SampleScreenTest {
+class ArmyTalk : public ToldTalkTest {
 protected:
     void SetUp() override {
-        SampleScreenTest::SetUp();
+        ToldTalkTest::SetUp();
         if (HasFatalFailure()) return;
         SetInvalidWorldWritesFatal(false);
         g_Shell.SetProtagonistId(0);
@@ -65,33 +37,21 @@ protected:
         ASSERT_NE(other, 0);
         // Neither allied nor at peace: nobody but the commander speaks.
         Relate(0, 1);
-        g_told = &told;
-        g_wasWaiting = false;
-        g_App.frameWindowProc = AnsweringWindowProc;
     }
     void TearDown() override {
-        g_told = nullptr;
         g_MessageWindow.End();
         g_World.CArmyTable::InitFromScenario(nullptr);
         GetPlaceById(kCastle).SetBattleFlag(0);
         g_Shell.SetProtagonistId(PERSON_NONE);
         SetInvalidWorldWritesFatal(true);
-        SampleScreenTest::TearDown();
+        ToldTalkTest::TearDown();
     }
     void Relate(int allianceMonths, int hostility) const {
         GetFactionById(0).SetAllianceTermBoth(other, allianceMonths);
         GetFactionById(0).SetHostilityBoth(other, hostility);
     }
-    // The message's text with the speaker and listener as its persons 0 and
-    // 1, the other argument slots as they stand.
-    static Told Line(int speaker, MessageId id, int listener) {
-        g_MessageText.SetPersonArg(static_cast<uint32_t>(speaker), 0);
-        g_MessageText.SetPersonArg(static_cast<uint32_t>(listener), 1);
-        return {speaker, g_MessageText.GetText(id)};
-    }
     static CArmy& Army() { return GetArmyByIndex(0); }
     int other = FACTION_NONE;
-    std::vector<Told> told;
 };
 
 TEST_F(ArmyTalk, TheArmyOutOfProvisionsIsToldOfItsTurnHomeUntilTheClick) {
