@@ -245,7 +245,10 @@ int GetFacilityKeeper(int place, int facility) {
     case 8:
     case 25:
     case 30: return g_World.CWorldHeader::Record().chosenPerson;
-    case 31: return GetProtagonist().GetStoredSuperior();
+    // His superior as his standing makes it: a direct man of the lord
+    // answers to the head of his faction, not to the superior kept in his
+    // record.
+    case 31: return GetProtagonist().GetSuperiorId();
     case 32:
     case 33:
     case 34:

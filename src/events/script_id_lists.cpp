@@ -1,6 +1,7 @@
 #include "events/script_id_lists.h"
 
 #include "engine/base.h"
+#include "engine/sort.h"
 #include "events/event_files.h"
 #include "events/event_manager.h"
 #include "events/operands.h"
@@ -179,13 +180,13 @@ void ArrangeIdList(CScriptIdList& list, const uint8_t* c, const uint8_t* end) {
     switch ((w >> 8) & 3) {
     case 0: {
         if (end - c < 8 || !IsAttributeOperandKind(OperandKindOf(ScriptIdListsWord(c + 4)))) return;
-        std::vector<std::pair<int32_t, uint32_t>> keyed;
-        for (uint32_t e : list.ids) keyed.push_back({AttributeOf(c + 4, end, e), e});
-        const bool smallestFirst = (w >> 10) & 1;
-        std::stable_sort(keyed.begin(), keyed.end(), [smallestFirst](const auto& a, const auto& b) {
-            return smallestFirst ? a.first < b.first : a.first > b.first;
-        });
-        for (size_t i = 0; i < count; ++i) list.ids[i] = keyed[i].second;
+        // The world's stable merge sort on the signed keys: equal keys keep
+        // the order they had in the list, in either direction.
+        std::vector<uint32_t> keys;
+        for (uint32_t e : list.ids) keys.push_back(static_cast<uint32_t>(AttributeOf(c + 4, end, e)));
+        CMergeSorter sorter;
+        sorter.Sort((w >> 10) & 1, static_cast<uint32_t>(count), CompareSignedForSort, keys.data(), list.ids.data(),
+                    nullptr);
         return;
     }
     case 1:

@@ -251,8 +251,9 @@ uint32_t AskForNumber(ScriptBlockContext& context, const uint8_t* c, const uint8
         const int32_t field = static_cast<int32_t>(ScriptMaterialWord(c + 4 + static_cast<ptrdiff_t>(4) * i));
         values[i] = w & 1u << (15 + i) ? Player().GetVariable(field) : field;
     }
-    // Variables may hold the bounds the wrong way round; the entry counts
-    // from 0.
+    // Variables may hold the bounds the wrong way round or below 0; the
+    // number entry takes unsigned bounds and counts from 0, so they are put
+    // in order and raised to 0 rather than handed over as they stand.
     const int32_t low = std::max(0, std::min(values[0], values[2]));
     const int32_t high = std::max(low, std::max(values[0], values[2]));
     const std::string prompt = Player().PrepareText(texts[0], PERSON_NONE, PERSON_NONE);

@@ -117,10 +117,10 @@ int HireScriptPerson(int person, int standing, int recruiter) {
     if (protagonist) {
         RestartCouncilCountdown();
         ChooseProtagonistRival();
-        // A band takes him in with its state mode 1; the set-up of his own
-        // shop in a merchant house comes with the house's shop.
+        // A band or a merchant house takes him in with its state mode 1.
         const int band = GetProtagonistMountainBand();
         if (band >= 0 && band < BAND_COUNT) GetFactionById(MountainBandIndexToFactionId(band)).SetStateMode(1);
+        else if (IsProtagonistInMerchantHouse()) SetProtagonistHouseModeOne();
     }
     return 1;
 }
@@ -132,18 +132,21 @@ void Release(uint32_t w) {
     const int person = Person(w >> 8);
     if (!IsStatusPerson(person)) return;
     CEventPerson& p = GetPerson(person);
+    // His home as it was before the release: the release itself sends a man
+    // of a faction to some town, and one who had no home must still go to a
+    // random town.
+    const int home = p.GetHomePlaceId();
     ReleasePersonFromService(person, 1);
     p.SetDebuted(static_cast<int>((w >> 28) & 1));
     int town = ResolvePlaceRef(static_cast<int>((w >> 19) & 0x1FF));
-    if (!bIsTownId(town)) {
-        const int home = p.GetHomePlaceId();
+    if (!bIsTownId(town))
         town = bIsValidPlaceId(home) ? CountryToTownId(GetPlaceById(home).GetCountryId())
                                      : FIRST_TOWN + static_cast<int>(Rand(66));
-    }
     p.SetHomePlace(town);
 }
 
-// 60: new names for an officer, cut to what the record holds.
+// 60: new names and their readings for an officer, cut to what the
+// records hold.
 uint32_t Rename(const uint8_t* c, const uint8_t* end) {
     const char* texts[4] = {};
     const uint32_t n = ReadScriptTexts(c + 4, end, 4, texts);
@@ -152,6 +155,7 @@ uint32_t Rename(const uint8_t* c, const uint8_t* end) {
     if (!bIsOfficerId(officer)) return 4 + n;
     CEventPerson& p = GetPerson(officer);
     p.SetNames(texts[0], texts[1]);
+    p.SetNameReadings(texts[2], texts[3]);
     g_MessageWindow.RefreshSpeakerName();
     if (officer == GetProtagonistId()) RedrawStatusPanel();
     g_Navigator.SceneRefresh();
@@ -180,7 +184,9 @@ void HandOverHeadship(int a, int b) {
     }
 }
 
-// 89: the officer's spouse disappears.
+// 89: the officer's spouse disappears. Of the flags the spouse loses only
+// the missing mark and the debut flag are known by name; the two other
+// state flags the command clears are left as they are.
 void SpouseDisappears(int officer) {
     if (!bIsOfficerId(officer)) return;
     const int spouse = GetOfficerById(officer).GetSpouseId();

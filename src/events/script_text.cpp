@@ -90,9 +90,8 @@ std::string Situation(EventScriptPlayer& player, int n) {
     }
 }
 
-std::string FactionName(int faction) {
-    return bIsValidFactionId(faction) ? GetFactionById(faction).GetNameText() : std::string();
-}
+// The world's tables answer every id, a none id with a stand-in's name.
+std::string FactionName(int faction) { return GetFactionById(faction).GetNameText(); }
 
 // The texts that text reference n names: a trade route's two ends, a
 // waterway zone, a region, or nothing at all.
@@ -118,10 +117,7 @@ std::string TextRef(EventScriptPlayer& player, int n) {
     }
 }
 
-std::string ArmyName(int army) {
-    if (army < 0 || army >= ARMY_COUNT) return std::string();
-    return PersonName(GetArmyByIndex(army).GetCommander(), 0) + Big5("軍");
-}
+std::string ArmyName(int army) { return PersonName(GetArmyByIndex(army).GetCommander(), 0) + Big5("軍"); }
 
 }  // namespace
 
@@ -173,9 +169,12 @@ std::string ExpandScriptText(EventScriptPlayer& player, const char* text) {
         const char c = *p++;
         const int digits = c == '#' ? 4 : c == '%' || c == '&' ? 2 : 3;
         const int n = static_cast<int>(ReadHexDigits(p, digits));
-        // A reference that names nothing: a person reads as the first generic
-        // opponent and a place as place 0; the other kinds have no name for
-        // their none id and insert nothing.
+        // A reference that names nothing inserts the name the world gives
+        // for the kind's none id: a person reads as the first generic
+        // opponent, a place as place 0, the goods as "無", the kinds whose
+        // tables hand out their first entry for an id out of range as that
+        // entry; a country, a province, a card or a class out of range has
+        // an empty name.
         switch (c) {
         case '#': out += PersonName(ResolvePersonRef(n & 0x7FF), (n >> 11) & 7); break;
         case '$':
@@ -195,65 +194,28 @@ std::string ExpandScriptText(EventScriptPlayer& player, const char* text) {
         case ';':
         case '<': out += PlaceName(ResolvePlaceRef(n), false); break;
         case '=': {
-            const int country = ResolveCountryRef(n);
-            if (bIsValidCountryId(country)) out += GetCountryNameText(GetCountryRecord(country));
+            out += GetCountryNameText(GetCountryRecord(ResolveCountryRef(n)));
             break;
         }
         case '>': {
-            const int item = ResolveItemRef(n);
-            if (bIsValidItemId(item)) {
-                const char* name = GetItemById(item).GetName();
-                if (name) out += std::string(name, strnlen(name, ITEM_NAME_SIZE));
-            }
+            const char* name = GetItemById(ResolveItemRef(n)).GetName();
+            if (name) out += std::string(name, strnlen(name, ITEM_NAME_SIZE));
             break;
         }
         case '?': {
-            const int goods = ResolveGoodsRef(n);
-            if (goods >= 0 && goods < GOODS_COUNT) out += GetGoodsNameById(goods);
+            out += GetGoodsNameById(ResolveGoodsRef(n));
             break;
         }
         case '@': out += ArmyName(ResolveArmyRef(n)); break;
-        case 'A': {
-            const int force = ResolveForceRef(n);
-            if (bIsForceIdInRange(force)) out += GetForceByIndex(force).GetNameText();
-            break;
-        }
-        case 'B': {
-            const int house = ResolveMerchantHouseRef(n);
-            if (bIsValidMerchantHouseIndex(house)) out += FactionName(MerchantHouseIndexToFactionId(house));
-            break;
-        }
+        case 'A': out += GetForceByIndex(ResolveForceRef(n)).GetNameText(); break;
+        case 'B': out += GetMerchantHouseTable().GetHouse(ResolveMerchantHouseRef(n)).GetNameText(); break;
         case 'C': out += FactionName(ResolveFactionRef(n)); break;
-        case 'D': {
-            const int band = ResolveMountainBandRef(n);
-            if (band >= 0 && band < BAND_COUNT) out += FactionName(MountainBandIndexToFactionId(band));
-            break;
-        }
-        case 'E': {
-            const int band = ResolveWaterBandRef(n);
-            if (band >= 0 && band < BAND_COUNT) out += FactionName(WaterBandIndexToFactionId(band));
-            break;
-        }
-        case 'F': {
-            const int sect = ResolveSectRef(n);
-            if (bIsValidSectIndex(sect)) out += GetMartialSectTable().GetSect(sect).GetName();
-            break;
-        }
-        case 'G': {
-            const int province = ResolveProvinceRef(n);
-            if (province >= 0 && province < PROVINCE_COUNT) out += GetProvinceName(province);
-            break;
-        }
-        case 'H': {
-            const int post = ResolvePostRef(n);
-            if (post >= 0 && post < POST_COUNT) out += GetPostById(post).GetName();
-            break;
-        }
-        case 'S': {
-            const int post = ResolvePostRef(n);
-            if (post >= 0 && post < POST_COUNT) out += GetPostById(post).GetCourtRankName();
-            break;
-        }
+        case 'D': out += GetMountainBandTable().GetBand(ResolveMountainBandRef(n)).GetNameText(); break;
+        case 'E': out += GetWaterBandTable().GetBand(ResolveWaterBandRef(n)).GetNameText(); break;
+        case 'F': out += GetMartialSectTable().GetSect(ResolveSectRef(n)).GetName(); break;
+        case 'G': out += GetProvinceName(ResolveProvinceRef(n)); break;
+        case 'H': out += GetPostById(ResolvePostRef(n)).GetName(); break;
+        case 'S': out += GetPostById(ResolvePostRef(n)).GetCourtRankName(); break;
         case 'M': out += Situation(player, n); break;
         case 'N': {
             const char* name = GetCatalogueEntryName(ResolveCardRef(n), 0);

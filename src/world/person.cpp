@@ -43,17 +43,18 @@ int Floor0(int v) { return v < 0 ? 0 : v; }
 char g_scratchFamily[9];
 char g_scratchGiven[9];
 
-// Copies at most 8 bytes of a Big5 name without splitting a two-byte
-// character, and ends it with a NUL.
-void CopyName(char (&dst)[9], const char* src) {
+// Copies at most N - 1 bytes of a Big5 name (or its reading) without
+// splitting a two-byte character, and ends it with a NUL.
+template <size_t N>
+void CopyName(char (&dst)[N], const char* src) {
     std::memset(dst, 0, sizeof dst);
     if (!src) return;
     size_t n = 0;
-    while (n < 8 && src[n]) {
+    while (n < N - 1 && src[n]) {
         unsigned char c = static_cast<unsigned char>(src[n]);
         bool lead = c >= 0x81 && c <= 0xFE;
         if (lead) {
-            if (n + 2 > 8 || !src[n + 1]) break;
+            if (n + 2 > N - 1 || !src[n + 1]) break;
             dst[n] = src[n];
             dst[n + 1] = src[n + 1];
             n += 2;
@@ -95,6 +96,13 @@ void CPerson::SetNames(const char* family, const char* given) {
     if (PersonBaseRecord* b = Writable(m_base)) {
         CopyName(b->familyName, family);
         CopyName(b->givenName, given);
+    }
+}
+
+void CPerson::SetNameReadings(const char* family, const char* given) {
+    if (PersonCoreRecord* c = Writable(m_core)) {
+        CopyName(c->familyReading, family);
+        CopyName(c->givenReading, given);
     }
 }
 

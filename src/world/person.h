@@ -102,6 +102,9 @@ public:
     const char* GetClassLabel() const;
     // At most 8 bytes of each name, never cutting a Big5 character, then a NUL.
     void SetNames(const char* family, const char* given);
+    // The readings of both names, at most 9 bytes each, kept in the core row
+    // (persons 0..1059).
+    void SetNameReadings(const char* family, const char* given);
     void SaveNamesToScratch() const;
     void RestoreNamesFromScratch();
     int GetClass() const;

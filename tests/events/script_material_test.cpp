@@ -355,6 +355,31 @@ TEST_F(ScriptMaterial, HiringAwayEndsTheHousesDealingsWithHisForce) {
     SetUp();
 }
 
+// The protagonist taken into a merchant house or a mountain band by its head
+// leaves that faction in state mode 1.
+TEST_F(ScriptMaterial, TheProtagonistHiredIntoAHouseOrABandPutsItInStateModeOne) {
+    const struct {
+        const char* what;
+        int (*kind)(int);
+    } cases[] = {{"merchant house", bIsMerchantHouseFactionId}, {"mountain band", bIsMountainBandFactionId}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        int head = PERSON_NONE;
+        for (int f = 0; f < FACTION_COUNT && head == PERSON_NONE; ++f)
+            if (c.kind(f) && GetFactionById(f).IsActive() && bIsPersonId(GetFactionById(f).GetHeadId()))
+                head = GetFactionById(f).GetHeadId();
+        ASSERT_NE(head, PERSON_NONE);
+        const int faction = GetPerson(head).GetFactionId();
+        GetFactionById(faction).SetStateMode(0);
+        Run("hire (11) (1) (" + std::to_string(head) + ")\n");
+        ASSERT_EQ(GetPerson(11).GetFactionId(), faction);
+        EXPECT_EQ(GetFactionById(faction).GetStateMode(), 1);
+        TearDown();
+    }
+    SetUp();
+}
+
 TEST_F(ScriptMaterial, TheEventJobIsDefinedAndGiven) {
     Run("eventjob (10) (11) (7) (30) (500) \"護送商隊\"\njobtext (1) \"平安抵達\"\njobparams (3) (4660)\n");
     EventDatabase& db = *GetEventDatabase();

@@ -3,12 +3,14 @@
 // window), text escapes and id lists; on the sample world with kit-built
 // event files.
 #include "app/settings.h"
+#include "engine/base.h"
 #include "engine/big5.h"
 #include "engine/descrambler.h"
 #include "platform/platform.h"
 #include "events/event_manager.h"
 #include "events/operands.h"
 #include "events/person_death.h"
+#include "events/references.h"
 #include "events/script_blocks.h"
 #include "events/script_commands.h"
 #include "events/script_id_lists.h"
@@ -24,8 +26,11 @@
 #include "world/person_records.h"
 #include "world/world_data.h"
 #include "world/army_table.h"
+#include "world/band_tables.h"
+#include "world/post_table.h"
 #include "world/careers.h"
 #include "world/catalogue.h"
+#include "world/commandery.h"
 #include "world/force.h"
 #include "world/goods.h"
 #include "world/house_tables.h"
@@ -39,9 +44,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <deque>
 #include <functional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -492,12 +500,38 @@ TEST_F(ScriptRun, IdLists) {
     SelectInIdList(list, 0, 1);
     EXPECT_EQ(list.nGetCount(), 0u);
 
-    // Sorted by an attribute equal to the id, largest first; equal keys keep
-    // their order.
-    list.ids = {5, 9, 7};
-    const uint32_t sortById[] = {28 | 2u << 11, MakeOperand(OPERAND_PERSON, 0, 0, 0)};
-    ArrangeIdList(list, reinterpret_cast<const uint8_t*>(sortById), reinterpret_cast<const uint8_t*>(sortById + 2));
-    EXPECT_EQ(list.ids, (std::vector<uint32_t>{9, 7, 5}));
+    // Sorted by an attribute: the id itself, or the variable the id names
+    // (signed, with ties). Equal keys keep the order they had in the list,
+    // whichever the direction.
+    const std::pair<int, int32_t> values[] = {{20, 5}, {21, 9}, {22, 5}, {23, -3}, {24, 9}};
+    for (const auto& [n, v] : values) g_EventManager.SetVariable(n, v);
+    struct Sort {
+        const char* what;
+        uint32_t attribute, direction;
+        std::vector<uint32_t> before, after;
+    };
+    const Sort sorts[] = {
+        {"by id, largest first", MakeOperand(OPERAND_PERSON, 0, 0, 0), 0, {5, 9, 7}, {9, 7, 5}},
+        {"by value, largest first",
+         MakeOperand(OPERAND_VARIABLE, 0, 0, 0),
+         0,
+         {24, 20, 23, 22, 21},
+         {24, 21, 20, 22, 23}},
+        {"by value, smallest first",
+         MakeOperand(OPERAND_VARIABLE, 0, 0, 0),
+         1,
+         {24, 20, 23, 22, 21},
+         {23, 20, 22, 24, 21}},
+    };
+    for (const Sort& k : sorts) {
+        SCOPED_TRACE(k.what);
+        list.ids = k.before;
+        list.cursor = 1;
+        const uint32_t arrange[] = {28 | k.direction << 10 | 2u << 11, k.attribute};
+        ArrangeIdList(list, reinterpret_cast<const uint8_t*>(arrange), reinterpret_cast<const uint8_t*>(arrange + 2));
+        EXPECT_EQ(list.ids, k.after);
+        EXPECT_EQ(list.cursor, 1);
+    }
 
     list.ids = {1, 2, 3};
     list.cursor = 3;
@@ -821,6 +855,37 @@ TEST_F(ScriptRun, TextEscapesOfItemsGoodsArmiesCardsAndClasses) {
     EXPECT_FALSE(plat::Big5ToUtf8(GetClassTitle(8)).empty());
 }
 
+TEST_F(ScriptRun, ANameOfNothingIsTheNameTheWorldGivesForTheNoneId) {
+    // Each reference below resolves to its kind's none id; the text takes
+    // whatever name the world's tables answer for that id.
+    const int commander = GetArmyByIndex(ARMY_NONE).GetCommander();
+    struct Case {
+        const char* text;
+        int resolved, none;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"<\\>258>", ResolveItemRef(0x258), ITEM_NONE, GetItemById(ITEM_NONE).GetName()},
+        {"<\\?065>", ResolveGoodsRef(0x65), 101, GetGoodsNameById(101)},
+        {"<\\@065>", ResolveArmyRef(0x65), ARMY_NONE,
+         GetAnyPersonById(bIsAnyPersonId(commander) ? commander : 1060).GetFullName() + Big5("軍")},
+        {"<\\A047>", ResolveForceRef(0x47), FORCE_NONE, GetForceByIndex(FORCE_NONE).GetNameText()},
+        {"<\\B015>", ResolveMerchantHouseRef(0x15), 21, GetMerchantHouseTable().GetHouse(21).GetNameText()},
+        {"<\\C079>", ResolveFactionRef(0x79), FACTION_NONE, GetFactionById(FACTION_NONE).GetNameText()},
+        {"<\\D010>", ResolveMountainBandRef(0x10), 16, GetMountainBandTable().GetBand(16).GetNameText()},
+        {"<\\E010>", ResolveWaterBandRef(0x10), 16, GetWaterBandTable().GetBand(16).GetNameText()},
+        {"<\\F050>", ResolveSectRef(0x50), 31, GetMartialSectTable().GetSect(31).GetName()},
+        {"<\\H097>", ResolvePostRef(0x97), POST_NONE, GetPostById(POST_NONE).GetName()},
+        {"<\\S097>", ResolvePostRef(0x97), POST_NONE, GetPostById(POST_NONE).GetCourtRankName()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_EQ(c.resolved, c.none);
+        ASSERT_FALSE(c.name.empty());
+        EXPECT_EQ(plat::Big5ToUtf8(ExpandScriptText(g_EventManager, c.text)), "<" + plat::Big5ToUtf8(c.name) + ">");
+    }
+}
+
 // ---------------------------------------------------------------- holdings
 
 class ScriptHoldings : public ScriptRun {
@@ -947,6 +1012,73 @@ TEST_F(ScriptHoldings, APlaceTakesAnotherNameEntry) {
     Run(Record("placevalue (46) (200)\n"));
     EXPECT_EQ(GetPlaceById(place).GetName(), FormatPlaceName(200));
     EXPECT_EQ(GetCastleById(place).GetPictureIndex(), 13);
+}
+
+// ---------------------------------------------------------------- persons
+
+class ScriptPersons : public ScriptRun {
+protected:
+    // Person 20 as a debuted man of force 1 living at the given place.
+    static CEventPerson& ManOfForce1(int home) {
+        CEventPerson& p = GetPerson(20);
+        p.SetFaction(1);
+        p.SetClass(2, 0, 0);
+        p.SetStanding(1, PERSON_NONE);
+        p.SetHomePlace(home);
+        p.SetDebuted(1);
+        return p;
+    }
+};
+
+TEST_F(ScriptPersons, AReleasedManSentToNoTownGoesToTheSeatOfHisCountryOrAnywhereWithoutAHome) {
+    // With a home he goes to the seat town of its country, and the command's
+    // flag decides whether he stays debuted.
+    const int castle = 0;
+    const int country = GetPlaceById(castle).GetCountryId();
+    ASSERT_TRUE(bIsValidCountryId(country));
+    CEventPerson& p = ManOfForce1(castle);
+    Run(Record("release (20) (275) (0)\n"));
+    EXPECT_EQ(p.GetFactionId(), FACTION_NONE);
+    EXPECT_EQ(p.GetHomePlaceId(), CountryToTownId(country));
+    EXPECT_FALSE(p.bHasDebuted());
+
+    // Without a home the town is drawn at random, whatever the release
+    // itself made of his home.
+    std::set<int> towns;
+    for (uint32_t seed = 1; seed <= 8; ++seed) {
+        ManOfForce1(PLACE_NONE);
+        ASSERT_FALSE(bIsValidPlaceId(p.GetHomePlaceId()));
+        SetRandomSeed(seed);
+        Run(Record("release (20) (275) (1)\n"));
+        ASSERT_EQ(p.GetFactionId(), FACTION_NONE);
+        EXPECT_TRUE(p.bHasDebuted());
+        EXPECT_TRUE(bIsTownId(p.GetHomePlaceId())) << p.GetHomePlaceId();
+        towns.insert(p.GetHomePlaceId());
+    }
+    EXPECT_GT(towns.size(), 1u);
+}
+
+TEST_F(ScriptPersons, ARenamedOfficerTakesBothNamesAndTheirReadingsCutToTheirSizes) {
+    auto reading = [](const char(&field)[10]) { return std::string(field, strnlen(field, sizeof field)); };
+    const PersonCoreRecord& core = GetPersonTable().CoreRows()[27];
+    struct Case {
+        const char* line;
+        std::string family, given, familyReading, givenReading;
+    };
+    const Case cases[] = {
+        {"rename (27) \"林\" \"子龍\" \"LIN\" \"ZILONG\"\n", Big5("林"), Big5("子龍"), "LIN", "ZILONG"},
+        // Names keep 8 bytes and readings 9, each with its end mark.
+        {"rename (27) \"司馬懿仲達\" \"ABCDEFGHIJ\" \"SIMAYIZHONGDA\" \"ABCDEFGHIJ\"\n", Big5("司馬懿仲"), "ABCDEFGH",
+         "SIMAYIZHO", "ABCDEFGHI"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Run(Record(c.line));
+        EXPECT_EQ(GetPerson(27).GetFamilyName(), c.family);
+        EXPECT_EQ(GetPerson(27).GetGivenName(), c.given);
+        EXPECT_EQ(reading(core.familyReading), c.familyReading);
+        EXPECT_EQ(reading(core.givenReading), c.givenReading);
+    }
 }
 
 // ---------------------------------------------------------------- break-away

@@ -327,6 +327,7 @@ TEST_F(ScriptState, ReferencesResolveToIdsOrTheirNone) {
         {"faction of a head", ResolveFactionRef, 120 + 10, 1},
         {"faction of one who is no head", ResolveFactionRef, 120 + 11, 121},
         {"faction house", ResolveFactionRef, 925, 75},
+        {"faction house past the houses", ResolveFactionRef, 940, 121},
         {"his faction", ResolveFactionRef, 1009, 1},
         {"faction past the codes", ResolveFactionRef, 1011, 121},
         {"army of the context", ResolveArmyRef, 123, 101},
@@ -404,6 +405,30 @@ TEST_F(ScriptState, TheHallKeeperIsItsOwnerOrTheGenericMaster) {
     EXPECT_EQ(GetFacilityKeeper(190, 19), 1090);
     town.SetDojoOwner(12);
     EXPECT_EQ(GetFacilityKeeper(190, 19), 12);
+}
+
+TEST_F(ScriptState, TheSuperiorsRoomIsKeptByTheProtagonistsSuperiorAsHisStandingGivesIt) {
+    CEventPerson& me = GetPerson(11);
+    ASSERT_EQ(me.GetFactionId(), 1);
+    g_EventManager.SetSceneCode(31);
+    // The superior kept in his record is 20 each time; what his standing
+    // makes of it decides who keeps the room.
+    struct Case {
+        const char* what;
+        int standing, keeper;
+    };
+    const Case cases[] = {
+        {"a direct man of the lord answers to the lord", 1, 10},
+        {"a man under an officer answers to that officer", 2, 20},
+        {"one of no standing answers to nobody", 4, PERSON_NONE},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        me.SetStandingBits(k.standing, 20);
+        ASSERT_EQ(me.GetStoredSuperior(), 20);
+        EXPECT_EQ(GetFacilityKeeper(me.GetHomePlaceId(), 31), k.keeper);
+        EXPECT_EQ(ResolvePersonRef(2031), k.keeper);
+    }
 }
 
 TEST_F(ScriptState, CandidatesAreTheBestByMeritThenByAbility) {
