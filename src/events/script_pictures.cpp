@@ -181,10 +181,13 @@ CPictureWindow* NewBackground() {
     return w;
 }
 
-void DrawCentredPicture(CSurface* surface, uint32_t image) {
+// Copies the picture whole, or with `keepClear` an 8-bit picture's colour
+// index 0 left clear, so that what the surface holds shows through there.
+void DrawCentredPicture(CSurface* surface, uint32_t image, bool keepClear = false) {
     CSurface copy;
     if (!LoadArchiveImage(&copy, image, 0)) return;
-    copy.ClearColourKey();
+    if (keepClear && copy.Format() == kFormat8) copy.SetColourKey8(0);
+    else copy.ClearColourKey();
     const CRect dest{(surface->width - copy.width) / 2, (surface->height - copy.height) / 2, copy.width, copy.height};
     surface->Blit(&copy, &dest, nullptr, 255);
     copy.Free();
@@ -216,7 +219,9 @@ void DrawBackground(CSurface* s, int kind, int id) {
         break;
     }
     case 3:
-        if (id >= 0 && id <= 2) DrawCentredPicture(s, FACILITY_BANNER_BASE + static_cast<uint32_t>(id));
+        // A banner lies over the dimmed screen as the banner overlay does: the
+        // screen stays seen around its band.
+        if (id >= 0 && id <= 2) DrawCentredPicture(s, FACILITY_BANNER_BASE + static_cast<uint32_t>(id), true);
         else if (id == 3) DrawCentredPicture(s, 0x81507);
         else if (id == 4) DrawCentredPicture(s, 1);
         else if (id == 5) DrawCentredPicture(s, 0x81508);

@@ -727,7 +727,9 @@ int32_t RunOfficerListScreen(int* ids, int* selected, int count, int firstTime) 
         printer.PrintfAt(0, 4, "%s %2u/%2u", Big5C("登錄武將"), count, REGISTERED_SLOT_COUNT);
     }
     counter->Attach();
-    if (firstTime) TransSlantWipe(0, 0);
+    // Coming from the title the list wipes in as every screen of the title
+    // menu does, whatever the screen-effects setting.
+    if (firstTime) TransSlantWipe(0, 1);
     AnimateBackground(1);
     int32_t command = -1;
     std::vector<uint32_t> listed(ids, ids + std::max(count, 0));

@@ -212,6 +212,13 @@ void CopyScreenPage(CSurface* surface, int page, uint8_t dim) {
     if (dim) surface->BlendRect(nullptr, 0, dim);
 }
 
+// The screen layers the banner's shows pushed and its hides have not yet
+// popped: a second show replaces the first one's window but pushes a layer
+// of its own, and each hide pops one.
+namespace {
+int g_BannerLayers = 0;
+}  // namespace
+
 void ShowBannerOverlay(uint32_t n) {
     CUiManager* ui = GetUiManager();
     CScreenBuffer* sb = GetScreenBuffer();
@@ -220,6 +227,7 @@ void ShowBannerOverlay(uint32_t n) {
     const int shownPage = static_cast<int>(sb->currentPage);
     CUpdateScope update;
     ui->PushLayer(nullptr);
+    ++g_BannerLayers;
     auto* window = new CPictureWindow;
     window->CreateSurface(CPoint{0, 0}, 1, kFormat555, CSize{800, 600}, nullptr, nullptr, nullptr, nullptr, 0, 0);
     window->Attach();
@@ -234,8 +242,11 @@ void ShowBannerOverlay(uint32_t n) {
 void HideBannerOverlay() {
     CUiManager* ui = GetUiManager();
     CUpdateScope update;
-    if (g_BannerOverlay.Window()) {
-        g_BannerOverlay.Release();
+    g_BannerOverlay.Release();
+    // A hide with no show before it pops nothing: the layer on top is then
+    // another screen's own.
+    if (g_BannerLayers > 0) {
+        --g_BannerLayers;
         if (ui) ui->PopLayer();
     }
 }

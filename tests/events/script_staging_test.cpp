@@ -12,7 +12,9 @@
 #include "shell/scene_navigator.h"
 #include "tests/ui/sample_screen_fixture.h"
 #include "ui/game_sound.h"
+#include "ui/image_library.h"
 #include "ui/picture_window.h"
+#include "ui/place_pictures.h"
 #include "world/person.h"
 #include "world/person_table.h"
 #include "world/world_data.h"
@@ -169,6 +171,50 @@ TEST_F(StagingTest, DarkeningABackgroundAndBrighteningBringTheSceneBackWithoutAB
     Run({42});
     EXPECT_EQ(player().GetBackgroundWindow(), nullptr);
     scene.Detach();
+}
+
+// A banner background lies over the dimmed copy of the screen as the banner
+// overlay does: where the banner is clear the screen stays seen, darker.
+TEST_F(StagingTest, ABannerBackgroundKeepsTheDimmedScreenAroundItsBand) {
+    CPictureWindow scene;
+    scene.CreateSurface(CPoint{0, 0}, 16, kFormat555, CSize{800, 600}, nullptr, nullptr, nullptr, nullptr, 0, 0);
+    scene.OwnedSurface()->FillRect(nullptr, 0x7FFF);
+    scene.Attach();
+    scene.SetVisible(1);
+    sb->AddDirtyRect(CRect(0, 0, 800, 600));
+    sb->Present();
+    ASSERT_EQ(Shown(400, 100), 0x7FFF);
+    // White dimmed at 128: each field 31 * (256 - 129) >> 8 = 15.
+    constexpr uint16_t kDimmedWhite = 0x3DEF;
+    for (int id = 0; id <= 2; ++id) {
+        SCOPED_TRACE(id);
+        CSurface banner;
+        ASSERT_EQ(g_ImageLibrary.LoadImageCopy(&banner, FACILITY_BANNER_BASE + static_cast<uint32_t>(id)), 1);
+        ASSERT_EQ(banner.Format(), kFormat8);
+        ASSERT_EQ(banner.width, 800);
+        ASSERT_EQ(banner.height, 600);
+        Run({Background(3, id, 0)});
+        ASSERT_NE(player().GetBackgroundWindow(), nullptr);
+        sb->Present();
+        int clear = 0, band = 0, wrong = 0;
+        for (int y = 0; y < 600; y += 5)
+            for (int x = 0; x < 800; x += 5) {
+                const uint8_t index = banner.Row8(y)[x];
+                (index == 0 ? clear : band) += 1;
+                wrong += Shown(x, y) != (index == 0 ? kDimmedWhite : banner.palette[index]);
+            }
+        ASSERT_GT(clear, 0);
+        ASSERT_GT(band, 0);
+        EXPECT_EQ(wrong, 0);
+        if (id == 0) Shoot("staging-banner-background");
+        Run({42});
+        ASSERT_EQ(player().GetBackgroundWindow(), nullptr);
+        sb->Present();
+        ASSERT_EQ(Shown(400, 100), 0x7FFF);
+        banner.Free();
+    }
+    scene.Detach();
+    scene.Reset();
 }
 
 TEST_F(StagingTest, TransitionsToAColourOrACaptureLeaveACoverAndTheOthersTakeItAway) {

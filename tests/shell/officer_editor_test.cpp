@@ -5,6 +5,7 @@
 #include "app/settings.h"
 #include "engine/file.h"
 #include "engine/big5.h"
+#include "shell/background_layer.h"
 #include "shell/edit_file_dialog.h"
 #include "shell/face_editor.h"
 #include "shell/game_shell.h"
@@ -301,6 +302,67 @@ TEST_F(OfficerEditor, TheListScreenShowsTheOfficersAndAnswersItsButtons) {
     Script(Click(1000, 200, 67 + 82 + 20 + 10) + Click(1400, 10 + 320 + 60, 67 + 410 + 20));
     EXPECT_EQ(RunOfficerListScreen(ids, &selected, n, 1), kOfficerNew);
     EXPECT_EQ(selected, 1);
+}
+
+// Coming from the title, the list's first showing wipes in from the right
+// over the editor's backdrop whatever the screen-effects setting: halfway
+// through the wipe the list's left part still shows the bare backdrop. A
+// later showing (back from an edit) stands at once.
+TEST_F(OfficerEditor, TheListsFirstShowingWipesInAlsoWithTheEffectsOff) {
+    MakeOfficer(0, "張", "三");
+    MakeOfficer(1, "李", "四");
+    int ids[40];
+    const int n = ListRegisteredOfficers(ids, 0);
+    const struct {
+        int first, effects;
+        bool wiping;
+    } cases[] = {{1, 0, true}, {1, 1, true}, {0, 0, false}, {0, 1, false}};
+    // The rows' left part, which a wipe from the right reaches last.
+    const auto strip = [] {
+        std::vector<uint16_t> pixels;
+        for (int y = 150; y < 250; y += 2)
+            for (int x = 20; x < 100; x += 2)
+                pixels.push_back(plat::headless::Frame()[static_cast<size_t>(y) * 800 + x]);
+        return pixels;
+    };
+    const auto same = [](const std::vector<uint16_t>& a, const std::vector<uint16_t>& b) {
+        size_t n = 0;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] == b[i];
+        return n;
+    };
+    // The run's very first screen reaches the headless picture late; one
+    // showing beforehand keeps that out of the timing below.
+    {
+        int selected = 0;
+        Script(Click(1000, 10 + 320 + 60, 67 + 410 + 20));
+        ASSERT_EQ(RunOfficerListScreen(ids, &selected, n, 0), kOfficerNew);
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "first " << c.first << " effects " << c.effects);
+        g_Shell.SetScreenEffects(c.effects);
+        ASSERT_EQ(g_Shell.IsScreenEffectsOn() != 0, c.effects != 0);
+        // The editor's backdrop stands alone, as the editor shows it before
+        // the list.
+        PushBackground(529672, Big5C("登錄新武將"), nullptr, 0, 1, 768);
+        const std::vector<uint16_t> bare = strip();
+        int selected = 0;
+        Script(Click(1000, 10 + 320 + 60, 67 + 410 + 20));
+        // The strip 150 ms in, and at 900 ms, when the list is up.
+        std::vector<uint16_t> midway, up;
+        const uint64_t start = plat::headless::Now();
+        plat::headless::SetBudget(start + 150, [&] {
+            midway = strip();
+            plat::headless::SetBudget(start + 900, [&] { up = strip(); });
+        });
+        EXPECT_EQ(RunOfficerListScreen(ids, &selected, n, c.first), kOfficerNew);
+        PopBackground();
+        ASSERT_FALSE(midway.empty()) << "the screen ran past 150 ms";
+        ASSERT_FALSE(up.empty()) << "the screen ran past 900 ms";
+        ASSERT_LT(same(up, bare), bare.size() / 2) << "the list's rows cover the strip once it is up";
+        EXPECT_EQ(same(midway, bare) == bare.size(), c.wiping) << same(midway, bare) << " of " << bare.size();
+    }
+    plat::headless::SetBudget(UINT64_MAX);
+    g_Shell.SetScreenEffects(1);
 }
 
 TEST_F(OfficerEditor, DeletingShowsTheOfficersDetailWindowAndItsCloseGoesBackToTheList) {

@@ -382,6 +382,23 @@ TEST_F(ShellPictures, TheBannerLiesOverADimmedCopyOfTheScreen) {
     back.Reset();
 }
 
+// Every show of the banner pushes a screen layer and every hide pops one,
+// also when a second show replaced the first one's banner before the two
+// hides came; a hide with no show before it leaves the layers alone.
+TEST_F(ShellPictures, EachBannerHidePopsTheLayerOfItsShow) {
+    const int layers = sb->LayerCount();
+    ShowBannerOverlay(0);
+    ASSERT_EQ(sb->LayerCount(), layers + 1);
+    ShowBannerOverlay(1);
+    ASSERT_EQ(sb->LayerCount(), layers + 2);
+    HideBannerOverlay();
+    EXPECT_EQ(sb->LayerCount(), layers + 1);
+    HideBannerOverlay();
+    EXPECT_EQ(sb->LayerCount(), layers);
+    HideBannerOverlay();
+    EXPECT_EQ(sb->LayerCount(), layers);
+}
+
 // A slot panel shows a registered officer with the face the save keeps, not
 // the portrait his number names; anyone else by his number.
 TEST_F(ShellPictures, ASlotPanelComposesARegisteredOfficersSavedFace) {
