@@ -142,6 +142,27 @@ TEST_F(Hall, InstructionIsRefusedWhileTheCouncilIsNear) {
     }
 }
 
+// A beaten hall brings disciples by his might as it stands, with what his
+// items add, and by the beaten master's fame.
+TEST_F(Hall, ABeatenHallBringsDisciplesByHisMightWithWhatHisItemsAdd) {
+    CertifyIn(3);
+    auto scene = Enter(kMaster);
+    for (int bonus : {0, 9}) {
+        SCOPED_TRACE(bonus);
+        Sect(kSect).SetChallengeClosedMonths(0);
+        Hero().SetBaseAbility(1, 40);
+        GiveAbilityItem(1, bonus);
+        ASSERT_EQ(Hero().nGetAbility(1), 40 + bonus);
+        const int fame = GetAnyPersonById(kMaster).GetFame();
+        GetProtagonistTable().nSubDisciples(65535);
+        talk.lines.clear();
+        talk.answers = {1, 0, 0};  // yes, "報上名號", "帶走招牌"
+        scene->ChallengeHall();
+        ASSERT_GE(talk.IndexOf(7246), 0) << "the hall was beaten";
+        EXPECT_EQ(GetProtagonistTable().nGetDisciples(), 40 + bonus + fame);
+    }
+}
+
 class SupportCommission : public Hall {
 protected:
     void SetUp() override {
