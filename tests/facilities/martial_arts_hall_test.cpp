@@ -142,6 +142,38 @@ TEST_F(Hall, InstructionIsRefusedWhileTheCouncilIsNear) {
     }
 }
 
+// A won instruction brings disciples by his charm as it stands, with what his
+// items add, times his martial-arts level, a tenth of it.
+TEST_F(Hall, AWonInstructionBringsDisciplesByHisCharmWithWhatHisItemsAdd) {
+    CertifyIn(kSect);
+    Hero().SetIll(0);
+    Hero().SetSkillLevel(5, 5);
+    ASSERT_EQ(Hero().GetSkillLevel(5), 5);
+    auto scene = Enter(kMaster);
+    for (int bonus : {0, 9}) {
+        SCOPED_TRACE(bonus);
+        GetWorld().CWorldHeader::Record().councilCountdown = 255;
+        Hero().SetBaseAbility(4, 40);
+        GiveAbilityItem(4, bonus);
+        ASSERT_EQ(Hero().nGetAbility(4), 40 + bonus);
+        GetProtagonistTable().nSubDisciples(65535);
+        talk.lines.clear();
+        talk.answers = {1};  // yes to the instruction
+        // The world's notices of the ten days that follow are clicked away.
+        for (uint32_t t = 500; t < 120000; t += 500)
+            for (const auto kind : {plat::EventKind::LButtonDown, plat::EventKind::LButtonUp}) {
+                plat::Event e;
+                e.kind = kind;
+                e.x = 400;
+                e.y = 300;
+                plat::headless::PushEvent(e, plat::headless::Now() + t + (kind == plat::EventKind::LButtonUp ? 50 : 0));
+            }
+        scene->RunMartialInstruction();
+        ASSERT_GE(talk.IndexOf(7270), 0) << "the instruction was won";
+        EXPECT_EQ(GetProtagonistTable().nGetDisciples(), (40 + bonus) * 5 / 10);
+    }
+}
+
 // A beaten hall brings disciples by his might as it stands, with what his
 // items add, and by the beaten master's fame.
 TEST_F(Hall, ABeatenHallBringsDisciplesByHisMightWithWhatHisItemsAdd) {
