@@ -1,10 +1,12 @@
 // A new player's evening in a lord's service, in one run: the ronin 高長政
 // is taken into service (the steps of the service run), rests at his new
-// home until the council, says nothing in the debate and takes the order
-// "訓練" of 峰光城; he saves, loads that save and saves again; he drills the
-// garrison (the field exercise resolved without playing it), rests to the
-// order's last day and reports it to the lord then: the report is heard, its
-// grade given and his merit raised; he saves once more and quits.
+// home until the council (a month after the capital's news his family's
+// gift comes, told as its money reaches his purse), says nothing in the
+// debate and takes the order "訓練" of 峰光城; he saves, loads that save and
+// saves again; he drills the garrison (the field exercise resolved without
+// playing it), rests to the order's last day and reports it to the lord then:
+// the report is heard, its grade given and his merit raised; he saves once
+// more and quits.
 #include "tests/e2e/service_steps.h"
 #include "tests/world/sample_world.h"
 #include "world/person_table.h"
@@ -62,8 +64,11 @@ TEST_F(EveningRun, ARoninServesTakesAnOrderAtTheCouncilKeepsItThroughASaveAndRep
     };
     // Right clicks while days pass: each takes a notice away, or is answered
     // by the next one when it asks to break off the rest. The counts follow
-    // the notices of the sample world's days (one too many, once the rest is
-    // over, would leave the place view's refusal to leave standing).
+    // the notices of the sample world's days and when they come: the run's
+    // clock moves with the work of each day, so what the world does shifts
+    // where a click lands (one too many, once the rest is over, would leave
+    // the place view's refusal to leave standing, or at home his question
+    // whether to go out).
     auto rightClicks = [&](int n) {
         for (int i = 0; i < n; ++i) {
             s += std::to_string(at + 100) + " rclick 600 300\n";
@@ -119,7 +124,8 @@ TEST_F(EveningRun, ARoninServesTakesAnOrderAtTheCouncilKeepsItThroughASaveAndRep
     click(200, 424, 482, 2000);
     s += e2e::ClickAt(at + 200, 594, 484) + e2e::ClickAt(at + 1200, 698, 435) + e2e::ClickAt(at + 2700, 630, 433);
     at += 4500;
-    // "城校兵場": the keeper, "訓練", yes; the drill and its twenty days.
+    // "城校兵場": the keeper, "訓練", yes; the drill and its twenty days (the
+    // clicks left over once its notices are gone fall on the yard's view).
     click(1200, 560, 520, 3000);
     talk(1, 2000);
     click(200, 400, 281, 2000);
