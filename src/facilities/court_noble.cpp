@@ -72,7 +72,7 @@ std::vector<uint32_t> EdictCandidates() {
 // What the noble weighs for an order or edict against the force's standing.
 int OrderWeight() {
     const int cardBonus = ShowOwnedCatalogueCard(1086) ? 30 : 0;
-    const int x = (Noble().GetIntimacy() + CourtNobleHero().GetBaseAbility(3)) / 3;
+    const int x = (Noble().GetIntimacy() + CourtNobleHero().nGetAbility(3)) / 3;
     const int s = CourtNobleHero().GetSkillLevel(13) + CourtNobleHero().GetSkillLevel(12);
     return x + 10 * s + cardBonus;
 }

@@ -582,7 +582,7 @@ void CMartialArtsHallScene::RunMartialInstruction() {
         g_MessageText.SetNumberArg(200, 0);
         ReceiveGold(200);
         Says(k, 7270);
-        State().nAddDisciples(MartialArtsHallHero().GetBaseAbility(4) * MartialArtsHallHero().GetSkillLevel(5) / 10);
+        State().nAddDisciples(MartialArtsHallHero().nGetAbility(4) * MartialArtsHallHero().GetSkillLevel(5) / 10);
     } else {
         Says(k, 7264);
         State().nSubDisciples(10);
@@ -669,7 +669,7 @@ void CMartialArtsHallScene::ChallengeHall() {
         Says(k, 7247);
         AddProtagonistHealth(std::max(h - MartialArtsHallHero().nGetHealth(), 0) / 4);
         PassDays(1);
-        State().nAddDisciples(MartialArtsHallHero().GetBaseAbility(1) + K.GetFame());
+        State().nAddDisciples(MartialArtsHallHero().nGetAbility(1) + K.GetFame());
         MartialArtsHallHero().nAddFame(1);
         if (bIsValidSectIndex(sk)) Sect(sk).SetChallengeClosedMonths(6);
     } else {

@@ -687,7 +687,7 @@ int bDifferentIdPair(MapPoint a, MapPoint b) { return a == b ? 0 : 1; }
 
 int GetArmyUnitAbility(const CArmy* army, int person, int ability) {
     if (!army) return 1;
-    if (bIsPersonId(person)) return GetPerson(person).GetBaseAbility(ability);
+    if (bIsPersonId(person)) return GetPerson(person).nGetAbility(ability);
     const int commander = army->GetCommander();
     if (bIsPersonId(commander)) return GetPerson(commander).GetBaseAbility(ability) / 3 + 1;
     const int owner = army->GetFactionId();

@@ -240,7 +240,7 @@ void CCastle::UpdateControlAndRiots() {
         int lowered = std::max(c - Rand(2), 0);
         if (bIsPersonId(castellan)) {
             CPerson& p = GetPerson(castellan);
-            lowered = std::max(lowered, 40 + (p.GetBaseAbility(4) - p.GetNotoriety()) / 8);
+            lowered = std::max(lowered, 40 + (p.nGetAbility(4) - p.GetNotoriety()) / 8);
         }
         if (lordType == 0) {
             SetControl(std::min(lowered, 100));

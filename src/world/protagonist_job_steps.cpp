@@ -245,7 +245,7 @@ int RaiseControlInPerson(int castleId, int* score, int* fundsUsed) {
         g_MessageText.SetNumberArg(static_cast<uint32_t>(m), 0);
         WorldTalk(speaker, 15513, MeId());
         constexpr int kCharm = 4;
-        int charm = Me().GetBaseAbility(kCharm);
+        int charm = Me().nGetAbility(kCharm);
         g_MessageText.SetNumberArg(static_cast<uint32_t>(charm), 4);
         WorldTalk(speaker, 15514, MeId());
         // The alms are at most 10000 and fit the generator's 16-bit bound.

@@ -1,13 +1,20 @@
 // A new player's evening in a lord's service, in one run: the ronin 高長政
 // is taken into service (the steps of the service run), rests at his new
-// home until the council, says nothing in the debate and takes the order
-// "訓練" of 峰光城; he saves, loads that save and saves again; he drills the
-// garrison (the field exercise resolved without playing it), rests to the
-// order's last day and reports it to the lord then: the report is heard, its
-// grade given and his merit raised; he saves once more and quits.
+// home until the council (a month after the capital's news his family's
+// gift comes, told as its money reaches his purse), says nothing in the
+// debate and takes the order "訓練" of 峰光城; he saves, loads that save and
+// saves again; he drills the garrison (the field exercise resolved without
+// playing it), rests to the order's last day and reports it to the lord then:
+// the report is heard, its grade given and his merit raised; he saves once
+// more and quits.
 #include "tests/e2e/service_steps.h"
 #include "tests/world/sample_world.h"
 #include "world/person_table.h"
+#include "world/player.h"
+
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -17,17 +24,30 @@ protected:
 };
 
 // The protagonist of a save as its world holds him: (merit, job type, days
-// left of the job, job status); the world constants of the program folder
-// must be loaded.
+// left of the job, job status, purse); the world constants of the program
+// folder must be loaded.
 struct Career {
-    int merit, job, days, status;
+    int merit, job, days, status, gold;
 };
 Career CareerOf(const std::string& save) {
     std::vector<uint8_t> body(save.begin() + 512, save.end());
     const int id = static_cast<uint8_t>(save[32]) | static_cast<uint8_t>(save[33]) << 8;
     EXPECT_EQ(worldtest::LoadWorld(body), 1);
     CPerson& me = GetPerson(id);
-    return {me.GetOwnMerit(), me.GetJobType(), me.GetJobDaysLeft(), me.GetJobStatus()};
+    return {me.GetOwnMerit(), me.GetJobType(), me.GetJobDaysLeft(), me.GetJobStatus(), GetProtagonistGold()};
+}
+
+// What the run's log says, in order: the name of each capture written and
+// each sum the purse took ("gold N").
+std::vector<std::string> CapturesAndPurse(const std::string& log) {
+    std::vector<std::string> out;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("gold ", 0) == 0) out.push_back(line);
+        else if (line.rfind("captured ", 0) == 0 && line.size() > 4)
+            out.push_back(e2e::fs::path(line.substr(9)).stem().string());
+    }
+    return out;
 }
 
 TEST_F(EveningRun, ARoninServesTakesAnOrderAtTheCouncilKeepsItThroughASaveAndReportsItOnItsLastDay) {
@@ -44,8 +64,11 @@ TEST_F(EveningRun, ARoninServesTakesAnOrderAtTheCouncilKeepsItThroughASaveAndRep
     };
     // Right clicks while days pass: each takes a notice away, or is answered
     // by the next one when it asks to break off the rest. The counts follow
-    // the notices of the sample world's days (one too many, once the rest is
-    // over, would leave the place view's refusal to leave standing).
+    // the notices of the sample world's days and when they come: the run's
+    // clock moves with the work of each day, so what the world does shifts
+    // where a click lands (one too many, once the rest is over, would leave
+    // the place view's refusal to leave standing, or at home his question
+    // whether to go out).
     auto rightClicks = [&](int n) {
         for (int i = 0; i < n; ++i) {
             s += std::to_string(at + 100) + " rclick 600 300\n";
@@ -67,7 +90,14 @@ TEST_F(EveningRun, ARoninServesTakesAnOrderAtTheCouncilKeepsItThroughASaveAndRep
     at += 2000;
     click(200, 400, 300, 2000);
     click(200, 400, 242, 1500);
-    rightClicks(44);
+    rightClicks(7);
+    // A month after the capital's news (2月2日) the family's gift comes: its
+    // line stands, with the purse grown, until it is clicked away.
+    s += Capture(at, "before-gift");
+    rightClicks(1);
+    s += Capture(at + 1500, "gift");
+    click(1600, 400, 450, 2800);
+    rightClicks(35);
     // "城": the council; the opening, "不發一語" in the debate, the orders.
     click(200, 745, 520, 2000);
     talk(6, 1500);
@@ -94,7 +124,8 @@ TEST_F(EveningRun, ARoninServesTakesAnOrderAtTheCouncilKeepsItThroughASaveAndRep
     click(200, 424, 482, 2000);
     s += e2e::ClickAt(at + 200, 594, 484) + e2e::ClickAt(at + 1200, 698, 435) + e2e::ClickAt(at + 2700, 630, 433);
     at += 4500;
-    // "城校兵場": the keeper, "訓練", yes; the drill and its twenty days.
+    // "城校兵場": the keeper, "訓練", yes; the drill and its twenty days (the
+    // clicks left over once its notices are gone fall on the yard's view).
     click(1200, 560, 520, 3000);
     talk(1, 2000);
     click(200, 400, 281, 2000);
@@ -113,7 +144,7 @@ TEST_F(EveningRun, ARoninServesTakesAnOrderAtTheCouncilKeepsItThroughASaveAndRep
     at += 3500;
     click(200, 296, 516, 2000);
     talk(1, 1500);
-    rightClicks(15);
+    rightClicks(14);
     // "出去", "城": the lord's chance talk takes this visit (his menu is
     // cancelled, "出去"); "城" again: the report on the order's last day.
     s += Capture(at, "last-day");
@@ -133,6 +164,22 @@ TEST_F(EveningRun, ARoninServesTakesAnOrderAtTheCouncilKeepsItThroughASaveAndRep
     save(140, 260);
     s += std::to_string(at) + " close\n" + std::to_string(at) + " answer yes\n";
     EXPECT_EQ(RunCaptured(s, "--seed 2"), 1) << errors_;
+
+    // The gift's month: the purse untouched before it; the money came as its
+    // line was said, and the line stood over the grown purse on the panel.
+    std::vector<std::string> purse;
+    for (const std::string& e : CapturesAndPurse(errors_))
+        if (e == "before-gift" || e == "gift" || e.rfind("gold ", 0) == 0) purse.push_back(e);
+    EXPECT_EQ(purse, (std::vector<std::string>{"before-gift", "gold 1100", "gift"})) << errors_;
+    const e2e::Picture beforeGift = Shot("before-gift"), gift = Shot("gift");
+    // The sum on the panel ("60貫" then "110貫") and the lines of the
+    // narration box in the middle of the floor.
+    const e2e::Area money{225, 38, 75, 18}, lines{310, 415, 190, 60};
+    EXPECT_GT(e2e::Differing(beforeGift, gift, money), 10);
+    EXPECT_EQ(e2e::Count(beforeGift, lines, e2e::IsPaper), 0);
+    EXPECT_GT(e2e::Count(gift, lines, e2e::IsPaper), 1000);
+    EXPECT_GT(e2e::Count(gift, lines, e2e::IsInk), 60);
+
     // Saved with the order in hand, loaded and saved again: the second save
     // holds the same world, navigator, events and shell (date, place, money,
     // class, superior and the order's days among them); only the play clock
@@ -170,6 +217,10 @@ TEST_F(EveningRun, ARoninServesTakesAnOrderAtTheCouncilKeepsItThroughASaveAndRep
     EXPECT_EQ(ordered.status, 1);
     EXPECT_EQ(reported.status, 0);
     EXPECT_GT(reported.merit, ordered.merit);
+    // The family's gift is all the purse took all evening: 60貫 from the start
+    // to the gift, 110貫 after it, at the council and on the last day.
+    EXPECT_EQ(ordered.gold, 1100);
+    EXPECT_EQ(reported.gold, 1100);
 
     // On the screen: the order's last day on the status panel's order plate
     // (red from ten days left), the lord's two lines of the report, and the

@@ -29,6 +29,7 @@
 #include "world/band_tables.h"
 #include "world/post_table.h"
 #include "world/careers.h"
+#include "world/calendar.h"
 #include "world/catalogue.h"
 #include "world/commandery.h"
 #include "world/force.h"
@@ -37,6 +38,7 @@
 #include "world/item_table.h"
 #include "world/labels.h"
 #include "world/place.h"
+#include "world/player.h"
 #include "world/succession.h"
 #include "world/person_services.h"
 #include "ui/animation_timers.h"
@@ -46,6 +48,7 @@
 
 #include <cstring>
 #include <deque>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
@@ -71,7 +74,10 @@ public:
         lines.push_back("ask " + std::to_string(speaker) + " " + Utf8(text));
         return Next();
     }
-    void Narrate(const char* text, int) override { lines.push_back("narrate " + Utf8(text)); }
+    void Narrate(const char* text, int) override {
+        lines.push_back("narrate " + Utf8(text));
+        if (onNarrate) onNarrate();
+    }
     int AskYesNoNarrated(const char* text) override {
         lines.push_back("narrate-ask " + Utf8(text));
         return Next();
@@ -104,7 +110,7 @@ public:
     bool open = false;
     std::vector<std::string> lines;
     std::deque<int> answers;
-    std::function<void()> onSay;
+    std::function<void()> onSay, onNarrate;
     // What each line asked of the portrait part: 1 shown, 0 hidden.
     std::vector<int> portraitParts;
 };
@@ -1135,6 +1141,50 @@ TEST_F(ScriptDeath, ACancelledSideMenuKeepsTheProtagonistWhereHeIs) {
     ASSERT_GE(talk_.lines.size(), 2u);
     EXPECT_EQ(talk_.lines[0], "message " + std::to_string(r) + " 10071");
     EXPECT_EQ(talk_.lines.back(), "message " + std::to_string(r) + " 10073");
+}
+
+// ---------------------------------------------------------------- the sample's base file
+
+// A month after the capital's news the family at home sends 50貫 of travel
+// money: a line tells the player so while the purse shows the sum grown, not a
+// day before the month is out and only once.
+TEST_F(ScriptRun, TheFamilysGiftAMonthAfterTheNewsIsToldAsItsMoneyArrives) {
+    std::ifstream in(std::string(TESSALY_SOURCE_DIR) + "/data/sample/events/ECF00000.txt", std::ios::binary);
+    ASSERT_TRUE(in.good());
+    Load(std::string(std::istreambuf_iterator<char>(in), {}));
+    // The game's day t (0 the first) of its first year; months have 30 days.
+    const int year = GetYearIndex();
+    auto day = [year](int t) { g_World.CWorldHeader::SetDate(year, t / 30, t % 30); };
+    // The second day: the news is told, and the days after it count from it.
+    day(1);
+    EXPECT_EQ(Fire(TRIGGER_DAY_START), 1);
+    ASSERT_FALSE(talk_.lines.empty());
+    EXPECT_EQ(talk_.lines[0].rfind("narrate 京城傳來消息", 0), 0u) << talk_.lines[0];
+    EXPECT_EQ(g_EventManager.GetDoneBit(4), 1);
+
+    SetProtagonistGold(1000);
+    int atLine = -1;
+    talk_.onNarrate = [&atLine] { atLine = GetProtagonistGold(); };
+    const struct {
+        int after;  // days after the news
+        int gold;   // in the purse then, in tenths of a 貫
+        bool told;
+    } steps[] = {{29, 1000, false}, {30, 1500, true}, {31, 1500, false}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.after);
+        talk_.lines.clear();
+        atLine = -1;
+        day(1 + step.after);
+        Fire(TRIGGER_DAY_START);
+        EXPECT_EQ(GetProtagonistGold(), step.gold);
+        if (step.told) {
+            EXPECT_EQ(talk_.lines,
+                      (std::vector<std::string>{"narrate 家中捎來一封書信，\n附上盤纏五十貫、\n一張舊琴與一封薦書。"}));
+            EXPECT_EQ(atLine, step.gold);
+        } else {
+            EXPECT_TRUE(talk_.lines.empty()) << talk_.lines[0];
+        }
+    }
 }
 
 }  // namespace

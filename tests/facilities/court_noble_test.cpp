@@ -111,6 +111,36 @@ TEST_F(CourtNoble, OrdersNeedAContributionAtLeastTheTargetsAndSetStoryFlagSix) {
     EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S8336", "S8336"}));
 }
 
+// The noble weighs the protagonist's intellect as it stands, with what his
+// items add: with intimacy 100, no eloquence nor etiquette and no card, an
+// order over a force 29 points of contribution behind needs (100 + intellect)
+// / 3 above 61.
+TEST_F(CourtNoble, AnOrderWeighsHisIntellectWithWhatHisItemsAdd) {
+    struct Case {
+        int bonus;
+        const char* answer;
+    } cases[] = {{0, "S8343"}, {6, "S8346"}};
+    const int target = 1;
+    auto scene = Enter();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bonus);
+        talk.lines.clear();
+        Noble().SetIntimacy(100);
+        Hero().SetBaseAbility(3, 80);
+        Hero().SetSkillLevel(12, 0);
+        Hero().SetSkillLevel(13, 0);
+        GiveAbilityItem(3, c.bonus);
+        ASSERT_EQ(Hero().nGetAbility(3), 80 + c.bonus);
+        ASSERT_FALSE(ProtagonistOwnsCatalogueEntry(1086));
+        GetProtagonistTable().SetStoryFlag(6, 0);
+        GetForceByIndex(0).SetCourtContribution(39);
+        GetForceByIndex(target).SetCourtContribution(10);
+        scene->GrantPeaceOrder(target);
+        ASSERT_FALSE(talk.Ids().empty());
+        EXPECT_EQ(talk.Ids().front(), c.answer);
+    }
+}
+
 TEST_F(CourtNoble, AnEdictNeedsIntimacySixty) {
     auto scene = Enter();
     const int target = 1;

@@ -142,6 +142,59 @@ TEST_F(Hall, InstructionIsRefusedWhileTheCouncilIsNear) {
     }
 }
 
+// A won instruction brings disciples by his charm as it stands, with what his
+// items add, times his martial-arts level, a tenth of it.
+TEST_F(Hall, AWonInstructionBringsDisciplesByHisCharmWithWhatHisItemsAdd) {
+    CertifyIn(kSect);
+    Hero().SetIll(0);
+    Hero().SetSkillLevel(5, 5);
+    ASSERT_EQ(Hero().GetSkillLevel(5), 5);
+    auto scene = Enter(kMaster);
+    for (int bonus : {0, 9}) {
+        SCOPED_TRACE(bonus);
+        GetWorld().CWorldHeader::Record().councilCountdown = 255;
+        Hero().SetBaseAbility(4, 40);
+        GiveAbilityItem(4, bonus);
+        ASSERT_EQ(Hero().nGetAbility(4), 40 + bonus);
+        GetProtagonistTable().nSubDisciples(65535);
+        talk.lines.clear();
+        talk.answers = {1};  // yes to the instruction
+        // The world's notices of the ten days that follow are clicked away.
+        for (uint32_t t = 500; t < 120000; t += 500)
+            for (const auto kind : {plat::EventKind::LButtonDown, plat::EventKind::LButtonUp}) {
+                plat::Event e;
+                e.kind = kind;
+                e.x = 400;
+                e.y = 300;
+                plat::headless::PushEvent(e, plat::headless::Now() + t + (kind == plat::EventKind::LButtonUp ? 50 : 0));
+            }
+        scene->RunMartialInstruction();
+        ASSERT_GE(talk.IndexOf(7270), 0) << "the instruction was won";
+        EXPECT_EQ(GetProtagonistTable().nGetDisciples(), (40 + bonus) * 5 / 10);
+    }
+}
+
+// A beaten hall brings disciples by his might as it stands, with what his
+// items add, and by the beaten master's fame.
+TEST_F(Hall, ABeatenHallBringsDisciplesByHisMightWithWhatHisItemsAdd) {
+    CertifyIn(3);
+    auto scene = Enter(kMaster);
+    for (int bonus : {0, 9}) {
+        SCOPED_TRACE(bonus);
+        Sect(kSect).SetChallengeClosedMonths(0);
+        Hero().SetBaseAbility(1, 40);
+        GiveAbilityItem(1, bonus);
+        ASSERT_EQ(Hero().nGetAbility(1), 40 + bonus);
+        const int fame = GetAnyPersonById(kMaster).GetFame();
+        GetProtagonistTable().nSubDisciples(65535);
+        talk.lines.clear();
+        talk.answers = {1, 0, 0};  // yes, "報上名號", "帶走招牌"
+        scene->ChallengeHall();
+        ASSERT_GE(talk.IndexOf(7246), 0) << "the hall was beaten";
+        EXPECT_EQ(GetProtagonistTable().nGetDisciples(), 40 + bonus + fame);
+    }
+}
+
 class SupportCommission : public Hall {
 protected:
     void SetUp() override {

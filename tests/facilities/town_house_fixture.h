@@ -7,6 +7,7 @@
 #include "engine/screen_buffer.h"
 #include "tests/facilities/facility_fixture.h"
 #include "tests/persons/talk_recorder.h"
+#include "tests/world/sample_world.h"
 #include "world/ids.h"
 #include "world/item_records.h"
 #include "world/item_table.h"
@@ -64,6 +65,15 @@ protected:
         ASSERT_EQ(talk.Ids(), std::vector<std::string>{"M" + std::to_string(question)});
         EXPECT_EQ(talk.menuShown, std::vector<uint32_t>(shown, shown + n));
         EXPECT_EQ(talk.menuEnabled, std::vector<uint32_t>(n, 1u));
+    }
+    // The protagonist holds no title and owns no item that raises an ability
+    // but one custom item that raises this one by the bonus (none for 0).
+    static void GiveAbilityItem(int ability, int bonus) {
+        const int me = GetProtagonistId();
+        worldtest::StripAbilityBonuses(me);
+        if (bonus != 0) {
+            ASSERT_NE(worldtest::OwnAbilityItem(me, ability, bonus), nullptr);
+        }
     }
     CTalkRecorder talk;
 };

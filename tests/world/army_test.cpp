@@ -398,6 +398,18 @@ TEST_F(Armies, TheBattlesEventSettlesItsMarkedPersons) {
     EXPECT_EQ(GetPerson(32).bHasBattleMark(), 0);
 }
 
+// A person brings his ability as it stands, with what his items add; a
+// generic unit gets a third of the commander's base ability.
+TEST_F(Armies, AUnitsPersonBringsWhatHisItemsAddTheCommandersThirdIsOfHisBase) {
+    CArmy& a = Field(5, 0, 0, {20, 34});
+    a.Record().troops.officers[0] = 20;
+    GetPerson(20).SetBaseAbility(1, 61);
+    ASSERT_NE(worldtest::OwnAbilityItem(20, 1, 9), nullptr);
+    ASSERT_EQ(GetPerson(20).nGetAbility(1), 70);
+    EXPECT_EQ(GetArmyUnitAbility(&a, 20, 1), 70);
+    EXPECT_EQ(GetArmyUnitAbility(&a, 1084, 1), 21);
+}
+
 TEST_F(Armies, UnitAbilitiesAndSkillsComeFromThePersonTheCommanderOrTheOwner) {
     CArmy& a = Field(5, 0, 0, {20, 34});
     GetPerson(20).SetBaseAbility(1, 61);

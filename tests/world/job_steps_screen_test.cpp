@@ -3,6 +3,7 @@
 // through) and handing over an escorted treasure.
 #include "shell/game_shell.h"
 #include "tests/ui/sample_screen_fixture.h"
+#include "tests/world/sample_world.h"
 #include "world/commissions.h"
 #include "world/item_table.h"
 #include "ui/message_text.h"
@@ -61,16 +62,22 @@ protected:
     static constexpr int kMe = 534;
 };
 
-// The alms move the people by his charm (ability 4), and 15514 names it.
+// The alms move the people by his charm (ability 4) as it stands, with what
+// his items add, and 15514 names it.
 TEST_F(JobStepsScreenTest, TheAlmsCountHisCharm) {
     ASSERT_TRUE(GetPerson(kMe).bExists());
+    worldtest::StripAbilityBonuses(kMe);
     struct Case {
-        int intellect, charm, least, most;  // the value, without and with the art's 3
-    } cases[] = {{100, 1, 20, 42}, {1, 100, 80, 102}};
+        int intellect, charm, bonus, least, most;  // the value, without and with the art's 3
+    } cases[] = {{100, 1, 0, 20, 42}, {1, 100, 0, 80, 102}, {1, 70, 30, 80, 102}};
     for (const Case& c : cases) {
         CPerson& me = GetPerson(kMe);
         me.SetBaseAbility(3, c.intellect);
         me.SetBaseAbility(4, c.charm);
+        if (c.bonus) {
+            ASSERT_NE(worldtest::OwnAbilityItem(kMe, 4, c.bonus), nullptr);
+        }
+        ASSERT_EQ(me.nGetAbility(4), c.charm + c.bonus);
         // No people to share it: the alms of 10000 go to a divisor of 500.
         GetCastleById(0).SetPopulation(0);
         SetProtagonistGold(500000);
@@ -81,7 +88,7 @@ TEST_F(JobStepsScreenTest, TheAlmsCountHisCharm) {
         EXPECT_EQ(funds, 10000) << c.charm;
         EXPECT_GE(value, c.least) << c.charm;
         EXPECT_LE(value, c.most) << c.charm;
-        EXPECT_EQ(g_charmSaid, c.charm);
+        EXPECT_EQ(g_charmSaid, c.charm + c.bonus);
     }
 }
 

@@ -312,6 +312,35 @@ TEST_F(Castles, RiotsStartOnlyBelowControl45) {
     EXPECT_LT(riots44, 30);
 }
 
+// Without a riot the castellan holds the control up to 40 + (charm −
+// notoriety) / 8, his charm as it stands, with what his items add.
+TEST_F(Castles, TheCastellansCharmWithWhatHisItemsAddHoldsUpTheControl) {
+    CCastle& castle = GetCastleById(0);
+    const int castellan = castle.GetHolderId();
+    ASSERT_TRUE(bIsPersonId(castellan));
+    ASSERT_EQ(castle.GetOwnerForceIndex(), 0);
+    GetForceByIndex(0).SetLordType(0);
+    CPerson& p = GetPerson(castellan);
+    for (int id = 0; id < ITEM_COUNT; ++id)
+        if (GetItemById(id).GetOwner() == castellan) GetItemById(id).ClearOwner();
+    struct Case {
+        int bonus, control;
+    } cases[] = {{0, 47}, {16, 49}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bonus);
+        p.SetBaseAbility(4, 60);
+        p.SetNotoriety(0);
+        if (c.bonus) {
+            ASSERT_NE(worldtest::OwnAbilityItem(castellan, 4, c.bonus), nullptr);
+        }
+        ASSERT_EQ(p.nGetAbility(4), 60 + c.bonus);
+        castle.SetRiot(0);
+        castle.SetControl(10);
+        castle.UpdateControlAndRiots();
+        EXPECT_EQ(castle.GetControl(), c.control);
+    }
+}
+
 TEST_F(Castles, HarvestMonthsByProvince) {
     EXPECT_EQ(CCastle::GetHarvestMonth(0), 8);
     EXPECT_EQ(CCastle::GetHarvestMonth(3), 7);

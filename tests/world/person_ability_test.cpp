@@ -31,18 +31,8 @@ protected:
         SampleWorldTest::TearDown();
     }
     // A custom item of the sample's free rows owned by a person.
-    CItem& OwnedItem(int owner, int ability, int bonus) {
-        const int id = GetItemTable().FindFreeCustomItem();
-        EXPECT_NE(id, ITEM_NONE);
-        CItem& item = GetItemById(id);
-        item.ClearCustom();
-        item.SetValue(100);
-        item.SetGrade(6);
-        item.SetKind(10);
-        item.SetBonusAbility(ability);
-        item.SetAbilityBonus(bonus);
-        item.SetOwner(owner);
-        return item;
+    static void OwnedItem(int owner, int ability, int bonus) {
+        ASSERT_NE(worldtest::OwnAbilityItem(owner, ability, bonus), nullptr);
     }
     TitleRecord savedTitles_[TITLE_COUNT]{};
 };

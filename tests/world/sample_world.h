@@ -48,6 +48,23 @@ inline void StripAbilityBonuses(int person) {
     }
 }
 
+// A custom item of the sample's free rows that raises the ability by the
+// bonus, owned by the person; null when no row is free.
+inline CItem* OwnAbilityItem(int owner, int ability, int bonus) {
+    const int id = GetItemTable().FindFreeCustomItem();
+    EXPECT_NE(id, ITEM_NONE);
+    if (id == ITEM_NONE) return nullptr;
+    CItem& item = GetItemById(id);
+    item.ClearCustom();
+    item.SetValue(100);
+    item.SetGrade(6);
+    item.SetKind(10);
+    item.SetBonusAbility(ability);
+    item.SetAbilityBonus(bonus);
+    item.SetOwner(owner);
+    return &item;
+}
+
 class SampleWorldTest : public ::testing::Test {
 protected:
     void SetUp() override {
