@@ -357,7 +357,7 @@ void PersonAttribute(OperandContext& c, int id, int a, const int32_t* args) {
     case 54: ReadWrite(c, p.bIsReleased(), [&](int v) { p.SetReleased(Flag(v)); }); break;
     case 55: ReadWrite(c, p.GetAmbition(), [&](int v) { p.SetAmbition(Clamp(v, 100)); }); break;
     case 56: ReadWrite(c, p.GetLoyalty(), [&](int v) { p.SetLoyalty(Clamp(v, 100)); }); break;
-    case 95: ReadWrite(c, p.GetAge(), [&](int v) { p.SetBirthYearCode(GetYearIndex() - Clamp(v, 255)); }); break;
+    case 95: ReadWrite(c, p.GetAge(), [&](int v) { p.SetBirthCodeFromValue(Clamp(v, 255)); }); break;
     case 96: ReadWrite(c, p.GetOrigin(), [&](int v) { p.SetOrigin(Clamp(v, 3)); }); break;
     case 97: ReadWrite(c, GetProtagonistDeposit(), [&](int v) { SetProtagonistDeposit(Clamp(v, 9999999)); }); break;
     case 114: ReadOnly(c, static_cast<int>(me.GetCounter(6) + me.GetCounter(7))); break;
@@ -407,7 +407,11 @@ void PersonAttribute(OperandContext& c, int id, int a, const int32_t* args) {
     case 151: ReadWrite(c, p.IsCertified(), [&](int v) { p.SetCertified(Flag(v)); }); break;
     case 152: ReadOnly(c, p.GetBaseBit6()); break;
     case 153:
-        ReadWrite(c, me.State().instructedFaction, [&](int v) { me.SetInstructedFaction(ForceIndexToFactionId(v)); });
+        // The stored faction id (121 none) reads as a lord's-house index, 71 none.
+        ReadWrite(c,
+                  bIsForceFactionId(me.GetInstructedFaction()) ? FactionIdToForceIndex(me.GetInstructedFaction())
+                                                               : FORCE_NONE,
+                  [&](int v) { me.SetInstructedFaction(ForceIndexToFactionId(v)); });
         break;
     case 154: ReadOnly(c, p.GetDeathCauseBit()); break;
     case 161:
@@ -485,15 +489,6 @@ void PersonAttribute(OperandContext& c, int id, int a, const int32_t* args) {
 
 // ------------------------------------------------------------------- places
 
-// Whether castle `to` lies on the routes open to the owner of castle `from`.
-int bCanReachCastle(int from, int to) {
-    static uint32_t reachable[PLACE_COUNT];
-    const int n = nListReachableCastles(from, 0, reachable, PLACE_COUNT);
-    for (int i = 0; i < n; ++i)
-        if (static_cast<int>(reachable[i]) == to) return 1;
-    return 0;
-}
-
 bool bPlaceOfKind(int kind, int id) {
     switch (kind) {
     case OPERAND_PLACE: return id >= 0 && id < PLACE_COUNT;
@@ -521,7 +516,7 @@ void CastleAttribute(OperandContext& c, int id, int a, const int32_t* args) {
     case 8:
     case 9: {
         const int target = ResolvePlaceRef(args[0]);
-        ReadOnly(c, target >= 0 && target < CASTLE_COUNT ? bCanReachCastle(id, target) : 0);
+        ReadOnly(c, bIsCastleId(target) ? bCanReachPlace(id, target) : 0);
         break;
     }
     case 10: ReadWrite(c, castle.GetSoldiers(), [&](int v) { castle.SetSoldiers(Clamp(v, 50000)); }); break;
@@ -708,6 +703,8 @@ void CastleSearch(OperandContext& c, int kind, int id, int a, int force) {
     const bool all = a == 2;
     for (int castle = 0; castle < CASTLE_COUNT; ++castle) {
         CCastle& place = GetCastleById(castle);
+        // A castle nobody holds is not in use: no owner's, not even "none"'s.
+        if (!place.IsHeld()) continue;
         const int country = place.GetCountryId();
         const bool inside = kind == OPERAND_COUNTRY ? country == id : GetCountryProvinceById(country) == id;
         if (!inside) continue;

@@ -1,6 +1,9 @@
 #include "events/person_death.h"
 
 #include "engine/base.h"
+#include "engine/screen_buffer.h"
+#include "engine/transitions.h"
+#include "engine/waits.h"
 #include "events/script_commands.h"
 #include "persons/house_services.h"
 #include "shell/game_shell.h"
@@ -247,7 +250,19 @@ void LordSuccession::ShowFuneral() {
     g_MessageText.SetPersonArg(heir, 1);
     Talk().ShowTextMessage(10066);
     Talk().End();
-    g_GameSound.SwitchBGM(12, 1, 1000);
+    // A second in black between the funeral and the new head, the scene
+    // controls and the status panel up meanwhile. The update stays open from
+    // the dissolve out to the dissolve in: closing it would present the
+    // windows again and end the black at once.
+    g_Navigator.ShowSceneControls(1);
+    {
+        CUpdateScope update;
+        TransDissolveToColour(0, 0);
+        WaitTenths(100);
+        g_GameSound.SwitchBGM(12, 1, 1000);
+        TransDissolveFromColour(0, 0);
+    }
+    g_Navigator.ShowSceneControls(0);
     Talk().Begin();
 }
 

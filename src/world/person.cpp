@@ -9,6 +9,7 @@
 #include "world/protagonist.h"
 #include "world/world_data.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstring>
 
@@ -302,7 +303,11 @@ int CPerson::GetBirthYearCode() const { return (m_core ? *m_core : kNoCore).birt
 void CPerson::SetBirthYearCode(int code) {
     if (PersonCoreRecord* c = Writable(m_core)) c->birthCode = static_cast<uint8_t>(code);
 }
-void CPerson::SetBirthCodeFromValue(int v) { SetBirthYearCode(static_cast<uint8_t>(GetYear() - 1459 - v)); }
+// The birth is counted back from the year as shown, so that GetAge reads v
+// again (a value below 1 reads 1, as every age does). An age the byte cannot
+// reach keeps the oldest birth it holds rather than wrapping round to a
+// young one.
+void CPerson::SetBirthCodeFromValue(int v) { SetBirthYearCode(std::clamp(GetYear() - 85 + 1 - v, 0, 255)); }
 int CPerson::GetDebutYear() const { return (m_core ? *m_core : kNoCore).debutYear; }
 
 void CPerson::SetIntimacy(int v) {

@@ -175,7 +175,7 @@ public:
     int GetAge() const;
     int GetBirthYearCode() const;
     void SetBirthYearCode(int code);
-    // The scripts' form: (current year - 1459 - v) modulo 256.
+    // The scripts' form: the birth of a person v years old this year.
     void SetBirthCodeFromValue(int v);
     int GetDebutYear() const;
     void SetIntimacy(int v);

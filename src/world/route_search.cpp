@@ -435,6 +435,8 @@ uint32_t nGetTravelCost(int from, int to) {
     return search.nGetCostTo(to);
 }
 
+int bCanReachPlace(int a, int b) { return nGetTravelCost(a, b) != ROUTE_COST_UNREACHED ? 1 : 0; }
+
 // A travel cost search never charges entry into its target and stops there,
 // so up to the target it settles the other places as a search without a
 // target does. The cost of a target is therefore the cheapest of its settled

@@ -206,6 +206,9 @@ uint32_t nGetRouteCost(int from, int to);
 // (route cost + 23) / 24: an unreachable pair gives 2731.
 uint32_t nGetRouteDays(int from, int to);
 uint32_t nGetTravelCost(int from, int to);
+// 1 when place b lies on the routes open to the owner of place a (its travel
+// cost is not 65535), whoever holds b; 0 from a town or a place nobody holds.
+int bCanReachPlace(int a, int b);
 // nGetTravelCost from one place to each of the places, into out[0..count).
 void ListTravelCosts(int from, const uint32_t* places, int count, uint32_t* out);
 int nListOwnCastlesReachable(int from, uint32_t* out, int forceIndex, uint32_t flags, uint32_t costLimit);

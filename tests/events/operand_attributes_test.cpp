@@ -13,6 +13,9 @@
 #include "world/place.h"
 #include "world/player.h"
 #include "world/protagonist.h"
+#include "world/route_search.h"
+#include "world/commandery.h"
+#include "world/calendar.h"
 #include "world/world_data.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +138,52 @@ TEST_F(OperandAttributes, PersonRowsClampAndServeTheirPersons) {
     EXPECT_EQ(GetPerson(other).GetFactionId(), before);
 }
 
+// An age written through the operand reads back in any year of the game;
+// beyond what the birth byte holds, the oldest birth it holds stays.
+TEST_F(OperandAttributes, AnAgeWrittenReadsBackThroughTheBirthYear) {
+    const int other = 12;
+    const uint32_t age = MakeOperand(OPERAND_PERSON, 95, 0, other);
+    const struct {
+        int yearIndex, input, reads;
+    } cases[] = {
+        {0, 30, 30},     {60, 30, 30}, {120, 1, 1}, {0, 51, 51},  // born in the first year the byte holds
+        {0, 0, 1},                                                // an age is at least 1
+        {0, -4, 1},                                               // clamped to 0
+        {0, 255, 51},                                             // older than the byte reaches
+        {100, 300, 151},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.yearIndex) + " " + std::to_string(c.input));
+        g_World.CWorldHeader::SetDate(c.yearIndex, 0, 0);
+        Set({age}, c.input);
+        EXPECT_EQ(GetPerson(other).GetAge(), c.reads);
+        EXPECT_EQ(Get({age}), c.reads);
+    }
+}
+
+// The house the protagonist instructs reads as a lord's-house index, 71 for
+// none; 71 written stores no faction.
+TEST_F(OperandAttributes, TheInstructedHouseReadsAsAForceIndex) {
+    const uint32_t house = MakeOperand(OPERAND_PERSON, 153, 0, kProtagonist);
+    const struct {
+        const char* what;
+        int input, stored, reads;
+    } cases[] = {
+        {"a lord's house", 5, 5, 5},
+        {"71 is none", 71, FACTION_NONE, FORCE_NONE},
+        {"past the lord's houses is none", 80, FACTION_NONE, FORCE_NONE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Set({house}, c.input);
+        EXPECT_EQ(GetProtagonistTable().GetInstructedFaction(), c.stored);
+        EXPECT_EQ(Get({house}), c.reads);
+    }
+    // A merchant house is no lord's house.
+    GetProtagonistTable().SetInstructedFaction(FIRST_MERCHANT_HOUSE_FACTION);
+    EXPECT_EQ(Get({house}), FORCE_NONE);
+}
+
 TEST_F(OperandAttributes, CardOwnershipTakesItsArgument) {
     uint32_t length = 0;
     const std::vector<uint32_t> title = {MakeOperand(OPERAND_PERSON, 146, 0, kProtagonist), MakeConstantOperand(805)};
@@ -204,6 +253,81 @@ TEST_F(OperandAttributes, PlacesCountriesAndTheirEdges) {
     EXPECT_EQ(Get(all), 0);
     EXPECT_EQ(Get(any), 1);
     EXPECT_EQ(Get({MakeOperand(OPERAND_COUNTRY, 1, 0, country), MakeConstantOperand(60)}), 0);
+}
+
+// Castle attributes 8 and 9: whether the argument's castle lies on the
+// routes open to this castle's owner, whoever holds it.
+TEST_F(OperandAttributes, ACastleReachesTheCastlesOnItsOwnersRoutes) {
+    const auto reach = [](int attribute, int from, int to) {
+        return Get({MakeOperand(OPERAND_CASTLE, attribute, 0, from), MakeConstantOperand(to)});
+    };
+    // Pairs of held castles: one of the same owner and one of another, each
+    // on the routes of the first castle's owner.
+    int from = -1, own = -1, foreign = -1;
+    for (int a = 0; a < CASTLE_COUNT && (own < 0 || foreign < 0); ++a) {
+        if (!GetPlaceById(a).IsHeld()) continue;
+        int o = -1, f = -1;
+        for (int b = 0; b < CASTLE_COUNT; ++b) {
+            if (b == a || !GetPlaceById(b).IsHeld() || nGetTravelCost(a, b) == ROUTE_COST_UNREACHED) continue;
+            const bool same = GetPlaceById(b).GetOwnerFactionId() == GetPlaceById(a).GetOwnerFactionId();
+            if (same && o < 0) o = b;
+            if (!same && f < 0) f = b;
+        }
+        if (o >= 0 && f >= 0) from = a, own = o, foreign = f;
+    }
+    ASSERT_GE(from, 0);
+    ASSERT_EQ(GetPlaceById(own).GetOwnerFactionId(), GetPlaceById(from).GetOwnerFactionId());
+    ASSERT_NE(GetPlaceById(foreign).GetOwnerFactionId(), GetPlaceById(from).GetOwnerFactionId());
+    const struct {
+        const char* what;
+        int to, reads;
+    } cases[] = {{"a castle of the same owner", own, 1}, {"a castle of another owner", foreign, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(reach(8, from, c.to), c.reads);
+        EXPECT_EQ(reach(9, from, c.to), c.reads);
+    }
+    // A castle nobody holds has no owner whose routes it could take.
+    GetCastleById(from).SetHolderId(PERSON_NONE);
+    ASSERT_EQ(GetPlaceById(from).IsHeld(), 0);
+    EXPECT_EQ(reach(8, from, own), 0);
+    EXPECT_EQ(reach(9, from, foreign), 0);
+}
+
+// Countries and provinces count only the castles in use: one nobody holds
+// is no other owner's, and a country without any answers "all" and not "one".
+TEST_F(OperandAttributes, CountriesCountOnlyTheCastlesInUse) {
+    const int country = GetCastleById(0).GetCountryId();
+    const int province = GetCountryProvinceById(country);
+    const int lord = GetFactionById(1).GetHeadId();
+    std::vector<int> castles;
+    for (int id = 0; id < CASTLE_COUNT; ++id)
+        if (GetCastleById(id).GetCountryId() == country) castles.push_back(id);
+    ASSERT_GE(castles.size(), 2u);
+    for (int id : castles) GetCastleById(id).SetHolderId(lord);
+    // Every castle of the province outside the country held by force 1 too.
+    for (int id = 0; id < CASTLE_COUNT; ++id)
+        if (GetCountryProvinceById(GetCastleById(id).GetCountryId()) == province) GetCastleById(id).SetHolderId(lord);
+    const auto ask = [](int kind, int id, int attribute, int force) {
+        return Get({MakeOperand(kind, attribute, 0, id), MakeConstantOperand(force)});
+    };
+    const struct { int kind, id; } areas[] = {{OPERAND_COUNTRY, country}, {OPERAND_PROVINCE, province}};
+    for (const auto& area : areas) {
+        SCOPED_TRACE(area.kind);
+        GetCastleById(castles.back()).SetHolderId(PERSON_NONE);
+        ASSERT_EQ(GetCastleById(castles.back()).IsHeld(), 0);
+        ASSERT_EQ(GetCastleById(castles.back()).GetOwnerForceIndex(), FORCE_NONE);
+        EXPECT_EQ(ask(area.kind, area.id, 2, 1), 1);
+        EXPECT_EQ(ask(area.kind, area.id, 1, FORCE_NONE), 0);
+        EXPECT_EQ(ask(area.kind, area.id, 1, 1), 1);
+        GetCastleById(castles.back()).SetHolderId(lord);
+    }
+    // No castle of the country in use.
+    for (int id : castles) GetCastleById(id).SetHolderId(PERSON_NONE);
+    EXPECT_EQ(ask(OPERAND_COUNTRY, country, 2, 1), 1);
+    EXPECT_EQ(ask(OPERAND_COUNTRY, country, 2, 5), 1);
+    EXPECT_EQ(ask(OPERAND_COUNTRY, country, 1, 1), 0);
+    EXPECT_EQ(ask(OPERAND_COUNTRY, country, 1, FORCE_NONE), 0);
 }
 
 TEST_F(OperandAttributes, FactionsBandsArmiesItemsAndGoods) {

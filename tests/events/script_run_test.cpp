@@ -39,6 +39,7 @@
 #include "world/labels.h"
 #include "world/place.h"
 #include "world/player.h"
+#include "world/queries.h"
 #include "world/succession.h"
 #include "world/person_services.h"
 #include "ui/animation_timers.h"
@@ -736,14 +737,6 @@ TEST_F(ScriptDeath, TheDyingLordWaitsForTheBattle) {
     GetProtagonistTable().SetStoryFlag(1, 0);
 }
 
-TEST_F(ScriptDeath, ARunnerUpOfAmbition59NeverBreaksAway) {
-    LordSuccession succession;
-    succession.ChooseHeirs();
-    ASSERT_NE(succession.runnerUp, static_cast<uint32_t>(PERSON_NONE));
-    GetPerson(static_cast<int>(succession.runnerUp)).SetAmbition(59);
-    EXPECT_EQ(succession.bRunnerUpBreaksAway(), 0);
-}
-
 }  // namespace
 
 namespace {
@@ -1120,6 +1113,64 @@ TEST_F(ScriptDeath, ARelativeOfAmbition60BreaksAwayWithAForceOfHisOwn) {
     EXPECT_TRUE(bIsForceIdInRange(GetPerson(r).GetForceIndex()));
     EXPECT_NE(GetPerson(r).GetForceIndex(), oldForce);
     EXPECT_EQ(GetForceByIndex(GetPerson(r).GetForceIndex()).GetHeadId(), r);
+}
+
+// A runner-up who meets every other demand breaks away from ambition 60 on,
+// not at 59: two castles held by the lord away from his seat, six members,
+// a free force, a relative of the lord who gets on with the heir.
+TEST_F(ScriptDeath, ARunnerUpBreaksAwayFromAmbition60) {
+    const struct { int ambition, breaks; } cases[] = {{60, 1}, {59, 0}};
+    const std::vector<uint8_t> start = worldtest::SaveWorld();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ambition);
+        ASSERT_EQ(worldtest::LoadWorld(start), 1);
+        LordSuccession succession;
+        const int deceased = static_cast<int>(succession.deceased);
+        const int faction = succession.faction;
+        PersonCoreRecord* rows = GetPersonTable().CoreRows();
+        int heir = PERSON_NONE, r = PERSON_NONE;
+        for (int id = 0; id < STATUS_PERSON_COUNT; ++id) {
+            if (id == deceased || GetPerson(id).GetFactionId() != faction) continue;
+            GetPerson(id).SetQualified(0);
+            if (rows[id].firstParent == deceased) rows[id].firstParent = 700;
+            if (id == GetProtagonistId() || !GetPerson(id).bExists() || !bIsOfficerId(id)) continue;
+            if (heir == PERSON_NONE) heir = id;
+            else if (r == PERSON_NONE) r = id;
+        }
+        ASSERT_NE(r, PERSON_NONE);
+        GetPerson(heir).SetQualified(1);
+        rows[heir].firstParent = static_cast<uint16_t>(deceased);
+        rows[r].firstParent = static_cast<uint16_t>(deceased);
+        GetPerson(heir).SetTemperValue(0);
+        GetPerson(r).SetTemperValue(30);
+        // Two castles of the force away from the lord's seat, held by the lord.
+        const int seat = GetPerson(deceased).GetHomePlaceId();
+        int held = 0;
+        for (int castle = 0; castle < CASTLE_COUNT && held < 2; ++castle) {
+            if (castle == seat || GetPlaceById(castle).GetOwnerFactionId() != faction) continue;
+            GetPlaceById(castle).SetHolderId(deceased);
+            ++held;
+        }
+        ASSERT_EQ(held, 2);
+        int lordsClass = 0;
+        for (int castle = 0; castle < CASTLE_COUNT; ++castle) {
+            const int holder = GetPlaceById(castle).GetHolderId();
+            if (castle != seat && GetPlaceById(castle).GetOwnerFactionId() == faction && bIsPersonId(holder) &&
+                GetPerson(holder).GetClass() == 8)
+                ++lordsClass;
+        }
+        ASSERT_GE(lordsClass, 2);
+        GetPerson(r).SetAmbition(c.ambition);
+        succession.ChooseHeirs();
+        ASSERT_EQ(static_cast<int>(succession.heir), heir);
+        ASSERT_EQ(static_cast<int>(succession.runnerUp), r);
+        ASSERT_EQ(GetFactionKind(faction), FACTION_KIND_FORCE);
+        ASSERT_TRUE(bIsForceIdInRange(GetForceTable().FindFreeForce(0)));
+        ASSERT_GE(QueryPersons(nullptr, 0, nullptr, faction, PLACE_NONE), 6);
+        ASSERT_GE(GetCompatibility(heir, r), 20);
+        ASSERT_TRUE(bAreRelatives(r, deceased));
+        EXPECT_EQ(succession.bRunnerUpBreaksAway(), c.breaks);
+    }
 }
 
 TEST_F(ScriptDeath, ACancelledSideMenuKeepsTheProtagonistWhereHeIs) {

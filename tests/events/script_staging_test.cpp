@@ -2,6 +2,7 @@
 // pictures placed and faded in, backgrounds and screen transitions, the
 // music and the waits, the person windows the scripts open.
 #include "events/event_manager.h"
+#include "events/person_death.h"
 #include "events/script_blocks.h"
 #include "events/script_commands.h"
 #include "events/script_pictures.h"
@@ -18,10 +19,13 @@
 #include "world/person.h"
 #include "world/person_table.h"
 #include "world/world_data.h"
+#include "worldmap/status_panel.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -364,6 +368,122 @@ TEST_F(StagingTest, AScreenStandInTakesTheScreenRequestsInsteadOfTheScreens) {
     // Without the stand-in a number no screen has does nothing and is not noted.
     EXPECT_EQ(Run({62u | 40u << 8}), 4u);
     EXPECT_EQ(g_screensAsked.size(), 7u);
+}
+
+// ---------------------------------------------------------------- the funeral
+
+// The talk of a funeral on the screen: its lines go nowhere, its end and its
+// reopening are handed to the test.
+class FuneralTalk : public CEventTalk {
+public:
+    void Begin() override {
+        open = true;
+        if (onBegin) onBegin();
+    }
+    void End() override {
+        open = false;
+        if (onEnd) onEnd();
+    }
+    bool bIsOpen() override { return open; }
+    void ShowMessage(int, uint32_t, int) override {}
+    void ShowTextMessage(uint32_t) override {}
+
+    bool open = true;
+    std::function<void()> onBegin, onEnd;
+};
+
+class FuneralTest : public SampleScreenTest {
+protected:
+    void SetUp() override {
+        SampleScreenTest::SetUp();
+        if (HasFatalFailure()) return;
+        g_Shell.SetProtagonistId(11);  // an officer of force 1, whose lord is person 10
+        g_Shell.SetDestinationCode(DEST_WORLD_MAP);
+        SetEventTalk(&talk);
+    }
+    void TearDown() override {
+        plat::headless::SetBudget(UINT64_MAX, {});
+        SetEventTalk(nullptr);
+        g_Navigator.controlsShown = 0;
+        SetStatusPanelActive(0);
+        g_Shell.SetProtagonistId(1101);
+        g_GameSound.Terminate();
+        SampleScreenTest::TearDown();
+    }
+    FuneralTalk talk;
+};
+
+// After the last words the talk ends and the screen dissolves to black over
+// the shown scene controls; a second later the music changes, the scene
+// dissolves back in, the controls go and the talk opens again.
+TEST_F(FuneralTest, TheFuneralEndsWithASecondInBlackAndTheNewMusic) {
+    ASSERT_EQ(g_GameSound.Initialize(kFrameWindow), 1);
+    ASSERT_NE(g_Shell.IsScreenEffectsOn(), 0);
+    CPictureWindow scene;
+    ASSERT_EQ(scene.LoadImage(CPoint{0, 0}, 16, 0x10012005, nullptr, 0), 1);
+    scene.Attach();
+    scene.SetVisible(1);
+    sb->Present();
+    const uint16_t town = Shown(400, 300);
+    ASSERT_NE(town, 0);
+    g_Navigator.controlsShown = 0;
+    SetStatusPanelActive(0);
+
+    struct Sample {
+        uint64_t t;
+        uint16_t pixel;
+        uint32_t controls;
+        int panel, music;
+    };
+    const auto now = [] {
+        return Sample{plat::headless::Now(), Shown(400, 300), g_Navigator.controlsShown,
+                      g_StatusPanel.IsActive() ? 1 : 0, g_GameSound.GetBGMNum()};
+    };
+    std::vector<Sample> samples;
+    std::function<void()> watch = [&] {
+        samples.push_back(now());
+        plat::headless::SetBudget(plat::headless::Now() + 20, watch);
+    };
+    talk.onEnd = watch;
+    std::vector<Sample> reopened;
+    talk.onBegin = [&] {
+        plat::headless::SetBudget(UINT64_MAX, {});
+        reopened.push_back(now());
+    };
+
+    LordSuccession succession;
+    succession.ChooseHeirs();
+    succession.show = 1;
+    succession.ShowFuneral();
+    scene.Detach();
+
+    ASSERT_FALSE(samples.empty());  // the talk ended
+    ASSERT_EQ(reopened.size(), 1u);
+    EXPECT_TRUE(talk.open);
+    // The talk ends first, over the scene as it was.
+    EXPECT_EQ(samples.front().pixel, town);
+    EXPECT_EQ(samples.front().controls, 0u);
+    EXPECT_EQ(samples.front().music, 22);
+    // A second in black under the funeral's music, the controls and the
+    // panel shown.
+    uint64_t firstBlack = UINT64_MAX, lastBlack = 0;
+    for (const Sample& s : samples) {
+        if (s.pixel != 0 || s.music != 22) continue;
+        firstBlack = std::min(firstBlack, s.t);
+        lastBlack = std::max(lastBlack, s.t);
+        EXPECT_EQ(s.controls, 1u) << s.t;
+        EXPECT_EQ(s.panel, 1) << s.t;
+    }
+    ASSERT_NE(lastBlack, 0u);
+    EXPECT_GE(lastBlack - firstBlack, 950u);
+    // Then the new music and the scene back; the controls hidden again, the
+    // panel left shown.
+    const Sample& back = reopened.front();
+    EXPECT_GT(back.t, lastBlack);
+    EXPECT_EQ(back.music, 12);
+    EXPECT_EQ(back.pixel, town);
+    EXPECT_EQ(back.controls, 0u);
+    EXPECT_EQ(back.panel, 1);
 }
 
 }  // namespace

@@ -493,7 +493,8 @@ TEST_F(ScriptState, OperandsOfEveryForm) {
         {"a lord's house by a head", {MakeOperand(17, 0, 1, 10)}, 1, 4},
         {"a lord's house by one who is no head", {MakeOperand(17, 0, 1, 11)}, 71, 4},
         {"a faction by its head", {MakeOperand(19, 0, 1, 10)}, 1, 4},
-        {"a one-argument attribute", {MakeOperand(5, 8, 0, 12), MakeConstantOperand(3)}, 0, 8},
+        // Castle 3 lies on the routes open to the owner of castle 12.
+        {"a one-argument attribute", {MakeOperand(5, 8, 0, 12), MakeConstantOperand(3)}, 1, 8},
         {"an argument with its own argument",
          {MakeOperand(19, 4, 0, 1), MakeOperand(6, 13, 0, 190), MakeOperand(15, 0, 0, 3)},
          0,

@@ -228,7 +228,8 @@ TEST_F(PersonAccessors, JobsPreferencesBirthAndHealth) {
 
     g_World.CWorldHeader::SetDate(10, 0, 0);  // the year shown is 145
     p.SetBirthCodeFromValue(20);
-    EXPECT_EQ(p.GetBirthYearCode(), (145 - 1459 - 20) & 0xFF);
+    EXPECT_EQ(p.GetBirthYearCode(), 145 - 85 - 20 + 1);  // born in the year 126 as shown
+    EXPECT_EQ(p.GetAge(), 20);
 
     EXPECT_EQ(p.nGetHealth(), 100);
     p.SetIll(1);
