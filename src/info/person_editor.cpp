@@ -16,6 +16,7 @@
 #include "platform/platform.h"
 #include "shell/background_layer.h"
 #include "shell/scene_navigator.h"
+#include "ui/cursor_set.h"
 #include "ui/decorations.h"
 #include "ui/image_library.h"
 #include "ui/message_text.h"
@@ -203,10 +204,12 @@ void DrawEditorSkillPips(const CPoint& point, CSurface* surface, int skill, int 
 
 CPersonEditor::~CPersonEditor() { CPersonEditor::Hide(); }
 
-int CPersonEditor::nGetMinLifespan() const {
-    // The death year is stored as a byte: birth + lifespan - 40 may not fall below 0.
-    return std::max(15, 40 - GetAnyPersonById(person).GetBirthYearCode());
-}
+// Lifespans run 15..99, narrowed so that the death-year byte the lifespan
+// gives (birth + lifespan - 40) stays within 0..255: a person born early with
+// a short lifespan would otherwise wrap it to a year centuries ahead (and be
+// shown with a lifespan past 200), one born late with a long one to a year
+// long gone.
+int CPersonEditor::nGetMinLifespan() const { return std::max(15, 40 - GetAnyPersonById(person).GetBirthYearCode()); }
 
 int CPersonEditor::nGetMaxLifespan() const {
     return std::min(99, 255 + 40 - GetAnyPersonById(person).GetBirthYearCode());
@@ -215,6 +218,8 @@ int CPersonEditor::nGetMaxLifespan() const {
 void CPersonEditor::Create(uint32_t z, int id) {
     person = id;
     SavePersonRecords(person, saved);
+    // The wait cursor while the screen is being built.
+    g_CursorSet.PushCursor(3);
     CUiManager* ui = GetUiManager();
     if (ui) ui->PushLayer(nullptr);
     PushBackground(kEditorPicture, Big5C("編輯武將"), nullptr, 0, 1, z);
@@ -266,6 +271,8 @@ void CPersonEditor::Create(uint32_t z, int id) {
         CSurface figure;
         if (figure.bCreate(kFormat555, CSize{304, 400}, nullptr, nullptr, 0, nullptr, 0) == 1 &&
             DrawOfficerCompositeFace(&figure, person, nullptr)) {
+            // A composed figure's transparent ground lets the backdrop through.
+            KeyFigureGround(&figure);
             const CRect to(0, 0, 304, 316), from(0, 84, 304, 316);
             s->Blit(&figure, &to, &from, 255);
         }
@@ -285,6 +292,7 @@ void CPersonEditor::Create(uint32_t z, int id) {
     const int birth = GetAnyPersonById(person).GetBirthYearCode();
     const OfficerRecord* officer = OfficerRow(person);
     lifespan = 40 - birth + (officer ? officer->deathYear : 0);
+    g_CursorSet.PopCursor();
     Attach();
     CContainer::Show();
     {

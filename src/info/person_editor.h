@@ -65,7 +65,8 @@ public:
     void DrawRenownAndAbilities();
     void DrawSkills();
     void RestorePerson();
-    // The least lifespan that keeps the death year at or after the birth year.
+    // The lifespans the dialog offers: 15..99, less where the death-year byte
+    // they give would leave 0..255.
     int nGetMinLifespan() const;
     int nGetMaxLifespan() const;
 

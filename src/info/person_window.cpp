@@ -23,7 +23,6 @@
 #include "world/ids.h"
 #include "world/labels.h"
 #include "world/person.h"
-#include "world/person_portrait.h"
 #include "world/person_table.h"
 #include "world/player.h"
 #include "world/protagonist.h"
@@ -133,11 +132,13 @@ void CPersonWindow::Refresh() {
             if (back.Format() == kFormat8) back.SetColourKey8(0);
             DrawPicturePart(s, back, CRect(0, 0, 384, 312), CPoint{-40, 88});
         }
+        // The large portrait (for a registered officer the figure composed
+        // from his face parts) blended over the backdrop picture.
         CSurface face;
-        if (face.bCreate(kFormat555, CSize{304, 400}, nullptr, nullptr, 0, nullptr, 0) == 1 &&
-            DrawPersonPortraitSurface(&face, current, nullptr)) {
+        if (DrawOfficerCompositeFace(&face, current, nullptr)) {
+            KeyFigureGround(&face);
             const CRect to(0, 0, 304, 400);
-            s->Blit(&face, &to, nullptr, 255);
+            s->BlitWithAlpha(&face, &to, nullptr, 255);
         }
         portrait->InvalidateIfShown();
     }

@@ -253,6 +253,15 @@ int DrawOfficerCompositeFace(CSurface* surface, int person, const CPoint* point)
     return 1;
 }
 
+void KeyFigureGround(CSurface* figure) {
+    if (!figure || !figure->bIsCreated() || figure->Format() != kFormat555) return;
+    if (!figure->HasKey()) figure->SetColourKey16(kKey);
+    if (!figure->HasAlpha()) return;
+    for (int y = 0; y < figure->height; ++y)
+        for (int x = 0; x < figure->width; ++x)
+            if (figure->alphaPlane[static_cast<size_t>(y) * figure->width + x] == 0) figure->SetPixel(x, y, kKey);
+}
+
 int DrawSlotFace(CSurface* surface, int person, int faceNumber, const uint8_t* parts, const CPoint* point) {
     if (!surface) return 0;
     if (bIsRegisteredOfficerId(person) && parts) {

@@ -58,6 +58,12 @@ int DrawCatalogueCard(int id, CSurface* target, int showName, int constant);
 int DrawPersonPortrait(CSurface* surface, int person, const CPoint* point);
 // The 304 x 400 full figure.
 int DrawOfficerCompositeFace(CSurface* surface, int person, const CPoint* point);
+// Readies a figure drawn without a point for a blend onto a keyed surface
+// that has no alpha plane: a composed figure's fully transparent pixels
+// become its colour key (such a blend would give a key pixel of the target
+// the source colour whatever its alpha), and an RGB555 picture without a key
+// gets key 0x8000, the ground the portraits stand on.
+void KeyFigureGround(CSurface* figure);
 // 18 entries of 8 bytes: full-figure part, small-face part, layer key, spare.
 int DrawCompositeFaceParts(CSurface* surface, const uint8_t* parts, const CPoint& point);
 int DrawSlotFace(CSurface* surface, int person, int faceNumber, const uint8_t* parts, const CPoint* point);

@@ -1,5 +1,6 @@
 #include "engine/big5.h"
 #include "engine/controls.h"
+#include "platform/headless/headless.h"
 #include "info/person_editor.h"
 #include "info/person_list.h"
 #include "shell/shell_menus.h"
@@ -8,6 +9,8 @@
 #include "ui/message_window.h"
 #include "ui/modal_loop.h"
 #include "tests/info/info_fixture.h"
+#include "tests/ui/composed_face.h"
+#include "ui/cursor_set.h"
 #include "ui/text_button.h"
 #include "world/person.h"
 #include "world/person_table.h"
@@ -21,6 +24,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -64,6 +68,47 @@ TEST_F(PersonEditorTest, ASkillCyclesToTheTopLevelOfThePerson) {
         editor.WaitClosed();
         editor.Hide();
     }
+}
+
+// While the editor is being built the wait cursor shows; once it stands,
+// the cursor the player had is back.
+TEST_F(PersonEditorTest, TheWaitCursorShowsWhileTheEditorIsBuilt) {
+    const int other = Officer();
+    ASSERT_GE(other, 0);
+    g_CursorSet.LoadCursors();
+    g_CursorSet.ResetCursor();
+    ASSERT_NE(g_CursorSet.Handle(3), g_CursorSet.Handle(1));
+    const uint32_t depth = g_CursorSet.Depth();
+    const size_t logged = plat::headless::CursorLog().size();
+    CPersonEditor editor;
+    editor.Create(768, other);
+    const std::vector<std::string> shown(plat::headless::CursorLog().begin() + static_cast<std::ptrdiff_t>(logged),
+                                         plat::headless::CursorLog().end());
+    EXPECT_EQ(shown, (std::vector<std::string>{CCursorSet::kFiles[3], CCursorSet::kFiles[1]}));
+    EXPECT_EQ(g_CursorSet.CurrentKind(), 1u);
+    EXPECT_EQ(g_CursorSet.Depth(), depth);
+    editor.done = 1;
+    editor.WaitClosed();
+    editor.Hide();
+    g_CursorSet.FreeCursors();
+}
+
+// A registered officer's face is composed from his parts and stands on the
+// backdrop pictures like anyone's: its transparent ground lets them through.
+TEST_F(PersonEditorTest, ARegisteredOfficersFaceStandsOnTheBackdrop) {
+    const int officer = 800;
+    CSurface figure;
+    ComposeOwnFigure(officer, figure);
+    if (HasFatalFailure()) return;
+    CPersonEditor editor;
+    editor.Create(768, officer);
+    ASSERT_NE(editor.face, nullptr);
+    ASSERT_NE(editor.face->OwnedSurface(), nullptr);
+    ExpectFigureShown(figure, *editor.face->OwnedSurface(), nullptr, CPoint{0, 84});
+    Shoot("person_editor_registered_officer");
+    editor.done = 1;
+    editor.WaitClosed();
+    editor.Hide();
 }
 
 // A change shows as soon as its button is let go: the fourth pip of "步兵"

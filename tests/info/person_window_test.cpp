@@ -3,6 +3,7 @@
 #include "info/panel_frame.h"
 #include "info/person_window.h"
 #include "tests/info/info_fixture.h"
+#include "tests/ui/composed_face.h"
 #include "ui/message_text.h"
 #include "ui/message_window.h"
 #include "ui/modal_loop.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -267,6 +269,40 @@ TEST_F(PersonWindowTest, ATownspersonSitsFurtherRightWithoutDetails) {
     EXPECT_EQ(w.valuablesButton, nullptr);
     Shoot("person_window_townsperson");
     w.Hide();
+}
+
+// A registered officer has no portrait picture: the window shows the face
+// composed from his parts, both where the officer editor asks before deleting
+// him and where the new game edits him as the protagonist.
+TEST_F(PersonWindowTest, ARegisteredOfficerShowsHisComposedFace) {
+    const int officer = 800;
+    CSurface figure;
+    ComposeOwnFigure(officer, figure);
+    if (HasFatalFailure()) return;
+    // Under the face, the backdrop picture at (-40, 88).
+    auto ground = MakeSurface(kFormat555, 304, 400);
+    ground->SetColourKey16(0x8000);
+    ground->Clear(nullptr);
+    CSurface back;
+    ASSERT_TRUE(LoadArchiveImage(&back, kPortraitBackPicture, 0));
+    if (back.Format() == kFormat8) back.SetColourKey8(0);
+    DrawPicturePart(ground.get(), back, CRect(0, 0, 384, 312), CPoint{-40, 88});
+    struct Case {
+        uint32_t mode;
+        int choice;
+        const char* capture;
+    } cases[] = {{kPersonView, 1, "person_window_registered_officer"}, {kPersonEdited, 0, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        uint32_t id = static_cast<uint32_t>(officer), index = 0;
+        CPersonWindow w(&id, &index, 1, c.choice, nullptr, c.mode, 0, 2);
+        w.Create(1280);
+        ASSERT_NE(w.portrait, nullptr);
+        ASSERT_NE(w.portrait->OwnedSurface(), nullptr);
+        ExpectFigureShown(figure, *w.portrait->OwnedSurface(), ground.get());
+        if (c.capture) Shoot(c.capture);
+        w.Hide();
+    }
 }
 
 TEST_F(PersonWindowTest, PagingWrapsAround) {

@@ -2,6 +2,7 @@
 #include "engine/descrambler.h"
 #include "shell/game_shell.h"
 #include "tests/engine/ui_fixture.h"
+#include "tests/ui/composed_face.h"
 #include "tests/ui/message_fixture.h"
 #include "ui/animation_timers.h"
 #include "ui/frame_box.h"
@@ -122,6 +123,22 @@ TEST_F(TalkWindowTest, ANoticePlaysItsSoundAndShowsTheMessenger) {
     EXPECT_EQ(Shown(630, 250), backdrop.OwnedSurface()->GetPixel16(CPoint{630, 250}));
     EXPECT_EQ(Shown(500, 540), backdrop.OwnedSurface()->GetPixel16(CPoint{500, 540}));
     g_GameSound.Terminate();
+}
+
+// A registered officer who speaks shows the face composed from his parts:
+// he has no portrait picture of his own.
+TEST_F(TalkWindowTest, ARegisteredOfficerSpeaksWithHisComposedFace) {
+    const int officer = 800;
+    CSurface figure;
+    ComposeOwnFigure(officer, figure);
+    if (HasFatalFailure()) return;
+    g_MessageWindow.Begin(kTalkZOrder);
+    g_MessageWindow.ShowMessage(officer, 10001, 0, 0);
+    ASSERT_EQ(g_MessageWindow.GetSpeaker(), officer);
+    ASSERT_TRUE(g_MessageWindow.Portrait().bIsVisible());
+    ASSERT_NE(g_MessageWindow.Portrait().OwnedSurface(), nullptr);
+    ExpectFigureShown(figure, *g_MessageWindow.Portrait().OwnedSurface());
+    g_MessageWindow.End();
 }
 
 // A narration's box is sized to its text and centred in the screen's lower

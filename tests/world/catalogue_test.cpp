@@ -3,8 +3,10 @@
 #include "platform/platform.h"
 #include "sample_world.h"
 #include "tests/engine/ui_fixture.h"
+#include "tests/ui/composed_face.h"
 #include "ui/image_library.h"
 #include "world/catalogue.h"
+#include "world/person_portrait.h"
 #include "world/person_table.h"
 
 #include <gtest/gtest.h>
@@ -179,6 +181,28 @@ TEST_F(CatalogueCardTest, ARegisteredOfficerWithAPartMissingDrawsAsPersonZero) {
     ASSERT_EQ(officer.height, personZero.height);
     EXPECT_EQ(std::memcmp(officer.pixels, personZero.pixels, officer.GetPixelBytes()), 0);
     EXPECT_EQ(DrawPersonPortrait(nullptr, 0, nullptr), 0);
+}
+
+// The helpers that draw a person's portrait for the talk window and the
+// framed faces: a registered officer has no picture of his own, so both must
+// show the face composed from his parts, as the catalogue's drawers do.
+TEST_F(CatalogueCardTest, ThePortraitHelpersComposeARegisteredOfficersFace) {
+    const int officer = 800;
+    CSurface figure;
+    ComposeOwnFigure(officer, figure);
+    if (HasFatalFailure()) return;
+    CSurface large;
+    ASSERT_EQ(large.bCreate(kFormat555, CSize{304, 400}, nullptr, nullptr, 0, nullptr, 0), 1);
+    EXPECT_EQ(DrawPersonPortraitSurface(&large, officer, nullptr), 1);
+    ExpectFigureShown(figure, large);
+
+    CSurface small, composed;
+    ASSERT_EQ(DrawPersonPortrait(&composed, officer, nullptr), 1);
+    ASSERT_TRUE(composed.HasAlpha());
+    EXPECT_EQ(DrawPersonPortrait(&small, officer, 0), 1);
+    ASSERT_EQ(small.width, composed.width);
+    ASSERT_EQ(small.height, composed.height);
+    EXPECT_EQ(std::memcmp(small.pixels, composed.pixels, composed.GetPixelBytes()), 0);
 }
 
 }  // namespace
