@@ -117,7 +117,7 @@ void CHallWindow::DrawSheet() {
     printer.PrintfAt(128, 176, "%6d%s", assistants, Big5C("人"));
     printer.PrintfAt(112, 200, "%10s", taught.c_str());
     printer.PrintfAt(160, 224, "%4s", Big5C(kGrades[GetHallGradeOfSize(state.State().hallSize)]));
-    printer.PrintfAt(136, 248, "%5d%s", state.GetInvestedAmount(), Big5C("貫"));
+    printer.PrintfAt(136, 248, "%5d%s", state.State().hallIncome, Big5C("貫"));
     const int balance = GetProtagonistHallStanding();
     printer.SetColour(balance >= 0 ? kInfoValueColour : kInfoAlertColour);
     printer.PrintfAt(64, 272, "%16s", FormatHallBalance(balance).c_str());

@@ -93,6 +93,7 @@ void CItemPanel::DrawItem(int unidentified) {
         plate(CRect(120, 74, 80, 24), GetItemCategoryLabel(it.GetCategory()), kInfoValueColour);
         plate(CRect(200, 74, 80, 24), Big5C("未鑑定"), kInfoValueColour);
         labels();
+        printer.SetColour(kInfoValueColour);
         printer.PrintfAt(160, 123, "%12s%s", Big5C("？"), Big5C("貫"));
         printer.PrintfAt(160, 147, "%12s", "?");
         DrawDecoration(s, 5, &box, 0);

@@ -128,8 +128,10 @@ void CPlatedSheet::Build(int h, int plates, int buttonY) {
     SetSurface(sheetSurface, nullptr);
     m_built = true;
     DrawSheet();
-    closeButton = AddTextButton(*this, kCloseCommand, 0, Big5C("關閉"), CRect(336, buttonY, 72, 40), kSheetZ + 1);
+    // The sheet goes up first, so that its button, of the same z-order, is
+    // put over it.
     Attach();
+    closeButton = AddTextButton(*this, kCloseCommand, 0, Big5C("關閉"), CRect(336, buttonY, 72, 40), kSheetZ);
     CContainer::Show();
 }
 
@@ -182,7 +184,7 @@ std::string GetOrderTargetText() {
     case 0: return Fmt("無");
     case 1: return GetCountryNameText(GetCountryRecord(t));
     case 2: return PlaceName(t);
-    case 3: return std::string(GetJobTypeRecord(type).name, strnlen(GetJobTypeRecord(type).name, 12));
+    case 3: return GetProtagonistJobName();
     case 4:
     case 11: return PersonWithHome(t);
     case 5: return Fmt("%s地方", GetProvinceName(t).c_str());
@@ -254,8 +256,8 @@ std::string GetOrderResultText(bool* loss) {
     g_MessageText.SetNumberArg(static_cast<uint32_t>(me.GetJobFundsLeft()), 0);
     g_MessageText.SetNumberArg(static_cast<uint32_t>(result), 1);
     g_MessageText.SetNumberArg(static_cast<uint32_t>(t2), 2);
-    g_MessageText.SetNumberArg(static_cast<uint32_t>(state.GetValueWord(0)), 3);
-    g_MessageText.SetNumberArg(static_cast<uint32_t>(state.GetValueWord(1)), 4);
+    g_MessageText.SetNumberArg(static_cast<uint32_t>(state.GetJobCounter(0)), 3);
+    g_MessageText.SetNumberArg(static_cast<uint32_t>(state.GetJobCounter(1)), 4);
     g_MessageText.SetPersonArg(static_cast<uint32_t>(GetProtagonistId()), 0);
     return g_MessageText.GetText(21080);
 }
@@ -323,7 +325,11 @@ void ShowCurrentOrderWindow() {
     }
     const int type = me.GetJobType();
     // The contest jobs are followed in the contest's status window, shown
-    // until the player clicks.
+    // until the player clicks. It opens where the contest itself shows it,
+    // with the kind of the house's project: its picture of that kind stands
+    // 344 px right of the window, so that a window at x = 336 would put it
+    // off the 800-px screen, and the window takes no command id (a 6 there
+    // would be read as a kind and show a picture that is no project's).
     if (type >= 119 && type <= 141) {
         CProjectStatusWindow agents;
         agents.Create(GetProtagonistTable().GetProjectKind(0), 16, 100, kSheetZ);

@@ -28,7 +28,6 @@
 #include "worldmap/status_panel.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -49,11 +48,6 @@ CFaction& ForceOf(int person) { return GetFactionById(FactionOf(person)); }
 int TravelDays(uint32_t cost) { return static_cast<int>((cost + 23) / 24); }
 bool bHasJob(int person) { return P(person).GetJobStatus() != 0; }
 int CastellansFunds(int place) { return bIsValidPlaceId(place) ? GetPlaceById(place).GetWarFunds() : 0; }
-
-std::string JobName(int person) {
-    const char* name = GetJobTypeRecord(P(person).GetJobType()).name;
-    return std::string(name, strnlen(name, sizeof GetJobTypeRecord(0).name));
-}
 
 // A castellan takes an open attack job with his lord as client; the
 // protagonist hears of it.
@@ -312,7 +306,7 @@ void AnnounceCastellanOrder() {
     const int me = GetProtagonistId();
     if (bIsPersonId(me) && bHasJob(me)) {
         WorldNotice(NOTICE_REPORT);
-        const std::string name = JobName(me);
+        const std::string name = GetProtagonistJobName();
         g_MessageText.SetStringArg(name.c_str(), 0);
         WorldNotice(NOTICE_NEW_ORDER);
     }
@@ -331,7 +325,7 @@ void ReportCastellanAttackJob(CCastle&) {
         if (type != 30 || (bIsValidFactionId(target) && GetFactionById(target).IsActive())) return;
     }
     WorldNotice(NOTICE_REPORT);
-    const std::string name = JobName(me);
+    const std::string name = GetProtagonistJobName();
     g_MessageText.SetStringArg(name.c_str(), 0);
     if (p.GetJobResult() >= 1) {
         WorldNotice(NOTICE_JOB_DONE);

@@ -25,7 +25,6 @@
 #include "worldmap/status_panel.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -65,11 +64,6 @@ int Funds(int place) { return bIsValidPlaceId(place) ? GetPlaceById(place).GetWa
 bool bIsKindFort(const FortKind& k, int place) { return place >= k.first && place < k.end; }
 bool bIsKindBand(const FortKind& k, int faction) { return faction >= k.firstBand && faction < k.endBand; }
 
-std::string JobName(int person) {
-    const char* name = GetJobTypeRecord(P(person).GetJobType()).name;
-    return std::string(name, strnlen(name, sizeof GetJobTypeRecord(0).name));
-}
-
 bool bIsProtagonistSuperior(int person) {
     const int me = GetProtagonistId();
     return bIsPersonId(me) && GetPerson(me).GetSuperiorId() == person;
@@ -79,7 +73,7 @@ void AnnounceOrder(const FortKind& k) {
     const int me = GetProtagonistId();
     if (bIsPersonId(me) && bHasJob(me)) {
         WorldNotice(k.reportNotice);
-        const std::string name = JobName(me);
+        const std::string name = GetProtagonistJobName();
         g_MessageText.SetStringArg(name.c_str(), 0);
         WorldNotice(NOTICE_NEW_ORDER);
     }
@@ -248,7 +242,7 @@ void FortReportProtagonistAttackJob(CFortPlace& fort) {
         if (type != k.bandJob || (bIsValidFactionId(target) && GetFactionById(target).IsActive())) return;
     }
     WorldNotice(k.reportNotice);
-    const std::string name = JobName(me);
+    const std::string name = GetProtagonistJobName();
     g_MessageText.SetStringArg(name.c_str(), 0);
     if (p.GetJobResult() >= 1) {
         WorldNotice(k.doneNotice);

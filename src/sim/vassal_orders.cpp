@@ -16,7 +16,6 @@
 #include "world/route_search.h"
 #include "world/world_notices.h"
 
-#include <cstring>
 #include <string>
 
 namespace {
@@ -78,11 +77,6 @@ void OrderAgainstArea(int master, int area, bool province) {
         any = true;
     }
     if (any) GiveOrder(master, province ? NOTICE_TAKE_PROVINCE : NOTICE_TAKE_COUNTRY, province ? 31 : 29, area);
-}
-
-std::string JobName(int type) {
-    const char* name = GetJobTypeRecord(type).name;
-    return std::string(name, strnlen(name, sizeof GetJobTypeRecord(type).name));
 }
 
 }  // namespace
@@ -168,7 +162,7 @@ void ReportProtagonistAttackJob(CForce& force) {
     const int clientLord = GetFactionById(client).GetHeadId();
     g_MessageText.SetPersonArg(static_cast<uint32_t>(clientLord), 2);
     WorldNotice(NOTICE_JOB_DONE);
-    const std::string name = JobName(p.GetJobType());
+    const std::string name = GetProtagonistJobName();
     g_MessageText.SetStringArg(name.c_str(), 0);
     if (p.GetJobResult() == 0) {
         WorldNotice(NOTICE_FAILED);

@@ -30,6 +30,7 @@
 #include "world/person_table.h"
 #include "world/place.h"
 #include "world/protagonist.h"
+#include "world/queries.h"
 #include "world/sorted_lists.h"
 #include "world/world_data.h"
 #include "world/world_notices.h"
@@ -821,16 +822,20 @@ int IsSameSchoolAsProtagonist(int person) {
     return school < SECT_NONE && GetOfficerById(person).GetSchool() == school ? 1 : 0;
 }
 
+namespace {
+uint32_t IsFellowOfProtagonistSchool(CPerson& p) {
+    return p.GetId() != GetProtagonistId() && IsSameSchoolAsProtagonist(p.GetId()) ? 1 : 0;
+}
+}  // namespace
+
 std::vector<int> HallTeachersAtHome() {
-    std::vector<int> teachers;
-    int me = GetProtagonistId();
-    int home = GetProtagonist().GetHomePlaceId();
-    for (int id = 0; id < OFFICER_COUNT; ++id) {
-        if (id == me) continue;
-        COfficer& p = GetOfficerById(id);
-        if (p.GetClass() == 33 && p.GetHomePlaceId() == home && IsSameSchoolAsProtagonist(id)) teachers.push_back(id);
-    }
-    return teachers;
+    // As the person query keeps them: the dead, the missing and those yet to
+    // come out teach nobody.
+    const int home = GetProtagonist().GetHomePlaceId();
+    if (!bIsValidPlaceId(home)) return {};
+    std::vector<uint32_t> ids(STATUS_PERSON_COUNT);
+    const int n = QueryPersons(ids, QP_ONLY_CLASS33, IsFellowOfProtagonistSchool, FACTION_NONE, home);
+    return std::vector<int>(ids.begin(), ids.begin() + n);
 }
 
 int GetProtagonistHallStanding() {

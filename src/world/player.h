@@ -137,6 +137,10 @@ int SaveSettingsToSystemFile();
 int LoadSettingsFromSystemFile();
 
 // ------------------------------------------------------ attack jobs, rival
+// His job as sheets and notices name it: one aimed at a faction by the text
+// kept with his state (the faction's name and the job's), any other by its
+// type's name; "無" for the event order and without a job.
+std::string GetProtagonistJobName();
 // His attack job is done when its target now belongs to the faction; with
 // rank, the worth of the faction's castles goes to his ranking place.
 void CheckProtagonistAttackJob(int faction, int rank);
@@ -156,7 +160,8 @@ int GetProtagonistRival();
 
 // ------------------------------------------------------------------ school
 int IsSameSchoolAsProtagonist(int person);
-// The persons of class 33 of his school living at his home place.
+// The persons of class 33 of his school living at his home place, as the
+// person query keeps them (alive, come out and not missing).
 std::vector<int> HallTeachersAtHome();
 // Disciples minus 100 for each of those teachers, within -1,000,000..1,000,000.
 int GetProtagonistHallStanding();

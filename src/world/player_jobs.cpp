@@ -2,6 +2,7 @@
 // on the ranking board and his rival.
 #include "world/player.h"
 
+#include "engine/big5.h"
 #include "sim/friendly_places.h"
 #include "world/item_table.h"
 #include "world/job_progress.h"
@@ -18,6 +19,7 @@
 #include "world/world_data.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -83,6 +85,19 @@ int GetProtagonistWeaponKind() {
 }
 
 // ----------------------------------------------------------- attack jobs
+
+std::string GetProtagonistJobName() {
+    const int me = GetProtagonistId();
+    if (!bIsPersonId(me)) return Big5("無");
+    const int type = GetPerson(me).GetJobType();
+    if (type < 0 || type >= JOB_TYPE_COUNT) return Big5("無");
+    const JobTypeRecord& row = GetJobTypeRecord(type);
+    if (GetJobTypeTargetKind(row) == 3) {
+        const char* text = GetProtagonistTable().GetWorkText();
+        return std::string(text, strnlen(text, sizeof(ProtagonistRecord::workText)));
+    }
+    return std::string(row.name, strnlen(row.name, sizeof row.name));
+}
 
 void CheckProtagonistAttackJob(int faction, int rank) {
     int me = GetProtagonistId();

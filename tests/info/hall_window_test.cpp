@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 TEST(HallWindowText, BalancesAndGrades) {
@@ -36,7 +38,7 @@ protected:
         me.State().calling = 1;
         me.State().hallSize = 12;
         me.SetDisciples(1375);
-        me.SetInvestedAmount(800);
+        me.State().hallIncome = 800;
     }
     // Whether any pixel of the surface's row band has the colour.
     static bool HasColour(const CSurface& s, const CRect& r, uint16_t colour) {
@@ -82,6 +84,69 @@ TEST_F(HallWindowTest, TheSheetOfTheProtagonistsHall) {
     loss.Create(1280);
     EXPECT_GT(RedPixels(*loss.hallSurface, balance), 20);
     loss.Hide();
+}
+
+// The pixels of a band of a freshly drawn sheet.
+std::vector<uint16_t> SheetBand(const CRect& r) {
+    CHallWindow w;
+    w.Create(1280);
+    std::vector<uint16_t> band;
+    for (int y = r.y; y < r.y + r.h; ++y)
+        for (int x = r.x; x < r.x + r.w; ++x) band.push_back(w.hallSurface->GetPixel16(CPoint{x, y}));
+    w.Hide();
+    return band;
+}
+
+// "武館投資金" is the money paid into the hall, not what a town contest had
+// him invest.
+TEST_F(HallWindowTest, TheInvestedMoneyIsTheHallsFund) {
+    GetProtagonist().SetSchool(0);
+    CProtagonist& me = GetProtagonistTable();
+    const CRect row(136, 248, 56, 16);
+    me.State().hallIncome = 1500;
+    me.SetInvestedAmount(0);
+    const std::vector<uint16_t> fund = SheetBand(row);
+    me.SetInvestedAmount(777);
+    ASSERT_EQ(me.GetInvestedAmount(), 777);
+    EXPECT_EQ(SheetBand(row), fund);
+    me.State().hallIncome = 0;
+    EXPECT_NE(SheetBand(row), fund);
+}
+
+// The assistant masters are the class-33 men of his sect at his home whom
+// the person query keeps: not the dead, the missing, nor those yet to come
+// out. Each counts on the sheet and in the balance.
+TEST_F(HallWindowTest, AssistantMastersAreTheLivingPresentOnes) {
+    GetProtagonist().SetSchool(0);
+    GetProtagonistTable().SetDisciples(1000);
+    const std::vector<int> teachers = HallTeachersAtHome();
+    ASSERT_FALSE(teachers.empty());
+    const int t = teachers.front();
+    COfficer& teacher = GetOfficerById(t);
+    ASSERT_EQ(teacher.GetClass(), 33);
+    ASSERT_FALSE(teacher.bIsDead());
+    ASSERT_FALSE(teacher.bIsMissing());
+    ASSERT_TRUE(teacher.bHasDebuted());
+    const int count = static_cast<int>(teachers.size());
+    const int standing = GetProtagonistHallStanding();
+    const CRect row(128, 176, 64, 16);
+    const std::vector<uint16_t> shown = SheetBand(row);
+    const struct {
+        const char* what;
+        void (*set)(COfficer&, int);
+    } cases[] = {
+        {"dead", [](COfficer& p, int on) { p.SetDead(on); }},
+        {"missing", [](COfficer& p, int on) { p.SetMissing(on); }},
+        {"not yet come out", [](COfficer& p, int on) { p.SetDebuted(!on); }},
+    };
+    for (const auto& c : cases) {
+        c.set(teacher, 1);
+        EXPECT_EQ(static_cast<int>(HallTeachersAtHome().size()), count - 1) << c.what;
+        EXPECT_EQ(GetProtagonistHallStanding(), standing + 100) << c.what;
+        EXPECT_NE(SheetBand(row), shown) << c.what;
+        c.set(teacher, 0);
+        EXPECT_EQ(GetProtagonistHallStanding(), standing) << c.what;
+    }
 }
 
 TEST_F(HallWindowTest, WithoutASectOnlyTheLabels) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -63,6 +64,44 @@ TEST_F(ItemWindowTest, AnUnappraisedItemShowsItsCategoryOnly) {
     EXPECT_GT(differ, 160 * 24 / 2);
     known.Reset();
     unknown.Reset();
+}
+
+// What stands in for the unknown price, worth and description is a value:
+// it is written in the value colour (a dark grey), never in the labels'
+// green. The small glyphs shade their colour into the plate, so the ink is
+// told by its hue.
+TEST_F(ItemWindowTest, AnUnappraisedItemsPlaceholdersAreValues) {
+    CItemPanel panel;
+    panel.Create(CPoint{0, 0}, 1280, nullptr);
+    panel.SetItem(9, 10, 1);
+    const CSurface& s = *panel.OwnedSurface();
+    const auto green = [](uint16_t c) { return ((c >> 5) & 31) >= (c & 31) + 4; };
+    const auto grey = [](uint16_t c) {
+        const int r = (c >> 10) & 31, g = (c >> 5) & 31, b = c & 31;
+        return r + g + b <= 36 && std::abs(g - b) <= 2 && std::abs(r - g) <= 3;
+    };
+    const auto count = [&](const CRect& a, auto ink) {
+        int n = 0;
+        for (int y = a.y; y < a.y + a.h; ++y)
+            for (int x = a.x; x < a.x + a.w; ++x) n += ink(s.GetPixel16(CPoint{x, y}));
+        return n;
+    };
+    const struct {
+        const char* what;
+        CRect area;
+    } rows[] = {
+        {"price", CRect(160, 123, 112, 16)},
+        {"worth", CRect(160, 147, 112, 16)},
+        {"description", CRect(24, 195, 48, 16)},
+    };
+    for (const auto& r : rows) {
+        EXPECT_GT(count(r.area, grey), 5) << r.what;
+        EXPECT_EQ(count(r.area, green), 0) << r.what;
+    }
+    // The labels beside them keep theirs.
+    EXPECT_GT(count(CRect(128, 123, 32, 16), green), 5);
+    EXPECT_EQ(count(CRect(128, 123, 32, 16), grey), 0);
+    panel.Reset();
 }
 
 // The ability bonus plate stands in the row above the price: the price row

@@ -10,7 +10,9 @@
 
 #include "tests/info/info_fixture.h"
 #include "ui/message_text.h"
+#include "ui/message_window.h"
 #include "ui/text_button.h"
+#include "world/faction.h"
 #include "world/ids.h"
 #include "world/job_types.h"
 #include "world/labels.h"
@@ -95,11 +97,46 @@ TEST_F(OrderWindowTest, ResultsAndDeadlinesOfAnOrder) {
     GiveOrder(29, empty, 30).result = 65535;
     EXPECT_EQ(GetOrderResultText(nullptr), Big5("無法達成"));
 
+    // Any other order: numbers 3 and 4 of its result text are the
+    // protagonist's two order tallies (not the iron sand and herbs he keeps).
+    const int other = FindJobType([](const JobTypeRecord& r) { return (r.flags & JOB_FLAG_MONEY_BOOK) == 0; });
+    ASSERT_GE(other, 0);
+    ASSERT_TRUE(other != 26 && other != 29 && other != 30 && other != 31 && other != 62 && other != 93) << other;
+    GiveOrder(other, 0, 30);
+    CProtagonist& state = GetProtagonistTable();
+    state.SetJobCounter(0, 3);
+    state.SetJobCounter(1, 7);
+    state.SetValueWord(0, 100);
+    state.SetValueWord(1, 200);
+    GetOrderResultText(nullptr);
+    EXPECT_EQ(g_MessageText.GetNumberArg(3), 3u);
+    EXPECT_EQ(g_MessageText.GetNumberArg(4), 7u);
+    EXPECT_EQ(g_MessageText.GetPersonArg(0), static_cast<uint32_t>(GetProtagonistId()));
+    state.SetJobCounter(0, 0);
+    state.SetJobCounter(1, 0);
+    state.SetValueWord(0, 0);
+    state.SetValueWord(1, 0);
+
     const struct {
         int days;
         const char* utf8;
     } deadlines[] = {{0, "到期"}, {1, "期限日"}, {255, "無限期"}, {17, "剩下17"}};
     for (const auto& c : deadlines) EXPECT_EQ(FormatDaysLeft(c.days), Big5(c.utf8)) << c.days;
+}
+
+// An order aimed at a faction names it on row 2 with the job, as the
+// protagonist's job text keeps them both.
+TEST_F(OrderWindowTest, AnOrderAimedAtAFactionNamesItOnItsTargetRow) {
+    const int type = FindJobType([](const JobTypeRecord& r) { return GetJobTypeTargetKind(r) == 3; });
+    ASSERT_GE(type, 0);
+    const int faction = 1;
+    GiveOrder(type, faction, 30);
+    GetProtagonistTable().UpdateJobText();
+    const std::string job = GetProtagonistTable().GetWorkText();
+    const std::string factionName = GetFactionById(faction).GetNameText();
+    ASSERT_FALSE(factionName.empty());
+    ASSERT_EQ(job.compare(0, factionName.size(), factionName), 0) << job;
+    EXPECT_EQ(GetOrderTargetText(), job);
 }
 
 TEST_F(OrderWindowTest, ValuesEndAtTheRightOfTheirPlates) {
@@ -138,9 +175,69 @@ TEST_F(OrderWindowTest, TheOrderSheetWithALossInRed) {
     GetProtagonistTable().State().jobBalance = 0;
 }
 
+// Without an order or work, each window is only a note in the talk box,
+// gone at the click.
+// Both sheets put their close button at the sheet's own z-order, over the
+// sheet: a click on it closes the sheet at once (under the sheet the click
+// would go to the sheet).
+TEST_F(OrderWindowTest, TheCloseButtonsStandOnTheSheetsAtItsZOrder) {
+    const int money = FindJobType([](const JobTypeRecord& r) { return (r.flags & JOB_FLAG_MONEY_BOOK) != 0; });
+    ASSERT_GE(money, 0);
+    GiveOrder(money, FIRST_TOWN, 255);
+    GiveWork(0, 3, 5, 3, 1);
+    const struct {
+        const char* what;
+        void (*show)();
+        CRect sheet, button;
+    } cases[] = {
+        {"order", ShowCurrentOrderWindow, CRect(212, 212, 424, 176), CRect(336, 120, 72, 40)},
+        {"commission", ShowCommissionWindow, CRect(200, 200, 424, 200), CRect(336, 144, 72, 40)},
+    };
+    for (const auto& c : cases) {
+        const int x = c.sheet.x + c.button.x + c.button.w / 2, y = c.sheet.y + c.button.y + c.button.h / 2;
+        // A right click later closes a sheet the left click missed.
+        Script(Click(300, x, y) + Click(3000, 100, 100, "r"));
+        const uint64_t start = plat::headless::Now();
+        c.show();
+        EXPECT_LT(plat::headless::Now() - start, 3000u) << c.what;
+        Script("");
+    }
+    COrderWindow order;
+    order.Create();
+    ASSERT_NE(order.closeButton, nullptr);
+    EXPECT_EQ(order.closeButton->zOrder, 1280u);
+    EXPECT_EQ(order.zOrder, 1280u);
+    order.Hide();
+    CCommissionWindow work;
+    work.Create();
+    ASSERT_NE(work.closeButton, nullptr);
+    EXPECT_EQ(work.closeButton->zOrder, 1280u);
+    work.Hide();
+}
+
 TEST_F(OrderWindowTest, TheNotesWithoutAnOrderOrWork) {
-    EXPECT_EQ(std::string(g_MessageText.GetText(4045)), Big5("目前沒有接受任何主命。"));
-    EXPECT_EQ(std::string(g_MessageText.GetText(4046)), Big5("目前沒有接受任何工作。"));
+    ASSERT_EQ(GetProtagonist().GetJobStatus(), 0);
+    ASSERT_EQ(GetProtagonistTable().GetWorkStatus(), 0);
+    const struct {
+        void (*show)();
+        const char* utf8;
+        const char* capture;
+    } cases[] = {
+        {ShowCurrentOrderWindow, "目前沒有接受任何主命。", "order_note"},
+        {ShowCommissionWindow, "目前沒有接受任何工作。", "commission_note"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_NE(g_MessageWindow.GetLastText(), Big5(c.utf8)) << c.capture;
+        ShootBefore(c.capture);
+        Script(At(300) + "capture " + c.capture + "\n" + Click(500, 400, 300));
+        const uint64_t start = plat::headless::Now();
+        c.show();
+        EXPECT_GE(plat::headless::Now() - start, 500u) << c.capture;
+        EXPECT_EQ(g_MessageWindow.GetLastText(), Big5(c.utf8)) << c.capture;
+        EXPECT_FALSE(g_MessageWindow.bIsOpen()) << c.capture;
+        // While it waited, the note was on the screen.
+        EXPECT_GT(ChangedFromBefore(c.capture), 1000) << c.capture;
+    }
 }
 
 TEST_F(OrderWindowTest, CommissionResults) {
@@ -203,8 +300,12 @@ TEST_F(OrderWindowTest, AMerchantHouseOrderShowsTheAgentsUntilAClick) {
     const uint64_t start = plat::headless::Now();
     ShowCurrentOrderWindow();
     EXPECT_GE(plat::headless::Now() - start, 600u);
+    // The window's 336 x 272 changed almost wholly (every second row and
+    // column is compared); the screen left of it and above it did not.
+    EXPECT_GT(ChangedFromBefore("order_agents", {16, 100, 336, 272}), 168 * 136 * 3 / 4);
+    EXPECT_EQ(ChangedFromBefore("order_agents", {0, 0, 800, 100}), 0);
+    EXPECT_EQ(ChangedFromBefore("order_agents", {0, 100, 16, 272}), 0);
     sb->Present();
-    EXPECT_GT(ChangedFromBefore("order_agents"), 5000);
     me.SetAgentPerson(0, 1101);
 }
 

@@ -10,6 +10,10 @@
 #include "sim/vassal_orders.h"
 #include "sim_fixture.h"
 #include "world/world_notices.h"
+#include "ui/message_text.h"
+#include "world/faction.h"
+#include "world/player.h"
+#include "world/protagonist.h"
 
 #include <gtest/gtest.h>
 
@@ -159,6 +163,42 @@ TEST_F(Castellans, AFinishedAttackJobIsReportedAndPaid) {
         // The master pays what it has; its funds stop at 0.
         EXPECT_EQ(GetPlaceById(payer).GetWarFunds(), k.paid ? 0 : 100);
         EXPECT_EQ(me.GetJobStatus(), 0);
+        TearDown();
+    }
+    SetUp();
+}
+
+// A report of an attack job aimed at a force names the job as his job text
+// keeps it: with the force's name.
+TEST_F(Castellans, AnAttackJobOnAForceIsReportedWithTheForcesName) {
+    // (A castellan's success is followed by the merit notice, which has
+    // arguments of its own: his failure is reported instead.)
+    const struct {
+        const char* what;
+        int result;
+        void (*report)();
+    } cases[] = {
+        {"the lord of a vassal force", 1, [] { ThinkProtagonistForce(GetForceByIndex(2)); }},
+        {"a castellan", 0, [] { ReportCastellanAttackJob(GetCastleById(0)); }},
+        {"a castellan given the order", 0, [] { AnnounceCastellanOrder(); }},
+    };
+    const int target = 0;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        SetUp();
+        g_Shell.SetProtagonistId(20);
+        CPerson& me = GetPerson(20);
+        me.StartJobFromFaction(30, 1, target, 65535, PERSON_NONE, 0);
+        me.SetJobStatus(3);
+        me.SetJobResult(k.result);
+        const std::string job = GetProtagonistTable().GetWorkText();
+        const std::string force = GetFactionById(target).GetNameText();
+        ASSERT_FALSE(force.empty());
+        ASSERT_EQ(job.compare(0, force.size(), force), 0) << job;
+        g_MessageText.SetStringArg("", 0);
+        k.report();
+        ASSERT_FALSE(g_notices.empty());
+        EXPECT_EQ(std::string(g_MessageText.GetStringArg(0)), job);
         TearDown();
     }
     SetUp();

@@ -9,6 +9,9 @@
 #include "world/land_map.h"
 #include "sim/attack_target.h"
 #include "sim/library.h"
+#include "ui/message_text.h"
+#include "world/faction.h"
+#include "world/protagonist.h"
 
 #include <gtest/gtest.h>
 
@@ -269,10 +272,19 @@ TEST_F(FortThinking, TheProtagonistHolderHearsOfHisOrderAndItsEnd) {
     band.SetStrategyTarget(105);
     SeaFortHolderAttackBand(SEA_HOLDER, 105);
     EXPECT_EQ(Notices(), (std::vector<int>{10272, 10197}));
+    // The job aims at a band: its name, as his job text keeps it, has the
+    // band's name in front.
+    const std::string job = GetProtagonistTable().GetWorkText();
+    const std::string target = GetFactionById(105).GetNameText();
+    ASSERT_FALSE(target.empty());
+    ASSERT_EQ(job.compare(0, target.size(), target), 0) << job;
+    EXPECT_EQ(std::string(g_MessageText.GetStringArg(0)), job);
     // The target band loses its head: the job ends with a report.
     Notices().clear();
+    g_MessageText.SetStringArg("", 0);
     GetWaterBandTable().GetBand(0).SetHeadId(PERSON_NONE);
     FortReportProtagonistAttackJob(Sea(SEA_FORT));
+    EXPECT_EQ(std::string(g_MessageText.GetStringArg(0)), job);
     ASSERT_EQ(Notices().size(), 2u);
     EXPECT_EQ(Notices()[0], 10272);
     EXPECT_TRUE(Notices()[1] == 10273 || Notices()[1] == 10196);
