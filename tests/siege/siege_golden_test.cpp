@@ -14,12 +14,19 @@ namespace {
 
 using siegetest::SiegeTest;
 
+// The armies' units count their persons' abilities as they stand, with what
+// the sample's titles and items add.
 constexpr const char* kGoldenSiegeTranscript =
-    "day 1 state 1 works 6679 6700 0 6700 6700 6700 troops 6018 2299\n"
-    "day 2 state 1 works 6616 6700 0 6700 6700 6700 troops 5981 2135\n"
-    "day 3 state 1 works 6593 6700 0 6700 6700 6700 troops 5915 1988\n"
-    "day 4 state 1 works 6541 6700 0 6700 6700 6700 troops 5884 1761\n"
-    "end state 1 days 4 free 1 attacker result 0 active 0 owner 2\n";
+    "day 1 state 1 works 6647 6700 0 6700 6700 6700 troops 6063 2302\n"
+    "day 2 state 1 works 6575 6700 0 6700 6700 6700 troops 6021 2144\n"
+    "day 3 state 1 works 6514 6700 0 6700 6700 6700 troops 5983 1946\n"
+    "day 4 state 1 works 6449 6700 0 6700 6700 6700 troops 5947 1763\n"
+    "day 5 state 1 works 6423 6700 0 6700 6700 6700 troops 5912 1560\n"
+    "day 6 state 1 works 6423 6700 0 6700 6700 6700 troops 5912 1400\n"
+    "day 7 state 1 works 6423 6700 0 6700 6700 6700 troops 5912 1214\n"
+    "day 8 state 1 works 6423 6700 0 6700 6700 6700 troops 5912 1076\n"
+    "day 9 state 1 works 6423 6700 0 6700 6700 6700 troops 5912 868\n"
+    "end state 1 days 9 free 1 attacker result 3 active 1 owner 2\n";
 
 // The sample world as the fixture loads it, without armies or sieges.
 void FreshWorld() {

@@ -8,6 +8,7 @@
 #include "siege/siege_tactics.h"
 
 #include "siege_screen_fixture.h"
+#include "tests/world/sample_world.h"
 
 #include "platform/headless/headless.h"
 #include "tests/ui/capture_pixels.h"
@@ -180,6 +181,11 @@ TEST_F(SiegeOrdersTest, AnAdvisorOfEightyTellsTheLastThreeTopicsInTurn) {
         CPerson& p = GetPerson(r.Unit(slot).person);
         p.SetSkillLevel(6, slot == 6 ? 1 : 0);
         p.SetBaseAbility(3, slot == 6 ? 20 : 10);
+        // A unit's person counts his intellect as it stands: not ill, and
+        // nothing his titles or items add.
+        p.SetIll(0);
+        worldtest::StripAbilityBonuses(r.Unit(slot).person);
+        ASSERT_EQ(p.nGetAbility(3), slot == 6 ? 20 : 10) << slot;
     }
     ASSERT_EQ(PickSiegeAdvisor(r, 1), 6);
     // A weak main gate and no unit below 20 morale: every topic has one message.
