@@ -760,8 +760,11 @@ protected:
         const ArchivePicture farewell = ReadFarewellPicture();
         if (farewell.width <= 0) return testing::AssertionFailure() << "archive image 1 could not be read";
         Shot seen;
+        // The window goes with the game's end: the last picture it had is kept.
         const bool shown = WaitFor([&] {
-            seen = Grab(frame);
+            Shot s = Grab(frame);
+            if (s.width == 0) return false;
+            seen = std::move(s);
             return seen.width == 800 && Mismatches(seen, farewell) == 0;
         });
         WritePng(CaptureDir() / capture, seen);
