@@ -11,6 +11,8 @@
 #include "app/string_table.h"
 #include "engine/app.h"
 #include "engine/message_box_painter.h"
+#include "engine/surface.h"
+#include "ui/image_library.h"
 #include "tests/e2e/frame_trace.h"
 
 #include <gtest/gtest.h>
@@ -225,6 +227,56 @@ ExpectedBox PaintQuitQuestion() {
     box.top = (600 - box.layout.height) / 2;
     g_App.DestroyUiManager();
     return box;
+}
+
+// The farewell picture (archive image 1) as the sample data decodes it, in
+// RGB555, placed at the window's top left; empty when it cannot be read.
+struct ArchivePicture {
+    int width = 0, height = 0;
+    std::vector<uint16_t> pixels;
+};
+
+ArchivePicture ReadFarewellPicture() {
+    ArchivePicture out;
+    char tmpl[] = "/tmp/tessaly-no-parts-XXXXXX";
+    if (!mkdtemp(tmpl)) return out;
+    {
+        CImageLibrary library;
+        library.SetPoolBytes(2u << 20);
+        library.SetFolders(ProgramDir().string(), tmpl);
+        CSurface picture;
+        if (library.Initialize() && library.LoadImage(&picture, 1, 1) && picture.pixels) {
+            out.width = picture.width;
+            out.height = picture.height;
+            for (int y = 0; y < picture.height; ++y)
+                for (int x = 0; x < picture.width; ++x) {
+                    const CPoint at{x, y};
+                    uint16_t c = 0;
+                    if (picture.Format() == kFormat555) {
+                        c = picture.GetPixel16(at);
+                    } else if (picture.Format() == kFormat8 && picture.palette) {
+                        c = picture.palette[picture.GetPixelIndex(at)];
+                    } else if (picture.Format() == kFormat24) {
+                        const uint8_t* p = picture.Row8(y) + 3 * x;  // blue, green, red
+                        c = static_cast<uint16_t>((p[2] >> 3) << 10 | (p[1] >> 3) << 5 | p[0] >> 3);
+                    }
+                    out.pixels.push_back(c);
+                }
+        }
+        library.CloseAll();
+    }
+    fs::remove_all(tmpl);
+    return out;
+}
+
+// The points of the picture (every 4th across and down, inside the window)
+// that the shot does not show as the picture has them.
+long Mismatches(const Shot& s, const ArchivePicture& picture) {
+    long differ = 0;
+    for (int y = 0; y < std::min(picture.height, 600); y += 4)
+        for (int x = 0; x < std::min(picture.width, 800); x += 4)
+            differ += !Near(s.At(x, y), picture.pixels[static_cast<size_t>(y) * picture.width + x]);
+    return differ;
 }
 
 // One run of the program, with a home and runtime folder of its own; what it
@@ -701,6 +753,29 @@ protected:
         return frame;
     }
 
+    // After 是: the farewell picture stands in the window, not a black page:
+    // archive image 1 as the sample data has it, point for point. The
+    // picture seen last is kept as a capture.
+    testing::AssertionResult ShowsTheFarewell(Window frame, Process& run, const char* capture) {
+        const ArchivePicture farewell = ReadFarewellPicture();
+        if (farewell.width <= 0) return testing::AssertionFailure() << "archive image 1 could not be read";
+        Shot seen;
+        // The window goes with the game's end: the last picture it had is kept.
+        const bool shown = WaitFor([&] {
+            Shot s = Grab(frame);
+            if (s.width == 0) return false;
+            seen = std::move(s);
+            return seen.width == 800 && Mismatches(seen, farewell) == 0;
+        });
+        WritePng(CaptureDir() / capture, seen);
+        if (shown) return testing::AssertionSuccess();
+        return testing::AssertionFailure()
+               << "the farewell picture (" << farewell.width << "x" << farewell.height << ") differs in "
+               << Mismatches(seen, farewell) << " points; black points "
+               << std::count(seen.rgb.begin(), seen.rgb.end(), 0u) << " of " << seen.rgb.size() << "\n"
+               << run.Log();
+    }
+
     fs::path dir_;
     Display* dpy_ = nullptr;
     std::deque<Process> runs_;  // references stay valid as runs are added
@@ -794,6 +869,7 @@ TEST_F(RealWindowRun, TheQuitQuestionIsDrawnInTheWindowAndOnlyYesEndsTheGame) {
     RequestClose(frame);
     ASSERT_TRUE(WaitFor([&] { return ShowsBox(frame, box); })) << run.Log();
     PressKey(frame, XK_Return);
+    EXPECT_TRUE(ShowsTheFarewell(frame, run, "real-window-farewell.png"));
     ASSERT_TRUE(WaitFor([&] { return run.Exited(code); })) << run.Log();
     EXPECT_EQ(code, 1) << run.Log();
     const std::vector<std::string> tail = e2e::FrameStepNames(FrameSteps(run.Log()));
@@ -804,6 +880,27 @@ TEST_F(RealWindowRun, TheQuitQuestionIsDrawnInTheWindowAndOnlyYesEndsTheGame) {
     EXPECT_GE(FrameStepTime(all, "teardown") - FrameStepTime(all, "farewell"), 6000);  // 2 s, then 4 s without input
     EXPECT_EQ(FrameStepTime(all, "shell loop"), -1);
     EXPECT_EQ(run.Log().find("could not be shown"), std::string::npos) << run.Log();
+}
+
+// The title menu's "結束" asks the same question; 是 (Return) shows the
+// farewell picture in the window before the game ends.
+TEST_F(RealWindowRun, TheTitleMenusQuitShowsTheFarewellPictureInTheWindow) {
+    const ExpectedBox box = PaintQuitQuestion();
+    ASSERT_FALSE(box.pixels.empty()) << "the painter could not lay out the quit question";
+    Process& run = Start();
+    const Window frame = ReadyTitle(run);
+    ASSERT_NE(frame, 0u);
+    ASSERT_TRUE(ClickFor(frame, 400, 300, TitleMenuLook()));
+    Click(frame, 724, 533);
+    ASSERT_TRUE(WaitFor([&] { return ShowsBox(frame, box); })) << "no quit question\n" << run.Log();
+    PressKey(frame, XK_Return);
+    EXPECT_TRUE(ShowsTheFarewell(frame, run, "real-window-farewell-title-menu.png"));
+    int code = -1;
+    ASSERT_TRUE(WaitFor([&] { return run.Exited(code); })) << run.Log();
+    EXPECT_EQ(code, 1) << run.Log();
+    const auto all = FrameSteps(run.Log());
+    EXPECT_GE(FrameStepTime(all, "shell loop"), 0) << run.Log();
+    EXPECT_GE(FrameStepTime(all, "teardown") - FrameStepTime(all, "farewell"), 6000) << run.Log();
 }
 
 // The log says how the window is drawn. On a bare display (no graphics

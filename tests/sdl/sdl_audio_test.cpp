@@ -142,4 +142,39 @@ TEST_F(SdlAudio, TheDeviceRestsWhenQuietAndWakesForTheNextSound) {
     plat::CloseSound(keepAwake);
 }
 
+// A sound that was heard and is over keeps its channel's name; once the
+// device rests, and once it is closed, asking about it, stopping it or
+// closing it must not reach the closed mixer (the game closes its sounds
+// after the farewell, when the device has long been resting).
+TEST_F(SdlAudio, ASoundThatEndedBeforeTheDeviceRestedIsStillSafeToAskAndClose) {
+    ASSERT_EQ(plat::OpenAudioDevice(44100, 2, 16), plat::AudioResult::Ok);
+    for (const bool closeDevice : {false, true}) {
+        SCOPED_TRACE(closeDevice ? "device closed" : "device resting");
+        if (closeDevice) {
+            ASSERT_EQ(plat::OpenAudioDevice(44100, 2, 16), plat::AudioResult::Ok);
+        }
+        plat::Sound* click = plat::OpenSound(Write("click.wav", Wav(0x20)));
+        ASSERT_NE(click, nullptr);
+        ASSERT_TRUE(plat::PlaySound(click, false));
+        ASSERT_TRUE(plat::IsSoundPlaying(click));
+        plat::StopSound(click, 0);
+        ASSERT_FALSE(plat::IsSoundPlaying(click));
+        EXPECT_EQ(plat::sdl::RestAudioWhenQuiet(100000), 3000u);
+        EXPECT_EQ(plat::sdl::RestAudioWhenQuiet(103000), UINT32_MAX);
+        ASSERT_TRUE(plat::sdl::IsAudioResting());
+        if (closeDevice) {
+            plat::CloseAudioDevice();
+            ASSERT_FALSE(plat::IsAudioDeviceOpen());
+        }
+        EXPECT_FALSE(plat::IsSoundPlaying(click));
+        EXPECT_FALSE(plat::IsSoundPaused(click));
+        plat::PauseSound(click, true);
+        plat::StopSound(click, 0);
+        plat::CloseSound(click);
+        if (!closeDevice) {
+            EXPECT_TRUE(plat::sdl::IsAudioResting());
+        }
+    }
+}
+
 }  // namespace

@@ -28,9 +28,15 @@ namespace {
 constexpr int kVoices = 32;
 std::array<Sound*, kVoices> g_owner{};
 
+// The mixer's channels exist only while the device is open and awake: a
+// closed mixer has freed them, and asking it about one would read freed
+// memory. A sound still named owner of a channel then sounds only when it
+// is held over.
+bool MixerAwake() { return IsAudioDeviceOpen() && !sdl::IsAudioResting(); }
+
 bool Owns(const Sound* s) {
     return s && s->channel >= 0 && g_owner[static_cast<size_t>(s->channel)] == s &&
-           (s->resting || Mix_Playing(s->channel));
+           (s->resting || (MixerAwake() && Mix_Playing(s->channel)));
 }
 
 // A held-over silent loop ends without the mixer, which is closed.
@@ -174,8 +180,12 @@ bool AudibleSoundPlaying() {
 }
 
 void HoldSilentLoops() {
-    for (Sound* s : g_owner)
-        if (s && Mix_Playing(s->channel)) s->resting = true;
+    // A sound that is over gives up its channel with the mixer.
+    for (Sound*& s : g_owner) {
+        if (!s) continue;
+        if (Mix_Playing(s->channel)) s->resting = true;
+        else s = nullptr;
+    }
 }
 
 void ResumeSilentLoops() {
