@@ -1082,26 +1082,39 @@ TEST_F(ScriptPersons, ARenamedOfficerTakesBothNamesAndTheirReadingsCutToTheirSiz
 
 // ---------------------------------------------------------------- break-away
 
+// Nobody of the dead lord's faction is qualified or his son any more, but for
+// two officers besides the protagonist: the first, his qualified son, as heir
+// and the second, a son too, next to him. The runner-up stays PERSON_NONE
+// (and nothing is set) when the faction has no two such officers.
+struct HeirAndRunnerUp {
+    int heir = PERSON_NONE, runnerUp = PERSON_NONE;
+};
+HeirAndRunnerUp PickHeirAndRunnerUp(int deceased, int faction) {
+    PersonCoreRecord* rows = GetPersonTable().CoreRows();
+    HeirAndRunnerUp pick;
+    for (int id = 0; id < STATUS_PERSON_COUNT; ++id) {
+        if (id == deceased || GetPerson(id).GetFactionId() != faction) continue;
+        GetPerson(id).SetQualified(0);
+        if (rows[id].firstParent == deceased) rows[id].firstParent = 700;
+        if (id == GetProtagonistId() || !GetPerson(id).bExists() || !bIsOfficerId(id)) continue;
+        if (pick.heir == PERSON_NONE) pick.heir = id;
+        else if (pick.runnerUp == PERSON_NONE) pick.runnerUp = id;
+    }
+    if (pick.runnerUp == PERSON_NONE) return pick;
+    GetPerson(pick.heir).SetQualified(1);
+    rows[pick.heir].firstParent = static_cast<uint16_t>(deceased);
+    rows[pick.runnerUp].firstParent = static_cast<uint16_t>(deceased);
+    return pick;
+}
+
 TEST_F(ScriptDeath, ARelativeOfAmbition60BreaksAwayWithAForceOfHisOwn) {
     LordSuccession succession;
     const int deceased = static_cast<int>(succession.deceased);
     // Two officers of the lord's faction besides the protagonist: a qualified
     // son as heir and a son of ambition 60 next to him. Nobody else of the
     // faction is qualified or a son of the lord.
-    PersonCoreRecord* rows = GetPersonTable().CoreRows();
-    int heir = PERSON_NONE, r = PERSON_NONE;
-    for (int id = 0; id < STATUS_PERSON_COUNT; ++id) {
-        if (id == deceased || GetPerson(id).GetFactionId() != succession.faction) continue;
-        GetPerson(id).SetQualified(0);
-        if (rows[id].firstParent == deceased) rows[id].firstParent = 700;
-        if (id == GetProtagonistId() || !GetPerson(id).bExists() || !bIsOfficerId(id)) continue;
-        if (heir == PERSON_NONE) heir = id;
-        else if (r == PERSON_NONE) r = id;
-    }
+    const auto [heir, r] = PickHeirAndRunnerUp(deceased, succession.faction);
     ASSERT_NE(r, PERSON_NONE);
-    GetPerson(heir).SetQualified(1);
-    rows[heir].firstParent = static_cast<uint16_t>(deceased);
-    rows[r].firstParent = static_cast<uint16_t>(deceased);
     GetPerson(r).SetAmbition(60);
     succession.ChooseHeirs();
     ASSERT_EQ(static_cast<int>(succession.heir), heir);
@@ -1127,20 +1140,8 @@ TEST_F(ScriptDeath, ARunnerUpBreaksAwayFromAmbition60) {
         LordSuccession succession;
         const int deceased = static_cast<int>(succession.deceased);
         const int faction = succession.faction;
-        PersonCoreRecord* rows = GetPersonTable().CoreRows();
-        int heir = PERSON_NONE, r = PERSON_NONE;
-        for (int id = 0; id < STATUS_PERSON_COUNT; ++id) {
-            if (id == deceased || GetPerson(id).GetFactionId() != faction) continue;
-            GetPerson(id).SetQualified(0);
-            if (rows[id].firstParent == deceased) rows[id].firstParent = 700;
-            if (id == GetProtagonistId() || !GetPerson(id).bExists() || !bIsOfficerId(id)) continue;
-            if (heir == PERSON_NONE) heir = id;
-            else if (r == PERSON_NONE) r = id;
-        }
+        const auto [heir, r] = PickHeirAndRunnerUp(deceased, faction);
         ASSERT_NE(r, PERSON_NONE);
-        GetPerson(heir).SetQualified(1);
-        rows[heir].firstParent = static_cast<uint16_t>(deceased);
-        rows[r].firstParent = static_cast<uint16_t>(deceased);
         GetPerson(heir).SetTemperValue(0);
         GetPerson(r).SetTemperValue(30);
         // Two castles of the force away from the lord's seat, held by the lord.

@@ -11,6 +11,7 @@
 #include "shell/career_music.h"
 #include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
+#include "tests/ui/dimmed_banner.h"
 #include "tests/ui/sample_screen_fixture.h"
 #include "ui/game_sound.h"
 #include "ui/image_library.h"
@@ -30,6 +31,17 @@
 #include <vector>
 
 namespace {
+
+// A town's picture over the whole screen, presented; `town` is its pixel at
+// the centre, not black.
+void ShowTownScene(CPictureWindow& scene, CScreenBuffer& sb, uint16_t& town) {
+    ASSERT_EQ(scene.LoadImage(CPoint{0, 0}, 16, 0x10012005, nullptr, 0), 1);
+    scene.Attach();
+    scene.SetVisible(1);
+    sb.Present();
+    town = PresentedPixel(400, 300);
+    ASSERT_NE(town, 0);
+}
 
 class StagingTest : public SampleScreenTest {
 protected:
@@ -147,12 +159,8 @@ TEST_F(StagingTest, AFadedInPictureGivesThePortraitPartBackOnlyForASpeakerWithAP
 TEST_F(StagingTest, DarkeningABackgroundAndBrighteningBringTheSceneBackWithoutABlackFrame) {
     // The scene: a town's picture over the whole screen.
     CPictureWindow scene;
-    ASSERT_EQ(scene.LoadImage(CPoint{0, 0}, 16, 0x10012005, nullptr, 0), 1);
-    scene.Attach();
-    scene.SetVisible(1);
-    sb->Present();
-    const uint16_t town = Shown(400, 300);
-    ASSERT_NE(town, 0);
+    uint16_t town = 0;
+    ASSERT_NO_FATAL_FAILURE(ShowTownScene(scene, *sb, town));
     Run({43});  // to black: a black cover stays up
     ASSERT_NE(player().GetBackgroundWindow(), nullptr);
     sb->Present();
@@ -181,35 +189,15 @@ TEST_F(StagingTest, DarkeningABackgroundAndBrighteningBringTheSceneBackWithoutAB
 // overlay does: where the banner is clear the screen stays seen, darker.
 TEST_F(StagingTest, ABannerBackgroundKeepsTheDimmedScreenAroundItsBand) {
     CPictureWindow scene;
-    scene.CreateSurface(CPoint{0, 0}, 16, kFormat555, CSize{800, 600}, nullptr, nullptr, nullptr, nullptr, 0, 0);
-    scene.OwnedSurface()->FillRect(nullptr, 0x7FFF);
-    scene.Attach();
-    scene.SetVisible(1);
-    sb->AddDirtyRect(CRect(0, 0, 800, 600));
-    sb->Present();
-    ASSERT_EQ(Shown(400, 100), 0x7FFF);
-    // White dimmed at 128: each field 31 * (256 - 129) >> 8 = 15.
-    constexpr uint16_t kDimmedWhite = 0x3DEF;
+    ASSERT_NO_FATAL_FAILURE(ShowWhiteScreen(scene, 16, *sb));
     for (int id = 0; id <= 2; ++id) {
         SCOPED_TRACE(id);
         CSurface banner;
-        ASSERT_EQ(g_ImageLibrary.LoadImageCopy(&banner, FACILITY_BANNER_BASE + static_cast<uint32_t>(id)), 1);
-        ASSERT_EQ(banner.Format(), kFormat8);
-        ASSERT_EQ(banner.width, 800);
-        ASSERT_EQ(banner.height, 600);
+        ASSERT_NO_FATAL_FAILURE(LoadFacilityBanner(banner, static_cast<uint32_t>(id)));
         Run({Background(3, id, 0)});
         ASSERT_NE(player().GetBackgroundWindow(), nullptr);
         sb->Present();
-        int clear = 0, band = 0, wrong = 0;
-        for (int y = 0; y < 600; y += 5)
-            for (int x = 0; x < 800; x += 5) {
-                const uint8_t index = banner.Row8(y)[x];
-                (index == 0 ? clear : band) += 1;
-                wrong += Shown(x, y) != (index == 0 ? kDimmedWhite : banner.palette[index]);
-            }
-        ASSERT_GT(clear, 0);
-        ASSERT_GT(band, 0);
-        EXPECT_EQ(wrong, 0);
+        ASSERT_NO_FATAL_FAILURE(ExpectBannerOverDimmedWhite(banner));
         if (id == 0) Shoot("staging-banner-background");
         Run({42});
         ASSERT_EQ(player().GetBackgroundWindow(), nullptr);
@@ -420,12 +408,8 @@ TEST_F(FuneralTest, TheFuneralEndsWithASecondInBlackAndTheNewMusic) {
     ASSERT_EQ(g_GameSound.Initialize(kFrameWindow), 1);
     ASSERT_NE(g_Shell.IsScreenEffectsOn(), 0);
     CPictureWindow scene;
-    ASSERT_EQ(scene.LoadImage(CPoint{0, 0}, 16, 0x10012005, nullptr, 0), 1);
-    scene.Attach();
-    scene.SetVisible(1);
-    sb->Present();
-    const uint16_t town = Shown(400, 300);
-    ASSERT_NE(town, 0);
+    uint16_t town = 0;
+    ASSERT_NO_FATAL_FAILURE(ShowTownScene(scene, *sb, town));
     g_Navigator.controlsShown = 0;
     SetStatusPanelActive(0);
 

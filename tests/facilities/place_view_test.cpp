@@ -52,6 +52,20 @@ protected:
         Hero().SetFaction(1);
         Hero().SetClassBits(3);
     }
+    // Place 0 besieged: a siege under way whose defence army is formed, with
+    // no garrison of its own yet; its war record in *record when asked.
+    static void BesiegePlace0(CWarRecord** record = nullptr) {
+        GetPlaceById(0).SetBattleFlag(1);
+        GetWarTable().InitFromScenario(nullptr);
+        CWarRecord* war = GetWarTable().FindFreeRecord();
+        ASSERT_NE(war, nullptr);
+        war->SetPlaceId(0);
+        war->SetState(WAR_STATE_UNDER_WAY);
+        ArmyTroopRecord troops{};
+        ArmyOrder order{};
+        ASSERT_EQ(bFormDefenceArmy(0, troops, order), 1);
+        if (record) *record = war;
+    }
 };
 
 TEST_F(PlaceView, TheButtonStepFollowsTheButtonCountAndNeverLeavesTheScreen) {
@@ -363,15 +377,9 @@ TEST_F(PlaceView, ABesiegedHomeHearsItsHeraldAndGoesToTheSiege) {
     AnswerEverything();
     ASSERT_EQ(Hero().GetClass(), 8);
     ASSERT_EQ(Hero().GetHomePlaceId(), 0);
-    GetPlaceById(0).SetBattleFlag(1);
     // The siege of his home runs without a garrison of its own yet.
-    GetWarTable().InitFromScenario(nullptr);
-    CWarRecord* record = GetWarTable().FindFreeRecord();
-    record->SetPlaceId(0);
-    record->SetState(WAR_STATE_UNDER_WAY);
-    ArmyTroopRecord troops{};
-    ArmyOrder order{};
-    ASSERT_EQ(bFormDefenceArmy(0, troops, order), 1);
+    CWarRecord* record = nullptr;
+    ASSERT_NO_FATAL_FAILURE(BesiegePlace0(&record));
     auto view = ShowView(0);
     view->CheckArrival(RUN_NORMAL);
     EXPECT_TRUE(Said(16001));
@@ -394,14 +402,7 @@ TEST_F(PlaceView, ABesiegedHomeEndsAnEscortOnlyWhileItIsUnderWay) {
         SCOPED_TRACE(c.status);
         said.clear();
         AnswerEverything();
-        GetPlaceById(0).SetBattleFlag(1);
-        GetWarTable().InitFromScenario(nullptr);
-        CWarRecord* record = GetWarTable().FindFreeRecord();
-        record->SetPlaceId(0);
-        record->SetState(WAR_STATE_UNDER_WAY);
-        ArmyTroopRecord troops{};
-        ArmyOrder order{};
-        ASSERT_EQ(bFormDefenceArmy(0, troops, order), 1);
+        ASSERT_NO_FATAL_FAILURE(BesiegePlace0());
         CProtagonist& state = GetProtagonistTable();
         state.State().workKind = 10;
         state.SetWorkStatus(c.status);

@@ -11,6 +11,7 @@
 #include "shell/system_file.h"
 #include "shell/title_sprites.h"
 #include "tests/engine/ui_fixture.h"
+#include "tests/ui/dimmed_banner.h"
 #include "tests/world/sample_world.h"
 #include "ui/animation_timers.h"
 #include "ui/fading_caption.h"
@@ -343,34 +344,14 @@ TEST_F(ShellPictures, TheNameStripKeepsItsCapsForAnEmptyLabel) {
 // the banner's clear part; the band covers it.
 TEST_F(ShellPictures, TheBannerLiesOverADimmedCopyOfTheScreen) {
     CPictureWindow back;
-    back.CreateSurface(CPoint{0, 0}, 5, kFormat555, CSize{800, 600}, nullptr, nullptr, nullptr, nullptr, 0, 0);
-    back.OwnedSurface()->FillRect(nullptr, 0x7FFF);
-    back.Attach();
-    back.SetVisible(1);
-    sb->AddDirtyRect(CRect(0, 0, 800, 600));
-    sb->Present();
-    ASSERT_EQ(Shown(400, 100), 0x7FFF);
+    ASSERT_NO_FATAL_FAILURE(ShowWhiteScreen(back, 5, *sb));
     CSurface banner;
-    ASSERT_EQ(g_ImageLibrary.LoadImageCopy(&banner, FACILITY_BANNER_BASE), 1);
-    ASSERT_EQ(banner.Format(), kFormat8);
-    ASSERT_EQ(banner.width, 800);
-    ASSERT_EQ(banner.height, 600);
+    ASSERT_NO_FATAL_FAILURE(LoadFacilityBanner(banner, 0));
     const int layers = sb->LayerCount();
     ShowBannerOverlay(0);
     sb->Present();
     EXPECT_EQ(sb->LayerCount(), layers + 1);
-    // White dimmed at 128: each field 31 * (256 - 129) >> 8 = 15.
-    constexpr uint16_t kDimmedWhite = 0x3DEF;
-    int clear = 0, band = 0, wrong = 0;
-    for (int y = 0; y < 600; y += 5)
-        for (int x = 0; x < 800; x += 5) {
-            const uint8_t index = banner.Row8(y)[x];
-            (index == 0 ? clear : band) += 1;
-            wrong += Shown(x, y) != (index == 0 ? kDimmedWhite : banner.palette[index]);
-        }
-    ASSERT_GT(clear, 0);
-    ASSERT_GT(band, 0);
-    EXPECT_EQ(wrong, 0);
+    ASSERT_NO_FATAL_FAILURE(ExpectBannerOverDimmedWhite(banner));
     EXPECT_EQ(Shown(400, 100), kDimmedWhite);
     EXPECT_EQ(Shown(400, 300), banner.palette[banner.Row8(300)[400]]);
     Capture("banner_over_white");

@@ -28,6 +28,17 @@ std::vector<int>& g_notices = simtest::NoticeWorld::Notices();
 
 using Castellans = simtest::NoticeWorld;
 
+// Person 20, head of force 2 that serves force 1, made the protagonist with a
+// job of `type` from force 1 on `target` finished with `result`.
+CPerson& ProtagonistWithFinishedJob(int type, int target, int result) {
+    g_Shell.SetProtagonistId(20);
+    CPerson& me = GetPerson(20);
+    me.StartJobFromFaction(type, 1, target, 65535, PERSON_NONE, 0);
+    me.SetJobStatus(3);
+    me.SetJobResult(result);
+    return me;
+}
+
 TEST_F(Castellans, LoyalDutifulOrModestCastellansNeverRebel) {
     struct Case {
         const char* name;
@@ -148,11 +159,7 @@ TEST_F(Castellans, AFinishedAttackJobIsReportedAndPaid) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.result);
         SetUp();
-        g_Shell.SetProtagonistId(20);
-        CPerson& me = GetPerson(20);
-        me.StartJobFromFaction(28, 1, target, 65535, PERSON_NONE, 0);
-        me.SetJobStatus(3);
-        me.SetJobResult(k.result);
+        CPerson& me = ProtagonistWithFinishedJob(28, target, k.result);
         const int home = GetForceByIndex(2).GetLordPlaceId();
         const int payer = GetForceByIndex(1).GetLordPlaceId();
         GetPlaceById(home).SetWarFunds(1000);
@@ -186,11 +193,7 @@ TEST_F(Castellans, AnAttackJobOnAForceIsReportedWithTheForcesName) {
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
         SetUp();
-        g_Shell.SetProtagonistId(20);
-        CPerson& me = GetPerson(20);
-        me.StartJobFromFaction(30, 1, target, 65535, PERSON_NONE, 0);
-        me.SetJobStatus(3);
-        me.SetJobResult(k.result);
+        ProtagonistWithFinishedJob(30, target, k.result);
         const std::string job = GetProtagonistTable().GetWorkText();
         const std::string force = GetFactionById(target).GetNameText();
         ASSERT_FALSE(force.empty());
