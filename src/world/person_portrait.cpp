@@ -13,14 +13,10 @@ int DrawPersonPortraitSurface(CSurface* surface, int person, const CPoint* point
     surface->Clear(nullptr);
     if (!bIsAnyPersonId(person)) return 0;
     CPoint at = point ? *point : CPoint{0, 0};
-    // A registered officer has no portrait picture of his own: his figure is
-    // composed from his face parts.
+    // The person's figure: his portrait picture, or for a registered officer
+    // the figure composed from his face parts.
     CSurface face;
-    if (bIsRegisteredOfficerId(person)) {
-        if (!DrawOfficerCompositeFace(&face, person, nullptr)) return 0;
-    } else if (!LoadArchiveImage(&face, static_cast<uint32_t>(GetAnyPersonById(person).GetFaceImageId()), 0)) {
-        return 0;
-    }
+    if (!DrawOfficerCompositeFace(&face, person, nullptr)) return 0;
     // The portraits stand on a transparent ground.
     KeyFigureGround(&face);
     CRect dest(at.x, at.y, face.width, face.height);
