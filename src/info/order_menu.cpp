@@ -51,6 +51,38 @@ int FilterOrderEntries(const OrderEntry* entries, int count, OrderEntry rows[9],
     return n;
 }
 
+namespace {
+
+// The target kinds the column names; any other shows dashes here, where the
+// shared name helper would answer "無".
+bool NamedOrderTargetKind(int kind) {
+    switch (kind) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 9:
+    case 10:
+    case 11:
+    case 13:
+    case 14: return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+std::string FormatOrderTarget(const OrderEntry& e) {
+    const int type = static_cast<int>(e.jobType);
+    const bool named =
+        e.available && ValidJob(e.jobType) && NamedOrderTargetKind(GetJobTypeTargetKind(GetJobTypeRecord(type)));
+    const std::string target = named ? GetJobTargetName(type, e.target, e.secondTarget) : std::string();
+    return target.empty() ? Big5("－－－") : target;
+}
+
 COrderMenu::~COrderMenu() { COrderMenu::Hide(); }
 
 void COrderMenu::Create(const OrderEntry* rows, int count) {
@@ -107,9 +139,7 @@ void COrderMenu::DrawTable() {
         row.SetColour(e.available && GetJobTypeBaseClass(job) <= myClass ? kEnabled : kDisabled);
         int at = 8;
         row.PrintAtXY(at, 4, std::string(job.name, strnlen(job.name, sizeof job.name)).c_str());
-        const std::string target =
-            e.available ? GetJobTargetName(static_cast<int>(e.jobType), e.target, e.secondTarget) : std::string();
-        row.PrintAtXY(at += 88, 4, target.empty() ? Big5C("－－－") : target.c_str());
+        row.PrintAtXY(at += 88, 4, FormatOrderTarget(e).c_str());
         const int cls = static_cast<int>(job.flags & JOB_FLAG_CLASS_MASK);
         row.PrintAtXY(at += 136, 4, cls ? GetClassTitle(cls) : Big5C("－－－"));
         if (WaterBand()) {

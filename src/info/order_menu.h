@@ -6,6 +6,7 @@
 #include "engine/controls.h"
 
 #include <cstdint>
+#include <string>
 
 class CPictureWindow;
 class CSurface;
@@ -26,6 +27,10 @@ constexpr int32_t kNoOrderChosen = 0x7fffffff;
 // order, each job type and target once. `taken` receives the caller's index
 // of each row; answers the row count.
 int FilterOrderEntries(const OrderEntry* entries, int count, OrderEntry rows[9], int taken[9]);
+
+// The target column of a row: the target's name by the job type's target
+// kind, or "－－－".
+std::string FormatOrderTarget(const OrderEntry& entry);
 
 class COrderMenu : public CContainer {
 public:

@@ -113,7 +113,9 @@ int SparringTest(int teacher) {
     const int health = me.GetHealth();
     const int swordless = teacher == 1099 || (bIsPersonId(teacher) && Person(teacher).GetWeapon() != 0);
     const int type = (swordless ? 81 : 76) + std::min(Pr().GetSkillLevel(5), 4);
-    const int won = bRunSceneFight(type, Me(), nullptr);
+    // The plain fight: the lesson already keeps channel 7's effect aside, and
+    // a second suspension would save the silence over it.
+    const int won = bRunFight(type, Me(), nullptr);
     if (g_Shell.nGetRequestCode() != REQUEST_NONE) return 0;
     SetProtagonistHealth(health);
     RedrawStatusPanel();

@@ -626,7 +626,8 @@ int MapPlaceAtPoint(MapPoint centre, int x, int y, CRect& anchor) {
         const MapBlockPlacesRecord& r = g_MapPictureCache.blockPlaces[block];
         for (int i = 0; i < std::clamp<int>(r.count, 0, kMapPlacesPerBlock); ++i) {
             const int place = r.places[i];
-            if (!bIsValidPlaceId(place)) continue;
+            // A castle or fort nobody holds is not drawn, so it cannot be hovered.
+            if (!bIsValidPlaceId(place) || !GetPlaceById(place).bIsOccupied()) continue;
             const MapPoint p = GetPlaceMapPoint(place);
             const int dx2 = 2 * (p.x - centre.x), dy2 = 2 * (p.y - centre.y);
             if (dy2 - 1 <= gy && gy <= dy2 + 2 && dx2 - 1 <= gx && gx <= dx2 + 2) {

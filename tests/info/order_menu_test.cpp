@@ -1,5 +1,10 @@
 #include "info/order_menu.h"
+#include "engine/big5.h"
 #include "tests/info/info_fixture.h"
+#include "world/commandery.h"
+#include "world/job_types.h"
+#include "world/place.h"
+#include "world/world_constants.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +44,35 @@ TEST_F(OrderMenu, OnlyAPressAndReleaseOnOneRowChoosesItsOrder) {
     EXPECT_EQ(nChooseOrder(kEntries, 5), 3);
     EXPECT_TRUE(plat::headless::ScriptDone());
     EXPECT_GT(ChangedFromBefore("order-menu"), 5000);
+}
+
+// The target column names the target by the job type's target kind; a kind
+// outside the menu's own list, or an order not open to him, shows "－－－".
+TEST_F(OrderMenu, TheTargetColumnNamesTheTargetByItsKindOrShowsDashes) {
+    auto firstOfKind = [](int kind) {
+        for (uint32_t t = 0; t < 142; ++t)
+            if (GetJobTypeTargetKind(GetJobTypeRecord(static_cast<int>(t))) == kind) return t;
+        return 142u;
+    };
+    ASSERT_EQ(GetJobTypeTargetKind(GetJobTypeRecord(0)), 0);
+    const uint32_t country = firstOfKind(1), place = firstOfKind(2);
+    ASSERT_LT(country, 142u);
+    ASSERT_LT(place, 142u);
+    const std::string dashes = Big5("－－－");
+    const struct {
+        OrderEntry entry;
+        std::string text;
+    } cases[] = {
+        {{0, 3, 0, 1}, dashes},
+        {{country, 3, 0, 1}, GetCountryNameText(GetCountryRecord(3))},
+        {{place, 5, 0, 1}, GetPlaceById(5).GetName()},
+        {{place, 5, 0, 0}, dashes},
+    };
+    for (const auto& c : cases) {
+        ASSERT_FALSE(c.text.empty());
+        EXPECT_EQ(FormatOrderTarget(c.entry), c.text)
+            << "job type " << c.entry.jobType << " available " << c.entry.available;
+    }
 }
 
 }  // namespace

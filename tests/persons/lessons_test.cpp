@@ -3,8 +3,10 @@
 #include "minigames/mini_games.h"
 #include "persons/shared_steps.h"
 #include "persons/lessons.h"
+#include "platform/headless/headless.h"
 #include "tests/persons/talk_recorder.h"
 #include "tests/world/sample_world.h"
+#include "ui/game_sound.h"
 #include "world/army_table.h"
 #include "world/careers.h"
 #include "world/item_table.h"
@@ -293,6 +295,33 @@ TEST(FortArts, TheFortsTeachTheirArts) {
                          1016, 1118, 1118, 1014, 1118, 1118, 1013, 1118};
     for (int f = 0; f < 16; ++f) EXPECT_EQ(GetSeaFortArtCatalogueId(f), sea[f]) << f;
     EXPECT_EQ(ScoreItemByGrade(0), GetItemById(0).GetGrade() + 1);
+}
+
+// The room's looping effect on channel 7 is silent while he is tested, the
+// bout of "武藝" as much as a game, and plays again when the lesson is over.
+TEST_F(Lessons, TheRoomsLoopingEffectComesBackAfterTheTest) {
+    plat::headless::Reset();
+    ASSERT_EQ(g_GameSound.Initialize(kFrameWindow), 1);
+    SetFixedFightOutcome(1);
+    SetProtagonistGold(100000);
+    const struct { int skill, fights; } cases[] = {{1, 0}, {5, 1}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(g_GameSound.PlaySE(120, 0, 7, 1), 1);
+        ASSERT_EQ(g_GameSound.GetChannelSE(7), 120);
+        talk.lines.clear();
+        nTakeFightCount();
+        RunSkillLesson(c.skill, kTeacher);
+        ASSERT_FALSE(talk.lines.empty());
+        ASSERT_EQ(talk.Ids()[0], "Q13333") << "skill " << c.skill;
+        ASSERT_EQ(nTakeFightCount(), c.fights) << "skill " << c.skill;
+        if (c.fights) {
+            EXPECT_EQ(GetAmbientEffectDuringLastFight(), -1);
+        }
+        EXPECT_EQ(g_GameSound.GetChannelSE(7), 120) << "skill " << c.skill;
+        g_GameSound.StopSE(7, 0);
+    }
+    g_GameSound.Terminate();
+    plat::headless::Reset();
 }
 
 }  // namespace

@@ -333,4 +333,28 @@ TEST_F(MapSpriteTest, PlaceUnderTheMouseSkipsEmptySlots) {
     page.Free();
 }
 
+// A castle or fort nobody holds is not drawn on the map, so hovering its
+// cell finds nothing: no tooltip, and a click there is not a walk to it.
+TEST_F(MapSpriteTest, PlaceUnderTheMouseMustBeOccupied) {
+    int castle = PLACE_NONE;
+    for (int p = 0; p < 180 && castle == PLACE_NONE; ++p)
+        if (GetPlaceById(p).IsHeld()) castle = p;
+    ASSERT_NE(castle, PLACE_NONE);
+    CPlace& place = GetPlaceById(castle);
+    const int holder = place.GetHolderId();
+    const MapPoint at = GetPlaceMapPoint(castle);
+    CSurface page;
+    page.bCreate(kFormat555, CSize{800, 600}, nullptr, nullptr, 0, nullptr, 0);
+    const struct { int holder, found; } cases[] = {{holder, castle}, {PERSON_NONE, PLACE_NONE}};
+    for (const auto& c : cases) {
+        place.SetHolderId(c.holder);
+        ASSERT_EQ(place.bIsOccupied(), c.holder == holder ? 1 : 0);
+        g_MapPictureCache.DrawZoomedMap(&page, CPoint{at.x, at.y});
+        CRect anchor;
+        EXPECT_EQ(MapPlaceAtPoint(at, 400, 316, anchor), c.found) << "holder " << c.holder;
+    }
+    place.SetHolderId(holder);
+    page.Free();
+}
+
 }  // namespace
