@@ -6,6 +6,7 @@
 #include "persons/town_contest.h"
 #include "tests/info/info_fixture.h"
 #include "tests/persons/talk_recorder.h"
+#include "tests/ui/dissolve_watch.h"
 #include "ui/image_library.h"
 #include "ui/picture_window.h"
 #include "ui/place_pictures.h"
@@ -218,6 +219,22 @@ TEST_F(ContestScreens, TheTempleSceneShowsAndFreesTheSharedPicture) {
     EXPECT_LT(talk.IndexOf(5247), talk.IndexOf(5248));
     EXPECT_LT(h.GetProjectAmount(1), 4000);
     EXPECT_EQ(h.GetProjectValue(1), 4000 - h.GetProjectAmount(1));
+}
+
+// A rival that won by less than 100: before the retainer tells of it the
+// town dissolves to black and straight back, never showing between.
+TEST_F(ContestScreens, ANarrowLossIsToldAfterADissolveToBlackAndBack) {
+    ASSERT_NE(g_Shell.IsScreenEffectsOn(), 0);
+    CProtagonist& h = GetProtagonistTable();
+    h.SetProjectAmount(0, 5000);
+    h.SetProjectAmount(1, 5050);
+    h.SetProjectAmount(2, 4000);
+    dissolvetest::DissolveWatch watch;
+    watch.Start();
+    SettleContestInTown(kTown);
+    watch.Stop();
+    ASSERT_NE(talk.IndexOf(5221), -1);
+    watch.ExpectBlackThenScene(0);
 }
 
 // The first work shows the job's picture in the middle of the screen with
