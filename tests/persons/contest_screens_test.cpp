@@ -237,6 +237,28 @@ TEST_F(ContestScreens, ANarrowLossIsToldAfterADissolveToBlackAndBack) {
     watch.ExpectBlackThenScene(0);
 }
 
+// Every obstruction but the temple's dissolves to black after its opening
+// and straight back before its outcome: the town does not show between.
+TEST_F(ContestScreens, AnObstructionIsDecidedWhileTheScreenIsBlack) {
+    ASSERT_NE(g_Shell.IsScreenEffectsOn(), 0);
+    int (*const scenes[])(int) = {ObstructSchoolProject, ObstructTownhouseProject, ObstructFestivalProject,
+                                  ObstructTeaPartyProject, ObstructMarketProject};
+    CProtagonist& h = GetProtagonistTable();
+    for (int kind = 1; kind <= 5; ++kind) {
+        SCOPED_TRACE(kind);
+        h.SetProjectKind(1, kind);
+        h.SetProjectValue(1, 0);
+        h.SetProjectAmount(1, 4000);
+        talk.lines.clear();
+        dissolvetest::DissolveWatch watch;
+        watch.Start();
+        scenes[kind - 1](1);
+        watch.Stop();
+        ASSERT_TRUE(talk.IndexOf(5248) != -1 || talk.IndexOf(5252) != -1);  // decided
+        watch.ExpectBlackThenScene(0);
+    }
+}
+
 // The first work shows the job's picture in the middle of the screen with
 // 5020 below it; a click closes both, and the next work shows nothing.
 TEST_F(ContestScreens, TheFirstWorkShowsTheJobsPictureWithItsText) {
