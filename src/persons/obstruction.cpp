@@ -157,9 +157,11 @@ int ObstructTempleProject(int project) {
     int speaker = PERSON_NONE;
     if (Contest(project, &speaker) == 0) {
         CPictureWindow* picture = CreateObstructionPicture();
-        DissolveScreenToBlack();
         {
+            // One update from the dissolve out to the iris: the picture
+            // opens on the black, the town not presented again between.
             CUpdateScope update;
+            TransDissolveToColour(0, 0);
             if (picture) picture->SetVisible(1);
             RedrawStatusPanelStatusBox();
             TransIris(1, 0);
@@ -170,7 +172,10 @@ int ObstructTempleProject(int project) {
         StopLoop();
         Sound(18);
         HideObstructionPicture();
-        DissolveScreenFromBlack();
+        {
+            CUpdateScope update;
+            TransDissolveFromColour(0, 0);
+        }
         FreeObstructionPicture();
         To(1083, 5246, Me());
         RivalArg(project);
@@ -372,16 +377,6 @@ void FreeObstructionPicture() {
     CUpdateScope update;
     g_obstructionPicture->Detach();
     DeleteWindow(g_obstructionPicture);
-}
-
-void DissolveScreenToBlack() {
-    CUpdateScope update;
-    TransDissolveToColour(0, 0);
-}
-
-void DissolveScreenFromBlack() {
-    CUpdateScope update;
-    TransDissolveFromColour(0, 0);
 }
 
 int ContestObstruct(int place) {

@@ -186,7 +186,8 @@ TEST_F(ContestScreens, TheResultWindowShowsEachAgentsMerit) {
 }
 
 // The temple scene's success plays over the shared full-screen picture,
-// which is made hidden at z 1282, shown with an iris and freed afterwards.
+// which is made hidden at z 1282, shown with an iris opening on the black of
+// the dissolve out (the town not showing before it) and freed afterwards.
 TEST_F(ContestScreens, TheTempleSceneShowsAndFreesTheSharedPicture) {
     CPictureWindow* picture = CreateObstructionPicture();
     ASSERT_NE(picture, nullptr);
@@ -212,7 +213,11 @@ TEST_F(ContestScreens, TheTempleSceneShowsAndFreesTheSharedPicture) {
     int speaker = PERSON_NONE;
     ASSERT_EQ(ObstructionDefence(1, &speaker), 0);
     talk.lines.clear();
+    dissolvetest::DissolveWatch watch;
+    watch.Start();
     EXPECT_EQ(ObstructTempleProject(1), 0);
+    watch.Stop();
+    watch.ExpectLeftByATransition();
     EXPECT_EQ(GetObstructionPicture(), nullptr);
     EXPECT_LT(talk.IndexOf(5244), talk.IndexOf(5245));
     EXPECT_LT(talk.IndexOf(5245), talk.IndexOf(5246));

@@ -95,6 +95,16 @@ public:
         EXPECT_GT(back - lastBlack.base(), 0) << "the scene came back at once at " << back->t;
     }
 
+    // The screen went wholly black, and what showed next was a transition
+    // out of the black, not the scene presented again.
+    void ExpectLeftByATransition() const {
+        const auto firstBlack = std::find_if(samples.begin(), samples.end(), [](const Sample& s) { return s.black; });
+        ASSERT_NE(firstBlack, samples.end()) << "the screen never went black";
+        const auto next = std::find_if(firstBlack, samples.end(), [](const Sample& s) { return !s.black; });
+        ASSERT_NE(next, samples.end()) << "the screen stayed black";
+        EXPECT_FALSE(next->scene) << "the scene came back at once at " << next->t;
+    }
+
     std::vector<Sample> samples;
     std::vector<uint16_t> scene;
 
