@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -39,7 +40,10 @@ public:
 
 struct Sample {
     uint64_t t;
-    bool black, scene;
+    bool black;         // wholly black
+    bool dark;          // at least half black
+    size_t sceneShown;  // pixels that show the scene (its black ones left out)
+    bool scene;         // the whole scene
 };
 
 class DissolveWatch {
@@ -79,20 +83,28 @@ public:
     }
     ~DissolveWatch() { Stop(); }
 
-    // The screen went wholly black, stayed so for at least `blackMs`, and
-    // the scene came back through the dissolve in, not all at once.
+    // The screen went wholly black and stayed so for at least `blackMs`;
+    // from then on little of the scene showed until the dissolve in (the
+    // last run of dark pictures), and after it the whole scene came back.
     void ExpectBlackThenScene(uint64_t blackMs) const {
         ASSERT_FALSE(scene.empty());
-        ASSERT_FALSE(std::all_of(scene.begin(), scene.end(), [](uint16_t p) { return p == 0; }));
+        const size_t lit =
+            static_cast<size_t>(std::count_if(scene.begin(), scene.end(), [](uint16_t p) { return p != 0; }));
+        ASSERT_GT(lit, scene.size() / 2);
         const auto firstBlack = std::find_if(samples.begin(), samples.end(), [](const Sample& s) { return s.black; });
         ASSERT_NE(firstBlack, samples.end()) << "the screen never went black";
-        const auto back = std::find_if(firstBlack, samples.end(), [](const Sample& s) { return s.scene; });
+        auto dissolveIn = samples.end();
+        while (dissolveIn != firstBlack && !(dissolveIn - 1)->dark) --dissolveIn;
+        const auto back = std::find_if(dissolveIn, samples.end(), [](const Sample& s) { return s.scene; });
         ASSERT_NE(back, samples.end()) << "the scene never came back";
+        while (dissolveIn != firstBlack && (dissolveIn - 1)->dark) --dissolveIn;
         const auto lastBlack =
             std::find_if(std::make_reverse_iterator(back), samples.rend(), [](const Sample& s) { return s.black; });
-        EXPECT_GE(lastBlack->t - firstBlack->t + kSampleMs, blackMs) << "the black ended at " << back->t;
-        // Between the black and the whole scene, the dissolve in.
-        EXPECT_GT(back - lastBlack.base(), 0) << "the scene came back at once at " << back->t;
+        EXPECT_GE(lastBlack->t - firstBlack->t + kSampleMs, blackMs) << "the black ended at " << lastBlack->t;
+        const auto shown =
+            std::find_if(firstBlack, dissolveIn, [lit](const Sample& s) { return s.sceneShown > lit / 4; });
+        EXPECT_EQ(shown, dissolveIn) << "the scene showed at " << shown->t << " before the dissolve in at "
+                                     << (dissolveIn == samples.end() ? 0 : dissolveIn->t);
     }
 
     // The screen went wholly black, and what showed next was a transition
@@ -112,8 +124,12 @@ private:
     void Arm() {
         plat::headless::SetBudget(plat::headless::Now() + kSampleMs, [this] {
             const std::vector<uint16_t>& f = plat::headless::Frame();
-            samples.push_back({plat::headless::Now(),
-                               std::all_of(f.begin(), f.end(), [](uint16_t p) { return p == 0; }), f == scene});
+            size_t black = 0, shown = 0;
+            for (size_t i = 0; i < f.size() && i < scene.size(); ++i) {
+                black += f[i] == 0;
+                shown += f[i] != 0 && f[i] == scene[i];
+            }
+            samples.push_back({plat::headless::Now(), black == f.size(), 2 * black >= f.size(), shown, f == scene});
             Arm();
         });
     }
