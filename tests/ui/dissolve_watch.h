@@ -1,13 +1,15 @@
 // A screen that dissolves to black and back, watched as the player sees it:
-// every 20 ms of the virtual clock the presented picture is sampled as wholly
-// black, as the scene it started from, or as something between.
+// every 20 ms of the virtual clock the presented picture is sampled: how much
+// of it is black, how much of the scene it started from it shows, and whether
+// it is that whole scene again.
 //
 // The watch puts a small window into the scene that stands for what makes
-// the real screens slow and lively: drawing it takes 20 ms (composing a page
-// takes time, while the screen keeps showing what was presented last), and it
-// changes on every tick of the animation timer (an animated figure, shown at
-// once whenever no screen update is open). A picture that comes back between
-// the dissolve out and the dissolve in is then seen by the samples.
+// the real screens slow and lively: drawing it takes a little over 20 ms
+// (composing a page takes time, while the screen keeps showing what was
+// presented last), and it changes on every tick of the animation timer (an
+// animated figure, shown at once whenever no screen update is open). A
+// picture that comes back between the dissolve out and the dissolve in is
+// then seen by the samples.
 #pragma once
 
 #include "engine/screen_buffer.h"
