@@ -394,17 +394,16 @@ void RunScreenTransition(int t) {
 void PlayScriptMovie(int movie) {
     CloseTalk();
     const bool request = g_Shell.nGetRequestCode() != 0;
-    {
-        CUpdateScope update;
-        TransDissolveToColour(0, 0);
-    }
+    // One update from the dissolve out to the dissolve in: the movie plays
+    // on the black, the scene not presented again before it comes back.
+    CUpdateScope update;
+    TransDissolveToColour(0, 0);
     if (request) g_GameSound.StopBGM(0);
     else g_GameSound.PauseBGM();
     // A script's movie plays to its end: neither a key nor a click cuts it.
     g_GameSound.PlayMovie(static_cast<uint32_t>(movie), 0, 0, 0, 0);
     if (g_Shell.nGetRequestCode() != 0) return;
     g_GameSound.ResumeBGM();
-    CUpdateScope update;
     TransDissolveFromColour(0, 0);
 }
 

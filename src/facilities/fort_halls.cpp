@@ -2,6 +2,8 @@
 
 #include "engine/base.h"
 #include "engine/big5.h"
+#include "engine/screen_buffer.h"
+#include "engine/transitions.h"
 #include "facilities/castle_hall.h"
 #include "info/info_screens.h"
 #include "info/person_window.h"
@@ -12,7 +14,6 @@
 #include "persons/interaction_talk.h"
 #include "persons/lord_diplomacy.h"
 #include "persons/martial_arts.h"
-#include "persons/obstruction.h"
 #include "persons/recruitment.h"
 #include "persons/sea_passage.h"
 #include "persons/sparring.h"
@@ -591,9 +592,14 @@ void RequestObstructionAction(int keeper) {
     g_MessageText.SetPlaceArg(static_cast<uint32_t>(s.GetProjectPlace(j)), 0);
     talk.Say(keeper, 5200, Me());
     talk.Close();
-    DissolveScreenToBlack();
-    g_GameSound.PlaySE(18, 0, 0, 0);
-    DissolveScreenFromBlack();
+    {
+        // One update from the dissolve out to the dissolve in: the hall is
+        // not presented again over the black.
+        CUpdateScope update;
+        TransDissolveToColour(0, 0);
+        g_GameSound.PlaySE(18, 0, 0, 0);
+        TransDissolveFromColour(0, 0);
+    }
     PassDays(1);
     if (ShellRequestPending()) return;
     setArgs();

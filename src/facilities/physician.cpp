@@ -166,11 +166,10 @@ void CPhysicianScene::Treat() {
     if (!Talk().AskYesNo(m_keeper, 9220, Me())) return Say(9223);
     Say(9221);
     {
+        // One update from the dissolve out to the dissolve in: closing it
+        // between would present the scene again over the black.
         CUpdateScope update;
         TransDissolveToColour(0, 0);
-    }
-    {
-        CUpdateScope update;
         TransDissolveFromColour(0, 0);
     }
     PayGold(fee);

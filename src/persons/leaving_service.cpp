@@ -116,6 +116,10 @@ void DismissSubordinatesOnLeaving() {
             ISay(10520, best);
             Says(best, 10521);
             InteractionTalk().Close();
+            // The pause stays black: with the update open from the dissolve
+            // out to the dissolve in, nothing that changes meanwhile (an
+            // animation's step) presents the scene again.
+            CUpdateScope update;
             TransDissolveToColour(0, 0);
             WaitFrames(20);
             TransDissolveFromColour(0, 0);

@@ -50,12 +50,22 @@ int KindOf(int project) { return std::clamp(Hero().GetProjectKind(project), 0, 5
 
 CPictureWindow* g_obstructionPicture = nullptr;
 
-// After the opening: the talk window ends, his notoriety grows and (all
-// kinds but the temple's) the screen dissolves to black.
-void Cover(int dissolve) {
+// After the opening: the talk window ends and his notoriety grows.
+void Cover() {
     InteractionTalk().Close();
     P(Me()).nAddNotoriety(3);
-    if (dissolve) DissolveScreenToBlack();
+}
+
+// All kinds but the temple's: the screen dissolves to black, `meanwhile`
+// runs (the contest is decided) and the screen dissolves back. One update
+// is held from the dissolve out to the dissolve in: closing it between would
+// present the scene again over the black.
+template <typename Meanwhile>
+void InTheDark(Meanwhile meanwhile) {
+    CUpdateScope update;
+    TransDissolveToColour(0, 0);
+    meanwhile();
+    TransDissolveFromColour(0, 0);
 }
 
 // The rival's defence of the scene under way: the loss after a success
@@ -143,13 +153,15 @@ int ObstructTempleProject(int project) {
     To(1083, 5242, Me());
     ISay(5243, Me());
     To(1083, 5244, Me());
-    Cover(0);
+    Cover();
     int speaker = PERSON_NONE;
     if (Contest(project, &speaker) == 0) {
         CPictureWindow* picture = CreateObstructionPicture();
-        DissolveScreenToBlack();
         {
+            // One update from the dissolve out to the iris: the picture
+            // opens on the black, the town not presented again between.
             CUpdateScope update;
+            TransDissolveToColour(0, 0);
             if (picture) picture->SetVisible(1);
             RedrawStatusPanelStatusBox();
             TransIris(1, 0);
@@ -160,7 +172,10 @@ int ObstructTempleProject(int project) {
         StopLoop();
         Sound(18);
         HideObstructionPicture();
-        DissolveScreenFromBlack();
+        {
+            CUpdateScope update;
+            TransDissolveFromColour(0, 0);
+        }
         FreeObstructionPicture();
         To(1083, 5246, Me());
         RivalArg(project);
@@ -183,11 +198,12 @@ int ObstructSchoolProject(int project) {
     ISay(5254, 1065);
     To(1065, 5255, Me());
     ISay(5256, 1065);
-    Cover(1);
-    int speaker = PERSON_NONE;
-    const int result = Contest(project, &speaker);
-    StopLoop();
-    DissolveScreenFromBlack();
+    Cover();
+    int speaker = PERSON_NONE, result = 1;
+    InTheDark([&] {
+        result = Contest(project, &speaker);
+        StopLoop();
+    });
     if (result == 0) {
         Sound(18);
         To(1068, 5257, Me());
@@ -212,10 +228,9 @@ int ObstructTownhouseProject(int project) {
     To(1076, 5265, Me());
     ISay(5266, 1076);
     To(1076, 5267, Me());
-    Cover(1);
-    int speaker = PERSON_NONE;
-    const int result = Contest(project, &speaker);
-    DissolveScreenFromBlack();
+    Cover();
+    int speaker = PERSON_NONE, result = 1;
+    InTheDark([&] { result = Contest(project, &speaker); });
     if (result == 0) {
         Sound(18);
         To(1076, 5268, Me());
@@ -241,11 +256,12 @@ int ObstructFestivalProject(int project) {
     To(1083, 5278, Me());
     ISay(5279, 1083);
     To(1083, 5280, Me());
-    Cover(1);
-    Loop(8);
-    int speaker = PERSON_NONE;
-    const int result = Contest(project, &speaker);
-    DissolveScreenFromBlack();
+    Cover();
+    int speaker = PERSON_NONE, result = 1;
+    InTheDark([&] {
+        Loop(8);
+        result = Contest(project, &speaker);
+    });
     if (result == 0) {
         To(1083, 5281, Me());
         StopLoop();
@@ -273,10 +289,9 @@ int ObstructTeaPartyProject(int project) {
     ISay(5288, Me());
     InteractionTalk().Narrate(5289);
     ISay(5290, Me());
-    Cover(1);
-    int speaker = PERSON_NONE;
-    const int result = Contest(project, &speaker);
-    DissolveScreenFromBlack();
+    Cover();
+    int speaker = PERSON_NONE, result = 1;
+    InTheDark([&] { result = Contest(project, &speaker); });
     if (result == 0) {
         To(1067, 5291, Me());
         ISay(5292, 1067);
@@ -306,11 +321,12 @@ int ObstructMarketProject(int project) {
     To(1083, 5242, Me());
     ISay(5302, Me());
     To(1083, 5303, Me());
-    Cover(1);
-    int speaker = PERSON_NONE;
-    const int result = Contest(project, &speaker);
-    StopLoop();
-    DissolveScreenFromBlack();
+    Cover();
+    int speaker = PERSON_NONE, result = 1;
+    InTheDark([&] {
+        result = Contest(project, &speaker);
+        StopLoop();
+    });
     if (result == 0) {
         Sound(18);
         To(1059, 5304, Me());
@@ -361,16 +377,6 @@ void FreeObstructionPicture() {
     CUpdateScope update;
     g_obstructionPicture->Detach();
     DeleteWindow(g_obstructionPicture);
-}
-
-void DissolveScreenToBlack() {
-    CUpdateScope update;
-    TransDissolveToColour(0, 0);
-}
-
-void DissolveScreenFromBlack() {
-    CUpdateScope update;
-    TransDissolveFromColour(0, 0);
 }
 
 int ContestObstruct(int place) {

@@ -42,7 +42,3 @@ CPictureWindow* CreateObstructionPicture();
 CPictureWindow* GetObstructionPicture();
 void HideObstructionPicture();
 void FreeObstructionPicture();
-
-// The screen dissolves to black, and back to the windows in place.
-void DissolveScreenToBlack();
-void DissolveScreenFromBlack();

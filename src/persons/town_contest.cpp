@@ -4,6 +4,7 @@
 #include "engine/base.h"
 #include "engine/big5.h"
 #include "engine/screen_buffer.h"
+#include "engine/transitions.h"
 #include "engine/waits.h"
 #include "info/goods_list.h"
 #include "persons/contest_windows.h"
@@ -330,10 +331,12 @@ int FirstRetainer(int lord) {
     return n > 0 ? static_cast<int>(ids[0]) : lord;
 }
 
-// A pause in the lord's scene: the screen dissolves to black and back.
+// A pause in the lord's scene: the screen dissolves to black and back, in
+// one update so that the scene is not presented again over the black.
 void DissolveToColourAndBack() {
-    DissolveScreenToBlack();
-    DissolveScreenFromBlack();
+    CUpdateScope update;
+    TransDissolveToColour(0, 0);
+    TransDissolveFromColour(0, 0);
 }
 
 int MeritReward(int value, int won) { return std::min(value / (won ? 15 : 25), kMeritRewardMax); }

@@ -11,6 +11,7 @@
 #include "shell/career_music.h"
 #include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
+#include "tests/ui/dissolve_watch.h"
 #include "tests/ui/dimmed_banner.h"
 #include "tests/ui/sample_screen_fixture.h"
 #include "ui/game_sound.h"
@@ -301,6 +302,23 @@ TEST_F(StagingTest, AScriptsMoviePlaysToItsEndWhateverThePlayerDoes) {
     start = plat::headless::Now();
     Run({movie});
     EXPECT_GE(plat::headless::Now() - start + 50, untouched);
+}
+
+// The movie plays on the black of the dissolve out, and the scene dissolves
+// back after it: the scene is not presented again before.
+TEST_F(StagingTest, AScriptsMoviePlaysOnTheBlackAndTheSceneDissolvesBackAfter) {
+    ASSERT_EQ(g_GameSound.Initialize(kFrameWindow), 1);
+    ASSERT_NE(g_Shell.IsScreenEffectsOn(), 0);
+    CPictureWindow scene;
+    uint16_t town = 0;
+    ShowTownScene(scene, *sb, town);
+    if (HasFatalFailure()) return;
+    dissolvetest::DissolveWatch watch;
+    watch.Start();
+    Run({38u | 2u << 8});
+    watch.Stop();
+    scene.Detach();
+    watch.ExpectBlackThenScene(0);
 }
 
 TEST_F(StagingTest, StepOutOnTheWorldMapDoesNothing) {

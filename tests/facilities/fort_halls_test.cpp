@@ -2,6 +2,7 @@
 #include "facilities/fort_halls.h"
 #include "tests/facilities/military_fixture.h"
 #include "tests/persons/talk_recorder.h"
+#include "tests/ui/dissolve_watch.h"
 #include "world/calendar.h"
 #include "world/commissions.h"
 #include "world/faction.h"
@@ -52,6 +53,28 @@ protected:
         AnswerEverything();
     }
     CPerson& Keeper(int place) { return GetAnyPersonById(GetPlaceById(place).GetHolderId()); }
+    // The first merchant house with a head: the rival.
+    static int RivalHouse() {
+        for (int f = FIRST_MERCHANT_HOUSE_FACTION; f < FIRST_MOUNTAIN_BAND_FACTION; ++f)
+            if (bIsPersonId(GetFactionById(f).GetHeadId())) return f;
+        return FACTION_NONE;
+    }
+    // The rival's project 1 at 0, which the keeper's band is asked to
+    // hinder; the band likes the protagonist's house better than the rival,
+    // so with eloquence 5 the roll always wins.
+    void ReadyRivalProject(int keeper, int rival) {
+        CProtagonist& s = GetProtagonistTable();
+        if (!bIsValidFactionId(s.GetProjectFaction(0))) s.SetProjectFaction(0, FIRST_MERCHANT_HOUSE_FACTION);
+        s.SetProjectFaction(1, rival);
+        s.SetProjectValue(1, 0);
+        s.SetProjectAmount(1, 5000);
+        Hero().SetSkillLevel(13, 5);
+        CFaction& band = GetFactionById(GetAnyPersonById(keeper).GetFactionId());
+        band.SetFriendship(GetProtagonistFactionId(), 15);
+        band.SetFriendship(rival, 5);
+        ASSERT_GT(band.GetFriendship(GetProtagonistFactionId()), band.GetFriendship(rival));
+        ASSERT_GE(s.nCountProjects(), 2);
+    }
     int mountain = PLACE_NONE, sea = PLACE_NONE, lordCastle = PLACE_NONE;
     CTalkRecorder talk;
 };
@@ -161,9 +184,7 @@ TEST_F(FortHalls, ARequestDuringTheTwentyDaysBooksNothing) {
 TEST_F(FortHalls, ObstructionCostsFiftyThousandAndItsChance) {
     CProtagonist& s = GetProtagonistTable();
     const int keeper = GetPlaceById(mountain).GetHolderId();
-    int rival = FACTION_NONE;
-    for (int f = FIRST_MERCHANT_HOUSE_FACTION; f < FIRST_MOUNTAIN_BAND_FACTION && rival == FACTION_NONE; ++f)
-        if (bIsPersonId(GetFactionById(f).GetHeadId())) rival = f;
+    const int rival = RivalHouse();
     ASSERT_NE(rival, FACTION_NONE);
     const int head = GetFactionById(rival).GetHeadId();
     struct Case {
@@ -175,18 +196,8 @@ TEST_F(FortHalls, ObstructionCostsFiftyThousandAndItsChance) {
         EXPECT_EQ(GetObstructionChance(keeper, rival), c.chance);
     }
     // One rival project at 0: the question 5193, then 50000 gold and a value.
-    if (!bIsValidFactionId(s.GetProjectFaction(0))) s.SetProjectFaction(0, FIRST_MERCHANT_HOUSE_FACTION);
-    s.SetProjectFaction(1, rival);
-    s.SetProjectValue(1, 0);
-    s.SetProjectAmount(1, 5000);
-    Hero().SetSkillLevel(13, 5);
-    // The band likes the protagonist's house better than the rival, whatever
-    // the eloquence roll.
-    CFaction& band = GetFactionById(GetAnyPersonById(keeper).GetFactionId());
-    band.SetFriendship(GetProtagonistFactionId(), 15);
-    band.SetFriendship(rival, 5);
-    ASSERT_GT(band.GetFriendship(GetProtagonistFactionId()), band.GetFriendship(rival));
-    ASSERT_GE(s.nCountProjects(), 2);
+    ReadyRivalProject(keeper, rival);
+    if (HasFatalFailure()) return;
     const int gold = GetProtagonistGold();
     talk.answers = {1, 1};
     RequestObstructionAction(keeper);
@@ -196,6 +207,24 @@ TEST_F(FortHalls, ObstructionCostsFiftyThousandAndItsChance) {
     const int value = s.GetProjectValue(1);
     EXPECT_TRUE(value == 1000 || value == 150);
     EXPECT_EQ(s.GetProjectAmount(1), 5000 - value);
+}
+
+// A paid obstruction: the hall dissolves to black and straight back, with
+// the sound between, and is not seen in between.
+TEST_F(FortHalls, AnObstructionDissolvesToBlackAndBack) {
+    ASSERT_NE(g_Shell.IsScreenEffectsOn(), 0);
+    auto hall = Visit<CBanditHallScene>(mountain);
+    const int keeper = GetPlaceById(mountain).GetHolderId();
+    ReadyRivalProject(keeper, RivalHouse());
+    if (HasFatalFailure()) return;
+    const int gold = GetProtagonistGold();
+    talk.answers = {1, 1};
+    dissolvetest::DissolveWatch watch;
+    watch.Start();
+    RequestObstructionAction(keeper);
+    watch.Stop();
+    ASSERT_EQ(gold - GetProtagonistGold(), 50000);
+    watch.ExpectBlackThenScene(0);
 }
 
 // The rows the audiences serve: the retainer's request for a ranked vassal,

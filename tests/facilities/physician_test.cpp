@@ -4,6 +4,7 @@
 #include "shell/system_file.h"
 #include "tests/facilities/facility_fixture.h"
 #include "tests/persons/talk_recorder.h"
+#include "tests/ui/dissolve_watch.h"
 #include "world/item_table.h"
 #include "world/ids.h"
 #include "world/person.h"
@@ -81,6 +82,20 @@ TEST_F(Physician, ATreatmentCuresAndRaisesHealthOnlyFromBelowNinety) {
     EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"Q9220", "S9223"}));
     EXPECT_TRUE(Hero().bIsIll());
     EXPECT_EQ(GetProtagonistGold(), 1000);
+}
+
+// The treatment is a dissolve to black and straight back: the scene does not
+// show again between the two.
+TEST_F(Physician, TheTreatmentDissolvesToBlackAndBack) {
+    ASSERT_NE(g_Shell.IsScreenEffectsOn(), 0);
+    Hero().SetIll(1);
+    SetProtagonistGold(1000);
+    dissolvetest::DissolveWatch watch;
+    watch.Start();
+    scene->Treat();
+    watch.Stop();
+    ASSERT_FALSE(Hero().bIsIll());
+    watch.ExpectBlackThenScene(0);
 }
 
 // A treatment that brings the physician close enough asks for his

@@ -6,6 +6,7 @@
 #include "persons/town_contest.h"
 #include "tests/info/info_fixture.h"
 #include "tests/persons/talk_recorder.h"
+#include "tests/ui/dissolve_watch.h"
 #include "ui/image_library.h"
 #include "ui/picture_window.h"
 #include "ui/place_pictures.h"
@@ -185,7 +186,8 @@ TEST_F(ContestScreens, TheResultWindowShowsEachAgentsMerit) {
 }
 
 // The temple scene's success plays over the shared full-screen picture,
-// which is made hidden at z 1282, shown with an iris and freed afterwards.
+// which is made hidden at z 1282, shown with an iris opening on the black of
+// the dissolve out (the town not showing before it) and freed afterwards.
 TEST_F(ContestScreens, TheTempleSceneShowsAndFreesTheSharedPicture) {
     CPictureWindow* picture = CreateObstructionPicture();
     ASSERT_NE(picture, nullptr);
@@ -211,13 +213,55 @@ TEST_F(ContestScreens, TheTempleSceneShowsAndFreesTheSharedPicture) {
     int speaker = PERSON_NONE;
     ASSERT_EQ(ObstructionDefence(1, &speaker), 0);
     talk.lines.clear();
+    dissolvetest::DissolveWatch watch;
+    watch.Start();
     EXPECT_EQ(ObstructTempleProject(1), 0);
+    watch.Stop();
+    watch.ExpectLeftByATransition();
     EXPECT_EQ(GetObstructionPicture(), nullptr);
     EXPECT_LT(talk.IndexOf(5244), talk.IndexOf(5245));
     EXPECT_LT(talk.IndexOf(5245), talk.IndexOf(5246));
     EXPECT_LT(talk.IndexOf(5247), talk.IndexOf(5248));
     EXPECT_LT(h.GetProjectAmount(1), 4000);
     EXPECT_EQ(h.GetProjectValue(1), 4000 - h.GetProjectAmount(1));
+}
+
+// A rival that won by less than 100: before the retainer tells of it the
+// town dissolves to black and straight back, never showing between.
+TEST_F(ContestScreens, ANarrowLossIsToldAfterADissolveToBlackAndBack) {
+    ASSERT_NE(g_Shell.IsScreenEffectsOn(), 0);
+    CProtagonist& h = GetProtagonistTable();
+    h.SetProjectAmount(0, 5000);
+    h.SetProjectAmount(1, 5050);
+    h.SetProjectAmount(2, 4000);
+    dissolvetest::DissolveWatch watch;
+    watch.Start();
+    SettleContestInTown(kTown);
+    watch.Stop();
+    ASSERT_NE(talk.IndexOf(5221), -1);
+    watch.ExpectBlackThenScene(0);
+}
+
+// Every obstruction but the temple's dissolves to black after its opening
+// and straight back before its outcome: the town does not show between.
+TEST_F(ContestScreens, AnObstructionIsDecidedWhileTheScreenIsBlack) {
+    ASSERT_NE(g_Shell.IsScreenEffectsOn(), 0);
+    int (*const scenes[])(int) = {ObstructSchoolProject, ObstructTownhouseProject, ObstructFestivalProject,
+                                  ObstructTeaPartyProject, ObstructMarketProject};
+    CProtagonist& h = GetProtagonistTable();
+    for (int kind = 1; kind <= 5; ++kind) {
+        SCOPED_TRACE(kind);
+        h.SetProjectKind(1, kind);
+        h.SetProjectValue(1, 0);
+        h.SetProjectAmount(1, 4000);
+        talk.lines.clear();
+        dissolvetest::DissolveWatch watch;
+        watch.Start();
+        scenes[kind - 1](1);
+        watch.Stop();
+        ASSERT_TRUE(talk.IndexOf(5248) != -1 || talk.IndexOf(5252) != -1);  // decided
+        watch.ExpectBlackThenScene(0);
+    }
 }
 
 // The first work shows the job's picture in the middle of the screen with

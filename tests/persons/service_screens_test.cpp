@@ -1,9 +1,13 @@
+#include "engine/waits.h"
 #include "persons/council_reports.h"
 #include "persons/gates.h"
 #include "persons/lord_diplomacy.h"
+#include "persons/leaving_service.h"
 #include "persons/recruitment.h"
 #include "platform/headless/headless.h"
 #include "tests/info/info_fixture.h"
+#include "tests/persons/talk_recorder.h"
+#include "tests/ui/dissolve_watch.h"
 #include "world/faction.h"
 #include "world/job_types.h"
 #include "world/person.h"
@@ -94,6 +98,35 @@ TEST_F(ServiceScreens, TheStipendTermsOfARecruitmentShowWhatIsLeftToHim) {
            "key 13\n" + At(2200) + "key 13\n" + At(2600) + "key 13\n" + At(3000) + "key 13\n" + At(3400) + "key 13\n" +
            At(3800) + "key 13\n" + At(4200) + "key 13\n");
     EXPECT_EQ(ConfirmRecruitStipend(person), 1);
+}
+
+// A vassal who leaves a lord's service hears his best man take leave; then
+// the screen dissolves to black, stays black for twenty frames and dissolves
+// back, the scene never showing in the pause.
+TEST_F(ServiceScreens, TheBestMansLeaveTakingEndsInAPauseInBlack) {
+    ASSERT_NE(g_Shell.IsScreenEffectsOn(), 0);
+    const int me = Vassal();
+    ASSERT_NE(me, PERSON_NONE);
+    Play(me);
+    int man = PERSON_NONE;
+    for (int q = 0; q < 840 && man == PERSON_NONE; ++q)
+        if (q != me && GetAnyPersonById(q).GetFactionId() == GetAnyPersonById(me).GetFactionId() &&
+            GetAnyPersonById(q).IsClassInLowerFive())
+            man = q;
+    ASSERT_NE(man, PERSON_NONE);
+    GetAnyPersonById(man).SetStanding(2, me);
+    CTalkRecorder talk;
+    CPictureWindow scene;
+    {
+        CUpdateScope update;
+        ASSERT_TRUE(ShowPlaceBehind(scene, GetAnyPersonById(me).GetHomePlaceId()));
+    }
+    dissolvetest::DissolveWatch watch;
+    watch.Start();
+    DismissSubordinatesOnLeaving();
+    watch.Stop();
+    ASSERT_NE(talk.IndexOf(10521), -1);
+    watch.ExpectBlackThenScene(20 * kFrameMs);
 }
 
 }  // namespace
