@@ -215,7 +215,7 @@ int CCastleHallScene::bCheckArrival() {
         return 0;
     }
     // A due order or a due council: the lord reproves and the report follows.
-    const int r = nReportDueOrder(m_keeper, m_place);
+    const int r = ScoldMissedCouncil(m_keeper, m_place);
     if (r == 2) LeaveTo(DEST_PLACE_VIEW, 0);
     else if (r == 3) LeaveTo(kCouncilHall, 0);
     return 0;

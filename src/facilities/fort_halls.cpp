@@ -186,7 +186,7 @@ int CFortHallScene::bCheckArrival() {
         return 0;
     }
     // A due order or a due council: the chief reproves and the report follows.
-    const int r = nReportDueOrder(k, m_place);
+    const int r = ScoldMissedCouncil(k, m_place);
     if (r == 2) Leave(0);
     else if (r == 3) {
         SetLeaveFlag();

@@ -270,7 +270,7 @@ int CMerchantHouseScene::bCheckArrival() {
             if ((MerchantHouseHero().GetJobDaysLeft() != 0 || !MerchantHouseHero().bHasJobStatus()) && council != 0) {
                 if (MerchantHouseHero().bHasJobStatus()) ReportOrderProgress();
                 else Says(k, 6408);
-            } else if (nReportDueOrder(k, m_place) == 3) {
+            } else if (ScoldMissedCouncil(k, m_place) == 3) {
                 g_Navigator.GoTo(DEST_COUNCIL_HALL);
             }
             return 0;

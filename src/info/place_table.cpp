@@ -311,7 +311,8 @@ const char* CPlaceTableModel::GetCellText(uint32_t row, uint32_t column, uint16_
     case 0: return GetPlaceNameById(p);
     case 1: return hide ? Big5C(kDash) : GetFactionName(place.GetOwnerFactionId());
     case 2: return g_FormatRing.Format("%s", GetCountryNameText(GetCountryRecord(place.GetCountryId())).c_str());
-    case 3: return g_FormatRing.Format("%d(%s)", place.GetScale(), GetScaleLabel(place.GetScaleClass()));
+    // The column names the class with one word ("巨", not the panels' "巨大").
+    case 3: return g_FormatRing.Format("%d(%s)", place.GetScale(), GetTownScaleLabel(place.GetScaleClass()));
     case 4: return g_FormatRing.Format(Big5C("%3d千人"), GetCastleById(p).GetPopulation() + 50);
     case 5: return g_FormatRing.Format(Big5C("%3d千斛"), GetCastleById(p).GetFarming());
     case 6: return g_FormatRing.Format("%d", GetCastleById(p).GetMining());

@@ -596,7 +596,3 @@ void SyncTeamJobResult() {
         if (p.GetJobType() == type) p.SetJobResult(result);
     }
 }
-
-int nReportDueOrder(int superior, int place) {
-    return GetProtagonist().bHasJobStatus() ? ScoldLateReport(superior, place) : ScoldMissedCouncil(superior, place);
-}

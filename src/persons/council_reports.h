@@ -15,6 +15,10 @@ int ReportJob(int cancellable, int superior, int place);
 int GiveUpJob(int superior);
 // 1, 2 (the report was cancelled) or 3 (the council follows now).
 int ScoldLateReport(int superior, int place);
+// The hall's arrival for a due order or a missed council: the late report
+// when the order is due (no days left, a job status), else the scolding for
+// the council; in the halls the countdown then restarts and the job is
+// cleared. The late report's result, else 1.
 int ScoldMissedCouncil(int superior, int place);
 // The members of his team at his home place take over his result.
 void SyncTeamJobResult();
@@ -32,6 +36,3 @@ void ReturnJobFunds(int superior, int faction);
 // The plain weapon or armour that replaces a confiscated one: the first item
 // of its kind by grade; 600 when there is none.
 int GetBasicItemOfKind(int item);
-// A due order or a missed council reproved by the superior, the report
-// following: 2 the place view, 3 the council hall follows.
-int nReportDueOrder(int superior, int place);

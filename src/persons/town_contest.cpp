@@ -566,7 +566,7 @@ void ContestDailyProgress() {
         const int skills = PersonWorkSum(id, kind, row, &abilities);
         const int gain = ((Rand(4) + (skills * 20 + abilities) / 18 + 50) * scaled) / 100;
         h.nAddAgentValue(i, gain);
-        if (h.GetHouseDaysLeft() == kBonusDay[i] && GetYearIndex() % 4 == i && abilities >= 100)
+        if (h.GetHouseDaysLeft() == kBonusDay[i] && GetYear() % 4 == i && abilities >= 100)
             h.nAddAgentValue(i, static_cast<int>(static_cast<uint32_t>(NextRandomAlt()) % 100u) + 50);
     }
     SumProjectZero();

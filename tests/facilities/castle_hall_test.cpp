@@ -309,6 +309,50 @@ TEST_F(CastleHall, AnEarlyReportAfterTheCouncilCallsNoSecondCouncil) {
     }
 }
 
+// A retainer at home who missed the council is scolded for the council while
+// his order still has days left, for the late report once it is due; either
+// way the countdown runs again to the next council and the order is cleared,
+// so a second arrival scolds him no more.
+TEST_F(CastleHall, AMissedCouncilIsScoldedOnceAndTheCountdownRunsAgain) {
+    struct Case {
+        int status, daysLeft;
+        uint32_t scolding, notSaid;
+    } const cases[] = {{0, 0, 6406, 6379}, {1, 10, 6406, 6379}, {3, 0, 6379, 6406}};
+    Hero().SetHomePlace(castle);
+    Hero().SetClassBits(19);
+    ASSERT_TRUE(Hero().IsClassInLowerFive());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.status) + " with " + std::to_string(c.daysLeft) + " days left");
+        GetWorld().CWorldHeader::SetDate(0, 1, 10);  // an odd month: no council now
+        ASSERT_EQ(IsCouncilPeriod(), 0);
+        const int next = GetWorld().CWorldHeader::nRestartCouncilCountdown();
+        ASSERT_GT(next, 0);
+        ASSERT_NE(next, COUNTDOWN_OFF);
+        GetWorld().CWorldHeader::Record().councilCountdown = 0;
+        Hero().ClearJob();
+        if (c.status != 0) {
+            Hero().AssignJob(10, head, 30, 0, 0, 0, Hero().GetFactionId(), PERSON_NONE);
+            Hero().SetJobStatus(c.status);
+            Hero().SetJobDaysLeft(c.daysLeft, 1);
+            ASSERT_EQ(Hero().GetJobDaysLeft(), c.daysLeft);
+        }
+        ASSERT_EQ(Hero().GetJobStatus(), c.status);
+        auto hall = Hall();
+        g_Shell.SetDestinationCode(0);  // the castle's hall
+        CTalkRecorder talk;
+        AnswerEverything();
+        EXPECT_EQ(hall->bCheckArrival(), 0);
+        EXPECT_NE(talk.IndexOf(c.scolding), -1) << testing::PrintToString(talk.Ids());
+        EXPECT_EQ(talk.IndexOf(c.notSaid), -1) << testing::PrintToString(talk.Ids());
+        EXPECT_EQ(GetWorld().CWorldHeader::Record().councilCountdown, next);
+        EXPECT_EQ(Hero().GetJobType(), JOB_NONE);
+        EXPECT_EQ(Hero().GetJobStatus(), 0);
+        talk.lines.clear();
+        EXPECT_EQ(hall->bCheckArrival(), 1);
+        EXPECT_TRUE(talk.lines.empty()) << testing::PrintToString(talk.Ids());
+    }
+}
+
 // The year's results are held instead of the audience's menu (the results
 // window is closed at its first tick); the flag is cleared and he leaves.
 TEST_F(CastleHall, TheStoryFlagRunsTheReviewAndLeaves) {

@@ -363,14 +363,18 @@ TEST_F(FortHalls, AMemberAtHomeIsWelcomedOrReports) {
     EXPECT_EQ(hall->bCheckArrival(), 0);
     EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S6176", "Q6178", "S6186"}));
     EXPECT_EQ(Hero().GetJobStatus(), 1) << "the order is kept";
-    // Its days run out: the chief reproves, the order is given up.
+    // Its days run out: the chief reproves, the order is given up and the
+    // council countdown is restarted (a band has no council: it is off).
     talk.lines.clear();
     Hero().SetJobDaysLeft(0, 1);
     ASSERT_EQ(Hero().GetJobDaysLeft(), 0);
+    g_Shell.SetDestinationCode(22);  // the band's hall
     EXPECT_EQ(hall->bCheckArrival(), 0);
     EXPECT_NE(talk.Find(6379), nullptr);
     EXPECT_NE(talk.Find(6384), nullptr);
     EXPECT_EQ(Hero().GetJobStatus(), 0);
+    EXPECT_EQ(Hero().GetJobType(), JOB_NONE);
+    EXPECT_EQ(GetWorld().CWorldHeader::Record().councilCountdown, COUNTDOWN_OFF);
 }
 
 // A visitor of another faction is greeted by the chief, and the greeting

@@ -125,18 +125,37 @@ TEST_F(MerchantHouse, AMemberAtHomeReportsHisFinishedOrderToTheMaster) {
     Hero().SetHomePlace(home);
 }
 
+// Also while his order still has days left: he is scolded for the council,
+// not for a late report, and the countdown runs again to the next council.
 TEST_F(MerchantHouse, AMemberAtHomeWhoMissedTheCouncilIsScoldedForIt) {
     Hero().SetFaction(kHouseFaction);
     Hero().SetClass(10, 0, 0);
     const int home = Hero().GetHomePlaceId();
     Hero().SetHomePlace(kMainTown);
-    GetWorld().CWorldHeader::Record().councilCountdown = 0;
-    ASSERT_FALSE(Hero().bHasJobStatus());
-    auto scene = Visit(kMerchantHouseMaster, kMainTown);
-    AnswerEverything();  // the merit notice
-    EXPECT_EQ(scene->bCheckArrival(), 0);
-    EXPECT_NE(talk.IndexOf(6406), -1);
-    EXPECT_EQ(talk.IndexOf(6408), -1);
+    for (const bool underWay : {false, true}) {
+        SCOPED_TRACE(underWay ? "an order under way" : "no order");
+        const int next = GetWorld().CWorldHeader::nRestartCouncilCountdown();
+        ASSERT_NE(next, 0);
+        GetWorld().CWorldHeader::Record().councilCountdown = 0;
+        Hero().ClearJob();
+        if (underWay) {
+            Hero().AssignJob(115, kMerchantHouseMaster, 30, 0, 26, 0, kHouseFaction, PERSON_NONE);
+            Hero().SetJobStatus(1);
+            Hero().SetJobDaysLeft(10, 1);
+            ASSERT_EQ(Hero().GetJobDaysLeft(), 10);
+        }
+        ASSERT_EQ(Hero().bHasJobStatus() != 0, underWay);
+        auto scene = Visit(kMerchantHouseMaster, kMainTown);
+        g_Shell.SetDestinationCode(8);  // the house's own room
+        talk.lines.clear();
+        AnswerEverything();  // the merit notice
+        EXPECT_EQ(scene->bCheckArrival(), 0);
+        EXPECT_NE(talk.IndexOf(6406), -1);
+        EXPECT_EQ(talk.IndexOf(6379), -1);
+        EXPECT_EQ(talk.IndexOf(6408), -1);
+        EXPECT_EQ(GetWorld().CWorldHeader::Record().councilCountdown, next);
+        EXPECT_FALSE(Hero().bHasJobStatus());
+    }
     Hero().SetHomePlace(home);
 }
 

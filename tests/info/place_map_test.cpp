@@ -448,6 +448,34 @@ TEST_F(PlaceMapTest, TheHideFlagMasksOwnersAndDropsTheShopColumn) {
     EXPECT_EQ(std::string(columns.GetCellText(0, 5, colour)), Big5("－－"));
 }
 
+TEST_F(PlaceMapTest, TheScaleCellNamesTheClassShort) {
+    // The scale column names the class with one word: the largest is "巨",
+    // not the "巨大" of the information panels.
+    int castle = -1;
+    for (int p = 0; p < CASTLE_COUNT && castle < 0; ++p)
+        if (GetPlaceById(p).IsHeld()) castle = p;
+    ASSERT_GE(castle, 0);
+    std::vector<uint32_t> ids = {static_cast<uint32_t>(castle)};
+    PlaceTableState state;
+    state.Init(ids.data(), 1, 0, 0);
+    ASSERT_EQ(state.filter, 0u);
+    CPlaceTableModel model(state);
+    uint32_t column = model.GetColumnCount();
+    for (uint32_t c = 0; c < model.GetColumnCount(); ++c)
+        if (model.GetColumn(c).code == 3) column = c;
+    ASSERT_LT(column, model.GetColumnCount());
+    const struct {
+        int scale, scaleClass;
+        const char* text;
+    } cases[] = {{5, 0, "5(小)"}, {10, 1, "10(中)"}, {20, 2, "20(大)"}, {25, 3, "25(巨)"}, {30, 3, "30(巨)"}};
+    for (const auto& c : cases) {
+        GetPlaceById(castle).SetScale(c.scale);
+        ASSERT_EQ(GetPlaceById(castle).GetScaleClass(), c.scaleClass) << c.scale;
+        uint16_t colour = kNoCellColour;
+        EXPECT_EQ(std::string(model.GetCellText(0, column, colour)), Big5(c.text)) << c.scale;
+    }
+}
+
 TEST_F(PlaceMapTest, TheTableGoesToTheMapAndComesBack) {
     std::vector<uint32_t> ids;
     for (int32_t p : Existing()) ids.push_back(static_cast<uint32_t>(p));

@@ -59,25 +59,44 @@ protected:
 };
 
 TEST_F(CouncilReports, AReportOfExactlyTheTargetGradesTenWithBothCountersInFull) {
-    const JobTypeRecord& row = GetJobTypeRecord(2);
-    ASSERT_NE(row.flags & JOB_FLAG_MONEY_BOOK, 0u);
-    SetProtagonistGold(row.standard * 10 + 50);
-    Give(2, 0, 2);
-    const uint32_t c0 = GetProtagonistCounter(0), c1 = GetProtagonistCounter(1);
-    talk.amounts = {row.standard};
-    EXPECT_EQ(ReportJob(1, superior, P(kMe).GetHomePlaceId()), 1);
-    EXPECT_EQ(GetProtagonistGold(), 50);
-    ASSERT_FALSE(talk.sounds.empty());
-    EXPECT_EQ(talk.sounds.front(), 140);
-    const TalkLine* graded = talk.Find(6362);
-    ASSERT_NE(graded, nullptr);
-    EXPECT_EQ(graded->speaker, superior);
-    EXPECT_EQ(graded->number0, 10u);
-    EXPECT_EQ(GetProtagonistCounter(0), c0 + row.adminMerit);
-    EXPECT_EQ(GetProtagonistCounter(1), c1 + row.strategyMerit);
-    EXPECT_EQ(P(kMe).GetJobStatus(), 0);
-    EXPECT_EQ(talk.Ids()[0], "S6194");
-    EXPECT_NE(talk.IndexOf(6198), -1);
+    // No job of the sample weighs in on both counters: a money job (handed
+    // over at the report) gains counter 0, another job gains counter 1.
+    int strategy = JOB_NONE;
+    for (int t = 0; t < 142 && strategy == JOB_NONE; ++t) {
+        const JobTypeRecord& r = GetJobTypeRecord(t);
+        if (t != 36 && t != 116 && !(r.flags & (JOB_FLAG_MONEY_BOOK | JOB_FLAG_ASK_BEFORE_REPORT)) &&
+            r.strategyMerit != 0)
+            strategy = t;
+    }
+    ASSERT_NE(strategy, JOB_NONE);
+    ASSERT_NE(GetJobTypeRecord(2).flags & JOB_FLAG_MONEY_BOOK, 0u);
+    ASSERT_NE(GetJobTypeRecord(2).adminMerit, 0);
+    for (const int type : {2, strategy}) {
+        SCOPED_TRACE(type);
+        const JobTypeRecord& row = GetJobTypeRecord(type);
+        const bool money = type == 2;
+        talk.lines.clear();
+        talk.sounds.clear();
+        SetProtagonistGold(money ? row.standard * 10 + 50 : 50);
+        Give(type, money ? 0 : row.standard, 2);
+        const uint32_t c0 = GetProtagonistCounter(0), c1 = GetProtagonistCounter(1);
+        if (money) talk.amounts = {row.standard};
+        EXPECT_EQ(ReportJob(1, superior, P(kMe).GetHomePlaceId()), 1);
+        EXPECT_EQ(GetProtagonistGold(), 50);
+        ASSERT_FALSE(talk.sounds.empty());
+        EXPECT_EQ(talk.sounds.front(), 140);
+        const TalkLine* graded = talk.Find(6362);
+        ASSERT_NE(graded, nullptr);
+        EXPECT_EQ(graded->speaker, superior);
+        EXPECT_EQ(graded->number0, 10u);
+        EXPECT_EQ(GetProtagonistCounter(0), c0 + row.adminMerit);
+        EXPECT_EQ(GetProtagonistCounter(1), c1 + row.strategyMerit);
+        EXPECT_EQ(P(kMe).GetJobStatus(), 0);
+        if (money) {
+            EXPECT_EQ(talk.Ids()[0], "S6194");
+            EXPECT_NE(talk.IndexOf(6198), -1);
+        }
+    }
 }
 
 TEST_F(CouncilReports, AFailedJobSkipsGradingMeritAndDeliveryAndEndsAsZero) {

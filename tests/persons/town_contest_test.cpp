@@ -106,8 +106,10 @@ TEST_F(TownContest, ThirtyDaysWithTwoRivalsEndInTheLordsVerdict) {
     for (int a : amounts) EXPECT_LE(a, kProjectAmountMax);
     for (int i = 0; i < 4; ++i) EXPECT_LE(Hero().GetAgentValue(i), kAgentValueMax);
     const int winner = nFindContestWinner();
-    // Seed 7 on the sample: house 73's project leads.
-    EXPECT_EQ(amounts, (std::vector<int>{7057, 9442, 9340}));
+    // Seed 7 on the sample: house 73's project leads. The year shown is 135
+    // (mod 4 is 3): agent 3 has his extra day.
+    ASSERT_EQ(GetYear() % 4, 3);
+    EXPECT_EQ(amounts, (std::vector<int>{7198, 9452, 9335}));
     EXPECT_EQ(winner, 1);
     for (int i = 0; i < 3; ++i) EXPECT_GE(amounts[winner], amounts[i]);
     const int winnerHouse = Hero().GetProjectFaction(winner);
@@ -117,10 +119,10 @@ TEST_F(TownContest, ThirtyDaysWithTwoRivalsEndInTheLordsVerdict) {
     EXPECT_EQ(SettleContestAwayResult(), winner);
     EXPECT_EQ(GetRegionTable().GetGuildFactionId(region), winnerHouse);
     // His house lost: each agent gains a twenty-fifth of his value
-    // (880, 1894, 1965 and 1818).
+    // (880, 1896, 1962 and 1960).
     std::vector<int> gains;
     for (int i = 0; i < 4; ++i) gains.push_back(GetAnyPersonById(Hero().GetAgentPerson(i)).GetOwnMerit() - merits[i]);
-    EXPECT_EQ(gains, (std::vector<int>{35, 75, 78, 72}));
+    EXPECT_EQ(gains, (std::vector<int>{35, 75, 78, 78}));
     // Three houses in the lord's slots: the winner 9, the others 3.
     ASSERT_NE(winner, 0);
     for (int s = 0; s < 3; ++s)
@@ -320,6 +322,42 @@ TEST_F(TownContest, ADaysProgressFollowsTheWorkFormulas) {
     const int rival = Hero().GetProjectAmount(1);
     EXPECT_GE(rival, 4 * ((0 + 12 + 60) * rivalScaled / 100));
     EXPECT_LE(rival, 4 * ((3 + 12 + 60) * rivalScaled / 100));
+}
+
+// An able agent works harder on his own day of the contest (9, 12 or 15 days
+// left for agents 1, 2 and 3), but only in one year of four: the year as
+// shown, taken mod 4, is his number.
+TEST_F(TownContest, AnAgentsExtraDayComesInHisYearOfFour) {
+    struct Case {
+        int agent, person, day, yearIndex;
+    } const cases[] = {{1, 633, 9, 2}, {2, 634, 12, 3}, {3, 12, 15, 0}};
+    for (const Case& c : cases) {
+        CPerson& p = GetAnyPersonById(c.person);
+        for (int a = 0; a < 5; ++a) p.SetBaseAbility(a, 100);
+    }
+    // Agent i's gain for a day with the given days left, from one seed.
+    auto gain = [](int agent, int daysLeft) {
+        for (int i = 0; i < 4; ++i) Hero().SetAgentValue(i, 0);
+        Hero().SetHouseDaysLeft(daysLeft);
+        SetRandomSeed(11);
+        ContestDailyProgress();
+        return Hero().GetAgentValue(agent);
+    };
+    for (const Case& c : cases) {
+        for (int y = 0; y < 4; ++y) {
+            SCOPED_TRACE("agent " + std::to_string(c.agent) + ", year index " + std::to_string(y));
+            GetWorld().CWorldHeader::SetDate(y, 0, 0);
+            ASSERT_EQ(GetYear() % 4 == c.agent, y == c.yearIndex);
+            const int onHisDay = gain(c.agent, c.day), dayAfter = gain(c.agent, c.day + 1);
+            ASSERT_GT(dayAfter, 0);
+            if (y == c.yearIndex) {
+                EXPECT_GE(onHisDay, dayAfter + 50);
+                EXPECT_LE(onHisDay, dayAfter + 149);
+            } else {
+                EXPECT_EQ(onHisDay, dayAfter);
+            }
+        }
+    }
 }
 
 TEST_F(TownContest, ATieGoesToThePlayersHouse) {
