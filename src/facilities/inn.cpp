@@ -51,6 +51,7 @@ COfficer& InnHero() { return GetProtagonist(); }
 CProtagonist& InnState() { return GetProtagonistTable(); }
 CPerson& InnPerson(int id) { return GetAnyPersonById(id); }
 int Health() { return InnState().GetHealth(); }
+uint32_t GiftableScore(CItem& item) { return IsItemGiftable(&item) ? 1u : 0u; }
 
 }  // namespace
 
@@ -61,20 +62,13 @@ CPoint WeddingPictureOrigin(int w, int h) { return CPoint{(800 - w) / 2, (600 - 
 
 int IsProtagonistWoman() { return InnHero().GetBaseBit6() ? 1 : 0; }
 
+// His giftable items (no travel pass, no medicine), not what he wears unless
+// it is a stock item he holds more than one of.
 std::vector<uint32_t> ListGiftItems() {
     uint32_t all[ITEM_COUNT];
-    const int me = Me();
-    const int total = QueryItems(all, 0, 0, nullptr, me);
-    std::vector<uint32_t> out;
-    for (int i = 0; i < total; ++i) {
-        const int id = static_cast<int>(all[i]);
-        CItem& it = GetItemById(id);
-        if (id == InnState().GetEquippedWeapon() || id == InnState().GetEquippedArmour() || !IsItemGiftable(&it) ||
-            (it.GetOwner() != me && it.GetCount() == 0))
-            continue;
-        out.push_back(all[i]);
-    }
-    return out;
+    constexpr uint32_t kOwnItemsButWorn = (1u << 31) | (1u << 20);
+    const int total = QueryItems(all, 0, kOwnItemsButWorn, GiftableScore, PERSON_NONE);
+    return std::vector<uint32_t>(all, all + total);
 }
 
 void ConsumeGiftItem(int item) {

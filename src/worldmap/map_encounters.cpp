@@ -156,15 +156,19 @@ int GetMapFightKind(int opponent, int attackFlag, int place, int onWater) {
 
 int FightOnMap(int opponent, int band, int attackFlag, int place) {
     CFightParty party;
+    // What is under way before the fight: only an escort or a job that this
+    // fight brings to its end stops the walk. One over already (done and on
+    // the way back to report) leaves it going after a later robbery.
+    const int escort = IsProtagonistOnWork10();
+    const int killer = IsKillerJob();
+    const int caravan = IsCaravanJob();
     const int kind = GetMapFightKind(opponent, attackFlag, place, OnWater());
     InteractionTalk().Close();
     party.nParameter = static_cast<uint32_t>(band);
     bRunFight(kind, opponent, &party);
     if (!NoRequest()) return 1;
     HandleFightOutcome(party);
-    const bool over = Hero().IsWorkDone(10) || ((HeroPerson().GetJobType() == 34 || HeroPerson().GetJobType() == 65 ||
-                                                 HeroPerson().GetJobType() == 40 || HeroPerson().GetJobType() == 67) &&
-                                                HeroPerson().GetJobStatus() == 3);
+    const bool over = (escort && Hero().IsWorkDone(10)) || ((killer || caravan) && HeroPerson().GetJobStatus() == 3);
     if (over) {
         g_Navigator.targetMode = 4;
         g_Navigator.ClearMarkedCell();

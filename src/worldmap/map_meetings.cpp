@@ -51,14 +51,20 @@ constexpr int kPeddlerPrice = 4000;
 // is no longer sold for it.
 bool HasJob115() { return HeroPerson().HasJob(115) != 0; }
 
-// A random item of the kinds that passes `keep`; 600 when none.
+// A random item in play of the kinds, unique or stock, that passes `keep`;
+// 600 when none. Custom rows not in use are no items at all, and a unique
+// item is never taken for a stock piece nor the other way round (a stock
+// item answers no owner, a unique one a count of at most 1).
 template <class Keep>
-int RandomItem(int lastKind, bool withKind25, Keep keep) {
+int RandomItem(int lastKind, bool withKind25, bool unique, Keep keep) {
     std::vector<int> found;
     for (int id = 0; id < ITEM_COUNT; ++id) {
         CItem& it = GetItemById(id);
+        if (it.IsCustom() && !it.IsUsed()) continue;
         const int kind = it.GetKind();
-        if (!((kind >= 0 && kind <= lastKind) || (withKind25 && kind == 25)) || !it.IsInPlay() || !keep(it)) continue;
+        if (!((kind >= 0 && kind <= lastKind) || (withKind25 && kind == 25)) || !it.IsInPlay() ||
+            (it.IsUnique() != 0) != unique || !keep(it))
+            continue;
         found.push_back(id);
     }
     if (found.empty()) return ITEM_NONE;
@@ -115,11 +121,11 @@ int IsSellableItem(int item) {
 // ------------------------------------------------------------ the peddler
 
 int RandomUnownedUniqueItem() {
-    return RandomItem(23, true, [](CItem& it) { return it.GetOwner() == PERSON_NONE; });
+    return RandomItem(23, true, true, [](CItem& it) { return it.GetOwner() == PERSON_NONE; });
 }
 
 int RandomStockItem() {
-    return RandomItem(23, false, [](CItem& it) { return it.GetCount() < 99; });
+    return RandomItem(23, false, false, [](CItem& it) { return it.GetCount() < 99; });
 }
 
 int ChoosePeddlerItem() {
@@ -158,8 +164,11 @@ int PeddlerOffer(int item) {
     if (Asks(kPeddler, 4115)) {
         Says(kPeddler, 4116);
         PayGold(kPeddlerPrice);
-        GiveItemToPerson(item, Me(), 1);
+        // The ware goes into his bag and a unique piece becomes his; a stock
+        // piece comes into his count only when it is appraised (which takes
+        // it out of the bag), so it is not counted here as well.
         Hero().AddItem(item);
+        if (bIsValidItemId(item)) GetItemById(item).SetOwner(Me());
     } else {
         Says(kPeddler, 4117);
     }
@@ -275,12 +284,13 @@ int CWorldMapScene::SellToPerson(int person) {
     const int me = Me();
     std::vector<uint32_t> items;
     uint32_t all[ITEM_COUNT];
-    const int total = QueryItems(all, 0, 0, nullptr, me);
-    for (int i = 0; i < total; ++i) {
-        const int id = static_cast<int>(all[i]);
-        if (id == state.GetEquippedWeapon() || id == state.GetEquippedArmour() || !IsSellableItem(id)) continue;
-        items.push_back(all[i]);
-    }
+    // His items, none out of play but a counted stock piece, and not what he
+    // wears: the equipped weapon or armour stays out unless it is a stock
+    // item he holds more than one of, whose spares can be sold.
+    constexpr uint32_t kOwnItemsButWorn = (1u << 31) | (1u << 26) | (1u << 20);
+    const int total = QueryItems(all, 0, kOwnItemsButWorn, nullptr, me);
+    for (int i = 0; i < total; ++i)
+        if (IsSellableItem(static_cast<int>(all[i]))) items.push_back(all[i]);
     if (items.empty()) {
         Says(person, 4088);
         return 1;

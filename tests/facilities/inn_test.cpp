@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -219,6 +220,25 @@ TEST_F(Inn, ACourtingGiftIsChosenByKindAndCount) {
     EXPECT_GE(talk.IndexOf(9125), 0);
     EXPECT_EQ(GetAnyPersonById(w).GetIntimacy(), 10 + GetItemById(plain).GetGrade() / 2);
     EXPECT_EQ(GetItemById(plain).GetCount(), before - 1);
+}
+
+// What he wears is no gift, but of a stock weapon he holds two of the spare is.
+TEST_F(Inn, TheSpareOfAnEquippedStockWeaponIsAGift) {
+    const int weapon = OwnItem(0, 0, 4);
+    ASSERT_NE(weapon, ITEM_NONE);
+    ASSERT_FALSE(GetItemById(weapon).IsUnique());
+    GetProtagonistTable().SetEquippedWeapon(weapon);
+    ASSERT_EQ(GetProtagonistTable().GetEquippedWeapon(), weapon);
+    const struct {
+        int count;
+        bool listed;
+    } cases[] = {{1, false}, {2, true}};
+    for (const auto& c : cases) {
+        GetItemById(weapon).SetCount(c.count);
+        const std::vector<uint32_t> gifts = ListGiftItems();
+        const bool listed = std::find(gifts.begin(), gifts.end(), static_cast<uint32_t>(weapon)) != gifts.end();
+        EXPECT_EQ(listed, c.listed) << "count " << c.count;
+    }
 }
 
 TEST_F(Inn, AnUnsuitableGiftIsStillConsumed) {

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 constexpr int kMapEncountersMe = 0;
@@ -192,6 +194,49 @@ TEST_F(MapEncounters, TheProtectedPersonAndTheTollCollectorSpeakToTheProtagonist
     EXPECT_EQ(pass->speaker, 1098);
     EXPECT_EQ(pass->listener, kMapEncountersMe);
     EXPECT_EQ(army.GetWarFunds(), 4500);
+}
+
+// A fight on the map ends the automatic walk only when it finishes the escort,
+// the killer job or the caravan job itself: one already over before it (on
+// the way back to report) leaves the walk going after a robbery.
+TEST_F(MapEncounters, AFightEndsTheWalkOnlyWhenItFinishesTheJobOrTheEscort) {
+    CPerson& me = GetPerson(kMapEncountersMe);
+    CProtagonist& state = Hero();
+    const struct {
+        const char* what;
+        int jobType, jobStatus, escortStatus, opponent, result;
+        uint32_t modeAfter;
+    } cases[] = {
+        {"killer job done before, robbery won", 34, 3, 0, 1083, 0, 2},
+        {"caravan job failed before, robbery won", 40, 3, 0, 1083, 0, 2},
+        {"escort done before, robbery won", JOB_NONE, 0, 2, 1083, 0, 2},
+        {"killer job lost in this fight", 34, 1, 0, 1073, 1, 4},
+        {"caravan job lost in this fight", 40, 2, 0, 1073, 1, 4},
+        {"escort lost in this fight", JOB_NONE, 0, 1, 1083, 1, 4},
+    };
+    for (const auto& c : cases) {
+        GetPersonTable().JobRows()[kMapEncountersMe].jobType = static_cast<uint8_t>(c.jobType);
+        me.SetJobStatus(c.jobStatus);
+        state.State().workKind = 10;
+        state.SetWorkStatus(c.escortStatus);
+        auto over = [&] { return state.IsWorkDone(10) || (c.jobType != JOB_NONE && me.GetJobStatus() == 3); };
+        const bool overBefore = over();
+        SetFixedPartyFightResult(c.result);
+        g_Navigator.targetMode = 2;
+        g_Navigator.SetMarkedCell(MapPoint{10, 10}.Packed());
+        std::string keys;
+        for (int k = 1; k <= 50; ++k) keys += At(300 * k) + "key 13\n";
+        Script(keys);
+        CTalkRecorder talk;
+        FightOnMap(c.opponent, -1, 0, 275);
+        // Every row ends with the job or the escort over; the rows differ in
+        // whether it was over already.
+        ASSERT_TRUE(over()) << c.what;
+        ASSERT_EQ(overBefore, c.modeAfter == 2) << c.what;
+        EXPECT_EQ(g_Navigator.targetMode, c.modeAfter) << c.what;
+        EXPECT_EQ(g_Navigator.markedCell == MAP_POINT_NONE, c.modeAfter == 4) << c.what;
+    }
+    state.SetWorkStatus(0);
 }
 
 TEST_F(MapEncounters, ABribeEqualToTheBesiegersAverageAbilityGetsThrough) {

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -128,6 +129,32 @@ TEST_F(MapMeetings, APriceAboveTheLimitOrADislikedItemIsRefused) {
     EXPECT_EQ(ItemPriceLimit(item), PriceLimitOf(GetItemById(item).GetValue(), GetItemById(item).GetGrade()));
 }
 
+// What he wears stays out of the list, but of a stock weapon he holds two of
+// the spare can be sold.
+TEST_F(MapMeetings, TheSpareOfAnEquippedStockWeaponIsOffered) {
+    const int weapon = GiveOfKind(0);
+    ASSERT_NE(weapon, ITEM_NONE);
+    CItem& it = GetItemById(weapon);
+    ASSERT_FALSE(it.IsUnique());
+    Hero().SetEquippedWeapon(weapon);
+    ASSERT_EQ(Hero().GetEquippedWeapon(), weapon);
+    GetPerson(kMapMeetingsMe).SetClassBits(12);
+    const struct {
+        int count;
+        bool offered;
+    } cases[] = {{1, false}, {2, true}};
+    for (const auto& c : cases) {
+        it.SetCount(c.count);
+        questions_->offered.clear();
+        questions_->answers = {ITEM_NONE};
+        scene_->SellToPerson(kBuyer);
+        ASSERT_FALSE(questions_->offered.empty()) << c.count;  // the list was shown
+        const bool offered =
+            std::find(questions_->offered.begin(), questions_->offered.end(), weapon) != questions_->offered.end();
+        EXPECT_EQ(offered, c.offered) << "count " << c.count;
+    }
+}
+
 TEST_F(MapMeetings, SellingTheOnlyHorseEndsTheDoubleLandSpeed) {
     const int horse = GiveOfKind(7);
     ASSERT_NE(horse, ITEM_NONE);
@@ -177,6 +204,59 @@ TEST_F(MapMeetings, APeddlerMetWithLessThanFourThousandGoldIsAnOrdinaryPerson) {
     // With the gold he offers something.
     SetProtagonistGold(4000);
     EXPECT_NE(ChoosePeddlerItem(), ITEM_NONE);
+}
+
+// The peddler's two kinds of ware: a unique piece nobody owns, or a stock
+// piece; never one for the other.
+TEST_F(MapMeetings, ThePeddlerPicksAnUnownedUniqueOrAStockPiece) {
+    for (int n = 0; n < 50; ++n) {
+        const int unique = RandomUnownedUniqueItem(), stock = RandomStockItem();
+        ASSERT_NE(unique, ITEM_NONE);
+        ASSERT_NE(stock, ITEM_NONE);
+        EXPECT_TRUE(GetItemById(unique).IsUnique()) << unique;
+        EXPECT_EQ(GetItemById(unique).GetOwner(), PERSON_NONE) << unique;
+        EXPECT_FALSE(GetItemById(stock).IsUnique()) << stock;
+        EXPECT_LT(GetItemById(stock).GetCount(), 99) << stock;
+    }
+}
+
+// The peddler's ware goes into the bag: a unique piece is his at once, a
+// stock piece waits there until it is appraised. Either way one piece is
+// bought, whatever the appraisal adds.
+TEST_F(MapMeetings, ThePeddlersWareIsOnePieceAfterTheAppraisal) {
+    int stock = ITEM_NONE, unique = ITEM_NONE;
+    for (int id = 0; id < ITEM_COUNT; ++id) {
+        const CItem& it = GetItemById(id);
+        if (it.GetKind() > 23 || !it.IsInPlay()) continue;
+        if (!it.IsUnique() && it.GetCount() < 99 && stock == ITEM_NONE) stock = id;
+        if (it.IsUnique() && it.GetOwner() == PERSON_NONE && unique == ITEM_NONE) unique = id;
+    }
+    ASSERT_NE(stock, ITEM_NONE);
+    ASSERT_NE(unique, ITEM_NONE);
+    ASSERT_FALSE(GetItemById(stock).IsUnique());
+    ASSERT_TRUE(GetItemById(unique).IsUnique());
+    auto held = [](int id) {
+        const CItem& it = GetItemById(id);
+        return it.IsUnique() ? (it.GetOwner() == kMapMeetingsMe ? 1 : 0) : it.GetCount();
+    };
+    const struct { int item, boughtNow; } cases[] = {{stock, 0}, {unique, 1}};
+    for (const auto& c : cases) {
+        SetProtagonistGold(100000);
+        const int before = held(c.item), slots = Hero().nCountItems();
+        talk_->lines.clear();
+        talk_->answers = {1};
+        std::string keys;
+        for (int i = 1; i <= 20; ++i) keys += Click(400 * i, 400, 300, "r");
+        Script(keys);
+        EXPECT_EQ(PeddlerOffer(c.item), 1);
+        ASSERT_NE(talk_->Find(4116), nullptr) << c.item;  // he bought it
+        EXPECT_EQ(GetProtagonistGold(), 96000) << c.item;
+        EXPECT_EQ(Hero().nCountItems(), slots + 1) << c.item;
+        EXPECT_EQ(held(c.item), before + c.boughtNow) << c.item;
+        GetItemById(c.item).PutInPlayForProtagonist();
+        EXPECT_EQ(Hero().nCountItems(), slots) << c.item;
+        EXPECT_EQ(held(c.item), before + 1) << c.item;
+    }
 }
 
 TEST_F(MapMeetings, AttackingThePeddlerFightsHisBodyguard) {
