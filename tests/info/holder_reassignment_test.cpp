@@ -2,6 +2,7 @@
 // holder, class, home and route trader back as it was.
 #include "info/holder_reassignment.h"
 
+#include "info/info_panel.h"
 #include "info/person_list.h"
 #include "info/place_map.h"
 #include "shell/game_shell.h"
@@ -24,6 +25,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -68,7 +70,7 @@ public:
             if (static_cast<int>(ids[i]) != GetProtagonistId()) return static_cast<int>(ids[i]);
         return 1101;
     }
-    void OpenPanel(int, int) override {}
+    void OpenPanel(int, uint32_t) override {}
     void ClosePanel() override {}
     bool Has(const std::string& s) const {
         for (const std::string& l : log)
@@ -159,6 +161,35 @@ TEST_F(Reassignment, DiscardingABranchChangeRestoresManagersAndRouteTraders) {
     EXPECT_EQ(route.GetTrader(), 633);
 }
 
+// The person list keeps its page and sort from one place to the next for
+// the whole reassignment, in both flows.
+TEST_F(Reassignment, ThePersonListKeepsItsPageAndSortBetweenPlaces) {
+    class CPageTurner : public CReassignRecorder {
+    public:
+        int ChoosePerson(uint32_t*, int, CPersonListParams& params) override {
+            seen.emplace_back(params.page, params.sortCode);
+            params.page = 3;  // the player turns to page 3, sorts by column 5
+            params.sortCode = 5;
+            return 1101;  // and closes the list
+        }
+        std::vector<std::pair<int32_t, uint32_t>> seen;
+    };
+    struct Case {
+        int protagonist;
+        void (*flow)(int);
+    };
+    for (const Case& c : {Case{0, ReassignPlaceHolders}, Case{632, ReassignBranchManagers}}) {
+        g_Shell.SetProtagonistId(c.protagonist);
+        CPageTurner talk;
+        talk.picks = {0, 0, kPlaceMapClose};
+        c.flow(1084);
+        const CPersonListParams fresh;
+        ASSERT_EQ(talk.seen.size(), 2u) << c.protagonist;
+        EXPECT_EQ(talk.seen[0], std::make_pair(fresh.page, fresh.sortCode)) << c.protagonist;
+        EXPECT_EQ(talk.seen[1], std::make_pair(int32_t{3}, uint32_t{5})) << c.protagonist;
+    }
+}
+
 TEST_F(Reassignment, CandidatesAreTheFactionsHighClassesAndTheHolderAway) {
     uint32_t ids[STATUS_PERSON_COUNT];
     const int home = GetPerson(0).GetHomePlaceId();
@@ -193,7 +224,7 @@ public:
         if (id == 15109) Show(id, "reassign-panel");
         return CReassignRecorder::AskYesNo(speaker, id);
     }
-    void OpenPanel(int place, int house) override { CReassignTalk::OpenPanel(place, house); }
+    void OpenPanel(int place, uint32_t z) override { CReassignTalk::OpenPanel(place, z); }
     void ClosePanel() override { CReassignTalk::ClosePanel(); }
 
 private:
@@ -205,6 +236,56 @@ private:
     std::function<void(const char*)> m_shoot;
     int m_maps = 0;
 };
+
+// A picked place's panel opens at (32, 160) ten levels above the map: the
+// castle's for a castle, the town's own information panel for a branch.
+TEST_F(ReassignmentScreen, APickedPlaceOpensItsOwnPanelAboveTheMap) {
+    class CPanelWatcher : public CReassignRecorder {
+    public:
+        void OpenPanel(int place, uint32_t z) override { CReassignTalk::OpenPanel(place, z); }
+        void ClosePanel() override { CReassignTalk::ClosePanel(); }
+        int32_t RunMap(CPlaceListDialog& dialog) override {
+            mapZ = dialog.zOrder;
+            return CReassignRecorder::RunMap(dialog);
+        }
+        int ChoosePerson(uint32_t* ids, int count, CPersonListParams& params) override {
+            const CInfoPanel* panel = OpenedPanel();
+            opened = panel != nullptr;
+            town = dynamic_cast<const CTownInfoPanel*>(panel) != nullptr;
+            castle = dynamic_cast<const CCastleInfoPanel*>(panel) != nullptr;
+            if (panel && panel->Back()) {
+                const CWindow& back = *panel->Back();
+                rect = CRect(back.x, back.y, back.w, back.h);
+                z = back.zOrder;
+            }
+            return CReassignRecorder::ChoosePerson(ids, count, params);
+        }
+        uint32_t mapZ = 0, z = 0;
+        bool opened = false, town = false, castle = false;
+        CRect rect;
+    };
+    struct Case {
+        int protagonist;
+        void (*flow)(int);
+        bool town;
+        CSize size;
+    };
+    for (const Case& c : {Case{0, ReassignPlaceHolders, false, CSize{384, 356}},
+                          Case{632, ReassignBranchManagers, true, CSize{480, 408}}}) {
+        g_Shell.SetProtagonistId(c.protagonist);
+        GetAnyPersonById(c.protagonist).InitProtagonistFaces();
+        CPanelWatcher talk;
+        talk.picks = {0, kPlaceMapClose};
+        c.flow(1084);
+        g_MessageWindow.End();
+        ASSERT_TRUE(talk.opened) << c.protagonist;
+        EXPECT_EQ(talk.town, c.town) << c.protagonist;
+        EXPECT_EQ(talk.castle, !c.town) << c.protagonist;
+        EXPECT_EQ(talk.rect, CRect(32, 160, c.size.w, c.size.h)) << c.protagonist;
+        EXPECT_EQ(talk.z, talk.mapZ + 10) << c.protagonist;
+        EXPECT_EQ(talk.OpenedPanel(), nullptr) << c.protagonist;
+    }
+}
 
 TEST_F(ReassignmentScreen, TheMapShowsThePlacesAndAPickedPlacesPanel) {
     std::vector<std::string> shots;
