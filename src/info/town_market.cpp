@@ -325,6 +325,8 @@ void CTownMarketList::Build(uint32_t z, uint32_t closeLabelKind) {
         const CRect r(16 + (shown % 8) * 72, 410 + (shown / 8) * 36, 68, 32);
         tabs[static_cast<size_t>(t)] =
             AddTextButton(*this, kTabCommand + static_cast<uint32_t>(t), 13, Big5C(kTownMarketTabLabels[t]), r, z + 1);
+        // A tab stays down once clicked: a click on the selected one is none.
+        if (CTextButton* tab = tabs[static_cast<size_t>(t)]) tab->buttonFlags2 |= CSpriteButton::kStickyPress;
         ++shown;
     }
     buyButton = AddTextButton(*this, kBuyCommand, 13, Big5C("買"), CRect(608, 16, 52, 32), z + 1);

@@ -2,12 +2,16 @@
 #include "engine/surface.h"
 #include "info/town_market.h"
 #include "persons/goods_prices.h"
+#include "platform/headless/headless.h"
 #include "tests/info/info_fixture.h"
+#include "ui/game_sound.h"
+#include "ui/modal_loop.h"
 #include "world/goods.h"
 #include "world/ids.h"
 #include "world/job_types.h"
 #include "world/place.h"
 #include "world/protagonist.h"
+#include "world/sorted_lists.h"
 #include "world/world_data.h"
 
 #include <gtest/gtest.h>
@@ -218,6 +222,43 @@ TEST_F(TownMarketTest, AnExactPriceOfThreeSortsAboveEveryJudgedTown) {
     EXPECT_EQ(JudgePrice(91, 100), 1);
     EXPECT_EQ(JudgePrice(90, 100), 2);
     EXPECT_EQ(JudgePrice(7, 0), 1);
+}
+
+// A tab stays down once clicked: a click on the tab already selected is no
+// command, so the towns keep the name order just chosen; another tab shows
+// its columns with the name order reset.
+TEST_F(TownMarketTest, AClickOnTheSelectedTabKeepsTheNameOrder) {
+    ASSERT_EQ(g_GameSound.Initialize(kFrameWindow), 1);
+    const uint32_t ids[] = {180, 181, 182, 183};
+    std::vector<uint32_t> byName(std::begin(ids), std::end(ids));
+    SortPlaceIds(0, byName.data(), static_cast<int>(byName.size()), 1);
+    struct Case {
+        int tab, shown;  // the tab and its place in the row of tabs
+        int32_t nameOrder;
+        long effects;  // sound 120 played
+    };
+    for (const Case& c : {Case{0, 0, -2, 1}, Case{1, 1, -1, 2}}) {
+        CTownMarketData data;
+        data.Init(ids, 4, 0);
+        SortPlaceIds(1, data.towns.data(), static_cast<int>(data.towns.size()), 5);
+        ASSERT_NE(data.towns, byName);
+        ASSERT_GT(data.columnCount[static_cast<size_t>(c.tab)], 0u);
+        CTownMarketModel model(data);
+        CTownMarketList list(data, model);
+        list.Build(1280, 1);
+        plat::headless::ClearPlayedSounds();
+        // The name header, then the tab, then a right click closes.
+        Script(Click(300, 34 + 14 + 56, 34 + 56 + 13) + Click(700, 34 + 16 + 72 * c.shown + 34, 34 + 410 + 16) +
+               Click(1100, 300, 300, "r"));
+        RunModal();
+        EXPECT_TRUE(plat::headless::ScriptDone());
+        EXPECT_EQ(list.nameOrder, c.nameOrder) << c.tab;
+        EXPECT_EQ(data.category, static_cast<uint32_t>(c.tab));
+        EXPECT_EQ(data.towns, byName) << c.tab;
+        const std::vector<std::string> sounds = plat::headless::PlayedSounds();
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "SE120.sfs"), c.effects) << c.tab;
+    }
+    g_GameSound.Terminate();
 }
 
 TEST_F(TownMarketTest, ChoosingReturnsTheTownAndClosingNone) {
