@@ -117,6 +117,20 @@ TEST_F(CommerceMapTest, TheOwnPortShowsADashAsItsTerm) {
     GetAnyPersonById(me).SetFaction(before);
 }
 
+// The zone and region tooltips stand above every other window of their
+// layer.
+TEST_F(CommerceMapTest, ZoneAndRegionTooltipsStandAboveEverything) {
+    const CRect anchor{300, 200, 16, 16};
+    for (bool zone : {true, false}) {
+        CCommerceMapTooltip tip;
+        if (zone) tip.ShowZone(anchor, 0);
+        else tip.ShowRegion(anchor, 0);
+        ASSERT_TRUE(tip.bIsVisible()) << zone;
+        EXPECT_EQ(tip.zOrder, CFrameBox::kTooltipTopZ) << zone;
+        tip.Close();
+    }
+}
+
 TEST_F(CommerceMapTest, TheOverviewWithItsTooltipAndARoutesLine) {
     int route = -1;
     for (int r = 0; r < 209 && route < 0; ++r)
