@@ -2,9 +2,12 @@
 // holder, class, home and route trader back as it was.
 #include "info/holder_reassignment.h"
 
+#include "engine/surface.h"
 #include "info/info_panel.h"
 #include "info/person_list.h"
+#include "info/picture_cache.h"
 #include "info/place_map.h"
+#include "platform/headless/headless.h"
 #include "shell/game_shell.h"
 #include "tests/info/info_fixture.h"
 #include "tests/world/sample_world.h"
@@ -213,25 +216,72 @@ namespace {
 // The map, its panel and the talk window as the player sees them.
 using ReassignmentScreen = InfoMapTest;
 
+// The presented pixel at (x, y).
+uint16_t ShownPixel(int x, int y) { return plat::headless::Frame()[static_cast<size_t>(y) * 800 + x]; }
+
 class CReassignShooter : public CReassignRecorder {
 public:
     explicit CReassignShooter(std::function<void(const char*)> shoot) : m_shoot(std::move(shoot)) {}
     int32_t RunMap(CPlaceListDialog& dialog) override {
-        if (m_maps++ == 0) Show(15099, "reassign-map");
+        if (m_maps++ == 0) {
+            Show(15099, "reassign-map");
+            LookAtMarkers(dialog);
+        }
         return CReassignRecorder::RunMap(dialog);
     }
     int AskYesNo(int speaker, MessageId id) override {
-        if (id == 15109) Show(id, "reassign-panel");
+        if (id == 15109) {
+            Show(id, "reassign-panel");
+            LookAtPanel();
+        }
         return CReassignRecorder::AskYesNo(speaker, id);
     }
     void OpenPanel(int place, uint32_t z) override { CReassignTalk::OpenPanel(place, z); }
     void ClosePanel() override { CReassignTalk::ClosePanel(); }
+
+    // Markers fully on the screen and above the talk box, and those of them
+    // whose face shows where they stand.
+    int markersOnScreen = 0, markersShown = 0;
+    // Pixels of the panel's upper part sampled, and those showing its picture.
+    int panelSampled = 0, panelShown = 0;
 
 private:
     void Show(MessageId id, const char* name) {
         static const CPoint kAt{400, 440};
         g_MessageWindow.ShowText(g_MessageText.GetText(id), &kAt, 0);
         m_shoot(name);
+    }
+    // Share of the face's opaque pixels that the screen shows at (x, y).
+    static bool FaceShownAt(const CSurface& face, int x, int y) {
+        int opaque = 0, same = 0;
+        for (int fy = 0; fy < face.height; ++fy)
+            for (int fx = 0; fx < face.width; ++fx) {
+                if (face.bIsKeyPixel(CPoint{fx, fy})) continue;
+                ++opaque;
+                same += ShownPixel(x + fx, y + fy) == face.GetPixel16(CPoint{fx, fy});
+            }
+        return opaque > 0 && same * 2 >= opaque;
+    }
+    void LookAtMarkers(CPlaceListDialog& dialog) {
+        for (uint32_t i = 0; i < dialog.count; ++i) {
+            const CPlaceMarkerButton* m = dialog.markers[i];
+            if (!m || !m->face) continue;
+            const int x = dialog.x + m->x, y = dialog.y + m->y;
+            if (x < 0 || y < 0 || x + m->w > 800 || y + m->h > 400) continue;
+            ++markersOnScreen;
+            markersShown += FaceShownAt(*m->face, x, y);
+        }
+    }
+    void LookAtPanel() {
+        const CInfoPanel* panel = OpenedPanel();
+        const CSurface* back = panel && panel->Back() ? panel->Back()->OwnedSurface() : nullptr;
+        if (!back) return;
+        const int left = panel->Back()->x, top = panel->Back()->y;
+        for (int y = 0; y < back->height / 2; y += 2)
+            for (int x = 0; x < back->width; x += 2) {
+                ++panelSampled;
+                panelShown += ShownPixel(left + x, top + y) == back->GetPixel16(CPoint{x, y});
+            }
     }
     std::function<void(const char*)> m_shoot;
     int m_maps = 0;
@@ -287,13 +337,21 @@ TEST_F(ReassignmentScreen, APickedPlaceOpensItsOwnPanelAboveTheMap) {
     }
 }
 
+// The listed places' markers show on the map, and the picked place's panel
+// at (32, 160) over it.
 TEST_F(ReassignmentScreen, TheMapShowsThePlacesAndAPickedPlacesPanel) {
     std::vector<std::string> shots;
     CReassignShooter talk([&](const char* name) { shots.push_back(Shoot(name)); });
     talk.picks = {0, kPlaceMapClose};
+    // He stands at his home castle, among his places.
+    g_Shell.SetCurrentPlace(GetPerson(0).GetHomePlaceId());
     ReassignPlaceHolders(1084);
     g_MessageWindow.End();
     EXPECT_EQ(shots.size(), 2u);
+    ASSERT_GT(talk.markersOnScreen, 0);
+    EXPECT_EQ(talk.markersShown, talk.markersOnScreen);
+    ASSERT_GT(talk.panelSampled, 0);
+    EXPECT_GE(talk.panelShown * 2, talk.panelSampled);
 }
 
 }  // namespace
