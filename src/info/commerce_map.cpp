@@ -40,7 +40,6 @@ constexpr int kRegionCount = 15, kZoneCount = 16;
 constexpr uint8_t kTintOpacity = 96;
 constexpr uint8_t kRouteIndex = 3;
 constexpr uint16_t kTextColour = 0x1084, kLabelColour = 0x0D40;
-constexpr uint32_t kTooltipZ = 2000;
 constexpr uint32_t kFilterSkin = 0x10060000;
 constexpr CRect kFilterRect{16, 16, 232, 56};
 constexpr uint32_t kListZ = 1360;
@@ -96,7 +95,7 @@ void CCommerceMapTooltip::ShowZone(const CRect& anchor, int z) {
         emblemX = (21 - static_cast<int>(std::strlen(GetFactionName(owner)))) * 8;
         emblemY = 18;
     }
-    CreateSized(184, 54, anchor, BOX_BELOW, kTextColour, kTooltipZ, nullptr);
+    CreateSized(184, 54, anchor, BOX_BELOW, kTextColour, CFrameBox::kTooltipTopZ, nullptr);
 }
 
 void CCommerceMapTooltip::ShowRegion(const CRect& anchor, int r) {
@@ -111,7 +110,7 @@ void CCommerceMapTooltip::ShowRegion(const CRect& anchor, int r) {
         emblemX = (19 - static_cast<int>(std::strlen(GetFactionName(ruler)))) * 8;
         emblemY = 36;
     }
-    CreateSized(168, 54, anchor, BOX_BELOW, kTextColour, kTooltipZ, nullptr);
+    CreateSized(168, 54, anchor, BOX_BELOW, kTextColour, CFrameBox::kTooltipTopZ, nullptr);
 }
 
 void CCommerceMapTooltip::DrawText(CTextPrinter& printer) {

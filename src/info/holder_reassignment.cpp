@@ -108,10 +108,20 @@ void DemoteOldHolder(int old, std::vector<int>& holders, int home, int faction) 
     MoveSubordinatesHome(old, faction, home, 1);
 }
 
-// The dialog of the listed places with their holders as tooltip persons.
+// The person list's block of the reassignment under way, so that its page,
+// tab and sort survive from one place to the next; none outside one.
+CPersonListParams* g_ListParams = nullptr;
+
+// The dialog of the listed places with their holders as tooltip persons,
+// and the person list's block for the whole reassignment.
 struct Session {
     std::vector<int32_t> places, persons;
     std::unique_ptr<CPlaceListDialog> dialog;
+    CPersonListParams listParams;
+
+    Session() { g_ListParams = &listParams; }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
 
     void Open(const std::vector<int>& holders) {
         persons.assign(holders.begin(), holders.end());
@@ -121,8 +131,11 @@ struct Session {
     }
     void Refresh(const std::vector<int>& holders) { persons.assign(holders.begin(), holders.end()); }
     ~Session() {
+        g_ListParams = nullptr;
         if (dialog) dialog->Hide();
     }
+    // The information panel of a picked place, ten levels above the map.
+    uint32_t PanelZ() const { return dialog->zOrder + 10; }
 };
 
 // The loop both flows share; pick handles a place and answers whether
@@ -160,7 +173,8 @@ void RunReassignment(int speaker, Session& s, std::vector<int>& holders, Backup&
 // The candidate the player picks and confirms for the post; 1101 when none
 // is left or he gives up.
 int AskForSuccessor(int place, int current, int home, int faction, MessageId none, MessageId confirm) {
-    CPersonListParams params;
+    CPersonListParams single;
+    CPersonListParams& params = g_ListParams ? *g_ListParams : single;
     while (CheckNoShellRequest()) {
         uint32_t ids[STATUS_PERSON_COUNT];
         const int n = CollectHolderCandidates(ids, place, current, home, faction);
@@ -215,7 +229,7 @@ void ReassignPlaceHolders(int speaker) {
     s.Open(holders);
     RunReassignment(speaker, s, holders, backup, false, [&](size_t r, int& changed) {
         const int place = s.places[r];
-        g_Talk->OpenPanel(place, -1);
+        g_Talk->OpenPanel(place, s.PanelZ());
         const int old = holders[r];
         if (ChooseNewHolder(place, &holders[r], home, faction, &changed) == 1)
             DemoteOldHolder(old, holders, home, faction);
@@ -299,7 +313,7 @@ void ReassignBranchManagers(int speaker) {
     s.Open(managers);
     RunReassignment(speaker, s, managers, backup, true, [&](size_t r, int& changed) {
         const int place = s.places[r];
-        g_Talk->OpenPanel(place, houseIndex);
+        g_Talk->OpenPanel(place, s.PanelZ());
         const int old = managers[r];
         if (ChooseNewBranchManager(place, &managers[r], home, faction, &changed, managers.data(),
                                    static_cast<int>(managers.size())) == 1 &&
@@ -382,9 +396,10 @@ namespace {
 std::unique_ptr<CInfoPanel> g_Panel;
 }
 
-void CReassignTalk::OpenPanel(int place, int branchHouse) {
+void CReassignTalk::OpenPanel(int place, uint32_t z) {
     ClosePanel();
-    g_Panel = OpenPlaceInfoPanel(place, branchHouse, CPoint{32, 160}, 10, nullptr);
+    // A branch is shown by its town's own information panel.
+    g_Panel = OpenPlaceInfoPanel(place, -1, CPoint{32, 160}, z, nullptr);
 }
 
 void CReassignTalk::ClosePanel() {
@@ -392,6 +407,8 @@ void CReassignTalk::ClosePanel() {
     g_Panel->Destroy();
     g_Panel.reset();
 }
+
+const CInfoPanel* CReassignTalk::OpenedPanel() const { return g_Panel.get(); }
 
 CReassignTalk& ReassignTalk() { return *g_Talk; }
 void SetReassignTalk(CReassignTalk* talk) { g_Talk = talk ? talk : &g_ScreenTalk; }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+class CInfoPanel;
 class CPlaceListDialog;
 struct CPersonListParams;
 
@@ -29,9 +30,12 @@ public:
     virtual int AskYesNo(int speaker, MessageId id);
     // A person 0..999, or anything else for none.
     virtual int ChoosePerson(uint32_t* ids, int count, CPersonListParams& params);
-    // The information panel of the picked place over the map, and away.
-    virtual void OpenPanel(int place, int branchHouse);
+    // The information panel of the picked place over the map at the
+    // z-order, and away.
+    virtual void OpenPanel(int place, uint32_t z);
     virtual void ClosePanel();
+    // The panel OpenPanel opened, while it is open.
+    const CInfoPanel* OpenedPanel() const;
 };
 CReassignTalk& ReassignTalk();
 void SetReassignTalk(CReassignTalk* talk);

@@ -78,8 +78,8 @@ public:
 };
 
 // The panel of the place's kind opened at the point: the house's branch
-// panel for a town when branchHouse is a house index, else the castle's or
-// fort's.
+// panel for a town when branchHouse is a house index, else the castle's,
+// town's or fort's.
 std::unique_ptr<CInfoPanel> OpenPlaceInfoPanel(int place, int branchHouse, const CPoint& at, uint32_t z, CNode* parent);
 
 // The common field printers: each prints one value of the place at the

@@ -28,7 +28,6 @@ namespace {
 constexpr uint16_t kTextColour = 0x1084;
 constexpr uint16_t kLabelColour = 0x0D40;
 constexpr uint16_t kBattleColour = 0x5C80;
-constexpr uint32_t kTooltipZ = 2000;
 constexpr int kPlacePersonTooltip = 0x113;
 
 template <typename... A>
@@ -252,7 +251,7 @@ void CPlaceTooltip::ShowPlace(const CRect& anchor, int place, CPictureCache& cac
     emblemPicture = nullptr;
     if (!bIsValidPlaceId(place)) return;
     if (bIsTownId(place)) {
-        CreateSized(144, 72, anchor, BOX_BELOW, kTextColour, kTooltipZ, nullptr);
+        CreateSized(144, 72, anchor, BOX_BELOW, kTextColour, CFrameBox::kTooltipTopZ, nullptr);
         return;
     }
     emblemPicture = cache.GetFactionEmblem(GetPlaceById(place).GetOwnerFactionId());
@@ -260,7 +259,7 @@ void CPlaceTooltip::ShowPlace(const CRect& anchor, int place, CPictureCache& cac
     emblemX = 0;
     emblemY = 18;
     m_textStore = PlaceTooltipText(place);
-    CreateTooltip(m_textStore.c_str(), anchor, BOX_BELOW, kTextColour, kTooltipZ, nullptr);
+    CreateTooltip(m_textStore.c_str(), anchor, BOX_BELOW, kTextColour, CFrameBox::kTooltipTopZ, nullptr);
 }
 
 void CPlaceTooltip::ShowPlacePerson(const CRect& anchor, int place, int person) {
@@ -268,7 +267,7 @@ void CPlaceTooltip::ShowPlacePerson(const CRect& anchor, int place, int person) 
     emblemPicture = nullptr;
     if (!bIsValidPlaceId(place) || !bIsAnyPersonId(person)) return;
     m_textStore = Text("%s\n%s", GetPlaceById(place).GetName().c_str(), GetAnyPersonById(person).GetFullName().c_str());
-    CreateTooltip(m_textStore.c_str(), anchor, BOX_BELOW, kTextColour, kTooltipZ, nullptr);
+    CreateTooltip(m_textStore.c_str(), anchor, BOX_BELOW, kTextColour, CFrameBox::kTooltipTopZ, nullptr);
 }
 
 void CPlaceTooltip::DrawText(CTextPrinter& printer) {

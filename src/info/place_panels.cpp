@@ -227,6 +227,13 @@ std::unique_ptr<CInfoPanel> OpenPlaceInfoPanel(int place, int branchHouse, const
         p->Open(place, at, z, parent, 1);
         return p;
     }
+    if (bIsTownId(place)) {
+        // A town without a house to show gets its own panel, not a sea
+        // fort's read from a town's id.
+        auto p = std::make_unique<CTownInfoPanel>();
+        p->Open(place, at, z, parent, 1);
+        return p;
+    }
     auto p = std::make_unique<CSeaFortInfoPanel>();
     p->Open(place, at, z, parent, 1);
     return p;

@@ -160,6 +160,8 @@ void CPriceTableDialog::Build(uint32_t z, const CRect& rect, uint32_t closeLabel
     for (int t = 0; t < 3; ++t) {
         tabs[static_cast<size_t>(t)] = AddTextButton(*this, kPriceTabCommand + static_cast<uint32_t>(t), 13,
                                                      Big5C(kTabLabels[t]), CRect(370 + 88 * t, 504, 84, 32), z + 2);
+        // A tab stays down once clicked: a click on the selected one is none.
+        if (CTextButton* tab = tabs[static_cast<size_t>(t)]) tab->buttonFlags2 |= CSpriteButton::kStickyPress;
     }
     closeButton = AddTextButton(*this, kPriceCloseCommand, 0, GetCloseButtonLabel(closeLabelKind),
                                 CRect(rect.w - 88, rect.h - 56, 72, 40), z + 2);

@@ -182,7 +182,8 @@ const char* CTownMarketModel::GetCellText(uint32_t row, uint32_t column, uint16_
     const int t = static_cast<int>(m_data.towns[row]);
     if (!bIsTownId(t)) return nullptr;
     CTown& town = GetTownById(t);
-    colour = kRowTextColour;
+    // The basic columns and "不明" bring no colour of their own: they are
+    // printed in the row's colour, 0x0474 while the row is pressed.
     if (m_data.category == 0) {
         switch (column) {
         case 0: return g_FormatRing.Format("%s", GetCountryNameText(GetCountryRecord(town.GetCountryId())).c_str());
@@ -197,7 +198,8 @@ const char* CTownMarketModel::GetCellText(uint32_t row, uint32_t column, uint16_
     }
     const int g = m_data.GoodsOfColumn(column);
     if (g >= kMarketGoods) return nullptr;
-    if (g == WorkGoods()) colour = kTargetColour;
+    const bool workGoods = g == WorkGoods();
+    if (workGoods) colour = kTargetColour;
     const int k = GetMarketKnowledge(t, static_cast<int>(m_data.showAll));
     if (k == 0) return Big5C("不明");
     const bool sells = town.SellsGoods(g) != 0;
@@ -214,7 +216,9 @@ const char* CTownMarketModel::GetCellText(uint32_t row, uint32_t column, uint16_
         average = m_data.averageSell[static_cast<size_t>(g)];
     }
     const int level = JudgePrice(price, average);
-    if (!m_highlighted) colour = kTownMarketJudgeColours[level];
+    // The goods of his work under way keeps its highlight over the
+    // judgement's colour.
+    if (!workGoods) colour = kTownMarketJudgeColours[level];
     const char* lead = m_data.mode == 0 || sells ? "*" : "";
     if (k == 1) return g_FormatRing.Format("%s%s", lead, GetLevelLabel(5, level));
     return g_FormatRing.Format("%s%s", lead, Price(price).c_str());
@@ -237,7 +241,6 @@ void CTownMarketModel::DrawRow(uint32_t row, uint32_t firstColumn, uint32_t coun
 void CTownMarketModel::DrawRowIn(uint32_t row, uint32_t firstColumn, uint32_t count, CSurface* surface,
                                  const CRect& rowRect, bool highlighted) {
     if (!surface || row >= m_data.towns.size()) return;
-    m_highlighted = highlighted;
     const uint16_t base = highlighted ? kRowPressedColour : kRowTextColour;
     CTextPrinter printer(surface);
     printer.SetRect(rowRect.x, rowRect.y, rowRect.w, rowRect.h);
@@ -251,7 +254,6 @@ void CTownMarketModel::DrawRowIn(uint32_t row, uint32_t firstColumn, uint32_t co
         DrawTextCell(row, firstColumn, i, printer, x, y);
         x += static_cast<int>(GetColumnWidth(firstColumn + i)) * 8;
     }
-    m_highlighted = false;
 }
 
 uint32_t CTownMarketModel::GoodsSortKey(int t, int g, int descending) const {
@@ -323,6 +325,8 @@ void CTownMarketList::Build(uint32_t z, uint32_t closeLabelKind) {
         const CRect r(16 + (shown % 8) * 72, 410 + (shown / 8) * 36, 68, 32);
         tabs[static_cast<size_t>(t)] =
             AddTextButton(*this, kTabCommand + static_cast<uint32_t>(t), 13, Big5C(kTownMarketTabLabels[t]), r, z + 1);
+        // A tab stays down once clicked: a click on the selected one is none.
+        if (CTextButton* tab = tabs[static_cast<size_t>(t)]) tab->buttonFlags2 |= CSpriteButton::kStickyPress;
         ++shown;
     }
     buyButton = AddTextButton(*this, kBuyCommand, 13, Big5C("買"), CRect(608, 16, 52, 32), z + 1);

@@ -69,7 +69,6 @@ private:
                    bool highlighted);
     CTownMarketData& m_data;
     ListColumn m_goodsColumn{};
-    bool m_highlighted = false;
 };
 
 class CTownMarketList : public CListWindow {

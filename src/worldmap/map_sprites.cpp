@@ -30,7 +30,6 @@
 namespace {
 
 constexpr uint16_t kTooltipColour = 4228;
-constexpr uint32_t kMapTooltipZ = 2000;
 
 CSurface* LoadSheet(uint32_t id) {
     auto* s = new CSurface;
@@ -563,12 +562,12 @@ void CMapPlaceTooltip::ShowPlace(const CRect& anchor, int place, int mode) {
     ownerFaction = FACTION_NONE;
     if (!bIsValidPlaceId(place)) return;
     if (bIsTownId(place)) {
-        CreateSized(144, 72, anchor, mode, kTooltipColour, kMapTooltipZ, nullptr);
+        CreateSized(144, 72, anchor, mode, kTooltipColour, CFrameBox::kTooltipTopZ, nullptr);
         return;
     }
     ownerFaction = GetPlaceById(place).GetOwnerFactionId();
     m_mapText = PlaceTooltipText(place);
-    CreateTooltip(m_mapText.c_str(), anchor, mode, kTooltipColour, kMapTooltipZ, nullptr);
+    CreateTooltip(m_mapText.c_str(), anchor, mode, kTooltipColour, CFrameBox::kTooltipTopZ, nullptr);
 }
 
 namespace {
@@ -608,7 +607,7 @@ void CMapArmyTooltip::ShowArmies(const CRect& anchor, int army, const int* joine
         m_textStore += "\n" + ArmyTooltipText(joined[k]);
         joinedOwners[joinedCount++] = GetArmyByIndex(joined[k]).GetOwnerFactionId(0);
     }
-    CreateTooltip(m_textStore.c_str(), anchor, mode, kTooltipColour, kMapTooltipZ, nullptr);
+    CreateTooltip(m_textStore.c_str(), anchor, mode, kTooltipColour, CFrameBox::kTooltipTopZ, nullptr);
 }
 
 void CMapArmyTooltip::DrawContent(CTextPrinter& printer) {

@@ -1309,7 +1309,7 @@ void CWorldMapScene::UpdateHoverTooltips(int x, int y) {
                        32};
         const CPerson& person = GetAnyPersonById(t.GetPersonIdOfSlot());
         m_travellerName = person.bIsAcquainted() ? person.GetFullName() : Big5("？？？");
-        travellerTooltip->CreateTooltip(m_travellerName.c_str(), at, BOX_BELOW, 4228, 2000, nullptr);
+        travellerTooltip->CreateTooltip(m_travellerName.c_str(), at, BOX_BELOW, 4228, CFrameBox::kTooltipTopZ, nullptr);
         break;
     }
 }

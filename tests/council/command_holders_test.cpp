@@ -138,7 +138,7 @@ public:
         return 1;
     }
     int ChoosePerson(uint32_t*, int, CPersonListParams&) override { return PERSON_NONE; }
-    void OpenPanel(int, int) override {}
+    void OpenPanel(int, uint32_t) override {}
     void ClosePanel() override {}
     int advisor, place, maps = 0;
     std::vector<int> speakers;

@@ -8,11 +8,13 @@
 #include "world/ids.h"
 #include "world/player.h"
 #include "world/protagonist.h"
+#include "world/world_constants.h"
 #include "world/world_data.h"
 #include "worldmap/map_picture_cache.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -117,20 +119,63 @@ TEST_F(CommerceMapTest, TheOwnPortShowsADashAsItsTerm) {
     GetAnyPersonById(me).SetFaction(before);
 }
 
+// The zone and region tooltips stand above every other window of their
+// layer.
+TEST_F(CommerceMapTest, ZoneAndRegionTooltipsStandAboveEverything) {
+    const CRect anchor{300, 200, 16, 16};
+    for (bool zone : {true, false}) {
+        CCommerceMapTooltip tip;
+        if (zone) tip.ShowZone(anchor, 0);
+        else tip.ShowRegion(anchor, 0);
+        ASSERT_TRUE(tip.bIsVisible()) << zone;
+        EXPECT_EQ(tip.zOrder, CFrameBox::kTooltipTopZ) << zone;
+        tip.Close();
+    }
+}
+
 TEST_F(CommerceMapTest, TheOverviewWithItsTooltipAndARoutesLine) {
-    int route = -1;
-    for (int r = 0; r < 209 && route < 0; ++r)
-        if (GetTradeRouteTable().GetRoute(r).LinksTwoTowns()) route = r;
+    // A route between two towns with a guild, the ones whose line is drawn.
+    int route = -1, a = PLACE_NONE, b = PLACE_NONE;
+    for (int r = 0; r < 209 && route < 0; ++r) {
+        GetTradeRouteTable().GetRoute(r).GetEnds(a, b);
+        if (a >= FIRST_TOWN && b <= 241 && a != b) route = r;
+    }
     ASSERT_GE(route, 0);
-    CPoint region;
+    CPoint region, away;
     ASSERT_TRUE(FindIndex(3, region));
-    Script(At(200) + "move " + std::to_string(region.x) + " " + std::to_string(region.y) + "\n" + At(800) +
-           "capture commerce-overview\n" + Click(900, 400, 500, "r"));
+    ASSERT_TRUE(FindIndex(0, away));
+    ForgetCaptured("commerce-overview_before");
+    ForgetCaptured("commerce-overview");
+    // The pointer first where no region or zone lies, then resting on region 2.
+    Script(At(200) + "move " + std::to_string(away.x) + " " + std::to_string(away.y) + "\n" + At(700) +
+           "capture commerce-overview_before\n" + At(800) + "move " + std::to_string(region.x) + " " +
+           std::to_string(region.y) + "\n" + At(1400) + "capture commerce-overview\n" + Click(1500, 400, 500, "r"));
     ShowCommerceMap();
     EXPECT_TRUE(plat::headless::ScriptDone());
+    // The region's tooltip (a box of 216 x 102) covers the map under the
+    // pointer.
+    const e2e::Area tip{std::max(0, region.x - 108), region.y + 8, 216, 100};
+    EXPECT_GE(ChangedFromBefore("commerce-overview", tip), 216 * 100 / 4 / 2);
+
+    ForgetCaptured("commerce-route");
     Script(At(300) + "capture commerce-route\n" + Click(400, 400, 500, "r"));
     ShowTradeRouteMap(route);
     EXPECT_TRUE(plat::headless::ScriptDone());
+    // The line between the two towns' markers in colour 3 of the index map.
+    const CSurface* index = GetMapScreenPicture3();
+    ASSERT_TRUE(index && index->palette);
+    const uint16_t ink = index->palette[3];
+    const e2e::Picture shown = Captured("commerce-route");
+    ASSERT_GT(shown.width, 0);
+    const PlaceStaticRecord &from = GetPlaceStaticRecord(a), &to = GetPlaceStaticRecord(b);
+    const CPoint p{8 * from.secondX + 4, 8 * from.secondY + 4}, q{8 * to.secondX + 4, 8 * to.secondY + 4};
+    int onLine = 0;
+    for (int k = 30; k <= 70; k += 2) {
+        const uint32_t rgb = shown.At(p.x + (q.x - p.x) * k / 100, p.y + (q.y - p.y) * k / 100);
+        const auto c = static_cast<uint16_t>((rgb >> 19 & 31) << 10 | (rgb >> 11 & 31) << 5 | (rgb >> 3 & 31));
+        onLine += c == ink;
+    }
+    EXPECT_GE(onLine, 15) << a << "-" << b;
 }
 
 }  // namespace

@@ -2,8 +2,12 @@
 // holder, class, home and route trader back as it was.
 #include "info/holder_reassignment.h"
 
+#include "engine/surface.h"
+#include "info/info_panel.h"
 #include "info/person_list.h"
+#include "info/picture_cache.h"
 #include "info/place_map.h"
+#include "platform/headless/headless.h"
 #include "shell/game_shell.h"
 #include "tests/info/info_fixture.h"
 #include "tests/world/sample_world.h"
@@ -24,6 +28,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -68,7 +73,7 @@ public:
             if (static_cast<int>(ids[i]) != GetProtagonistId()) return static_cast<int>(ids[i]);
         return 1101;
     }
-    void OpenPanel(int, int) override {}
+    void OpenPanel(int, uint32_t) override {}
     void ClosePanel() override {}
     bool Has(const std::string& s) const {
         for (const std::string& l : log)
@@ -159,6 +164,35 @@ TEST_F(Reassignment, DiscardingABranchChangeRestoresManagersAndRouteTraders) {
     EXPECT_EQ(route.GetTrader(), 633);
 }
 
+// The person list keeps its page and sort from one place to the next for
+// the whole reassignment, in both flows.
+TEST_F(Reassignment, ThePersonListKeepsItsPageAndSortBetweenPlaces) {
+    class CPageTurner : public CReassignRecorder {
+    public:
+        int ChoosePerson(uint32_t*, int, CPersonListParams& params) override {
+            seen.emplace_back(params.page, params.sortCode);
+            params.page = 3;  // the player turns to page 3, sorts by column 5
+            params.sortCode = 5;
+            return 1101;  // and closes the list
+        }
+        std::vector<std::pair<int32_t, uint32_t>> seen;
+    };
+    struct Case {
+        int protagonist;
+        void (*flow)(int);
+    };
+    for (const Case& c : {Case{0, ReassignPlaceHolders}, Case{632, ReassignBranchManagers}}) {
+        g_Shell.SetProtagonistId(c.protagonist);
+        CPageTurner talk;
+        talk.picks = {0, 0, kPlaceMapClose};
+        c.flow(1084);
+        const CPersonListParams fresh;
+        ASSERT_EQ(talk.seen.size(), 2u) << c.protagonist;
+        EXPECT_EQ(talk.seen[0], std::make_pair(fresh.page, fresh.sortCode)) << c.protagonist;
+        EXPECT_EQ(talk.seen[1], std::make_pair(int32_t{3}, uint32_t{5})) << c.protagonist;
+    }
+}
+
 TEST_F(Reassignment, CandidatesAreTheFactionsHighClassesAndTheHolderAway) {
     uint32_t ids[STATUS_PERSON_COUNT];
     const int home = GetPerson(0).GetHomePlaceId();
@@ -182,19 +216,34 @@ namespace {
 // The map, its panel and the talk window as the player sees them.
 using ReassignmentScreen = InfoMapTest;
 
+// The presented pixel at (x, y).
+uint16_t ShownPixel(int x, int y) { return plat::headless::Frame()[static_cast<size_t>(y) * 800 + x]; }
+
 class CReassignShooter : public CReassignRecorder {
 public:
     explicit CReassignShooter(std::function<void(const char*)> shoot) : m_shoot(std::move(shoot)) {}
     int32_t RunMap(CPlaceListDialog& dialog) override {
-        if (m_maps++ == 0) Show(15099, "reassign-map");
+        if (m_maps++ == 0) {
+            Show(15099, "reassign-map");
+            LookAtMarkers(dialog);
+        }
         return CReassignRecorder::RunMap(dialog);
     }
     int AskYesNo(int speaker, MessageId id) override {
-        if (id == 15109) Show(id, "reassign-panel");
+        if (id == 15109) {
+            Show(id, "reassign-panel");
+            LookAtPanel();
+        }
         return CReassignRecorder::AskYesNo(speaker, id);
     }
-    void OpenPanel(int place, int house) override { CReassignTalk::OpenPanel(place, house); }
+    void OpenPanel(int place, uint32_t z) override { CReassignTalk::OpenPanel(place, z); }
     void ClosePanel() override { CReassignTalk::ClosePanel(); }
+
+    // Markers fully on the screen and above the talk box, and those of them
+    // whose face shows where they stand.
+    int markersOnScreen = 0, markersShown = 0;
+    // Pixels of the panel's upper part sampled, and those showing its picture.
+    int panelSampled = 0, panelShown = 0;
 
 private:
     void Show(MessageId id, const char* name) {
@@ -202,17 +251,107 @@ private:
         g_MessageWindow.ShowText(g_MessageText.GetText(id), &kAt, 0);
         m_shoot(name);
     }
+    // Share of the face's opaque pixels that the screen shows at (x, y).
+    static bool FaceShownAt(const CSurface& face, int x, int y) {
+        int opaque = 0, same = 0;
+        for (int fy = 0; fy < face.height; ++fy)
+            for (int fx = 0; fx < face.width; ++fx) {
+                if (face.bIsKeyPixel(CPoint{fx, fy})) continue;
+                ++opaque;
+                same += ShownPixel(x + fx, y + fy) == face.GetPixel16(CPoint{fx, fy});
+            }
+        return opaque > 0 && same * 2 >= opaque;
+    }
+    void LookAtMarkers(CPlaceListDialog& dialog) {
+        for (uint32_t i = 0; i < dialog.count; ++i) {
+            const CPlaceMarkerButton* m = dialog.markers[i];
+            if (!m || !m->face) continue;
+            const int x = dialog.x + m->x, y = dialog.y + m->y;
+            if (x < 0 || y < 0 || x + m->w > 800 || y + m->h > 400) continue;
+            ++markersOnScreen;
+            markersShown += FaceShownAt(*m->face, x, y);
+        }
+    }
+    void LookAtPanel() {
+        const CInfoPanel* panel = OpenedPanel();
+        const CSurface* back = panel && panel->Back() ? panel->Back()->OwnedSurface() : nullptr;
+        if (!back) return;
+        const int left = panel->Back()->x, top = panel->Back()->y;
+        for (int y = 0; y < back->height / 2; y += 2)
+            for (int x = 0; x < back->width; x += 2) {
+                ++panelSampled;
+                panelShown += ShownPixel(left + x, top + y) == back->GetPixel16(CPoint{x, y});
+            }
+    }
     std::function<void(const char*)> m_shoot;
     int m_maps = 0;
 };
 
+// A picked place's panel opens at (32, 160) ten levels above the map: the
+// castle's for a castle, the town's own information panel for a branch.
+TEST_F(ReassignmentScreen, APickedPlaceOpensItsOwnPanelAboveTheMap) {
+    class CPanelWatcher : public CReassignRecorder {
+    public:
+        void OpenPanel(int place, uint32_t z) override { CReassignTalk::OpenPanel(place, z); }
+        void ClosePanel() override { CReassignTalk::ClosePanel(); }
+        int32_t RunMap(CPlaceListDialog& dialog) override {
+            mapZ = dialog.zOrder;
+            return CReassignRecorder::RunMap(dialog);
+        }
+        int ChoosePerson(uint32_t* ids, int count, CPersonListParams& params) override {
+            const CInfoPanel* panel = OpenedPanel();
+            opened = panel != nullptr;
+            town = dynamic_cast<const CTownInfoPanel*>(panel) != nullptr;
+            castle = dynamic_cast<const CCastleInfoPanel*>(panel) != nullptr;
+            if (panel && panel->Back()) {
+                const CWindow& back = *panel->Back();
+                rect = CRect(back.x, back.y, back.w, back.h);
+                z = back.zOrder;
+            }
+            return CReassignRecorder::ChoosePerson(ids, count, params);
+        }
+        uint32_t mapZ = 0, z = 0;
+        bool opened = false, town = false, castle = false;
+        CRect rect;
+    };
+    struct Case {
+        int protagonist;
+        void (*flow)(int);
+        bool town;
+        CSize size;
+    };
+    for (const Case& c : {Case{0, ReassignPlaceHolders, false, CSize{384, 356}},
+                          Case{632, ReassignBranchManagers, true, CSize{480, 408}}}) {
+        g_Shell.SetProtagonistId(c.protagonist);
+        GetAnyPersonById(c.protagonist).InitProtagonistFaces();
+        CPanelWatcher talk;
+        talk.picks = {0, kPlaceMapClose};
+        c.flow(1084);
+        g_MessageWindow.End();
+        ASSERT_TRUE(talk.opened) << c.protagonist;
+        EXPECT_EQ(talk.town, c.town) << c.protagonist;
+        EXPECT_EQ(talk.castle, !c.town) << c.protagonist;
+        EXPECT_EQ(talk.rect, CRect(32, 160, c.size.w, c.size.h)) << c.protagonist;
+        EXPECT_EQ(talk.z, talk.mapZ + 10) << c.protagonist;
+        EXPECT_EQ(talk.OpenedPanel(), nullptr) << c.protagonist;
+    }
+}
+
+// The listed places' markers show on the map, and the picked place's panel
+// at (32, 160) over it.
 TEST_F(ReassignmentScreen, TheMapShowsThePlacesAndAPickedPlacesPanel) {
     std::vector<std::string> shots;
     CReassignShooter talk([&](const char* name) { shots.push_back(Shoot(name)); });
     talk.picks = {0, kPlaceMapClose};
+    // He stands at his home castle, among his places.
+    g_Shell.SetCurrentPlace(GetPerson(0).GetHomePlaceId());
     ReassignPlaceHolders(1084);
     g_MessageWindow.End();
     EXPECT_EQ(shots.size(), 2u);
+    ASSERT_GT(talk.markersOnScreen, 0);
+    EXPECT_EQ(talk.markersShown, talk.markersOnScreen);
+    ASSERT_GT(talk.panelSampled, 0);
+    EXPECT_GE(talk.panelShown * 2, talk.panelSampled);
 }
 
 }  // namespace

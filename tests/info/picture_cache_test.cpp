@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -177,6 +178,32 @@ TEST_F(PictureCacheTest, TooltipsNameTheHolderTheHouseAndTheBattle) {
     townTip.ShowPlace(CRect{300, 200, 8, 8}, town, cache_);
     Shoot("place_tooltip_town");
     townTip.Destroy();
+}
+
+// The place tooltips stand above every other window of their layer.
+TEST_F(PictureCacheTest, PlaceTooltipsStandAboveEverything) {
+    int castle = -1;
+    for (int place = 0; place < FIRST_TOWN && castle < 0; ++place)
+        if (GetPlaceById(place).IsHeld() && bIsAnyPersonId(GetPlaceById(place).GetHolderId())) castle = place;
+    ASSERT_GE(castle, 0);
+    const int holder = GetPlaceById(castle).GetHolderId();
+    const CRect anchor{300, 200, 24, 24};
+    struct Case {
+        const char* what;
+        std::function<void(CPlaceTooltip&)> show;
+    };
+    const Case cases[] = {
+        {"castle", [&](CPlaceTooltip& t) { t.ShowPlace(anchor, castle, cache_); }},
+        {"town", [&](CPlaceTooltip& t) { t.ShowPlace(anchor, FIRST_TOWN, cache_); }},
+        {"holder", [&](CPlaceTooltip& t) { t.ShowPlacePerson(anchor, castle, holder); }},
+    };
+    for (const Case& c : cases) {
+        CPlaceTooltip tip;
+        c.show(tip);
+        ASSERT_TRUE(tip.bIsVisible()) << c.what;
+        EXPECT_EQ(tip.zOrder, CFrameBox::kTooltipTopZ) << c.what;
+        tip.Destroy();
+    }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "engine/big5.h"
 #include "info/price_tables.h"
+#include "platform/headless/headless.h"
 #include "tests/info/info_fixture.h"
+#include "ui/game_sound.h"
 #include "world/ids.h"
 #include "world/labels.h"
 #include "world/person.h"
@@ -137,6 +139,25 @@ TEST_F(PriceTablesTest, EqualPricesKeepTheirOrderEitherWay) {
     const bool aFirst = position(a) < position(b);
     table.Sort(2);
     EXPECT_EQ(position(a) < position(b), aFirst);
+}
+
+// A tab stays down once clicked: a click on the tab already selected is no
+// command (no sound, no sorting again); another tab sorts.
+TEST_F(PriceTablesTest, AClickOnTheSelectedTabIsNoCommand) {
+    ASSERT_EQ(g_GameSound.Initialize(kFrameWindow), 1);
+    struct Case {
+        int tab, sorts;
+    };
+    for (const Case& c : {Case{0, 0}, Case{1, 1}}) {
+        plat::headless::ClearPlayedSounds();
+        Script(Click(300, 370 + 40 + 88 * c.tab + 42, 20 + 504 + 16) + Click(800, 400, 300, "r"));
+        ShowRicePriceTable(1280, 1, 0);
+        EXPECT_TRUE(plat::headless::ScriptDone());
+        const std::vector<std::string> sounds = plat::headless::PlayedSounds();
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "SE120.sfs"), c.sorts) << c.tab;
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "SE119.sfs"), 1) << c.tab;
+    }
+    g_GameSound.Terminate();
 }
 
 TEST_F(PriceTablesTest, BothTablesOpenAndARightClickClosesThem) {

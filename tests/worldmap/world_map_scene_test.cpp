@@ -579,13 +579,15 @@ bool SpriteHitPoint(const CSpriteWindow* sprite, CPoint& at) {
 }
 
 // The place's tooltip stands to the right of its icon; an army's and a
-// traveller's stand below their cell.
+// traveller's stand below their cell. Each stands above every other window
+// of its layer.
 TEST_F(WorldMapSceneTest, APlacesTooltipStandsRightOfItAndAnArmysOrATravellersBelow) {
     const MapPoint here = GetPlaceMapPoint(kTown);
     scene_->UpdateHoverTooltips(400, 316);
     ASSERT_EQ(scene_->hoveredPlace, kTown);
     ASSERT_TRUE(scene_->placeTooltip->bIsAttached());
     EXPECT_EQ(scene_->placeTooltip->GetDirection(), BOX_RIGHT);
+    EXPECT_EQ(scene_->placeTooltip->zOrder, CFrameBox::kTooltipTopZ);
     EXPECT_EQ(scene_->placeTooltip->x, 12 * 32 + 32);
     sb->Present();
     Capture("world_map_place_tooltip");
@@ -604,6 +606,7 @@ TEST_F(WorldMapSceneTest, APlacesTooltipStandsRightOfItAndAnArmysOrATravellersBe
     scene_->UpdateHoverTooltips(onArmy.x, onArmy.y);
     ASSERT_TRUE(scene_->armyTooltip->bIsAttached());
     EXPECT_EQ(scene_->armyTooltip->GetDirection(), BOX_BELOW);
+    EXPECT_EQ(scene_->armyTooltip->zOrder, CFrameBox::kTooltipTopZ);
     EXPECT_EQ(scene_->armyTooltip->y, -3 * 32 + 300 + 32);
     EXPECT_FALSE(scene_->travellerTooltip->bIsAttached());
     sb->Present();
@@ -613,6 +616,7 @@ TEST_F(WorldMapSceneTest, APlacesTooltipStandsRightOfItAndAnArmysOrATravellersBe
     EXPECT_FALSE(scene_->armyTooltip->bIsAttached());
     ASSERT_TRUE(scene_->travellerTooltip->bIsAttached());
     EXPECT_EQ(scene_->travellerTooltip->GetDirection(), BOX_BELOW);
+    EXPECT_EQ(scene_->travellerTooltip->zOrder, CFrameBox::kTooltipTopZ);
     EXPECT_EQ(scene_->travellerTooltip->y, 3 * 32 + 300 + 32);
     scene_->DestroyTooltips();
     a.Clear();
