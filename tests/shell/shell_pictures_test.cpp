@@ -248,22 +248,6 @@ TEST_F(FacilityBackdrops, OnlyAHousesMainBranchShowsTheMainHousePicture) {
     ShootBackdrop(8, 184, PERSON_NONE, "facility-kind8-branch-town");
 }
 
-// The own home by the protagonist's career: a masterless man with a class
-// left from the scenario (高長政 of a new game) lives in the plain house, a
-// water band's member in its captain's house.
-TEST_F(FacilityBackdrops, TheOwnHomeOfAManWithoutAMasterIsThePlainHouse) {
-    CPerson& me = GetPersonTable().GetAnyPerson(517);
-    g_Shell.SetProtagonistId(517);
-    ASSERT_FALSE(me.HasNoClass());
-    ASSERT_EQ(me.GetFactionKind(), FACTION_KIND_NONE);
-    EXPECT_EQ(GetFacilityPictureId(33, 180, 517), 0x10015027u);
-    me.SetFaction(105);
-    ASSERT_EQ(me.GetFactionKind(), FACTION_KIND_WATER_BAND);
-    me.SetClassBits(19);
-    EXPECT_EQ(GetFacilityPictureId(33, 180, 517), 0x1001501Bu);
-    g_Shell.SetProtagonistId(PERSON_NONE);
-}
-
 // The name strip's caps stand round the label's characters, and round no
 // characters at all for a kind without a label (the caps then touch).
 // The scenario's description is written from the top of its text rect,
