@@ -257,6 +257,11 @@ TEST_F(FacilityBackdrops, TheOwnHomeFollowsTheProtagonistsFactionKindAndClass) {
     constexpr int kMe = 517;
     CPerson& me = GetPersonTable().GetAnyPerson(kMe);
     g_Shell.SetProtagonistId(kMe);
+    // The sample's recommended warrior (高長政) starts masterless, so with no
+    // class: the plain house.
+    ASSERT_EQ(me.GetFactionKind(), FACTION_KIND_NONE);
+    EXPECT_EQ(me.GetClass(), 0);
+    EXPECT_EQ(GetFacilityPictureId(33, 180, kMe), 0x10015027u);
     const struct {
         int faction, kind, cls;
         uint32_t picture;
