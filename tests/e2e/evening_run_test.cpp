@@ -163,7 +163,7 @@ TEST_F(EveningRun, ARoninServesTakesAnOrderAtTheCouncilKeepsItThroughASaveAndRep
     at += 500;
     save(140, 260);
     s += std::to_string(at) + " close\n" + std::to_string(at) + " answer yes\n";
-    EXPECT_EQ(RunCaptured(s, "--seed 2"), 1) << errors_;
+    EXPECT_EQ(RunCaptured(s, e2e::kServiceSeed), 1) << errors_;
 
     // The gift's month: the purse untouched before it; the money came as its
     // line was said, and the line stood over the grown purse on the panel.
