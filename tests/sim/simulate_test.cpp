@@ -324,17 +324,21 @@ int CountLines(const SimulationReport& run, const std::string& tail) {
 }
 
 TEST_F(Simulation, ArmiesSettingOutRunTheirEventsWithoutAScreen) {
-    // Every army's departure runs one event, and its narration lands in the
-    // transcript: the repeatable news event of any force, or the one of the
-    // protagonist's own faction. His force does no thinking of its own; its
-    // castles may still send relief when another army asks them for help.
+    // An army's departure runs the repeatable news event of any force; its
+    // narration lands in the transcript. His force does no thinking and
+    // sends no army of its own; its castles still send relief when another
+    // army asks them for help, but a relief army is raised already on its
+    // way to the army it helps and never sets out through the departure: the
+    // own faction's departure event stays silent and his armies bring no
+    // news either.
     const SimulationReport run = RunWorldSimulation(2, 7);
     ASSERT_EQ(run.ok, 1);
-    ASSERT_GT(run.armiesRaised, 0);
+    ASSERT_GT(run.ownArmiesRaised, 0);
+    ASSERT_GT(run.armiesRaised, run.ownArmiesRaised);
     const int news = CountLines(run, std::string(" narrate -1 ") + Big5("遠方傳來消息：\n又有一支大軍出征了。"));
-    const int own = CountLines(run, std::string(" narrate -1 ") + Big5("大軍出發了。"));
     EXPECT_GT(news, 0);
-    EXPECT_LE(news + own, run.armiesRaised);
+    EXPECT_LE(news, run.armiesRaised - run.ownArmiesRaised);
+    EXPECT_EQ(CountLines(run, std::string(" narrate -1 ") + Big5("大軍出發了。")), 0);
     // The run leaves no events behind for whatever comes next.
     EXPECT_EQ(GetEventDatabase()->nGetTriggerEventCount(TRIGGER_ARMY_MOVE_START), 0u);
 }
