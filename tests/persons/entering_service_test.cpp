@@ -209,8 +209,10 @@ int CheapestPresentFor(int person) {
 // day he calls on the vassals of the castle of his home's commandery, brings
 // the one he gets on with best a present bought in town whenever he is
 // received, and asks to serve. Within sixty days the vassal takes him in, and
-// the lord's force is his. A man of no class starts with 200 gold, one
-// present's worth; he has put by 600 for the presents.
+// the lord's force is his. The way needs money: a man of no class starts
+// with 200 gold, one present's worth, and one present does not win the vassal
+// over within the sixty days, however often he is received; he has put by
+// 600, enough for the presents that do.
 TEST_F(EnteringService, ANewcomerEntersALordsServiceThroughAVassalWithinSixtyDays) {
     constexpr int kNewcomer = 517, kHomeTown = 180, kCastle = 0;
     SetRandomSeed(1);
