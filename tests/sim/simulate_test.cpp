@@ -26,7 +26,7 @@ namespace {
 // Tests that look for an affair of the sample world take the first seed of
 // these that brings it about: which seed does moves with every change to
 // the sample.
-constexpr int kSeedsTried = 300;
+constexpr int kSeedsTried = 450;
 // The search for the vassal lord's affairs plays a five-year run per seed,
 // minutes of them under the sanitizers: there it plays the first few seeds
 // only, with every check of a run but the search's (which the normal build's
