@@ -12,6 +12,7 @@
 #include "world/army_table.h"
 #include "world/land_map.h"
 #include "world/place.h"
+#include "world/player.h"
 #include "world/world_constants.h"
 #include "world/world_data.h"
 #include "world/world_notices.h"
@@ -216,7 +217,10 @@ SimulationReport RunWorldSimulation(int years, uint32_t seed) {
         for (int a = 0; a < ARMY_COUNT; ++a) {
             const CArmy& army = GetArmyByIndex(a);
             const bool active = army.IsActive() != 0;
-            if (active && !wasActive[a]) ++report.armiesRaised;
+            if (active && !wasActive[a]) {
+                ++report.armiesRaised;
+                if (army.GetOwnerFactionId(0) == GetProtagonistFactionId()) ++report.ownArmiesRaised;
+            }
             const int order = army.GetOrderKind();
             if (active && wasActive[a] && !wasInSiege[a] && orderBefore[a] == ORDER_ATTACK_PLACE &&
                 order == ORDER_GO_HOME)

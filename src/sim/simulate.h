@@ -13,6 +13,8 @@ struct SimulationReport {
     double seconds = 0;
     uint64_t saveHash = 0;
     int armiesRaised = 0;
+    // Of those, the armies of the played lord's own faction.
+    int ownArmiesRaised = 0;
     int fieldBattles = 0;
     int siegesStarted = 0;
     // Castles whose owner became another lord's or band's force.

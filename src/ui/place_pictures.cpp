@@ -75,9 +75,7 @@ uint32_t GetOwnHomePicture() {
     const int id = GetProtagonistId();
     if (id < 0 || id >= 1100) return 0x10015027;
     CPerson& p = GetPersonTable().GetAnyPerson(id);
-    // A man without a master lives in a plain house, whatever class he
-    // held before: the water band's picture is for its captains.
-    if (p.HasNoClass() || p.GetFactionKind() > FACTION_KIND_WATER_BAND) return 0x10015027;
+    if (p.HasNoClass()) return 0x10015027;
     const int c = p.GetClass();
     switch (p.GetFactionKind()) {
     case FACTION_KIND_FORCE: return c < 6 ? 0x1001502A + static_cast<uint32_t>(p.GetBaseClass()) : GetCastlePicture(id);

@@ -103,7 +103,9 @@ TEST_F(EveningRun, ARoninServesTakesAnOrderAtTheCouncilKeepsItThroughASaveAndRep
     talk(6, 1500);
     click(200, 400, 333, 2000);
     talk(2, 2000);
-    // The order dialog: "訓練" of 峰光城; his answer and the lord's close.
+    // The order dialog: "訓練" of 峰光城 (its least class, 校尉, is above the
+    // new 都尉: the row stands greyed, yet the dialog takes any row clicked);
+    // his answer and the lord's close.
     s += Capture(at, "c10");
     click(200, 400, 289, 2000);
     talk(4, 1500);
@@ -163,19 +165,19 @@ TEST_F(EveningRun, ARoninServesTakesAnOrderAtTheCouncilKeepsItThroughASaveAndRep
     at += 500;
     save(140, 260);
     s += std::to_string(at) + " close\n" + std::to_string(at) + " answer yes\n";
-    EXPECT_EQ(RunCaptured(s, "--seed 2"), 1) << errors_;
+    EXPECT_EQ(RunCaptured(s, e2e::kServiceSeed), 1) << errors_;
 
     // The gift's month: the purse untouched before it; the money came as its
     // line was said, and the line stood over the grown purse on the panel.
     std::vector<std::string> purse;
     for (const std::string& e : CapturesAndPurse(errors_))
         if (e == "before-gift" || e == "gift" || e.rfind("gold ", 0) == 0) purse.push_back(e);
-    EXPECT_EQ(purse, (std::vector<std::string>{"before-gift", "gold 1100", "gift"})) << errors_;
+    EXPECT_EQ(purse, (std::vector<std::string>{"before-gift", "gold 700", "gift"})) << errors_;
     const e2e::Picture beforeGift = Shot("before-gift"), gift = Shot("gift");
-    // The sum on the panel ("60貫" then "110貫") and the lines of the
-    // narration box in the middle of the floor.
+    // The sum on the panel ("20貫" then "70貫": one digit of it changes) and
+    // the lines of the narration box in the middle of the floor.
     const e2e::Area money{225, 38, 75, 18}, lines{310, 415, 190, 60};
-    EXPECT_GT(e2e::Differing(beforeGift, gift, money), 10);
+    EXPECT_GT(e2e::Differing(beforeGift, gift, money), 5);
     EXPECT_EQ(e2e::Count(beforeGift, lines, e2e::IsPaper), 0);
     EXPECT_GT(e2e::Count(gift, lines, e2e::IsPaper), 1000);
     EXPECT_GT(e2e::Count(gift, lines, e2e::IsInk), 60);
@@ -193,8 +195,9 @@ TEST_F(EveningRun, ARoninServesTakesAnOrderAtTheCouncilKeepsItThroughASaveAndRep
     for (size_t i = 512; i < first.size(); ++i)
         if ((i < clock || i >= clock + 4) && first[i] != again[i] && differ++ == 0) firstAt = i;
     EXPECT_EQ(differ, 0u) << firstAt;
-    // The header's summary: 135年3月1日 (the council's day), a lord's 校尉.
+    // The header's summary: 135年3月1日 (the council's day), a lord's 都尉.
     EXPECT_EQ(first.substr(180, 6), again.substr(180, 6));
+    EXPECT_EQ(first[182], 1);
     EXPECT_EQ(first[183], 0);
     EXPECT_EQ(first[184], 2);
     EXPECT_EQ(first[185], 0);
@@ -217,10 +220,11 @@ TEST_F(EveningRun, ARoninServesTakesAnOrderAtTheCouncilKeepsItThroughASaveAndRep
     EXPECT_EQ(ordered.status, 1);
     EXPECT_EQ(reported.status, 0);
     EXPECT_GT(reported.merit, ordered.merit);
-    // The family's gift is all the purse took all evening: 60貫 from the start
-    // to the gift, 110貫 after it, at the council and on the last day.
-    EXPECT_EQ(ordered.gold, 1100);
-    EXPECT_EQ(reported.gold, 1100);
+    // The family's gift is all the purse took all evening: 20貫 from the start
+    // (a man of no class's starting money) to the gift, 70貫 after it, at the
+    // council and on the last day.
+    EXPECT_EQ(ordered.gold, 700);
+    EXPECT_EQ(reported.gold, 700);
 
     // On the screen: the order's last day on the status panel's order plate
     // (red from ten days left), the lord's two lines of the report, and the

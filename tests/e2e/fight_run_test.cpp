@@ -116,8 +116,9 @@ TEST_F(FightRun, TheInnsFightShowsItsScreens) {
 TEST_F(FightRun, AFighterWhoFleesSeesTheFlightBanner) {
     // A flight succeeds only by the draw (speed + Rand(100) at least 140, no
     // ronin within reach; the ronin's decisions draw first): under this seed
-    // it does on the first try, the words following the markers' two seconds.
-    seed_ = 5;
+    // it does on the first try for the sample's man of no class, the words
+    // following the markers' two seconds.
+    seed_ = 6;
     std::function<int(int)> T;
     std::string s = ToTheFight(T);
     s += RightClick(T(27600), 400, 300);

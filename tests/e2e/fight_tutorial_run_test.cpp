@@ -62,7 +62,7 @@ TEST_F(FightTutorialRun, TheRiceDealersEventPlaysTheTenLessons) {
     s += e2e::ClickAt(T(11000), 300, 300) + e2e::ClickAt(T(13000), 300, 300) + e2e::ClickAt(T(15500), 300, 300);
     s += e2e::ClickAt(T(17500), 738, 540);
     for (int t : {19000, 20500, 22000, 23500}) s += std::to_string(T(t)) + " key 13\n";
-    constexpr int kSteps = 124;
+    constexpr int kSteps = 168;
     for (int i = 0; i < kSteps; ++i) {
         const int t = T(25000 + 1500 * i);
         std::string name = std::to_string(i);
@@ -81,23 +81,23 @@ TEST_F(FightTutorialRun, TheRiceDealersEventPlaysTheTenLessons) {
     EXPECT_GT(e2e::Count(walking, kTalk, Paper), 5000);
     EXPECT_GT(e2e::Count(walking, kTalkText, Ink), 30);
     // Lesson 2: the technique window's list over the ground, the words below.
-    const e2e::Picture window = Shot("t079");
+    const e2e::Picture window = Shot("t121");
     EXPECT_GT(e2e::Count(window, {84, 180, 120, 230}, Paper), 5000);
     EXPECT_GT(e2e::Count(window, kTalk, Paper), 5000);
     EXPECT_GT(e2e::Count(window, kTalkText, Ink), 30);
     // Lesson 5: the great sword's cone swept round the fighter, no words.
-    const e2e::Picture reach = Shot("t090");
+    const e2e::Picture reach = Shot("t134");
     EXPECT_GT(e2e::Count(reach, kGround, Earth), 15000);
     EXPECT_GT(e2e::Count(reach, {250, 250, 160, 230}, Reach), 400);
     EXPECT_LT(e2e::Count(reach, kTalk, Paper), 500);
     // Lesson 9: the last fight's words; no reach shown.
-    const e2e::Picture last = Shot("t101");
+    const e2e::Picture last = Shot("t145");
     EXPECT_GT(e2e::Count(last, kGround, Earth), 15000);
     EXPECT_GT(e2e::Count(last, kTalk, Paper), 5000);
     EXPECT_GT(e2e::Count(last, kTalkText, Ink), 30);
     EXPECT_LT(e2e::Count(last, {250, 250, 160, 230}, Reach), 100);
     // Then the dealer's own screen again: the fight ground is gone.
-    const e2e::Picture after = Shot("t123");
+    const e2e::Picture after = Shot("t167");
     ASSERT_GT(after.width, 0);
     EXPECT_LT(e2e::Count(after, kGround, Earth), 10000);
 }

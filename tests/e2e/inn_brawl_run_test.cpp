@@ -4,7 +4,9 @@
 // (the victory banner); the keeper warns of their fellows outside; the second
 // fight, at an ally's side, is won too; and the keeper has his word for how
 // it ended before the inn greets its guest again. The orders of each round
-// were given once the walk prompt stood, under a pinned seed.
+// were given once the walk prompt stood, under a pinned seed: one under which
+// the sample's man of no class wins the first fight in three rounds, and the
+// second in two by walking up to the ronin beside the ally.
 #include "tests/e2e/run_fixture.h"
 
 namespace {
@@ -31,16 +33,15 @@ constexpr InnBrawlRound kInnBrawlRounds[] = {
     {26250, 605, 485, 634, 505},
     {32900, 548, 445, 577, 466},
     {43100, 510, 419, 540, 437},
-    // The second fight.
-    {66350, 534, 457, 553, 487},
-    {76550, 485, 409, 502, 440},
-    {86650, 487, 409, 504, 440},
+    // The second fight: towards the ronin on the left, who stands up to the
+    // ally, and facing him.
+    {66350, 330, 340, 260, 330},
+    {77500, 325, 360, 240, 320},
 };
-// Enter on the words said during the fights (a dodge's boast, a ronin's
-// technique and its card) and on the keeper's warning between them (62300).
-constexpr int kInnBrawlEnters[] = {42050, 48000, 48550, 49100, 50150, 50700, 51250,
-                                   62300, 75500, 81450, 82000, 82550, 86100};
-constexpr int kInnBrawlSeed = 1;
+// Enter on the words said during the fights (a ronin's technique and its
+// card, a dodge's boast) and on the keeper's warning between them (62300).
+constexpr int kInnBrawlEnters[] = {42050, 48000, 48550, 49100, 50150, 50700, 51250, 62300, 74000};
+constexpr int kInnBrawlSeed = 29;
 
 // The two lines of the talk window's text, and the whole of it.
 Area InnBrawlLine(int line) { return Area{420, 508 + 24 * line, 300, 14}; }
@@ -81,7 +82,7 @@ TEST_F(InnBrawlRun, TheKeeperSpeaksAfterTheSecondFightWon) {
     for (int t : kInnBrawlEnters) s += e2e::EnterAt(T(t));
     // The end of each fight, every half second: its banner.
     constexpr int kBannerShots = 22;
-    constexpr int kFirstEnds = 51500, kSecondEnds = 93500;
+    constexpr int kFirstEnds = 51500, kSecondEnds = 87500;
     for (int i = 0; i < kBannerShots; ++i) {
         s += Capture(T(kFirstEnds + 500 * i), "first-end-" + std::to_string(i));
         s += Capture(T(kSecondEnds + 500 * i), "second-end-" + std::to_string(i));

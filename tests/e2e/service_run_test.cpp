@@ -36,9 +36,9 @@ TEST_F(ServiceRun, ARoninIsTakenIntoALordsServiceThroughHisVassal) {
     int at = 0;
     std::string s = e2e::ServiceScript(at, [this](int t, const std::string& name) { return Capture(t, name); });
     s += std::to_string(at) + " close\n" + std::to_string(at) + " answer yes\n";
-    // The vassal's reception of a stranger is drawn: this seed has him at
-    // home.
-    EXPECT_EQ(RunCaptured(s, "--seed 2"), 1) << errors_;
+    // The vassal's reception of a stranger is drawn: this seed has him
+    // receive the newcomer.
+    EXPECT_EQ(RunCaptured(s, e2e::kServiceSeed), 1) << errors_;
 
     // The gate: the gatekeeper speaks under his role's name and refuses.
     for (const char* name : {"gate-stop", "gate-1"}) {

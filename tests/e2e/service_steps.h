@@ -2,7 +2,8 @@
 // his second day, as a player would: west to the castle 峰光, turned away at
 // the gate, the vassal 陳文遠 in the officers' quarter, a refused request, a
 // fine sword given and a second request that is granted. Runs that start a
-// career from there share these steps (with --seed 2 the vassal is at home).
+// career from there share these steps, under kServiceSeed: with it the vassal
+// receives the stranger (a man of no class is received only by the draw).
 #pragma once
 
 #include "tests/e2e/run_fixture.h"
@@ -11,6 +12,8 @@
 #include <string>
 
 namespace e2e {
+
+inline constexpr const char* kServiceSeed = "--seed 29";
 
 // The script from the title to the castle's place view with the new
 // retainer's status panel; `shot(at, name)` gives the capture lines wanted at
@@ -62,12 +65,13 @@ inline std::string ServiceScript(int& at, const std::function<std::string(int, c
     at += 1500;
     for (int i = 0; i < 5; ++i) s += EnterAt(at + 1200 * i + 300);
     at += 6500;
-    // "仕官" again (the gift rows are gone from the menu), yes: taken in.
+    // "仕官" again (the gift rows are gone from the menu), yes: taken in, a
+    // man of no class straight into the vassal's following.
     s += shot(at, "menu-after-gift") + ClickAt(at + 200, 400, 282) + EnterAt(at + 1700);
     at += 2500;
-    for (int i = 0; i < 14; ++i)
+    for (int i = 0; i < 11; ++i)
         s += shot(at + 1000 * i, "joining-" + std::to_string(i)) + EnterAt(at + 1000 * i + 200);
-    at += 15000;
+    at += 12000;
     s += EnterAt(at + 200) + shot(at + 1500, "in-service");
     at += 2000;
     return s;

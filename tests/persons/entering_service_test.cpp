@@ -209,7 +209,10 @@ int CheapestPresentFor(int person) {
 // day he calls on the vassals of the castle of his home's commandery, brings
 // the one he gets on with best a present bought in town whenever he is
 // received, and asks to serve. Within sixty days the vassal takes him in, and
-// the lord's force is his.
+// the lord's force is his. The way needs money: a man of no class starts
+// with 200 gold, one present's worth, and one present does not win the vassal
+// over within the sixty days, however often he is received; he has put by
+// 600, enough for the presents that do.
 TEST_F(EnteringService, ANewcomerEntersALordsServiceThroughAVassalWithinSixtyDays) {
     constexpr int kNewcomer = 517, kHomeTown = 180, kCastle = 0;
     SetRandomSeed(1);
@@ -218,6 +221,9 @@ TEST_F(EnteringService, ANewcomerEntersALordsServiceThroughAVassalWithinSixtyDay
     SetUpNewGameWorld();
     ASSERT_EQ(P(kNewcomer).GetHomePlaceId(), kHomeTown);
     ASSERT_FALSE(bIsValidFactionId(P(kNewcomer).GetFactionId()));
+    ASSERT_EQ(P(kNewcomer).GetClass(), 0);
+    ASSERT_EQ(GetProtagonistGold(), GetStartingGold(0));
+    GetProtagonistTable().SetGold(600);
     ASSERT_EQ(GetPlaceById(kCastle).GetCountryId(), GetPlaceById(kHomeTown).GetCountryId());
     const int force = GetPlaceById(kCastle).GetOwnerFactionId();
     ASSERT_EQ(GetFactionKind(force), FACTION_KIND_FORCE);

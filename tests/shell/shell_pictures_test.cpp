@@ -248,19 +248,48 @@ TEST_F(FacilityBackdrops, OnlyAHousesMainBranchShowsTheMainHousePicture) {
     ShootBackdrop(8, 184, PERSON_NONE, "facility-kind8-branch-town");
 }
 
-// The own home by the protagonist's career: a masterless man with a class
-// left from the scenario (高長政 of a new game) lives in the plain house, a
-// water band's member in its captain's house.
-TEST_F(FacilityBackdrops, TheOwnHomeOfAManWithoutAMasterIsThePlainHouse) {
-    CPerson& me = GetPersonTable().GetAnyPerson(517);
-    g_Shell.SetProtagonistId(517);
-    ASSERT_FALSE(me.HasNoClass());
+// The own home by the protagonist's faction kind and class: a man of no
+// class in the plain house; in a lord's force the house of his base class,
+// from class 6 on his castle; a merchant, a mountain band's or a water
+// band's man in the house of his rank; a man with a class but outside the
+// four kinds of faction by the water band's rule.
+TEST_F(FacilityBackdrops, TheOwnHomeFollowsTheProtagonistsFactionKindAndClass) {
+    constexpr int kMe = 517;
+    CPerson& me = GetPersonTable().GetAnyPerson(kMe);
+    g_Shell.SetProtagonistId(kMe);
+    // The sample's recommended warrior (高長政) starts masterless, so with no
+    // class: the plain house.
     ASSERT_EQ(me.GetFactionKind(), FACTION_KIND_NONE);
-    EXPECT_EQ(GetFacilityPictureId(33, 180, 517), 0x10015027u);
-    me.SetFaction(105);
-    ASSERT_EQ(me.GetFactionKind(), FACTION_KIND_WATER_BAND);
-    me.SetClassBits(19);
-    EXPECT_EQ(GetFacilityPictureId(33, 180, 517), 0x1001501Bu);
+    EXPECT_EQ(me.GetClass(), 0);
+    EXPECT_EQ(GetFacilityPictureId(33, 180, kMe), 0x10015027u);
+    const struct {
+        int faction, kind, cls;
+        uint32_t picture;
+    } cases[] = {
+        {FACTION_NONE, FACTION_KIND_NONE, 0, 0x10015027},
+        {0, FACTION_KIND_FORCE, 0, 0x10015027},
+        {0, FACTION_KIND_FORCE, 1, 0x1001502B},
+        {0, FACTION_KIND_FORCE, 4, 0x1001502E},
+        {0, FACTION_KIND_FORCE, 5, 0x1001502F},
+        {0, FACTION_KIND_FORCE, 6, 0x10015024},
+        {0, FACTION_KIND_FORCE, 7, 0x10015025},
+        {0, FACTION_KIND_FORCE, 8, 0x10015026},
+        {FIRST_MERCHANT_HOUSE_FACTION, FACTION_KIND_MERCHANT_HOUSE, 11, 0x10015004},
+        {FIRST_MERCHANT_HOUSE_FACTION, FACTION_KIND_MERCHANT_HOUSE, 12, 0x10015028},
+        {FIRST_MOUNTAIN_BAND_FACTION, FACTION_KIND_MOUNTAIN_BAND, 16, 0x10015029},
+        {FIRST_MOUNTAIN_BAND_FACTION, FACTION_KIND_MOUNTAIN_BAND, 17, 0x1001501A},
+        {FIRST_WATER_BAND_FACTION, FACTION_KIND_WATER_BAND, 21, 0x1001501B},
+        {FIRST_WATER_BAND_FACTION, FACTION_KIND_WATER_BAND, 22, 0x1001502A},
+        {FACTION_NONE, FACTION_KIND_NONE, 3, 0x1001501B},
+        {FACTION_NONE, FACTION_KIND_NONE, 25, 0x1001502A},
+    };
+    for (const auto& c : cases) {
+        me.SetFaction(c.faction);
+        me.SetClassBits(c.cls);
+        ASSERT_EQ(me.GetFactionKind(), c.kind) << c.faction;
+        ASSERT_EQ(me.GetClass(), c.cls);
+        EXPECT_EQ(GetFacilityPictureId(33, 180, kMe), c.picture) << "faction " << c.faction << " class " << c.cls;
+    }
     g_Shell.SetProtagonistId(PERSON_NONE);
 }
 

@@ -26,7 +26,7 @@ namespace {
 // Tests that look for an affair of the sample world take the first seed of
 // these that brings it about: which seed does moves with every change to
 // the sample.
-constexpr int kSeedsTried = 300;
+constexpr int kSeedsTried = 450;
 // The search for the vassal lord's affairs plays a five-year run per seed,
 // minutes of them under the sanitizers: there it plays the first few seeds
 // only, with every check of a run but the search's (which the normal build's
@@ -324,15 +324,20 @@ int CountLines(const SimulationReport& run, const std::string& tail) {
 }
 
 TEST_F(Simulation, ArmiesSettingOutRunTheirEventsWithoutAScreen) {
-    // Every army's departure runs the repeatable news event of any force; its
-    // narration lands in the transcript. The one of the protagonist's own
-    // faction stays silent: his force does no thinking and sends no army.
+    // An army's departure runs the repeatable news event of any force; its
+    // narration lands in the transcript. His force does no thinking and
+    // sends no army of its own; its castles still send relief when another
+    // army asks them for help, but a relief army is raised already on its
+    // way to the army it helps and never sets out through the departure: the
+    // own faction's departure event stays silent and his armies bring no
+    // news either.
     const SimulationReport run = RunWorldSimulation(2, 7);
     ASSERT_EQ(run.ok, 1);
-    ASSERT_GT(run.armiesRaised, 0);
+    ASSERT_GT(run.ownArmiesRaised, 0);
+    ASSERT_GT(run.armiesRaised, run.ownArmiesRaised);
     const int news = CountLines(run, std::string(" narrate -1 ") + Big5("遠方傳來消息：\n又有一支大軍出征了。"));
     EXPECT_GT(news, 0);
-    EXPECT_LE(news, run.armiesRaised);
+    EXPECT_LE(news, run.armiesRaised - run.ownArmiesRaised);
     EXPECT_EQ(CountLines(run, std::string(" narrate -1 ") + Big5("大軍出發了。")), 0);
     // The run leaves no events behind for whatever comes next.
     EXPECT_EQ(GetEventDatabase()->nGetTriggerEventCount(TRIGGER_ARMY_MOVE_START), 0u);

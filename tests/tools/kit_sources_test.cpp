@@ -151,8 +151,8 @@ TEST(KitSources, ALaterAgesFaceWornByAnotherOrTheOtherSexIsRefused) {
         const fs::path dir = CopyOfSampleWorld("later-faces-" + std::to_string(n++));
         if (n == 3) {
             // Person 517 grows older in faces 150.. in the sample world too.
-            ASSERT_GT(Spoil(dir / "persons.csv", "\n517,高,長政,zgao,changzheng,3,m,120,",
-                            "\n517,高,長政,zgao,changzheng,3,m,120/150,"),
+            ASSERT_GT(Spoil(dir / "persons.csv", "\n517,高,長政,zgao,changzheng,0,m,120,",
+                            "\n517,高,長政,zgao,changzheng,0,m,120/150,"),
                       0);
         }
         ASSERT_GT(Spoil(dir / "persons.csv", "\n2,張,仲謀,zhang,zhongmou,3,m,3,", c.to), 0);

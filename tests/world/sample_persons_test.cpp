@@ -107,6 +107,23 @@ TEST_F(SamplePersons, ALaterAgesFaceIsWornByHimAlone) {
     }
 }
 
+// A person stands on a career line only inside a faction of its kind: an
+// officer of the sample world who serves nobody holds no class of the four
+// lines (1..23). Among them the new game's recommended warrior, 高長政, who
+// starts masterless.
+TEST_F(SamplePersons, AnOfficerWhoServesNobodyHoldsNoCareerClass) {
+    bool warriorSeen = false;
+    for (int id = 0; id < FIRST_EVENT_PERSON; ++id) {
+        if (!GetPersonTable().BaseRows()[id].givenName[0]) continue;
+        const CPerson& p = GetPerson(id);
+        if (p.GetFactionKind() != FACTION_KIND_NONE) continue;
+        warriorSeen |= id == 517;
+        const int c = p.GetClass();
+        EXPECT_FALSE(c >= 1 && c <= 23) << "person " << id << " of class " << c;
+    }
+    EXPECT_TRUE(warriorSeen);
+}
+
 // The generic persons speak in the roles the game gives them, and the plate
 // beside their words names that role.
 TEST_F(SamplePersons, GenericSpeakersAreNamedForTheirRoles) {
