@@ -171,7 +171,7 @@ void CProjectStatusWindow::Redraw() {
     printer.SetColour(kLabelColour);
     printer.PrintAtXY(24, 22, Big5C("剩下"));
     printer.SetColour(kTextColour);
-    printer.PrintfAt(64, 22, "%2d%s", h.GetHouseDaysLeft(), Big5C("日"));
+    printer.PrintfAt(64, 20, "%2d%s", h.GetHouseDaysLeft(), Big5C("日"));
     const CRect header{16, 42, 280, 24};
     DrawDecoration(s, 13, &header, 0);
     printer.SetColour(kWhite);

@@ -30,6 +30,14 @@ constexpr uint32_t kPictureZ = 1700;
 
 bool HoldsPort(int band, int zone) { return GetWaterwayTable().GetZone(zone).GetPortOwner() == band; }
 
+// The zones (of all twenty) whose port the band holds.
+int CountPortZones(int band) {
+    int n = 0;
+    for (int z = 0; z < WATERWAY_COUNT; ++z) n += HoldsPort(band, z);
+    return n;
+}
+
+// The zones the map offers: those of 0..15 whose port the band holds.
 std::vector<uint32_t> PortZones(int band) {
     std::vector<uint32_t> zones;
     for (int z = 0; z < kZoneCount; ++z)
@@ -84,7 +92,9 @@ void BuySeaPassage(int head) {
         say(6593);
         return;
     }
-    const bool leader = bIsPersonId(me) && GetPerson(me).IsClassInTopSet() && mine == band;
+    // A protagonist of a top class heads his own faction and deals as one
+    // head with another: any zone of the band's ports, several in a visit.
+    const bool leader = bIsPersonId(me) && GetPerson(me).IsClassInTopSet();
     const int home = GetWaterwayTable().FindZoneByPort(GetPerson(head).GetHomePlaceId());
     const bool hasHome = home >= 0 && home < kZoneCount;
     for (;;) {
@@ -103,9 +113,10 @@ void BuySeaPassage(int head) {
             talk.Say(me, 6597, head);
             return;
         }
+        const int portZones = leader ? CountPortZones(band) : 0;
         bool renewable = false;
         for (int z = 0; z < WATERWAY_COUNT; ++z) {
-            if (leader && !(z < kZoneCount && HoldsPort(band, z))) continue;
+            if (leader && !HoldsPort(band, z)) continue;
             const int c = GetWaterwayTable().GetZone(z).GetCountdown();
             renewable |= c >= 1 && c <= kOpenLimit;
         }
@@ -156,7 +167,7 @@ void BuySeaPassage(int head) {
         chosen.SetCountdown(kPassageDays);
         PayGold(cost);
         if (!leader) return;
-        if (GetProtagonistGold() < price || PortZones(band).size() < 2) return;
+        if (GetProtagonistGold() < price || portZones < 2) return;
         if (!talk.AskYesNo(head, 6605, me)) return;
     }
 }

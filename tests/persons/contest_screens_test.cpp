@@ -1,5 +1,7 @@
+#include "engine/big5.h"
 #include "engine/screen_buffer.h"
 #include "engine/surface.h"
+#include "engine/text_printer.h"
 #include "engine/waits.h"
 #include "persons/contest_windows.h"
 #include "persons/obstruction.h"
@@ -156,6 +158,41 @@ TEST_F(ContestScreens, TheStatusWindowFillsTheBarAtThreeThousand) {
     EXPECT_NE(BarPixel(0, 0), BarPixel(0, 16));
     Shoot("contest-status");
     EXPECT_GT(e2e::Colours(Captured("contest-status"), {16, 100, 336, 272}), 120);
+}
+
+// The days left sit in their box with the text's top at y 20: the pixels
+// the window's text changes from the box's ground are those the printer
+// writes for "%2d日" alone at (64, 20).
+TEST_F(ContestScreens, TheDaysLeftArePrintedAtTheirPlaceInTheBox) {
+    const int days = GetProtagonistTable().GetHouseDaysLeft();
+    ASSERT_GT(days, 9);  // two digits, so both cells carry ink
+    CProjectStatusWindow status;
+    status.Create(GetProtagonistTable().GetProjectKind(0), 16, 100, 1024);
+    ASSERT_NE(status.Window(), nullptr);
+    const CSurface& s = *status.Window()->OwnedSurface();
+    constexpr uint16_t kBlank = 0x8000;
+    CSurface alone;
+    ASSERT_TRUE(alone.bCreate(kFormat555, CSize{336, 272}, nullptr, nullptr, 0, nullptr, 0));
+    alone.SetColourKey16(kBlank);
+    alone.Clear(nullptr);
+    CTextPrinter printer(&alone);
+    printer.SetGlyphSize(CSize{8, 16});
+    printer.SetColour(0x1084);
+    printer.PrintfAt(64, 20, "%2d%s", days, Big5C("日"));
+    // The box's ground is even along a row away from its rounded ends: x 60
+    // lies between "剩下" and the days, which end at x 96.
+    int written = 0, differing = 0;
+    for (int y = 19; y < 42; ++y) {
+        const uint16_t ground = s.GetPixel16(CPoint{60, y});
+        for (int x = 64; x < 96; ++x) {
+            const bool want = alone.GetPixel16(CPoint{x, y}) != kBlank;
+            written += want;
+            differing += want != (s.GetPixel16(CPoint{x, y}) != ground);
+        }
+    }
+    alone.Free();
+    EXPECT_GT(written, 40);
+    EXPECT_EQ(differing, 0);
 }
 
 TEST_F(ContestScreens, AWorkedDayRedrawsTheStatusWindow) {
