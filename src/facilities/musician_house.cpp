@@ -216,7 +216,8 @@ int CMusicianHouseScene::bHaggle(int& total, int buying) {
     }
     total = buying ? (500 - score) * total / 500 : (500 + score) * total / 500;
     g_MessageText.SetNumberArg(static_cast<uint32_t>(total), 0);
-    Says(m_keeper, buying ? 9237 : 9247);
+    // The price stays in the window under the offer menu.
+    InteractionTalk().SayWithoutWaiting(m_keeper, buying ? 9237 : 9247, Me());
     if (AskAcceptOrCancel() != 0) {
         Says(m_keeper, buying ? 8244 : 8245);
         if (m_keeper < FIRST_GENERIC_OPPONENT) k.ReduceIntimacy(10);

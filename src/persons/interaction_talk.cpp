@@ -36,6 +36,11 @@ void CInteractionTalk::Say(int speaker, MessageId id, int listener) {
     g_MessageWindow.ShowMessage(speaker, id, listener, 1);
 }
 
+void CInteractionTalk::SayWithoutWaiting(int speaker, MessageId id, int listener) {
+    Open();
+    g_MessageWindow.ShowMessage(speaker, id, listener, 0);
+}
+
 int CInteractionTalk::AskYesNo(int speaker, MessageId id, int listener) {
     Open();
     return g_MessageWindow.AskYesNo(speaker, id, listener);

@@ -16,6 +16,9 @@ class CInteractionTalk {
 public:
     virtual ~CInteractionTalk() = default;
     virtual void Say(int speaker, MessageId id, int listener);
+    // The line is left standing in the window without a click awaited; what
+    // follows (a popup, say) is asked over it.
+    virtual void SayWithoutWaiting(int speaker, MessageId id, int listener);
     virtual int AskYesNo(int speaker, MessageId id, int listener);
     // The text of the message with no speaker.
     virtual void Narrate(MessageId id);

@@ -44,11 +44,12 @@ std::vector<uint32_t> InstrumentsInPlay() {
 }
 
 // "讓出樂器" (0) or "拒絕" (1); any other answer gives the instrument up.
-int AskGiveUpOrRefuse(int person) {
+// The menu stands under the offer just spoken and carries no line of its own.
+int AskGiveUpOrRefuse() {
     static const char* const labels[2] = {Big5C("讓出樂器"), Big5C("拒絕")};
     MenuDesc menu;
     InitMenuDesc(&menu, labels, 2, 0x58, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 13);
-    return InteractionTalk().AskMenu(&menu, person, 0, Me()) == 1 ? 1 : 0;
+    return InteractionTalk().RunMenu(&menu) == 1 ? 1 : 0;
 }
 
 void ItemArg(int item) { g_MessageText.SetItemArg(static_cast<uint32_t>(item), 0); }
@@ -194,11 +195,11 @@ int OfferGoldForInstrument(int item, int person) {
     ItemArg(item);
     g_MessageText.SetNumberArg(static_cast<uint32_t>(price), 0);
     Says(person, 7675);
-    if (AskGiveUpOrRefuse(person)) {
+    if (AskGiveUpOrRefuse()) {
         price = value * 3;
         g_MessageText.SetNumberArg(static_cast<uint32_t>(price), 0);
         Says(person, 7676);
-        if (AskGiveUpOrRefuse(person)) {
+        if (AskGiveUpOrRefuse()) {
             Says(person, 7677);
             return 0;
         }
@@ -217,11 +218,11 @@ int OfferCastleForInstrument(int item, int person, int castle) {
     Says(person, 7679);
     PlaceArg(castle);
     Says(person, 7680);
-    if (AskGiveUpOrRefuse(person)) {
+    if (AskGiveUpOrRefuse()) {
         PlaceArg(castle);
         ItemArg(item);
         Says(person, 7681);
-        if (AskGiveUpOrRefuse(person)) {
+        if (AskGiveUpOrRefuse()) {
             ItemArg(item);
             Says(person, 7682);
             return 0;

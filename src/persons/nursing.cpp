@@ -65,7 +65,8 @@ void OfferNursing(int person, int flag) {
         static const char* const labels[2] = {Big5C("看病"), Big5C("給藥")};
         MenuDesc menu;
         InitMenuDesc(&menu, labels, 2, 0x5B, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 13);
-        const int chosen = InteractionTalk().AskMenu(&menu, me, 0, person);
+        // A bare menu: no line of the window goes with it.
+        const int chosen = InteractionTalk().RunMenu(&menu);
         if (chosen == 0) {
             ShowOwnedCatalogueCard(1071);
             ISay(13224, person);
@@ -133,7 +134,7 @@ int TryRevengeOnVisit(int person) {
         static const char* const labels[3] = {Big5C("致命一擊"), Big5C("讓委託人親自下手"), Big5C("斥責")};
         MenuDesc menu;
         InitMenuDesc(&menu, labels, 3, 0x58, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 13);
-        const int chosen = talk.AskMenu(&menu, me, 0, person);
+        const int chosen = talk.RunMenu(&menu);
         if (chosen == 0) {
             ISay(13193, person);
             Says(kRevengeClient, 13194);

@@ -295,22 +295,25 @@ int RecruitPersonAction(int person, int recruiter, int onOrder) {
         const int allied = valid && f.GetRelationStatus(G) == RELATION_ALLIED;
         const int term = valid ? f.GetAllianceTerm(G) : 0;
         const int hostile = valid && f.IsForce() ? f.GetHostilityMonths(G) : 0;
+        // He answers in two lines; the second is left standing under the
+        // yes/no popup.
+        auto answer = [person](MessageId first, MessageId second) {
+            Says(person, first);
+            InteractionTalk().SayWithoutWaiting(person, second, Me());
+        };
         if (!allied || term || hostile) {
-            // Not allied, bound by a term, or at odds: the months of hostility named.
+            // Not allied, bound by a term, or at odds: the months of hostility
+            // are there to name only in the last case.
             if (hostile) g_MessageText.SetNumberArg(static_cast<uint32_t>(hostile), 0);
-            Says(person, 16497);
-            Says(person, 16498);
+            answer(16497, 16498);
         } else if (bIsForceFactionId(G) && bIsMerchantHouseFactionId(F) &&
                    GetForceByIndex(G).bTradesWithHouse(FactionIdToMerchantHouseIndex(F))) {
-            Says(person, 16503);
-            Says(person, 16504);
+            answer(16503, 16504);
         } else if (bIsMerchantHouseFactionId(G) && bIsForceFactionId(F) &&
                    GetForceByIndex(F).bTradesWithHouse(FactionIdToMerchantHouseIndex(G))) {
-            Says(person, 16505);
-            Says(person, 16506);
+            answer(16505, 16506);
         } else {
-            Says(person, 16507);
-            Says(person, bIsForceFactionId(F) && bIsForceFactionId(G) ? 16508 : 16509);
+            answer(16507, bIsForceFactionId(F) && bIsForceFactionId(G) ? 16508 : 16509);
         }
         if (!InteractionTalk().AskYesNoPopup()) {
             Says(person, 16511);

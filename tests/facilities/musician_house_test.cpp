@@ -136,7 +136,7 @@ TEST_F(Musician, ADeclinedOfferCostsTenIntimacyAndADay) {
     const int day = GetDay();
     int total = 1000;
     EXPECT_EQ(scene->bHaggle(total, 1), 0);
-    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"M0", "S9237", "M0", "S8244"}));
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"M0", "H9237", "M0", "S8244"}));
     EXPECT_EQ(GetAnyPersonById(426).GetIntimacy(), 30);
     EXPECT_NE(GetDay(), day);
     EXPECT_TRUE(scene->GetLeaveFlag());
@@ -150,10 +150,18 @@ TEST_F(Musician, AHaggledPriceComesDownByTheScore) {
     int total = 1000;
     EXPECT_EQ(scene->bHaggle(total, 1), 1);
     EXPECT_EQ(total, 900);
-    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"M0", "S9237", "M0"}));
+    // The price is left standing under the offer menu.
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"M0", "H9237", "M0"}));
     EXPECT_FALSE(scene->GetLeaveFlag());
     // The protagonist buys: the game is played in its buyer's mode.
     EXPECT_EQ(GetLastHaggleMode(), 1);
+    // Selling, the price goes up by the score, and stands the same way.
+    talk.lines.clear();
+    talk.answers = {0, 0};
+    total = 1000;
+    EXPECT_EQ(scene->bHaggle(total, 0), 1);
+    EXPECT_EQ(total, 1100);
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"M0", "H9247", "M0"}));
 }
 
 }  // namespace

@@ -186,6 +186,64 @@ TEST_F(Recruitment, RecruitingTheLordOfTheOrderedStrongholdFulfilsTheOrder) {
     EXPECT_EQ(P(head).GetJobResult(), 1);
 }
 
+// An upper-class person answers in two lines, the second left standing under
+// the yes/no popup; the months of hostility are named only when there are any.
+TEST_F(Recruitment, TheUpperClassReplyLeavesItsSecondLineUnderThePopup) {
+    const int mine = P(Me()).GetFactionId();
+    int person = PERSON_NONE;
+    for (int p = 0; p < 840 && person == PERSON_NONE; ++p) {
+        const int g = P(p).GetFactionId();
+        if (P(p).bExists() && (P(p).GetClass() == 6 || P(p).GetClass() == 7) && bIsForceFactionId(g) && g != mine)
+            person = p;
+    }
+    ASSERT_NE(person, PERSON_NONE);
+    const int g = P(person).GetFactionId();
+    ASSERT_TRUE(bIsForceFactionId(mine));
+    CFaction& f = GetFactionById(mine);
+    const int head = f.GetHeadId();
+    P(Me()).SetClass(6, 1, 1);
+    P(Me()).SetFame(100);
+    P(Me()).SetSkillLevel(13, 5);
+    GetProtagonistTable().SetFlag54(6, 1);
+    GetProtagonistTable().SetFlag54(17, 1);
+    P(person).SetServiceInclination(1);
+    P(person).SetDuty(0);
+    P(person).SetLoyalty(0);
+    P(person).SetFormerRelationFlag(0);
+    GetPlaceById(P(person).GetHomePlaceId()).SetBattleFlag(0);
+    struct Case {
+        int relation, term, hostility;
+        uint32_t first, second;
+    } cases[] = {
+        {0, 0, 0, 16497, 16498},
+        {0, 0, 7, 16497, 16498},
+        {0, 3, 0, 16497, 16498},
+        {RELATION_ALLIED, 0, 0, 16507, 16508},
+    };
+    for (const Case& c : cases) {
+        f.SetRelationStatus(g, c.relation);
+        f.SetAllianceTerm(g, c.term);
+        f.SetHostilityMonths(g, c.hostility);
+        P(person).SetIntimacy(100);
+        g_MessageText.SetNumberArg(777, 0);  // left over from an earlier line
+        SetRandomSeed(5);
+        talk.lines.clear();
+        talk.answers = {0};  // the popup: No
+        ASSERT_EQ(RecruitPersonAction(person, head, 0), 0) << c.hostility;
+        const int at = talk.IndexOf(c.first);
+        ASSERT_GE(at, 0) << c.relation << " " << c.term << " " << c.hostility;
+        const std::vector<std::string> ids = talk.Ids();
+        EXPECT_EQ(
+            std::vector<std::string>(ids.begin() + at, ids.end()),
+            (std::vector<std::string>{"S" + std::to_string(c.first), "H" + std::to_string(c.second), "Y0", "S16511"}))
+            << c.relation << " " << c.term << " " << c.hostility;
+        EXPECT_EQ(talk.lines[static_cast<size_t>(at) + 1].speaker, person);
+        if (c.hostility) {
+            EXPECT_EQ(talk.lines[static_cast<size_t>(at) + 1].number0, static_cast<uint32_t>(c.hostility));
+        }
+    }
+}
+
 class LeavingService : public Recruitment {};
 
 TEST_F(LeavingService, DecliningTheBandFightKeepsHimInTheBandWithTheMusicBack) {

@@ -15,11 +15,10 @@
 #include <vector>
 
 struct TalkLine {
-    char what;  // 'S' say, 'Q' yes/no, 'N' narration, 'P' narration over a picture, 'T' yes/no text, 'M' menu,
-                // 'L' list, 'A' amount (id the maximum, number1 the minimum), 'C' person chooser, 'Y' yes/no popup,
-                // 'I' item list, 'R' trade route list,
-                // 'U' an item list in information mode, 'W' an item's window, 'O' the post list (speaker: the person),
-                // 'G' the place map
+    char what;  // 'S' say, 'H' a line said without waiting, 'Q' yes/no, 'N' narration, 'P' narration over a
+                // picture, 'T' yes/no text, 'M' menu, 'L' list, 'A' amount (id the maximum, number1 the minimum), 'C'
+                // person chooser, 'Y' yes/no popup, 'I' item list, 'R' trade route list, 'U' an item list in
+                // information mode, 'W' an item's window, 'O' the post list (speaker: the person), 'G' the place map
     int speaker;
     uint32_t id;
     int listener;
@@ -35,6 +34,7 @@ public:
     ~CTalkRecorder() override { SetInteractionTalk(nullptr); }
 
     void Say(int speaker, MessageId id, int listener) override { Add('S', speaker, id, listener); }
+    void SayWithoutWaiting(int speaker, MessageId id, int listener) override { Add('H', speaker, id, listener); }
     int AskYesNo(int speaker, MessageId id, int listener) override {
         Add('Q', speaker, id, listener);
         return Next();
@@ -55,6 +55,7 @@ public:
         Add('M', speaker, id, listener);
         return Next();
     }
+    // A bare popup menu: 'M' with neither speaker nor listener.
     int RunMenu(MenuDesc* menu) override { return AskMenu(menu, -1, 0, -1); }
     int AskMenuText(MenuDesc* menu, int speaker, const char*, int listener) override {
         return AskMenu(menu, speaker, 0, listener);

@@ -1,5 +1,6 @@
 #include "engine/base.h"
 #include "melee/fight.h"
+#include "persons/music.h"
 #include "persons/nursing.h"
 #include "persons/visit_greeting.h"
 #include "sim/band_commissions.h"
@@ -10,10 +11,13 @@
 #include "world/job_types.h"
 #include "world/person.h"
 #include "world/person_table.h"
+#include "world/place.h"
 #include "world/protagonist.h"
 
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -180,6 +184,65 @@ TEST_F(VisitGreeting, AStrangerIsFoughtAndTheWonDuelCounts) {
     EXPECT_EQ(P(kMe).GetFame(), 21);
     EXPECT_EQ(P(1047).GetIntimacy(), 5);
     EXPECT_EQ(me.GetWorkStatus(), 2);
+}
+
+// These menus carry no question of their own: the instrument menu stands
+// under the line just spoken, the others come up on their own. Message 0 is
+// a real line (the debt collector's question), so it must never be laid over
+// them.
+TEST_F(VisitGreeting, TheInstrumentNursingAndRevengeMenusShowNoLineOfTheirOwn) {
+    int castle = PLACE_NONE;
+    for (int p = 0; p < FIRST_TOWN && castle == PLACE_NONE; ++p)
+        if (bIsPersonId(GetPlaceById(p).GetHolderId())) castle = p;
+    ASSERT_NE(castle, PLACE_NONE);
+    const int lord = GetPlaceById(castle).GetHolderId();
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+        std::deque<int> answers;
+        std::vector<std::string> ids;
+    } cases[] = {
+        {"gold for an instrument, refused twice",
+         [] { OfferGoldForInstrument(110, kHost); },
+         {1, 1},
+         {"S7674", "S7675", "M0", "S7676", "M0", "S7677"}},
+        {"a castle for an instrument, refused twice",
+         [&] { OfferCastleForInstrument(110, lord, castle); },
+         {1, 1},
+         {"S7674", "S7679", "S7680", "M0", "S7681", "M0", "S7682"}},
+        {"nursing with the medical art, cancelled",
+         [] {
+             GetProtagonistTable().SetFlag54(7, 1);
+             GetItemById(288).SetCount(1);
+             OfferNursing(kHost, 0);
+         },
+         {-1},
+         {"M0", "S13012"}},
+        {"a won revenge, its end cancelled",
+         [] {
+             CProtagonist& me = GetProtagonistTable();
+             me.State().workKind = kRevengeCommission;
+             me.State().workTarget = 1047;
+             me.SetWorkStatus(1);
+             SetFixedFightOutcome(1);
+             TryRevengeOnVisit(1047);
+         },
+         {-1},
+         {"S13176", "S13177", "S13019", "S13178", "S13192", "M0", "N13206", "S13207", "S13208"}},
+    };
+    for (const Case& c : cases) {
+        talk.lines.clear();
+        talk.answers = c.answers;
+        c.run();
+        EXPECT_EQ(talk.Ids(), c.ids) << c.what;
+        // A menu asked through a line of the window names its speaker and
+        // listener; a bare one has neither.
+        for (const TalkLine& l : talk.lines) {
+            if (l.what != 'M') continue;
+            EXPECT_EQ(l.speaker, -1) << c.what;
+            EXPECT_EQ(l.listener, -1) << c.what;
+        }
+    }
 }
 
 }  // namespace

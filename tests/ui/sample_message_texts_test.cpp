@@ -156,6 +156,11 @@ constexpr SampleText kSampleTexts[] = {
     {12516, "s0"},
     {12519, ""},
     {12521, "s0 s1 s2"},
+    // an upper-class person's first answer to a recruiter: the months of
+    // hostility are set only when the houses are at odds, and the same
+    // lines serve when they are not, so they name none
+    {16497, ""},
+    {16498, ""},
 };
 
 // The source rows of the sample message files, by id.

@@ -293,7 +293,8 @@ void COwnHallScene::FaceChallenger(int c) {
     uint32_t shown[3] = {1, 1, has ? 1u : 0u};
     MenuDesc menu;
     InitMenuDesc(&menu, labels, 3, 0x58, nullptr, shown, shown, nullptr, nullptr, nullptr, nullptr, 13);
-    const int choice = InteractionTalk().AskMenu(&menu, Me(), 0, c);
+    // The talk has closed: the choice is a bare menu.
+    const int choice = InteractionTalk().RunMenu(&menu);
     const int fame = me.GetFame(), notoriety = me.GetNotoriety(), might = me.nGetAbility(1);
     const int school = me.GetSchool();
     if (choice == 1) {

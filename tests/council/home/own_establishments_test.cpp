@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -196,6 +197,25 @@ TEST_F(OwnTest, ChallengersComeByFameAndCostOrBringDisciples) {
     EXPECT_EQ(s.disciples, 1000 + 131);
     EXPECT_NE(talk.Find(7353), nullptr);
     EXPECT_LE(GetAnyPersonById(c).GetIntimacy(), 15);
+}
+
+// The challenger's words end the talk; the choice that follows is a bare menu
+// with no line laid over it (message 0 would show the debt collector's words).
+TEST_F(OwnTest, TheChallengeIsAnsweredFromABareMenuAfterTheTalkCloses) {
+    SetProtagonistCalling(1);
+    State().State().hallSize = 30;
+    auto hall = Open<COwnHallScene>();
+    talk.answers = {1};  // "避而不見"
+    hall->FaceChallenger(5);
+    const std::vector<std::string> ids = talk.Ids();
+    const auto menu = std::find(ids.begin(), ids.end(), "M0");
+    ASSERT_NE(menu, ids.end());
+    ASSERT_NE(menu + 1, ids.end());
+    EXPECT_EQ(*(menu + 1), "S7333");
+    const TalkLine& asked = talk.lines[static_cast<size_t>(menu - ids.begin())];
+    EXPECT_EQ(asked.speaker, -1);
+    EXPECT_EQ(asked.listener, -1);
+    EXPECT_GE(talk.closes, 1);
 }
 
 // ----------------------------------------------------------------- smithy
