@@ -134,7 +134,8 @@ void HuntTraitorAtHome() {
     CPerson& me = GetProtagonist();
     const int t = me.GetJobTarget();
     const int s = Stratagem(Me());
-    g_TraitorApproach = kNoApproach;
+    // The approach already chosen is kept while the traitor is away: it
+    // stays until a new choice is made in the menu below.
     if (!bIsPersonId(t)) return;
     if (Person(t).IsAbsent()) return Once(Me(), 9575, t);
     Once(Me(), 9576, t);
@@ -181,13 +182,13 @@ void TraitorStormStart(int t) { GoToResidence(t, 9608); }
 int HuntTraitorOnVisit(int person) {
     CPerson& me = GetProtagonist();
     if (!me.HasJob(43) || me.GetJobTarget() != person) return 0;
+    // The approach is remembered, not used up: it keeps its value for the
+    // next order. Met with no stake-out or storm chosen, the order is done
+    // without a scene and its result stays as it is.
     const int approach = g_TraitorApproach;
-    // Only an infiltration or a storm under way leads to the traitor here.
-    if (approach != 1 && approach != 2) return 0;
-    g_TraitorApproach = kNoApproach;
     CreateOrderBackdrop();
     if (approach == 1) TraitorInfiltrate(person);
-    else TraitorStorm(person);
+    else if (approach == 2) TraitorStorm(person);
     if (!ShellBusy()) AddProtagonistSkillExperience(7, 7, 1);
     me.SetJobStatus(3);
     DestroyOrderBackdrop();

@@ -3,6 +3,7 @@
 #include "engine/base.h"
 #include "engine/big5.h"
 #include "persons/interaction_talk.h"
+#include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
 #include "ui/message_text.h"
 #include "ui/popup_menu.h"
@@ -100,5 +101,11 @@ int SearchValuableOnVisit(int x) {
         if (m >= 0 && m < kPlaces) shown[m] = 0;
         AdvanceTimeSteps(1);
         RedrawStatusPanel();
+        // A game over, load or quit asked for meanwhile ends the search; the
+        // order stays under way.
+        if (g_Shell.nGetRequestCode() != REQUEST_NONE) {
+            talk.Close();
+            return 1;
+        }
     }
 }

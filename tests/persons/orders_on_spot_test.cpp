@@ -165,6 +165,37 @@ TEST_F(OrdersOnSpot, AValuableThatLeftTheTargetFailsTheOrder) {
     EXPECT_TRUE(talk.lines.empty());
 }
 
+// A request that comes while the protagonist searches (a game over or a
+// load posted as the quarter day passes) ends the search after that wrong
+// guess: no further menu, the order stays under way.
+TEST_F(OrdersOnSpot, ARequestDuringTheValuableSearchEndsIt) {
+    const int item = Valuable();
+    GiveOrder(37, kTarget, item);
+    Me().SetLuck(3);
+    Me().SetSkillLevel(7, 0);
+    // Not noticed (Rand(5) 1), any hiding place, the wrong guess not caught
+    // (Rand(4) 1).
+    SetRandomSeed(SeedFor({{5, 1}, {8, 0}, {4, 1}}));
+    struct Search : CTalkRecorder {
+        int menus = 0;
+        int RunMenu(MenuDesc*) override {
+            ++menus;
+            if (g_Shell.nGetRequestCode() == REQUEST_NONE) g_Shell.RequestGameOver(0, kTarget, 2);
+            return 1;  // a wrong guess: the hiding place is 0
+        }
+    } search;
+    EXPECT_EQ(SearchValuableOnVisit(kTarget), 1);
+    EXPECT_NE(g_Shell.nGetRequestCode(), 0u);
+    EXPECT_EQ(search.menus, 1);
+    ASSERT_FALSE(search.lines.empty());
+    EXPECT_EQ(search.Ids().back(), "S9393");
+    EXPECT_EQ(search.sounds, (std::vector<int>{122}));
+    EXPECT_EQ(Me().GetJobStatus(), 2);
+    EXPECT_EQ(Me().GetJobResult(), 0);
+    EXPECT_EQ(GetItemById(item).GetOwner(), kTarget);
+    g_Shell.ClearRequest();
+}
+
 // ------------------------------------------------------------- traitor
 
 TEST_F(OrdersOnSpot, TheApproachMenuGrowsWithStratagem) {
@@ -276,7 +307,8 @@ TEST_F(OrdersOnSpot, MeetingTheTraitorPlaysTheChosenApproachAndFights) {
         EXPECT_EQ(GetLastFightEncounter(), c.encounter);
         EXPECT_EQ(Me().GetJobStatus(), 3);
         EXPECT_EQ(Me().GetJobResult(), 1);
-        EXPECT_EQ(GetTraitorApproach(), 3);
+        // The approach is remembered after use.
+        EXPECT_EQ(GetTraitorApproach(), c.approach);
         EXPECT_EQ(g_Navigator.destination, static_cast<uint32_t>(DEST_PLACE_VIEW));
         ASSERT_EQ(worldtest::LoadWorld(saved), 1);
     }
@@ -321,22 +353,49 @@ TEST_F(OrdersOnSpot, ARequestDuringTheStakeOutEndsIt) {
     g_Shell.ClearRequest();
 }
 
-TEST_F(OrdersOnSpot, MeetingTheTraitorWithNoApproachLeavesTheOrderUnderWay) {
+// Met before any approach was chosen (none yet, a cancelled menu, or the
+// blast of an earlier order still remembered): the order is completed with
+// no scene and its result unchanged, and the stratagem experience is given.
+TEST_F(OrdersOnSpot, MeetingTheTraitorWithNoApproachCompletesTheOrderWithoutAScene) {
     P(kTarget).SetFaction(70);
     for (int approach : {3, -1, 0}) {
         GiveOrder(43, kTarget, 0);
         SetTraitorApproach(approach);
-        EXPECT_EQ(HuntTraitorOnVisit(kTarget), 0) << approach;
-        EXPECT_EQ(Me().GetJobStatus(), 1);
-        EXPECT_TRUE(talk.lines.empty());
+        const int experience = GetProtagonistSkillExperience(7);
+        ASSERT_LT(Me().GetRawSkillLevel(7), 5);
+        ASSERT_LE(experience, 92);
+        g_Navigator.Reset();
+        nTakeFightCount();
+        EXPECT_EQ(HuntTraitorOnVisit(kTarget), 1) << approach;
+        EXPECT_EQ(Me().GetJobStatus(), 3) << approach;
+        EXPECT_EQ(Me().GetJobResult(), 0) << approach;
+        EXPECT_EQ(GetProtagonistSkillExperience(7), experience + 7) << approach;
+        EXPECT_TRUE(talk.lines.empty()) << approach;
+        EXPECT_EQ(nTakeFightCount(), 0) << approach;
+        EXPECT_EQ(GetOrderBackdrop(), nullptr) << approach;
+        EXPECT_EQ(g_Navigator.destination, static_cast<uint32_t>(DEST_PLACE_VIEW)) << approach;
+        ASSERT_EQ(worldtest::LoadWorld(saved), 1);
     }
-    // Arriving at the home place forgets an approach left from before.
+}
+
+// The chosen approach is kept until the traitor is met, even when the
+// protagonist passes his home place again while he is away.
+TEST_F(OrdersOnSpot, TheChosenApproachOutlastsAnArrivalWhileTheTraitorIsAway) {
+    P(kTarget).SetFaction(70);
+    GiveOrder(43, kTarget, 0);
     SetTraitorApproach(1);
     P(kTarget).SetAbsent(1);
+    ASSERT_TRUE(P(kTarget).IsAbsent());
     HuntTraitorAtHome();
     EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S9575"}));
-    EXPECT_EQ(GetTraitorApproach(), 3);
-    EXPECT_EQ(HuntTraitorOnVisit(kTarget), 0);
+    EXPECT_EQ(GetTraitorApproach(), 1);
+    EXPECT_EQ(Me().GetJobStatus(), 1);
+    P(kTarget).SetAbsent(0);
+    talk.lines.clear();
+    EXPECT_EQ(HuntTraitorOnVisit(kTarget), 1);
+    ASSERT_FALSE(talk.lines.empty());
+    EXPECT_EQ(talk.lines.front().id, 9592u);
+    EXPECT_EQ(Me().GetJobStatus(), 3);
 }
 
 TEST_F(OrdersOnSpot, TheAssaultFightsByTheTargetsRank) {
