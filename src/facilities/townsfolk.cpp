@@ -23,11 +23,11 @@
 #include "world/job_progress.h"
 #include "world/job_types.h"
 #include "world/person.h"
-#include "world/person_services.h"
 #include "world/person_table.h"
 #include "world/place.h"
 #include "world/player.h"
 #include "world/protagonist.h"
+#include "world/succession.h"
 #include "world/world_data.h"
 
 #include <algorithm>
@@ -48,6 +48,16 @@ bool OnRecruitOrderAt(int target) {
             TownsfolkHero().GetJobStatus() >= 1 && TownsfolkHero().GetJobStatus() <= 2)
             return true;
     return false;
+}
+
+// Too close to marry: one is a parent of the other by either parent word, or
+// both have the same first parent. The protagonist's kinship mode, which
+// makes him nobody's relative elsewhere, does not lift this bar.
+bool AreTooCloseToMarry(int a, int b) {
+    if (!bIsPersonOrTownspersonId(a) || !bIsPersonOrTownspersonId(b)) return false;
+    const PersonCoreRecord& x = GetPersonTable().CoreRows()[a];
+    const PersonCoreRecord& y = GetPersonTable().CoreRows()[b];
+    return x.firstParent == b || x.secondParent == b || y.firstParent == a || y.secondParent == a || bAreSiblings(a, b);
 }
 
 // Visit-menu rows as the officer's residence numbers them; 100 the proposal.
@@ -291,7 +301,7 @@ int CTownsfolkScene::ProposeToOfficer() {
     if (k.bHasAttackExperience()) return refuse(9631);
     const int former = k.GetFormerRelationFlag();
     if (former == 1 || former == 2) return refuse(9632);
-    if (bAreRelatives(p, Me())) return refuse(9628);
+    if (AreTooCloseToMarry(p, Me())) return refuse(9628);
     if (k.GetIntimacy() < 100) return refuse(9629);
     for (int id = 0; id < 1000; ++id) {
         CPerson& o = TownsfolkPerson(id);

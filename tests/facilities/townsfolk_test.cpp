@@ -14,6 +14,7 @@
 #include "world/place.h"
 #include "world/player.h"
 #include "world/protagonist.h"
+#include "world/succession.h"
 #include "world/world_data.h"
 
 #include <gtest/gtest.h>
@@ -253,6 +254,44 @@ TEST_F(Townsfolk, TheProposalTestsInOrder) {
         EXPECT_EQ(scene->ProposeToOfficer(), 0);
         EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S9626", "S" + std::to_string(cases[i].message), "S9627"}))
             << cases[i].message;
+    }
+}
+
+// Only a parent and child (either parent word of either) or two of the same
+// first parent are too close to marry; his kinship mode does not matter here.
+TEST_F(Townsfolk, TheKinshipThatBarsAProposal) {
+    constexpr int kHero = facilitytest::kHero;
+    constexpr int kElder = 5;
+    const struct {
+        const char* what;
+        int mode, brideFirst, brideSecond, heroFirst, heroSecond;
+        bool barred;
+    } cases[] = {
+        {"her first parent is he, kinship mode 2", 2, kHero, PERSON_NONE, PERSON_NONE, PERSON_NONE, true},
+        {"his second parent is she, kinship mode 2", 2, PERSON_NONE, PERSON_NONE, PERSON_NONE, kOfficer, true},
+        {"her second parent is his first", 0, PERSON_NONE, kElder, kElder, PERSON_NONE, false},
+        {"the same first parent", 0, kElder, PERSON_NONE, kElder, PERSON_NONE, true},
+    };
+    auto scene = Visit(kOfficer);
+    PersonCoreRecord* rows = GetPersonTable().CoreRows();
+    auto& status = GetProtagonistTable().State().statusWord;
+    for (const auto& c : cases) {
+        rows[kOfficer].firstParent = static_cast<uint16_t>(c.brideFirst);
+        rows[kOfficer].secondParent = static_cast<uint16_t>(c.brideSecond);
+        rows[kHero].firstParent = static_cast<uint16_t>(c.heroFirst);
+        rows[kHero].secondParent = static_cast<uint16_t>(c.heroSecond);
+        status = static_cast<uint16_t>((status & ~PROTAGONIST_KINSHIP_MASK) | (c.mode << 5));
+        ASSERT_EQ(GetProtagonistTable().GetKinshipMode(), c.mode) << c.what;
+        ASSERT_EQ(bAreSiblings(kOfficer, kHero), c.brideFirst != PERSON_NONE && c.brideFirst == c.heroFirst) << c.what;
+        talk.lines.clear();
+        EXPECT_EQ(scene->ProposeToOfficer(), 0) << c.what;
+        const auto ids = talk.Ids();
+        ASSERT_GE(ids.size(), 2u) << c.what;
+        if (c.barred) {
+            EXPECT_EQ(ids, (std::vector<std::string>{"S9626", "S9628", "S9627"})) << c.what;
+        } else {
+            EXPECT_EQ(ids[1], "S9633") << c.what;  // on to her wish: the collection
+        }
     }
 }
 
