@@ -57,7 +57,7 @@ void CDealerScene::LeaveNow() {
 }
 
 int CDealerScene::bHaggleAtCounter(int n, int& u, int buying, const CounterWords& words) {
-    const int answer = AskNegotiateOrAccept();
+    const int answer = AskNegotiateOrAccept(HaggleEntry::GreyedWithoutReckoning);
     if (answer == 1) return 1;
     if (answer != 0) {
         Say(words.cancelled);
@@ -81,8 +81,8 @@ int CDealerScene::bHaggleAtCounter(int n, int& u, int buying, const CounterWords
         return 0;
     }
     if (score >= 70) {
-        AddProtagonistSkillExperience(13, 1, 0);
-        AddProtagonistSkillExperience(11, 1, 0);
+        AddProtagonistSkillExperience(13, 1, 1);
+        AddProtagonistSkillExperience(11, 1, 1);
     }
     return 1;
 }

@@ -391,7 +391,7 @@ int CRiceDealerScene::RunRiceRaid() {
         const int giver = RiceDealerHero().GetJobClient();
         const int giverPlace = bIsPersonId(giver) ? GetAnyPersonById(giver).GetHomePlaceId() : PLACE_NONE;
         if (giverPlace >= 0 && giverPlace < PLACE_COUNT) GetPlaceById(giverPlace).AddProvisions(taken);
-        AddProtagonistSkillExperience(7, 7, 0);
+        AddProtagonistSkillExperience(7, 7, 1);
         g_MessageText.SetPersonArg(static_cast<uint32_t>(giver), 0);
         g_MessageText.SetPersonArg(static_cast<uint32_t>(RiceDealerHeroId()), 1);
         TalkText(g_MessageText.GetText(9411), nullptr);

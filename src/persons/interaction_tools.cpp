@@ -280,13 +280,15 @@ void TakeMedicine() {
 
 // ----------------------------------------------------------- offer menus
 
-int AskNegotiateOrAccept() {
+int AskNegotiateOrAccept(HaggleEntry entry) {
     static const char* const labels[2] = {Big5C("交涉"), Big5C("承諾")};
     const int me = GetProtagonistId();
     const int reckons = bIsAnyPersonId(me) && GetAnyPersonById(me).GetSkillLevel(kReckoningSkill) > 0;
-    const uint32_t shown[2] = {reckons ? 1u : 0u, 1u};
+    const uint32_t gate[2] = {reckons ? 1u : 0u, 1u};
+    const bool greyed = entry == HaggleEntry::GreyedWithoutReckoning;
     MenuDesc menu;
-    InitMenuDesc(&menu, labels, 2, 0x59, nullptr, shown, nullptr, nullptr, nullptr, nullptr, nullptr, 13);
+    InitMenuDesc(&menu, labels, 2, 0x59, nullptr, greyed ? nullptr : gate, greyed ? gate : nullptr, nullptr, nullptr,
+                 nullptr, nullptr, 13);
     const int32_t chosen = InteractionTalk().RunMenu(&menu);
     return chosen < 0 ? 3 : chosen;
 }

@@ -46,7 +46,10 @@ int nSumSubordinateStipends(int* count);
 
 void TakeMedicine();
 
+// How "交涉" stands while the protagonist has no reckoning skill: left out of
+// the menu, or in it but greyed (the rice and horse dealers).
+enum class HaggleEntry { HiddenWithoutReckoning, GreyedWithoutReckoning };
 // 0 negotiate, 1 accept, 3 cancelled; "交涉" only with the reckoning skill.
-int AskNegotiateOrAccept();
+int AskNegotiateOrAccept(HaggleEntry entry = HaggleEntry::HiddenWithoutReckoning);
 // 0 accept, 1 cancel (also for a cancelled menu).
 int AskAcceptOrCancel();

@@ -68,11 +68,11 @@ int PickRequestedTreasure() {
     uint32_t ids[ITEM_COUNT];
     const int n = QueryItems(ids, 0, 0x84000000u, nullptr, PERSON_NONE);
     const int weapon = State().GetEquippedWeapon(), armour = State().GetEquippedArmour();
-    // Items 292 and 293 are asked for first, wherever they stand in the list.
-    for (int wanted : {292, 293})
-        if (std::find(ids, ids + n, static_cast<uint32_t>(wanted)) != ids + n) return wanted;
+    // The list runs in item-id order: the first item that qualifies is the
+    // one asked for. Items 292 and 293 qualify whatever their grade.
     for (int i = 0; i < n; ++i) {
         const int id = static_cast<int>(ids[i]);
+        if (id == 292 || id == 293) return id;
         CItem& item = GetItemById(id);
         const int grade = item.GetGrade();
         if (IsItemGiftable(&item) && id != weapon && id != armour && (grade == 3 || grade == 4)) return id;

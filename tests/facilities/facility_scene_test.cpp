@@ -2,6 +2,7 @@
 // sample world: the arrival's time, the person buttons, the close, the
 // dealers' prices, purchases, haggles, the raid and the fine horses.
 #include "tests/facilities/facility_fixture.h"
+#include "tests/persons/talk_recorder.h"
 
 #include "engine/big5.h"
 #include "engine/screen_buffer.h"
@@ -334,6 +335,58 @@ TEST_F(FacilityScene, ADeclinedHagglePriceCostsADayAndTheVisit) {
     EXPECT_EQ(scene->GetLeaveFlag(), 1u);
 }
 
+// A haggle of 70 or more at either dealer gives eloquence and arithmetic a
+// point each, and that point may carry a skill at level 4 to level 5.
+TEST_F(FacilityScene, AGoodHaggleMayTakeEloquenceAndArithmeticToLevelFive) {
+    struct Case {
+        bool rice;
+        int score, level, experience;
+    } const cases[] = {{true, 69, 4, 99}, {true, 70, 5, 0}, {false, 69, 4, 99}, {false, 80, 5, 0}};
+    for (const Case& c : cases) {
+        for (int skill : {11, 13}) {
+            Hero().SetSkillLevel(skill, 4);
+            GetProtagonistTable().State().skillExperience[skill] = 99;
+        }
+        SetFixedMiniGameScore(c.score);
+        Answer({0, 0});
+        int unit = 300;
+        if (c.rice) {
+            EXPECT_EQ(Open<CRiceDealerScene>(182)->bHaggle(3, unit, 1), 1) << c.score;
+        } else {
+            EXPECT_EQ(Open<CHorseDealerScene>(182)->bHaggle(3, unit), 1) << c.score;
+        }
+        EXPECT_LT(unit, 300);
+        for (int skill : {11, 13}) {
+            EXPECT_EQ(Hero().GetRawSkillLevel(skill), c.level) << c.rice << " " << c.score << " skill " << skill;
+            EXPECT_EQ(GetProtagonistSkillExperience(skill), c.experience) << c.rice << " " << c.score;
+        }
+    }
+}
+
+// "交涉" stays in both dealers' deal menu: greyed while he has no arithmetic.
+TEST_F(FacilityScene, TheDealersHaggleEntryIsGreyedWithoutArithmetic) {
+    CTalkRecorder talk;  // takes "承諾"
+    struct Case {
+        bool rice;
+        int level;
+        uint32_t enabled;
+    } const cases[] = {{true, 0, 0}, {true, 1, 1}, {false, 0, 0}, {false, 1, 1}};
+    for (const Case& c : cases) {
+        Hero().SetSkillLevel(11, c.level);
+        ASSERT_EQ(Hero().GetSkillLevel(11), c.level);
+        Answer({});
+        int unit = 300;
+        if (c.rice) {
+            EXPECT_EQ(Open<CRiceDealerScene>(182)->bHaggle(3, unit, 1), 1);
+        } else {
+            EXPECT_EQ(Open<CHorseDealerScene>(182)->bHaggle(3, unit), 1);
+        }
+        EXPECT_EQ(unit, 300);
+        EXPECT_EQ(talk.menuShown, (std::vector<uint32_t>{1, 1})) << c.rice << " " << c.level;
+        EXPECT_EQ(talk.menuEnabled, (std::vector<uint32_t>{c.enabled, 1})) << c.rice << " " << c.level;
+    }
+}
+
 TEST_F(FacilityScene, TheRaidStopsAtFourThousandKoku) {
     Answer({});
     GiveOrder(38, 0);
@@ -342,6 +395,22 @@ TEST_F(FacilityScene, TheRaidStopsAtFourThousandKoku) {
     EXPECT_EQ(scene->RunRiceRaid(), 1);
     EXPECT_TRUE(Said(9395));
     EXPECT_EQ(Town(182).GetRiceStock(), 4);
+}
+
+// The rice taken in a raid gives stratagem 7 points, which may carry it from
+// level 4 to level 5.
+TEST_F(FacilityScene, ARaidThatTakesRiceMayTakeStratagemToLevelFive) {
+    // Yes to the raid, the first amount; any fight is won.
+    Answer({1, 0});
+    Hero().SetSkillLevel(7, 4);
+    GetProtagonistTable().State().skillExperience[7] = 99;
+    GiveOrder(38, 0);
+    Town(182).SetRiceStock(20);
+    auto scene = Open<CRiceDealerScene>(182);
+    EXPECT_EQ(scene->RunRiceRaid(), 1);
+    ASSERT_LT(Town(182).GetRiceStock(), 20);
+    EXPECT_EQ(Hero().GetRawSkillLevel(7), 5);
+    EXPECT_EQ(GetProtagonistSkillExperience(7), 0);
 }
 
 TEST_F(FacilityScene, ALostRaidFightEndsTheGameWithTheGuard) {

@@ -337,6 +337,16 @@ TEST_F(PlaceView, LeavingCostsAQuarterDayAndTheFarIslandsLeaveByTheRoute) {
     EXPECT_EQ(g_Navigator.travelMode, 2u);
 }
 
+// The leave button asks whether to leave the place, naming it.
+TEST_F(PlaceView, LeavingAsksWhetherToLeaveThePlace) {
+    auto view = ShowView(182);
+    AnswerEverything();
+    view->Leave(1);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find(GetPlaceById(182).GetName()), std::string::npos);
+    EXPECT_NE(said[0].find(Big5("嗎？")), std::string::npos);
+}
+
 TEST_F(PlaceView, AVisitorIsPostedOnceAndShownOnTheRight) {
     EXPECT_EQ(PostVisitor(5, 39), 1);
     EXPECT_EQ(PostVisitor(5, 39), 0);

@@ -182,9 +182,10 @@ TEST_F(SharedSteps, APlayedDrillClearsItsArmiesAndRestoresTheMusic) {
     EXPECT_EQ(g_GameSound.GetBGMNum(), music);
 }
 
-// Items 292 and 293 are asked for before any other treasure he carries,
-// also when one of grade 3 or 4 comes first in his list.
-TEST_F(SharedSteps, TheRequestedTreasureIs292Or293First) {
+// He is asked for the first item in id order that qualifies: items 292 and
+// 293 qualify whatever their grade, yet a treasure of grade 3 or 4 with a
+// lower id comes before them.
+TEST_F(SharedSteps, TheRequestedTreasureIsTheFirstThatQualifiesInIdOrder) {
     for (int id = 0; id < ITEM_COUNT; ++id) {
         CItem& item = GetItemById(id);
         if (item.GetOwner() == kMe) item.ClearOwner();
@@ -200,24 +201,27 @@ TEST_F(SharedSteps, TheRequestedTreasureIs292Or293First) {
             item.SetCount(on);
         }
     };
-    int early = ITEM_NONE;
-    for (int id = 0; id < 292 && early == ITEM_NONE; ++id) {
-        CItem& item = GetItemById(id);
-        const int grade = item.GetGrade();
-        if ((grade == 3 || grade == 4) && item.GetCategory() != 7 && item.GetKind() != 25) early = id;
-    }
+    auto treasure = [](int from, int to) {
+        for (int id = from; id < to; ++id) {
+            CItem& item = GetItemById(id);
+            const int grade = item.GetGrade();
+            if ((grade == 3 || grade == 4) && item.GetCategory() != 7 && item.GetKind() != 25) return id;
+        }
+        return static_cast<int>(ITEM_NONE);
+    };
+    const int early = treasure(0, 292);
     ASSERT_NE(early, ITEM_NONE);
-    give(early, 1);
-    ASSERT_EQ(PickRequestedTreasure(), early);
     struct Case {
-        int held, expected;
-    } const cases[] = {{292, 292}, {293, 293}};
+        int first, second, expected;
+    } const cases[] = {{early, 292, early}, {early, 293, early}, {292, 293, 292}, {292, 292, 292}, {293, 293, 293}};
     for (const Case& c : cases) {
-        give(c.held, 1);
-        EXPECT_EQ(PickRequestedTreasure(), c.expected) << c.held;
-        give(c.held, 0);
+        give(c.first, 1);
+        give(c.second, 1);
+        EXPECT_EQ(PickRequestedTreasure(), c.expected) << c.first << " and " << c.second;
+        give(c.first, 0);
+        give(c.second, 0);
     }
-    EXPECT_EQ(PickRequestedTreasure(), early);
+    EXPECT_EQ(PickRequestedTreasure(), ITEM_NONE);
 }
 
 TEST_F(SharedSteps, TheRequestedTreasureIsNeverHisEquipment) {
