@@ -99,7 +99,8 @@ CArtisanScene::CArtisanScene(CPlace& place) : CKeeperScene(place) {}
 void CArtisanScene::Enter() {
     m_keeper = GetArtisanKeeper(m_place);
     const int entry = CTimedEntryTable::FindEntryByKey(m_keeper);
-    m_entry = entry < TIMED_ENTRY_COUNT ? entry : -1;
+    // A keeper whom no entry names shares entry 0.
+    m_entry = entry < TIMED_ENTRY_COUNT ? entry : 0;
     GetWorld().AddPresentPerson(m_keeper);
     Open(13, 1);
     CContainer::Show();  // NOLINT(bugprone-parent-virtual-call) CScene::Show is this Enter; the container's own Show is

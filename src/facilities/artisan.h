@@ -39,11 +39,11 @@ public:
     void RequestStatue();
     void RequestPlaque();
     void RequestTeaAppraisal();
-    // The keeper's timed entry, -1 when none names him.
+    // The keeper's timed entry (entry 0 when none names him; -1 before Enter).
     int GetEntry() const { return m_entry; }
 
 private:
-    // The days of the keeper's order: 255 none (also without an entry).
+    // The days of the keeper's order: 255 none (also before Enter).
     int nOrderDays() const;
     int m_entry = -1;
 };

@@ -41,18 +41,18 @@ void CKeeperScene::TalkToKeeper(CPerson& person) {
     InteractionTalk().Close();
 }
 
-void CKeeperScene::RunKeeperVisit(uint32_t runMode) {
+void CKeeperScene::RunKeeperVisit(uint32_t runMode, bool meetWhenLeaving) {
     if (!bIsValidPlaceId(m_place)) return;
     BeginScene(this, runMode, 2);
     if (bIsActive()) {
         g_MessageWindow.Begin(kKeeperSceneTalkZ);
         Arrive();
         if (GetLeaveFlag()) g_Navigator.GoTo(DEST_PLACE_VIEW);
-        if (bIsActive()) {
+        if (bIsActive() || meetWhenLeaving) {
             if (bIsAnyPersonId(m_keeper)) GetAnyPersonById(m_keeper).MeetProtagonist();
             RefreshPersons();
-            RunMenu();
         }
+        if (bIsActive()) RunMenu();
         InteractionTalk().Close();
     }
     if (bIsActive()) {

@@ -25,7 +25,9 @@ protected:
     void TalkToKeeper(CPerson& person);
     // The facility Run of these houses: BeginScene, the arrival (talk window
     // open), the keeper meeting the protagonist and his menu, the modal loop.
-    void RunKeeperVisit(uint32_t runMode);
+    // The keeper meets him only when the arrival let the visit go on, unless
+    // meetWhenLeaving is set.
+    void RunKeeperVisit(uint32_t runMode, bool meetWhenLeaving = false);
     // The arrival before the menu; may set the leave flag.
     virtual void Arrive() {}
 

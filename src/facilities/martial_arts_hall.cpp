@@ -348,7 +348,8 @@ void CMartialArtsHallScene::RunHallMenu() {
     while (bIsActive()) {
         FillHallMenuFlags(shown);
         g_MessageText.SetPersonArg(static_cast<uint32_t>(Me()), 1);
-        const int question = KeeperIsOfficer() && MartialArtsHallHero().GetSwordMaster() == k ? 7091 : 7007;
+        // The pupil's question goes to a keeper whose own master is the protagonist.
+        const int question = KeeperIsOfficer() && Person(k).GetSwordMaster() == Me() ? 7091 : 7007;
         switch (InteractionTalk().AskMenu(&menu, k, static_cast<MessageId>(question), Me())) {
         case 0:
             InteractionTalk().Close();

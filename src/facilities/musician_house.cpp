@@ -71,7 +71,9 @@ void CMusicianHouseScene::Enter() {
                          // meant
 }
 
-void CMusicianHouseScene::Run(int, uint32_t runMode) { RunKeeperVisit(runMode); }
+// The musician meets the protagonist even when the arrival (a valuables
+// search) ended the visit.
+void CMusicianHouseScene::Run(int, uint32_t runMode) { RunKeeperVisit(runMode, true); }
 
 void CMusicianHouseScene::CheckArrival() {
     if (SearchValuableOnVisit(m_keeper)) {

@@ -95,10 +95,21 @@ TEST_F(Artisan, WithNothingToMakeHeDeclinesBeforeAnythingIsPaid) {
     EXPECT_EQ(GetTimedEntryTable().State(scene->GetEntry())[0], 255);
 }
 
-TEST_F(Artisan, AKeeperWithoutAnEntryTakesNoOrder) {
+// A keeper whom no timed entry names shares entry 0: he takes an order into
+// it and then offers no other while it runs.
+TEST_F(Artisan, AKeeperWithoutAnEntrySharesEntryZero) {
+    ASSERT_GE(CTimedEntryTable::FindEntryByKey(1005), TIMED_ENTRY_COUNT);
     auto scene = Enter(1005);
-    EXPECT_EQ(scene->GetEntry(), -1);
+    EXPECT_EQ(scene->GetEntry(), 0);
+    const uint8_t* state = GetTimedEntryTable().State(0);
+    ASSERT_EQ(state[0], 255);
     uint32_t shown[CArtisanScene::kRows] = {};
+    scene->FillMenuFlags(shown);
+    EXPECT_EQ(ShownRows(shown, CArtisanScene::kRows), (std::vector<int>{0, 1, 2}));
+    GetAnyPersonById(1005).SetIntimacy(0);
+    SetProtagonistGold(5000);
+    scene->RequestCraft();
+    EXPECT_EQ(state[0], 55);
     scene->FillMenuFlags(shown);
     EXPECT_EQ(ShownRows(shown, CArtisanScene::kRows), (std::vector<int>{0, 2}));
 }

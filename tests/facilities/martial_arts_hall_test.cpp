@@ -312,12 +312,33 @@ TEST_F(Hall, ALessonInArmsIsABoutFoughtOnTheScreen) {
     EXPECT_GE(talk.IndexOf(13333), 0);
 }
 
-TEST_F(Hall, ShuffleWordsKeepsTheWords) {
-    uint16_t words[6] = {1, 2, 3, 4, 5, 6};
-    ShuffleWords(words, 6);
-    std::vector<uint16_t> sorted(words, words + 6);
-    std::sort(sorted.begin(), sorted.end());
-    EXPECT_EQ(sorted, (std::vector<uint16_t>{1, 2, 3, 4, 5, 6}));
+// The shuffle draws from the top down: for i = 6 .. 2 the word at i - 1 is
+// swapped with the word at Rand(i). Seed 11 draws 1, 1, 3, 2, 0, which gives
+// this order (a draw from the bottom up would give 6, 2, 1, 5, 4, 3).
+TEST_F(Hall, ShuffleWordsDrawsFromTheTopDown) {
+    SetRandomSeed(11);
+    std::vector<uint16_t> words{1, 2, 3, 4, 5, 6};
+    ShuffleWords(words.data(), 6);
+    EXPECT_EQ(words, (std::vector<uint16_t>{5, 1, 3, 4, 6, 2}));
+}
+
+// The hall's question turns on the keeper being the protagonist's pupil (his
+// sword master is the protagonist), not on his being the protagonist's master.
+TEST_F(Hall, TheMenuAsksAsAPupilOnlyWhenTheKeepersMasterIsTheProtagonist) {
+    struct Case {
+        bool keeperIsPupil;
+        int question;
+    };
+    for (const Case& c : {Case{true, 7091}, Case{false, 7007}}) {
+        GetOfficerById(kMaster).SetSwordMaster(c.keeperIsPupil ? GetProtagonistId() : PERSON_NONE);
+        GetProtagonist().SetSwordMaster(c.keeperIsPupil ? PERSON_NONE : kMaster);
+        auto scene = Enter(kMaster);
+        ASSERT_EQ(scene->GetKeeper(), kMaster);
+        talk.lines.clear();
+        talk.answers = {-1};
+        scene->RunHallMenu();
+        EXPECT_EQ(talk.Ids(), std::vector<std::string>{"M" + std::to_string(c.question)}) << c.keeperIsPupil;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "facilities/musician_house.h"
 
 #include "minigames/mini_games.h"
+#include "shell/game_shell.h"
 #include "tests/facilities/town_house_fixture.h"
 #include "ui/modal_loop.h"
 #include "world/calendar.h"
@@ -162,6 +163,29 @@ TEST_F(Musician, AHaggledPriceComesDownByTheScore) {
     EXPECT_EQ(scene->bHaggle(total, 0), 1);
     EXPECT_EQ(total, 1100);
     EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"M0", "H9247", "M0"}));
+}
+
+// An arrival that ends the visit (the valuables search took place) still
+// leaves the keeper acquainted with the protagonist.
+class LeavingMusician : public CMusicianHouseScene {
+public:
+    using CMusicianHouseScene::CMusicianHouseScene;
+    void Arrive() override { SetLeaveFlag(); }
+};
+
+TEST_F(Musician, TheKeeperMeetsTheProtagonistEvenWhenTheArrivalEndsTheVisit) {
+    StandIn(kMusicianHouseTown);
+    static_cast<CTown&>(GetPlaceById(kMusicianHouseTown)).SetFacilityOwner(10, 426);
+    GetAnyPersonById(426).SetAcquainted(0);
+    auto scene = std::make_unique<LeavingMusician>(GetPlaceById(kMusicianHouseTown));
+    {
+        CUpdateScope batch;
+        scene->Show();
+    }
+    ASSERT_EQ(scene->GetKeeper(), 426);
+    scene->Run(1, RUN_NORMAL);
+    ASSERT_TRUE(scene->GetLeaveFlag());
+    EXPECT_TRUE(GetAnyPersonById(426).bIsAcquainted());
 }
 
 }  // namespace
