@@ -471,8 +471,9 @@ int CGarrisonScene::nRecruit(int& paid) {
     if (way == 0) {
         const int high = GetProtagonistGold() / 10;
         for (;;) {
-            paid =
-                talk.AskAmount(low, high, Big5C("貫"), g_FormatRing.Format(Big5C("要給多少？\n(%d～%d)"), low, high));
+            // Unlike the other amounts, this one opens on its minimum.
+            paid = talk.AskAmountFrom(low, high, low, Big5C("貫"),
+                                      g_FormatRing.Format(Big5C("要給多少？\n(%d～%d)"), low, high));
             if (paid >= 0) break;
             g_MessageText.SetStringArg(GetJobTypeRecord(11).name, 0);
             if (talk.AskYesNoText(15416)) {

@@ -116,8 +116,10 @@ void CInteractionTalk::ShowPersons(uint32_t* ids, int count) {
     ShowPersonList(ids, count, 1);
 }
 
+// The dialog opens on 0: the digits typed on the keyboard append to the value
+// shown, so any other start would be added in front of the amount typed.
 int CInteractionTalk::AskAmount(int minimum, int maximum, const char* unit, const char* prompt) {
-    return AskAmountFrom(minimum, maximum, minimum, unit, prompt);
+    return AskAmountFrom(minimum, maximum, 0, unit, prompt);
 }
 
 int CInteractionTalk::AskAmountFrom(int minimum, int maximum, int initial, const char* unit, const char* prompt) {

@@ -52,7 +52,9 @@ public:
     virtual void Close();
     // A person list shown for reading, after the talk window closed.
     virtual void ShowPersons(uint32_t* ids, int count);
-    // An amount asked with the number dialog: minimum..maximum, -1 on a cancel.
+    // An amount asked with the number dialog opening on 0: what it shows when
+    // decided (the range minimum..maximum is offered, 0 stays possible), -1 on
+    // a cancel.
     virtual int AskAmount(int minimum, int maximum, const char* unit, const char* prompt);
     // The same with the value the dialog starts from.
     virtual int AskAmountFrom(int minimum, int maximum, int initial, const char* unit, const char* prompt);

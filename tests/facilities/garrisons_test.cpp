@@ -158,6 +158,22 @@ TEST_F(Garrisons, PersuasionRecruitsBySquareAndAlwaysPaysTheMinimum) {
     EXPECT_EQ(GetProtagonistGold(), 70000);
 }
 
+// Paying for recruits asks the amount from the minimum, the dialog opening on
+// it as well.
+TEST_F(Garrisons, ThePaymentForRecruitsIsAskedFromTheMinimum) {
+    auto scene = Visit<CCastleGarrisonScene>(castle);
+    SetProtagonistGold(100000);
+    talk.answers = {1, 0};  // yes to 7049, the way "支付金錢"
+    talk.amounts = {4000};
+    int paid = 3000;
+    scene->nRecruit(paid);
+    EXPECT_EQ(paid, 4000);
+    const auto asked = std::find_if(talk.lines.begin(), talk.lines.end(), [](const auto& l) { return l.what == 'A'; });
+    ASSERT_NE(asked, talk.lines.end());
+    EXPECT_EQ(asked->number1, 3000u);
+    EXPECT_EQ(asked->initial, 3000);
+}
+
 TEST_F(Garrisons, ConscriptionBlendsTheNewMenByHeadCount) {
     JoinOwnerOf(castle);
     CCastle& c = GetCastleById(castle);

@@ -1,8 +1,10 @@
 #include "engine/base.h"
+#include "engine/big5.h"
 #include "engine/surface.h"
 #include "engine/tick_count.h"
 #include "engine/waits.h"
 #include "persons/daily_rand.h"
+#include "persons/interaction_talk.h"
 #include "persons/interaction_tools.h"
 #include "shell/game_shell.h"
 #include "tests/info/info_fixture.h"
@@ -163,6 +165,37 @@ TEST_F(InteractionTools, ThePopupStepsHalfItsLoopAndWaitsOnlyWithEffects) {
     Shoot("picture-popup");
     popup.ReleasePicture();
     EXPECT_EQ(popup.picture, nullptr);
+}
+
+// The amount dialogs of the scenes open on 0, so the digits a player types
+// on the keyboard are the amount he gets: they append to what is shown.
+TEST_F(InteractionTools, AnAmountTypedOnTheKeyboardIsTheAmountAsked) {
+    struct Case {
+        const char* what;
+        int minimum, maximum;
+        const char* unit;
+        const char* prompt;
+        const char* typed;
+        int result;
+    } cases[] = {
+        {"temple alms", 1, 9000, "貫", "要布施多少錢？", "500", 500},
+        {"diplomacy gift", 3000, 100000, "貫", "要交出多少呢？\n(3000～100000)", "5000", 5000},
+        {"farm donation", 1, 800, "貫", "要樂捐多少？", "42", 42},
+        {"instrument count", 1, 5, "個", "要買幾個？\n(1～5)", "3", 3},
+        {"nothing typed", 3000, 100000, "貫", "要交出多少呢？\n(3000～100000)", "", 0},
+    };
+    for (const Case& c : cases) {
+        std::string keys;
+        uint64_t t = 300;
+        for (const char* d = c.typed; *d; ++d, t += 100) keys += At(t) + "key " + std::to_string(int(*d)) + "\n";
+        // Escape after Enter only stops a dialog that Enter failed to close.
+        keys += At(t + 300) + "key 13\n" + At(t + 600) + "key 27\n";
+        Script(keys);
+        EXPECT_EQ(InteractionTalk().AskAmount(c.minimum, c.maximum, Big5C(c.unit), Big5C(c.prompt)), c.result)
+            << c.what;
+        // The Escape left over must not reach the next row's dialog.
+        while (!plat::headless::ScriptDone()) WaitTenths(1);
+    }
 }
 
 }  // namespace

@@ -97,7 +97,7 @@ public:
     }
 
     int AskAmount(int minimum, int maximum, const char* unit, const char* prompt) override {
-        return AskAmountFrom(minimum, maximum, minimum, unit, prompt);
+        return AskAmountFrom(minimum, maximum, 0, unit, prompt);
     }
     int AskAmountFrom(int minimum, int maximum, int initial, const char*, const char* prompt) override {
         Add('A', -1, static_cast<uint32_t>(maximum), -1);
