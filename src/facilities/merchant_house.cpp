@@ -159,8 +159,9 @@ void CMerchantHouseScene::Enter() {
     if (IsPerson(t)) {
         CPerson& p = MerchantHousePerson(t);
         const int index = p.GetMerchantHouseIndex();
-        // A person of no house keeps the visit without one.
-        m_house = bIsValidMerchantHouseIndex(index) ? index : -1;
+        // A person of no house is served as the first house's: its goods and
+        // branches are the ones shown.
+        m_house = bIsValidMerchantHouseIndex(index) ? index : 0;
         m_keeperFaction = p.GetFactionId();
         m_keeper = p.IsAbsent() || MerchantHouseState().IsCompanion(t) ? kClerk : t;
     } else {

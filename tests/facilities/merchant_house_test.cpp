@@ -213,7 +213,9 @@ TEST_F(MerchantHouse, TheGoodsListIsFixedThenTendencyThenTheKeepersUniqueItemsBy
 }
 
 // The keeper's own unique items follow his intimacy whether or not he belongs
-// to a house; a keeper who is no person 0..999 counts as a stranger.
+// to a house; a keeper who is no person 0..999 counts as a stranger. A person
+// of no house is served as the first house's (its tendency list follows the
+// fixed goods); a townsman's visit has no house.
 TEST_F(MerchantHouse, AKeepersUniqueItemsFollowHisIntimacyWithOrWithoutAHouse) {
     // An officer of a force (of no house) and a townsman.
     constexpr int kNoHouseKeeper = 33, kTownsman = 1004;
@@ -235,11 +237,17 @@ TEST_F(MerchantHouse, AKeepersUniqueItemsFollowHisIntimacyWithOrWithoutAHouse) {
         ASSERT_EQ(GetAnyPersonById(c.keeper).GetIntimacy(), c.intimacy);
         auto scene = Visit(c.keeper, kMainTown);
         ASSERT_EQ(scene->GetKeeper(), c.keeper);
-        ASSERT_EQ(scene->GetHouseIndex(), -1);  // no tendency list
+        const bool person = c.keeper == kNoHouseKeeper;
+        ASSERT_EQ(scene->GetHouseIndex(), person ? 0 : -1);
+        // House 0's tendency 3 lists 18 goods, from 73.
+        const size_t listed = person ? 18 : 0;
         const int n = scene->ListGoodsForSale(goods.data());
-        ASSERT_EQ(n, 15 + c.uniques);
+        ASSERT_EQ(n, 15 + static_cast<int>(listed) + c.uniques);
+        if (person) {
+            EXPECT_EQ(goods[15], 73u);
+        }
         for (int i = 0; i < c.uniques; ++i)
-            EXPECT_EQ(goods[15 + static_cast<size_t>(i)], static_cast<uint32_t>(items[i]));
+            EXPECT_EQ(goods[15 + listed + static_cast<size_t>(i)], static_cast<uint32_t>(items[i]));
     }
     for (int id : items) GetItemById(id).SetOwner(PERSON_NONE);
 }
