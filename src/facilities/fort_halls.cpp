@@ -539,8 +539,9 @@ void CommissionWorkAction(int keeper) {
     }
     }
     talk.Close();
-    // Only the order the work was commissioned for advances: the target word
-    // of any other order names no place of this kind.
+    // Only the order the work was commissioned for advances. An order of
+    // another kind may aim at the same castle (an attack on it, a repair of
+    // it): bought sabotage there must not book that order as done.
     if (onOrder && me.bIsInService() && me.GetJobTarget() == target) {
         me.SetJobStatus(status);
         me.SetJobResult(result);

@@ -51,7 +51,10 @@ struct Crew {
     int Voice(int id) const { return id == kNobody ? ids[0] : id; }
     int Level(int id, int skill) const { return id == kNobody ? 0 : Person(id).GetSkillLevel(skill); }
     // Member k still carries the order: a short crew lost it when it was
-    // gathered, and its job record is then left alone.
+    // gathered, and its job record is then left alone. Writing a result and
+    // the done mark into that emptied record would leave the protagonist (who
+    // is always of the crew) marked as on a finished order with no order, a
+    // mark no report or monthly check ever clears for him.
     bool Carries(int k, int order) const {
         return k >= 0 && k < n && bIsPersonId(ids[k]) && Person(ids[k]).bHasJobStatus() &&
                Person(ids[k]).GetJobType() == order;
