@@ -53,8 +53,9 @@ struct Crew {
     // Member k still carries the order: a short crew lost it when it was
     // gathered, and its job record is then left alone. Writing a result and
     // the done mark into that emptied record would leave the protagonist (who
-    // is always of the crew) marked as on a finished order with no order, a
-    // mark no report or monthly check ever clears for him.
+    // is always of the crew) marked as on a finished order with no order in
+    // it: the monthly check clears that mark only for others, and while it
+    // stands his requests for leave or for work are refused.
     bool Carries(int k, int order) const {
         return k >= 0 && k < n && bIsPersonId(ids[k]) && Person(ids[k]).bHasJobStatus() &&
                Person(ids[k]).GetJobType() == order;
