@@ -128,6 +128,10 @@ void CCouncilHallScene::LaunchGuildContest() {
     if (ruler.IsForce()) {
         const CForce& force = static_cast<CForce&>(ruler);
         for (int slot = 0; slot < 3 && projects < 3; ++slot) {
+            // The rivals fill the projects from 1 up, an empty slot taking
+            // none: the contest counts its projects from 0 up, so an empty
+            // project before a rival would hide that rival from the contest
+            // while the lord still names him.
             const int f = force.GetMerchantSlotFaction(slot);
             if (f != houseFaction && bIsMerchantHouseFactionId(f)) hero.SetProjectFaction(projects++, f);
         }

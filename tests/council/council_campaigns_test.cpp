@@ -8,7 +8,10 @@
 #include "tests/world/field_army.h"
 #include "world/land_map.h"
 #include "world/army_table.h"
+#include "world/force.h"
 #include "world/house_tables.h"
+#include "world/protagonist.h"
+#include "world/region_table.h"
 #include "world/world_header.h"
 #include "worldmap/army_window.h"
 
@@ -333,6 +336,64 @@ TEST_F(CouncilCampaigns, TheGuildContestPaysTwelveThousandAndSendsHimToProjectZe
     EXPECT_EQ(GetProtagonistTable().GetAgentPerson(0), hero);
     EXPECT_GE(talk.IndexOf(15284), 0);
     EXPECT_TRUE(scene->bHasEnded());
+}
+
+}  // namespace
+
+namespace {
+
+// The contest's rivals follow the ruler's merchant slots in order: every
+// house other than the council's own takes the next project, up to three
+// projects in all; an empty slot takes none, so the projects in use are
+// always the first ones (a project without a faction has no town).
+TEST_F(CouncilCampaigns, TheContestsRivalsFollowTheRulersSlotsInOrder) {
+    AnswerYesToEverything();
+    const int hero = 40, town = 180;
+    g_Shell.SetProtagonistId(hero);
+    StandIn(town);
+    CMerchantHouse& house = GetMerchantHouseTable().GetHouse(0);
+    const int branch = house.nFindBranchInRegionOf(town);
+    ASSERT_LT(branch, 15);
+    const int region = GetTownById(town).GetRegion();
+    house.SetStrategyTarget(region);
+    const int own = GetRegionTable().GetRulerFactionId(region);
+    ASSERT_TRUE(GetFactionById(own).IsForce());
+    CForce& ruler = static_cast<CForce&>(GetFactionById(own));
+    const int h0 = house.GetId(), h1 = MerchantHouseIndexToFactionId(1), h2 = MerchantHouseIndexToFactionId(2);
+    // House indices per slot (-1 empty) and the projects 1 and 2 they give.
+    struct Case {
+        int slots[3];
+        int project1, project2, inUse;
+    } cases[] = {
+        {{-1, 1, 2}, h1, h2, 3},
+        {{1, -1, 2}, h1, h2, 3},
+        {{0, -1, 1}, h1, FACTION_NONE, 2},
+        {{2, 0, 1}, h2, h1, 3},
+        {{-1, -1, 0}, FACTION_NONE, FACTION_NONE, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.slots[0] << " " << c.slots[1] << " " << c.slots[2]);
+        for (int s = 0; s < 3; ++s) ruler.SetMerchantSlot(s, c.slots[s]);
+        for (int s = 0; s < 3; ++s)
+            ASSERT_EQ(ruler.GetMerchantSlotFaction(s),
+                      c.slots[s] < 0 ? FACTION_NONE : MerchantHouseIndexToFactionId(c.slots[s]));
+        house.SetBranchFunds(branch, 20000);
+        talk.lines.clear();
+        auto scene = std::make_unique<CCouncilHallScene>(&GetPlaceById(town));
+        {
+            CUpdateScope batch;
+            scene->Show();
+        }
+        scene->SetPolicy(0, PLACE_NONE);
+        scene->HandOutOrders();
+        CProtagonist& p = GetProtagonistTable();
+        EXPECT_EQ(p.GetProjectFaction(0), h0);
+        EXPECT_EQ(p.GetProjectFaction(1), c.project1);
+        EXPECT_EQ(p.GetProjectFaction(2), c.project2);
+        EXPECT_EQ(p.nCountProjects(), c.inUse);
+        EXPECT_EQ(p.GetProjectPlace(1) == PLACE_NONE, c.project1 == FACTION_NONE);
+        EXPECT_EQ(p.GetProjectPlace(2) == PLACE_NONE, c.project2 == FACTION_NONE);
+    }
 }
 
 }  // namespace

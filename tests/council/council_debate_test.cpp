@@ -300,14 +300,6 @@ TEST_F(CouncilDebate, ANewWarTargetUsesTheSamePolicyLines) {
     EXPECT_EQ(talk.IndexOf(15233), -1);
 }
 
-TEST_F(CouncilDebate, ACastellanWithoutAnAttackOrderGetsNoForwardBase) {
-    P(kLord).SetClassBits(6);
-    auto scene = Built();
-    scene->MoveToForwardBase();
-    EXPECT_EQ(scene->bHasEnded(), 0);
-    EXPECT_TRUE(talk.lines.empty());
-    P(kLord).SetClassBits(8);
-}
 
 }  // namespace
 
@@ -969,27 +961,56 @@ TEST_F(CouncilDebate, AHouseBidsForTheGuildSeatInMonthsFourAndTenWithThreeAttend
 }  // namespace
 namespace {
 
+class CouncilForwardBase : public CouncilDebate {
+protected:
+    static constexpr int kTarget = 46, kBase = 9;
+    // With force 2 allied and the other lords' castles standing empty,
+    // castle 0's ways run past force 2's castles on to castle 9 and the east:
+    // castle 46 lies beyond fifteen days, castle 9 (its castellan 50 living
+    // at castle 0 here) within ten. The lord is a castellan.
+    void FarWorld() {
+        for (int c = 0; c < CASTLE_COUNT; ++c) {
+            const int owner = GetPlaceById(c).GetOwnerFactionId();
+            if (owner != 0 && owner != 2) GetCastleById(c).SetHolderId(PERSON_NONE);
+        }
+        GetFactionById(0).SetRelationStatus(2, RELATION_ALLIED);
+        GetFactionById(2).SetRelationStatus(0, RELATION_ALLIED);
+        ASSERT_NE(nGetTravelCost(kCastle, kTarget), ROUTE_COST_UNREACHED);
+        ASSERT_GT((nGetTravelCost(kCastle, kTarget) + 23) / 24, 15u);
+        ASSERT_LE((nGetTravelCost(kBase, kTarget) + 23) / 24, 10u);
+        ASSERT_EQ(ChooseSeatCastleNear(0, kTarget), kBase);
+        P(kLord).SetClassBits(6);
+    }
+    void TearDown() override {
+        P(kLord).SetClassBits(8);
+        CouncilDebate::TearDown();
+    }
+};
+
+// A castellan whose order is no attack gets no forward base, even when his
+// order names the far castle a base lies near.
+TEST_F(CouncilForwardBase, ACastellanWithoutAnAttackOrderGetsNoForwardBase) {
+    FarWorld();
+    P(kLord).StartJob(12, kLord, kTarget, 65535, 0, kLord);
+    ASSERT_EQ(P(kLord).GetJobTarget(), kTarget);
+    ASSERT_FALSE(bIsCastleId(GetAttackJobTargetPlace(kLord)));
+    ASSERT_EQ(GetPerson(50).GetHomePlaceId(), kCastle);
+    auto scene = Built();
+    talk.lines.clear();
+    scene->MoveToForwardBase();
+    EXPECT_EQ(scene->bHasEnded(), 0);
+    EXPECT_TRUE(talk.lines.empty());
+    EXPECT_EQ(GetPerson(50).GetHomePlaceId(), kCastle);
+}
+
 // A castellan's order against a castle beyond fifteen days sends the
 // castle's force members to the faction's country seat within ten days of
-// it, and the meeting ends. With force 2 allied and the other lords'
-// castles standing empty, castle 0's ways run past force 2's castles on to
-// castle 9 and the east: castle 46 lies beyond fifteen days, castle 9 (its
-// castellan 50 living at castle 0 here) within ten.
-TEST_F(CouncilDebate, AFarOrderMovesTheResidentsToTheForwardBase) {
-    const int target = 46, base = 9;
-    for (int c = 0; c < CASTLE_COUNT; ++c) {
-        const int owner = GetPlaceById(c).GetOwnerFactionId();
-        if (owner != 0 && owner != 2) GetCastleById(c).SetHolderId(PERSON_NONE);
-    }
-    GetFactionById(0).SetRelationStatus(2, RELATION_ALLIED);
-    GetFactionById(2).SetRelationStatus(0, RELATION_ALLIED);
-    ASSERT_NE(nGetTravelCost(kCastle, target), ROUTE_COST_UNREACHED);
-    ASSERT_GT((nGetTravelCost(kCastle, target) + 23) / 24, 15u);
-    ASSERT_LE((nGetTravelCost(base, target) + 23) / 24, 10u);
-    P(kLord).SetClassBits(6);
+// it, and the meeting ends.
+TEST_F(CouncilForwardBase, AFarOrderMovesTheResidentsToTheForwardBase) {
+    const int target = kTarget, base = kBase;
+    FarWorld();
     P(kLord).StartJob(28, kLord, target, 65535, 0, kLord);
     ASSERT_EQ(GetAttackJobTargetPlace(kLord), target);
-    ASSERT_EQ(ChooseSeatCastleNear(0, target), base);
     ASSERT_FALSE(bIsPersonId(GetProtagonist().GetSpouseId()));
     std::vector<int> residents;
     for (int q = 0; q < OFFICER_COUNT; ++q)
@@ -1004,7 +1025,6 @@ TEST_F(CouncilDebate, AFarOrderMovesTheResidentsToTheForwardBase) {
     EXPECT_EQ(ids, (std::vector<std::string>{"S10192", "S10182", "S15274", "S10186"}));
     EXPECT_EQ(talk.lines[0].place0, static_cast<uint32_t>(base));
     for (int q : residents) EXPECT_EQ(GetPerson(q).GetHomePlaceId(), base) << q;
-    P(kLord).SetClassBits(8);
 }
 
 }  // namespace
