@@ -207,6 +207,11 @@ TEST_F(CouncilGrades, ResidentsGainMeritFromWhatTheyCan) {
     ASSERT_EQ(P(7).GetVassalStatus(), 2);
     P(8).SetWarriorMerit(1000);
     P(7).SetWarriorMerit(500);
+    // What he could gain were he not at half his superior's merit.
+    int abilities7 = 0, skills7 = 0;
+    for (int a = 0; a < 5; ++a) abilities7 += P(7).nGetAbility(a);
+    for (int s = 0; s < 16; ++s) skills7 += P(7).GetSkillLevel(s);
+    ASSERT_GT((abilities7 / 10 + skills7 / 2) * ((P(7).GetBaseClass() + 2) * 20) / 100, 0);
     scene->AwardResidentMerit();
     EXPECT_EQ(P(5).GetOwnMerit(), 100 + gain);
     EXPECT_EQ(P(7).GetOwnMerit(), 500);
