@@ -55,7 +55,7 @@ struct Crew {
     // the done mark into that emptied record would leave the protagonist (who
     // is always of the crew) marked as on a finished order with no order in
     // it: the monthly check clears that mark only for others, and while it
-    // stands his requests for leave or for work are refused.
+    // stands he can neither take his leave nor become a house's instructor.
     bool Carries(int k, int order) const {
         return k >= 0 && k < n && bIsPersonId(ids[k]) && Person(ids[k]).bHasJobStatus() &&
                Person(ids[k]).GetJobType() == order;
