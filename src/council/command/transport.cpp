@@ -387,8 +387,11 @@ void GatherIntoBranch(CMerchantHouse& house, int destination, int resource) {
     const int cap = funds ? kShopFundsCap : kBranchStockCap;
     const int64_t taken = std::min<int64_t>(total, std::max(0, cap - BranchStock(house, d, resource)));
     AddBranchStock(house, d, resource, static_cast<int>(taken));
-    // The overflow keeps the house's sum: it goes to the branches the
-    // generic manager runs, or back to those that gave when there are none.
+    // The overflow keeps the house's sum: it is divided among the branches
+    // the generic manager runs, which receive it, or handed back to those
+    // that gave when there are none. Shares taken by the number of source
+    // towns instead would lose goods when fewer branches receive them and
+    // make goods from nothing when more do.
     if (genericCount > 0) ShareOverBranches(house, generic, genericCount, resource, total - taken);
     else ShareOverBranches(house, givers, giverCount, resource, total - taken);
 }
