@@ -554,6 +554,71 @@ protected:
     int target = PLACE_NONE, main = -1, branch = -1;
 };
 
+// Four branches in four regions: the head's at home, two run by the generic
+// manager, one by another member. Gathered into branch 1's town, the sources
+// are the towns of branches 0 and 2 (n = 2), and the resource menu enables an
+// entry on what branch slots 0 and 1 hold, whoever runs them and whatever
+// the others would give.
+TEST_F(HouseCommands, TheGatheringMenuCountsTheBranchSlotsBelowTheSourceCount) {
+    int towns[4] = {town, PLACE_NONE, PLACE_NONE, PLACE_NONE};
+    int found = 1;
+    for (int t = FIRST_TOWN; t < FIRST_TOWN + 62 && found < 4; ++t) {
+        bool newRegion = true;
+        for (int i = 0; i < found; ++i)
+            newRegion = newRegion && GetTownById(t).GetRegion() != GetTownById(towns[i]).GetRegion();
+        if (newRegion) towns[found++] = t;
+    }
+    ASSERT_EQ(found, 4);
+    for (int b = 0; b < 15; ++b) house->SetBranchPlace(b, PLACE_EMPTY);
+    const int managers[4] = {head, 1094, 1094, 1095};
+    for (int b = 0; b < 4; ++b) {
+        house->SetBranchPlace(b, towns[b]);
+        house->SetBranchManager(b, managers[b]);
+    }
+    house->SetMainBranch(0);
+    uint32_t places[PLACE_COUNT];
+    ASSERT_EQ(nListTransportPlaces(places), 3);
+    struct Case {
+        int resource;
+        int stock[4];
+        uint32_t enabled;
+    };
+    const Case cases[] = {
+        {TRANSPORT_CROSSBOWS, {0, 500, 0, 0}, 1},  // the destination's own slot is below n
+        {TRANSPORT_CROSSBOWS, {0, 0, 40, 70}, 0},  // slots 2 and 3 are not
+        {TRANSPORT_CROSSBOWS, {3, 0, 0, 0}, 1},
+        {TRANSPORT_SHOP_FUNDS, {1000, 0, 0, 0}, 1},  // the head's branch, funds not above 1000
+        {TRANSPORT_SHOP_FUNDS, {0, 0, 1300, 9000}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.stock));
+        for (int b = 0; b < 4; ++b) {
+            house->SetBranchFunds(b, c.resource == TRANSPORT_SHOP_FUNDS ? c.stock[b] : 0);
+            house->SetBranchAmount2(b, c.resource == TRANSPORT_CROSSBOWS ? c.stock[b] : 0);
+        }
+        CTalkRecorder talk;
+        talk.answers = {towns[1], -1};
+        Room(town)->GatherSupplies();
+        ASSERT_EQ(talk.Ids(), (std::vector<std::string>{"S7379", "K0", "M7374"}));
+        ASSERT_EQ(talk.menuShown.at(static_cast<size_t>(c.resource)), 1u);
+        EXPECT_EQ(talk.menuEnabled.at(static_cast<size_t>(c.resource)), c.enabled);
+        // A cancelled menu moves nothing.
+        for (int b = 0; b < 4; ++b)
+            EXPECT_EQ(c.resource == TRANSPORT_SHOP_FUNDS ? house->GetBranchFunds(b) : house->GetBranchAmount2(b),
+                      c.stock[b]);
+    }
+    // Picked, an entry enabled on the destination's own stock alone gathers
+    // nothing and loses nothing.
+    const int own[4] = {0, 500, 0, 0};
+    for (int b = 0; b < 4; ++b) house->SetBranchAmount2(b, own[b]);
+    CTalkRecorder talk;
+    talk.answers = {towns[1], TRANSPORT_CROSSBOWS};
+    Room(town)->GatherSupplies();
+    ASSERT_EQ(talk.menuEnabled.at(TRANSPORT_CROSSBOWS), 1u);
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S7379", "K0", "M7374", "S7386"}));
+    for (int b = 0; b < 4; ++b) EXPECT_EQ(house->GetBranchAmount2(b), own[b]);
+}
+
 TEST_F(HouseCommands, AHouseHearsNoSiegeAdvice) {
     CTalkRecorder talk;
     Room(town)->AdviseOnSieges();

@@ -361,10 +361,9 @@ void GatherIntoPlace(int destination, const uint32_t* sources, int n, int resour
     ShareBack(sources, n, resource, pool, pool.amount - taken, IsManned(resource));
 }
 
-int64_t BranchGatherTotal(const CMerchantHouse& house, int destination, int resource) {
-    const int d = house.nFindBranchInRegionOf(destination);
+int64_t BranchSlotsTotal(const CMerchantHouse& house, int sources, int resource) {
     int64_t total = 0;
-    for (int b = 0; b < kBranchSlots; ++b) total += BranchGives(house, b, d, resource);
+    for (int b = 0; b < std::min(sources, kBranchSlots); ++b) total += BranchStock(house, b, resource);
     return total;
 }
 
