@@ -9,6 +9,7 @@
 #include "tests/council/command_room_fixture.h"
 #include "ui/game_sound.h"
 #include "world/army_table.h"
+#include "world/band_tables.h"
 #include "world/faction.h"
 #include "world/force.h"
 #include "world/goods.h"
@@ -30,6 +31,7 @@
 #include <functional>
 #include <iterator>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -431,17 +433,49 @@ TEST_F(LordCommands, TheSampleGovernorAndZhizhaiBreakAwayFromTheirHeads) {
     }
 }
 
-TEST_F(LordCommands, ANameOfAnyOrganisationIsTaken) {
-    EXPECT_TRUE(IsOrganisationNameTaken(GetFactionById(0).GetNameText().c_str()));
-    EXPECT_TRUE(IsOrganisationNameTaken(GetFactionById(FACTION_COUNT - 1).GetNameText().c_str()));
-    EXPECT_FALSE(IsOrganisationNameTaken("\xa4\x40\xa4\x40"));
+// The names the organisations bear, as the name entry would give them: a
+// band's or a house's bare name (its suffix is only shown beside the entry)
+// and a force's name, its lord's family name with "軍". The last water band
+// is made inactive first: its name stays taken.
+struct BorneName {
+    const char* whose;
+    std::string name;
+};
+std::vector<BorneName> NamesBorne() {
+    CWaterBand& idle = GetWaterBandTable().GetBand(BAND_COUNT - 1);
+    idle.SetHeadId(PERSON_NONE);
+    EXPECT_FALSE(idle.IsActive());
+    const auto& mountain = GetMountainBandTable().GetBand(0).GetNameRecord();
+    const auto& water = GetWaterBandTable().GetBand(0).GetNameRecord();
+    const auto& house = GetMerchantHouseTable().GetHouse(0).GetNameRecord();
+    const auto& idleWater = idle.GetNameRecord();
+    std::vector<BorneName> names = {
+        {"mountain band 0", FixedText(mountain.name, sizeof mountain.name)},
+        {"water band 0", FixedText(water.name, sizeof water.name)},
+        {"house 0", FixedText(house.name, sizeof house.name)},
+        {"force 0", GetFactionById(0).GetNameText()},
+        {"the inactive water band", FixedText(idleWater.name, sizeof idleWater.name)},
+    };
+    for (const BorneName& n : names) EXPECT_FALSE(n.name.empty()) << n.whose;
+    return names;
 }
 
-// The name entry gives force 0's name first, then a free one.
+constexpr const char* kFreeName = "\xb7\x73\xa4\x73";
+
+TEST_F(LordCommands, ANameOfAnyOrganisationIsTaken) {
+    for (const BorneName& n : NamesBorne()) EXPECT_TRUE(IsOrganisationNameTaken(n.name.c_str())) << n.whose;
+    EXPECT_FALSE(IsOrganisationNameTaken(kFreeName));
+    // A band's display text is no organisation's name.
+    const std::string shown = GetFactionById(FIRST_MOUNTAIN_BAND_FACTION).GetNameText();
+    ASSERT_NE(shown, NamesBorne()[0].name);
+    EXPECT_FALSE(IsOrganisationNameTaken(shown.c_str()));
+}
+
+// The name entry gives the taken name first, then a free one.
+std::string g_takenName;
 int g_namesAsked = 0;
 void EnterNames(int, char* name, char* reading) {
-    const std::string first = GetFactionById(0).GetNameText();
-    const char* text = g_namesAsked++ == 0 ? first.c_str() : "\xb7\x73\xa4\x73";
+    const char* text = g_namesAsked++ == 0 ? g_takenName.c_str() : kFreeName;
     std::strncpy(name, text, 40);
     std::strncpy(reading, "\xa4\x73", 40);
 }
@@ -456,17 +490,20 @@ TEST_F(LordCommands, ABandsNewNameIsRefusedWhileAnOrganisationBearsIt) {
     }
     ASSERT_NE(second, PERSON_NONE);
     g_Shell.SetProtagonistId(second);
-    g_namesAsked = 0;
     SetBreakawayNameEntry(EnterNames);
-    CTalkRecorder talk;
-    talk.answers = {1};
-    const int named = Room()->NameBreakawayFaction();
+    for (const BorneName& n : NamesBorne()) {
+        g_takenName = n.name;
+        g_namesAsked = 0;
+        CTalkRecorder talk;
+        talk.answers = {1};
+        const int named = Room()->NameBreakawayFaction();
+        EXPECT_EQ(named, 1) << n.whose;
+        EXPECT_EQ(g_namesAsked, 2) << n.whose;
+        EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S7396", "N14613", "Q7397", "S7398"})) << n.whose;
+        const char* stored = reinterpret_cast<const char*>(GetProtagonistTable().State().mountainBandName);
+        EXPECT_STREQ(stored, kFreeName) << n.whose;
+    }
     SetBreakawayNameEntry(nullptr);
-    EXPECT_EQ(named, 1);
-    EXPECT_EQ(g_namesAsked, 2);
-    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S7396", "N14613", "Q7397", "S7398"}));
-    const char* stored = reinterpret_cast<const char*>(GetProtagonistTable().State().mountainBandName);
-    EXPECT_STREQ(stored, "\xb7\x73\xa4\x73");
 }
 
 // --------------------------------------------------------- a house head
@@ -516,6 +553,71 @@ protected:
     int head = PERSON_NONE, town = PLACE_NONE;
     int target = PLACE_NONE, main = -1, branch = -1;
 };
+
+// Four branches in four regions: the head's at home, two run by the generic
+// manager, one by another member. Gathered into branch 1's town, the sources
+// are the towns of branches 0 and 2 (n = 2), and the resource menu enables an
+// entry on what branch slots 0 and 1 hold, whoever runs them and whatever
+// the others would give.
+TEST_F(HouseCommands, TheGatheringMenuCountsTheBranchSlotsBelowTheSourceCount) {
+    int towns[4] = {town, PLACE_NONE, PLACE_NONE, PLACE_NONE};
+    int found = 1;
+    for (int t = FIRST_TOWN; t < FIRST_TOWN + 62 && found < 4; ++t) {
+        bool newRegion = true;
+        for (int i = 0; i < found; ++i)
+            newRegion = newRegion && GetTownById(t).GetRegion() != GetTownById(towns[i]).GetRegion();
+        if (newRegion) towns[found++] = t;
+    }
+    ASSERT_EQ(found, 4);
+    for (int b = 0; b < 15; ++b) house->SetBranchPlace(b, PLACE_EMPTY);
+    const int managers[4] = {head, 1094, 1094, 1095};
+    for (int b = 0; b < 4; ++b) {
+        house->SetBranchPlace(b, towns[b]);
+        house->SetBranchManager(b, managers[b]);
+    }
+    house->SetMainBranch(0);
+    uint32_t places[PLACE_COUNT];
+    ASSERT_EQ(nListTransportPlaces(places), 3);
+    struct Case {
+        int resource;
+        int stock[4];
+        uint32_t enabled;
+    };
+    const Case cases[] = {
+        {TRANSPORT_CROSSBOWS, {0, 500, 0, 0}, 1},  // the destination's own slot is below n
+        {TRANSPORT_CROSSBOWS, {0, 0, 40, 70}, 0},  // slots 2 and 3 are not
+        {TRANSPORT_CROSSBOWS, {3, 0, 0, 0}, 1},
+        {TRANSPORT_SHOP_FUNDS, {1000, 0, 0, 0}, 1},  // the head's branch, funds not above 1000
+        {TRANSPORT_SHOP_FUNDS, {0, 0, 1300, 9000}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.stock));
+        for (int b = 0; b < 4; ++b) {
+            house->SetBranchFunds(b, c.resource == TRANSPORT_SHOP_FUNDS ? c.stock[b] : 0);
+            house->SetBranchAmount2(b, c.resource == TRANSPORT_CROSSBOWS ? c.stock[b] : 0);
+        }
+        CTalkRecorder talk;
+        talk.answers = {towns[1], -1};
+        Room(town)->GatherSupplies();
+        ASSERT_EQ(talk.Ids(), (std::vector<std::string>{"S7379", "K0", "M7374"}));
+        ASSERT_EQ(talk.menuShown.at(static_cast<size_t>(c.resource)), 1u);
+        EXPECT_EQ(talk.menuEnabled.at(static_cast<size_t>(c.resource)), c.enabled);
+        // A cancelled menu moves nothing.
+        for (int b = 0; b < 4; ++b)
+            EXPECT_EQ(c.resource == TRANSPORT_SHOP_FUNDS ? house->GetBranchFunds(b) : house->GetBranchAmount2(b),
+                      c.stock[b]);
+    }
+    // Picked, an entry enabled on the destination's own stock alone gathers
+    // nothing and loses nothing.
+    const int own[4] = {0, 500, 0, 0};
+    for (int b = 0; b < 4; ++b) house->SetBranchAmount2(b, own[b]);
+    CTalkRecorder talk;
+    talk.answers = {towns[1], TRANSPORT_CROSSBOWS};
+    Room(town)->GatherSupplies();
+    ASSERT_EQ(talk.menuEnabled.at(TRANSPORT_CROSSBOWS), 1u);
+    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S7379", "K0", "M7374", "S7386"}));
+    for (int b = 0; b < 4; ++b) EXPECT_EQ(house->GetBranchAmount2(b), own[b]);
+}
 
 TEST_F(HouseCommands, AHouseHearsNoSiegeAdvice) {
     CTalkRecorder talk;

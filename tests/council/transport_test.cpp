@@ -230,19 +230,21 @@ TEST_F(HouseTransport, ShopFundsAreGatheredOnlyAboveAThousandFromGenericBranches
     EXPECT_EQ(Funds(), (std::vector<int>{8000, 1000, 9000}));
 }
 
-// The gathering's resource menu is enabled on what the other branches would
-// give: a member's crossbows count, funds only above 1000 where 1094 runs.
-TEST_F(HouseTransport, TheGatheringMenuCountsWhatTheOtherBranchesWouldGive) {
+// The gathering's resource menu is enabled on what the branch slots below
+// the count of source towns hold, whoever runs them: raw funds, the
+// destination's own branch included.
+TEST_F(HouseTransport, TheGatheringMenuCountsTheBranchSlotsBelowTheSources) {
     struct Case {
         int resource;
         int stock[3];
+        int sources;
         int64_t total;
     };
     const Case cases[] = {
-        {TRANSPORT_CROSSBOWS, {500, 0, 40}, 40},        // branch 2 is run by 1095
-        {TRANSPORT_CROSSBOWS, {500, 0, 0}, 0},          // the destination's own stock
-        {TRANSPORT_SHOP_FUNDS, {5000, 1000, 9000}, 0},  // 1094's keeps its 1000
-        {TRANSPORT_SHOP_FUNDS, {5000, 1300, 9000}, 300},
+        {TRANSPORT_CROSSBOWS, {500, 0, 40}, 1, 500},  // slot 0 only
+        {TRANSPORT_CROSSBOWS, {500, 0, 40}, 3, 540},  // branch 2 is run by 1095
+        {TRANSPORT_CROSSBOWS, {500, 0, 40}, 0, 0},    // no source, no slot
+        {TRANSPORT_SHOP_FUNDS, {5000, 1000, 9000}, 2, 6000}, {TRANSPORT_SHOP_FUNDS, {0, 1300, 9000}, 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.total);
@@ -250,7 +252,7 @@ TEST_F(HouseTransport, TheGatheringMenuCountsWhatTheOtherBranchesWouldGive) {
             if (c.resource == TRANSPORT_SHOP_FUNDS) house->SetBranchFunds(b, c.stock[b]);
             else house->SetBranchAmount2(b, c.stock[b]);
         }
-        EXPECT_EQ(BranchGatherTotal(*house, towns[0], c.resource), c.total);
+        EXPECT_EQ(BranchSlotsTotal(*house, c.sources, c.resource), c.total);
     }
 }
 

@@ -1,7 +1,9 @@
 #include "council/command/transport.h"
 #include "council/command/transport_window.h"
 #include "engine/controls.h"
+#include "engine/geometry.h"
 #include "engine/ui_manager.h"
+#include "info/info_panel.h"
 #include "platform/headless/headless.h"
 #include "tests/council/command_room_fixture.h"
 #include "ui/modal_loop.h"
@@ -104,6 +106,35 @@ TEST_F(TransportWindow, TheWindowShowsBothPanels) {
     EXPECT_NE(w.panels[0], nullptr);
     EXPECT_NE(w.panels[1], nullptr);
     Shoot("transport_window");
+    w.Hide();
+}
+
+// The panels reach under the direction button and the "變更" buttons, which
+// must still show: taking one away changes the screen where it stood.
+TEST_F(TransportWindow, TheButtonsOverThePanelsShow) {
+    CTransportWindow w(castle, other, lord, FACTION_KIND_FORCE, 0);
+    w.Show();
+    struct Case {
+        CControl* button;
+        int panel;
+        const char* name;
+    };
+    for (const Case& c : {Case{w.directionButton, 0, "transport_window_direction"},
+                          Case{w.changeLeftButton, 0, "transport_window_change_left"},
+                          Case{w.changeRightButton, 1, "transport_window_change_right"}}) {
+        ASSERT_NE(c.button, nullptr);
+        ASSERT_NE(w.panels[c.panel], nullptr);
+        const CRect r = c.button->GetRect();
+        const CPoint centre{r.x + r.w / 2, r.y + r.h / 2};
+        ASSERT_TRUE(RectContainsPoint(w.panels[c.panel]->Back()->GetRect(), centre)) << c.name;
+        ShootBefore(c.name);
+        c.button->SetVisible(0);
+        Shoot(c.name);
+        c.button->SetVisible(1);
+        // Most sampled pixels of the button's area were the button's own.
+        const int sampled = (r.w / 2) * (r.h / 2);
+        EXPECT_GT(ChangedFromBefore(c.name, {w.x + r.x, w.y + r.y, r.w, r.h}), sampled / 2) << c.name;
+    }
     w.Hide();
 }
 

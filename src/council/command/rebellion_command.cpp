@@ -33,6 +33,7 @@
 #include "world/world_data.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -97,9 +98,25 @@ void ShowBackdrop(int facility, int place) {
 
 void SetBreakawayNameEntry(BreakawayNameEntry entry) { g_nameEntry = entry; }
 
+// The name entry gives a bare name: the suffix ("寨", "水軍", "號") is only
+// shown beside it. A house's or band's name is therefore its name record, not
+// its display text. A force has no record: its name is its lord's family name
+// with "軍" (or the temple house's name alone), which is what a player could
+// type to meet it.
 int IsOrganisationNameTaken(const char* name) {
-    for (int f = 0; f < FACTION_COUNT; ++f)
-        if (GetFactionById(f).GetNameText() == name) return 1;
+    const std::string typed = name;
+    for (int f = 0; f < FORCE_COUNT; ++f)
+        if (GetFactionById(f).GetNameText() == typed) return 1;
+    for (int h = 0; h < MERCHANT_HOUSE_COUNT; ++h) {
+        const HouseNameRecord& r = GetMerchantHouseTable().GetHouse(h).GetNameRecord();
+        if (FixedText(r.name, sizeof r.name) == typed) return 1;
+    }
+    for (int b = 0; b < BAND_COUNT; ++b) {
+        const MountainBandNameRecord& m = GetMountainBandTable().GetBand(b).GetNameRecord();
+        if (FixedText(m.name, sizeof m.name) == typed) return 1;
+        const WaterBandNameRecord& w = GetWaterBandTable().GetBand(b).GetNameRecord();
+        if (FixedText(w.name, sizeof w.name) == typed) return 1;
+    }
     return 0;
 }
 

@@ -361,10 +361,9 @@ void GatherIntoPlace(int destination, const uint32_t* sources, int n, int resour
     ShareBack(sources, n, resource, pool, pool.amount - taken, IsManned(resource));
 }
 
-int64_t BranchGatherTotal(const CMerchantHouse& house, int destination, int resource) {
-    const int d = house.nFindBranchInRegionOf(destination);
+int64_t BranchSlotsTotal(const CMerchantHouse& house, int sources, int resource) {
     int64_t total = 0;
-    for (int b = 0; b < kBranchSlots; ++b) total += BranchGives(house, b, d, resource);
+    for (int b = 0; b < std::min(sources, kBranchSlots); ++b) total += BranchStock(house, b, resource);
     return total;
 }
 
@@ -387,8 +386,11 @@ void GatherIntoBranch(CMerchantHouse& house, int destination, int resource) {
     const int cap = funds ? kShopFundsCap : kBranchStockCap;
     const int64_t taken = std::min<int64_t>(total, std::max(0, cap - BranchStock(house, d, resource)));
     AddBranchStock(house, d, resource, static_cast<int>(taken));
-    // The overflow keeps the house's sum: it goes to the branches the
-    // generic manager runs, or back to those that gave when there are none.
+    // The overflow keeps the house's sum: it is divided among the branches
+    // the generic manager runs, which receive it, or handed back to those
+    // that gave when there are none. Shares taken by the number of source
+    // towns instead would lose goods when fewer branches receive them and
+    // make goods from nothing when more do.
     if (genericCount > 0) ShareOverBranches(house, generic, genericCount, resource, total - taken);
     else ShareOverBranches(house, givers, giverCount, resource, total - taken);
 }

@@ -80,8 +80,11 @@ void GatherIntoPlace(int destination, const uint32_t* sources, int n, int resour
 // takes what it can; the rest is shared over the branches run by 1094, else
 // back to the branches that gave.
 void GatherIntoBranch(CMerchantHouse& house, int destination, int resource);
-// What the house's other branches would give to a gathering of the resource
-// into the destination's branch (the resource menu enables on it).
-int64_t BranchGatherTotal(const CMerchantHouse& house, int destination, int resource);
+// What the house's branch slots numbered below the count of source towns
+// hold of the resource: the gathering's resource menu enables on it. It is
+// a rough guide only (it may count the destination's own branch and skip a
+// giver in a higher slot); an entry enabled with nothing to give gathers
+// nothing and loses nothing.
+int64_t BranchSlotsTotal(const CMerchantHouse& house, int sources, int resource);
 // Sends one of the six castle resources from the rear castles to the front.
 void SendToFront(const uint32_t* front, int frontCount, const uint32_t* rear, int rearCount, int resource);

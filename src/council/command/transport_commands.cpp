@@ -162,8 +162,7 @@ void CCommandRoomScene::GatherSupplies() {
     const int resource = AskResource(m_advisor, [&](int r) -> int64_t {
         if (!merchant) return PlacesTotal(places, n, r);
         if (!house || !IsHouseResource(r)) return 0;
-        // Enabled when the other branches would give some of it.
-        return BranchGatherTotal(*house, destination, r);
+        return BranchSlotsTotal(*house, n, r);
     });
     if (resource < 0) return;
     if (merchant) {

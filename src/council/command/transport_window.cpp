@@ -31,8 +31,9 @@
 namespace {
 
 constexpr int kWidth = 776, kHeight = 464;
-// The panels reach down past the "變更" buttons: the buttons lie one
-// level above them.
+// The panels' back layers (at kChildZ) reach under the direction button and
+// both "變更" buttons; made after the buttons at the same level, they would
+// hide them. The buttons therefore lie one level above the panels' backs.
 constexpr uint32_t kZ = 1279, kChildZ = 1280, kButtonZ = 1281;
 constexpr uint32_t kDragCommand = 0, kReturnCommand = 2, kChangeLeft = 3, kChangeRight = 4, kDirectionCommand = 5,
                    kFirstRowCommand = 6;
