@@ -198,6 +198,8 @@ TEST_F(CommissionTest, TheTreasureListOffersAcquaintedOwnersItems) {
     EXPECT_EQ(ChooseCommissionTargetItem(*Room(), kHouse, who, item), 1);
     ASSERT_EQ(talk.Ids(), (std::vector<std::string>{"S7512", "I0"}));
     EXPECT_EQ(talk.lines[1].list, (std::vector<uint32_t>{241, 242}));
+    // The owners are what is chosen: their column is shown with the grade.
+    EXPECT_EQ(talk.lastColumns, kItemColumnKind | kItemColumnGrade | kItemColumnOwner);
     EXPECT_EQ(who, 26);
     EXPECT_EQ(item, 242);
     GetAnyPersonById(26).SetIll(1);

@@ -230,7 +230,10 @@ TEST_F(LordCommands, SayingNoToTheRebellionRestoresTheMusic) {
     EXPECT_EQ(talk.sounds, (std::vector<int>{18}));
 }
 
-TEST_F(LordCommands, AnOwnSiegeIsAdvisedAndAGarrisonOrderedPlaceIsPassedOver) {
+// An own siege is advised, but not one opened by an unrestricted army (its
+// record's naval-attack mark) nor a place such an army is ordered against
+// (the place's army flag).
+TEST_F(LordCommands, AnOwnSiegeIsAdvisedButNotOneMarkedForAnUnrestrictedArmy) {
     // An own army besieged at a near castle of another owner.
     uint32_t near[PLACE_COUNT];
     const int n = nListReachableCastles(castle, 7, near, 180);
@@ -240,24 +243,33 @@ TEST_F(LordCommands, AnOwnSiegeIsAdvisedAndAGarrisonOrderedPlaceIsPassedOver) {
         if (p != castle && (nGetTravelCost(castle, p) + 23) / 24 < 16) place = p;
     }
     ASSERT_NE(place, PLACE_NONE);
-    Siege(place, 3, 40);
+    CWarRecord& r = Siege(place, 3, 40);
     CArmy& own = GetArmyByIndex(41);
     own.Record().state.word = static_cast<uint16_t>(ARMY_ACTIVE | (MOVE_TARGET_PLACE << 6));
     own.Record().state.owner = 0;
     own.Record().state.place = static_cast<uint16_t>(place);
     own.Record().order.link = ARMY_NONE;
     auto room = Room();
-    {
+    const struct {
+        int armyFlag, naval;
+        bool advised;
+    } cases[] = {{0, 0, true}, {1, 0, false}, {0, 1, false}};
+    for (const auto& c : cases) {
+        GetPlaceById(place).SetArmyFlag(c.armyFlag);
+        r.Header().placeWord = static_cast<uint16_t>(c.naval ? r.Header().placeWord | WAR_NAVAL_ATTACK
+                                                             : r.Header().placeWord & ~WAR_NAVAL_ATTACK);
+        ASSERT_EQ(GetPlaceById(place).GetArmyFlag() != 0, c.armyFlag != 0);
+        ASSERT_EQ(r.IsNavalAttack(), c.naval);
         CTalkRecorder talk;
         room->AdviseOnSieges();
+        if (!c.advised) {
+            EXPECT_TRUE(talk.lines.empty()) << c.armyFlag << " " << c.naval;
+            continue;
+        }
         ASSERT_EQ(talk.Ids(), (std::vector<std::string>{"S7360"}));
         EXPECT_EQ(talk.lines[0].place0, static_cast<uint32_t>(place));
         EXPECT_EQ(talk.lines[0].affiliation0, 3u);
     }
-    GetPlaceById(place).SetArmyFlag(1);
-    CTalkRecorder talk;
-    room->AdviseOnSieges();
-    EXPECT_TRUE(talk.lines.empty());
 }
 
 // A place other than the lord's castle whose distance from it is `days` days.

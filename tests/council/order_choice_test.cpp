@@ -5,6 +5,7 @@
 #include "tests/council/command_room_fixture.h"
 #include "ui/modal_loop.h"
 #include "world/faction.h"
+#include "world/force.h"
 #include "world/ids.h"
 #include "world/item_table.h"
 #include "world/job_types.h"
@@ -250,12 +251,63 @@ TEST_F(OrderTargets, TheCourtIsAimedAtWithoutADialog) {
     EXPECT_TRUE(talk.lines.empty());
 }
 
+// The court is worth approaching while the lord's force has not given it
+// all it can; a protagonist without a lord's force has no court to turn to.
+TEST_F(OrderTargets, TheCourtIsOpenWhileTheForcesContributionIsNotFull) {
+    const struct {
+        int faction, contribution, open;
+    } cases[] = {{0, 0, 1}, {0, 254, 1}, {0, 255, 0}, {FIRST_MERCHANT_HOUSE_FACTION, 0, 0}};
+    for (const auto& c : cases) {
+        Hero().SetFaction(c.faction);
+        GetForceByIndex(0).SetCourtContribution(c.contribution);
+        ASSERT_EQ(GetForceByIndex(0).GetCourtContribution(), c.contribution);
+        ASSERT_EQ(GetProtagonistLordForce() == 0, c.faction == 0);
+        OrderChoiceContext context(board, static_cast<int>(board.rows[0].person), OrderChoiceContext::kListing);
+        EXPECT_EQ(IsOrderChoosable(context, 26), c.open) << c.faction << " " << c.contribution;
+    }
+}
+
+// The item list of each item order shows the columns its choice turns on:
+// the price and count of the goods peddled; the grade and owner of a
+// treasure sought from someone else.
+TEST_F(OrderTargets, TheItemChoosersShowTheirColumns) {
+    const struct {
+        uint32_t type, columns;
+    } cases[] = {{115, kItemColumnKind | kItemColumnPrice | kItemColumnCount},
+                 {117, kItemColumnKind | kItemColumnGrade | kItemColumnOwner},
+                 {37, kItemColumnKind | kItemColumnGrade | kItemColumnOwner}};
+    for (const auto& c : cases) {
+        OrderChoiceContext context(board, static_cast<int>(board.rows[0].person), OrderChoiceContext::kTarget);
+        std::vector<uint32_t> targets;
+        ASSERT_GT(ListOrderTargets(context, c.type, targets), 0) << c.type;
+        CTalkRecorder talk;
+        talk.answers = {-1};
+        ChooseOrderTarget(context, c.type, 1);
+        ASSERT_EQ(talk.Ids(), (std::vector<std::string>{"I0"})) << c.type;
+        EXPECT_EQ(talk.lastColumns, c.columns) << c.type;
+    }
+}
+
 TEST_F(OrderTargets, ATeamTakesExactlyTheFreeBandMembersItNeeds) {
     ASSERT_EQ(GetJobTypeTeamSize(GetJobTypeRecord(72)), 5);
     // Five rows of the water band's line: the leader and four free members.
     const std::vector<uint32_t> persons = BandRows(5);
     ASSERT_EQ(persons.size(), 6u);
+    // As a water band's head meets it at his sea fort: the order is listed
+    // and can be chosen, the leader's own free row counting for the team.
+    const int band = WaterBandIndexToFactionId(0);
+    const int fort = FIRST_SEA_FORT;
+    Hero().SetFaction(band);
+    Hero().SetHomePlace(fort);
+    ASSERT_EQ(Hero().GetHomePlaceId(), fort);
+    for (uint32_t p : persons) GetAnyPersonById(static_cast<int>(p)).SetFaction(band);
+    RowPerson(0).SetClass(22, 0, 0);
+    ASSERT_EQ(RowPerson(0).GetClass(), 22);
+    GetSeaFortById(fort).SetShips(2000);
+    ASSERT_GE(GetPlaceById(fort).GetShips(), 1000);
     board.resources[RES_WAR_FUNDS] = 50000;
+    board.resources[RES_RICE] = 50000;
+    EXPECT_EQ(State(0, 72), 2);
     CTalkRecorder talk;
     ChooseFirstRows();
     ASSERT_EQ(ApplyChosenOrder(board, 0, 72), 1);

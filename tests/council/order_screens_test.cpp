@@ -1,6 +1,8 @@
 #include "council/command/order_screens.h"
 #include "info/panel_frame.h"
 #include "engine/screen_buffer.h"
+#include "engine/ui_manager.h"
+#include "platform/headless/headless.h"
 #include "tests/council/command_room_fixture.h"
 #include "ui/modal_loop.h"
 #include "ui/text_button.h"
@@ -217,6 +219,40 @@ TEST_F(OrderScreens, ChoosingFromTheListGivesTheJobTypeAndCancelNothing) {
         if (g_ModalDepth > 0) g_ModalClose = 1;
     };
     EXPECT_EQ(RunOrderList(board, 0), -1);
+}
+
+// A press on the panel's own surface drags it in the skill choice; beside
+// the order list it stays where it is.
+TEST_F(OrderScreens, TheSkillChoicePanelIsDraggedByItsSurface) {
+    const int person = static_cast<int>(board.rows[0].person);
+    const struct {
+        int skillChoice;
+        CPoint at, after;
+    } cases[] = {{1, {224, 78}, {224 - 10, 78 + 30}}, {0, {408, 80}, {408, 80}}};
+    for (const auto& c : cases) {
+        CPersonOrderPanel panel;
+        panel.Open(person, c.skillChoice);
+        ASSERT_EQ(CPoint(panel.x, panel.y), c.at);
+        const uint64_t t = plat::headless::Now();
+        auto line = [&](uint64_t dt, const char* what, int x, int y) {
+            return std::to_string(t + dt) + " " + what + " " + std::to_string(x) + " " + std::to_string(y) + "\n";
+        };
+        plat::headless::ScriptError err;
+        ASSERT_TRUE(plat::headless::LoadScript(line(5, "move", 300, 100) + line(10, "ldown", 300, 100) +
+                                                   line(30, "move", 290, 130) + line(50, "lup", 290, 130),
+                                               &err))
+            << err.reason;
+        CUiManager* ui = GetUiManager();
+        while (!ui->bIsLeftButtonDown()) {}
+        ui->mouse.mouseOrigin = CPoint{panel.x, panel.y};
+        UiEventRecord ev;
+        ev.code = kEventLeftClick;
+        ev.result = static_cast<int32_t>(panel.commandId);
+        panel.OnEvent(ev);
+        EXPECT_EQ(CPoint(panel.x, panel.y), c.after) << c.skillChoice;
+        while (ui->bIsLeftButtonDown()) {}
+        panel.Close();
+    }
 }
 
 TEST_F(OrderScreens, TheSkillChoiceOffersOnlySkillsUpToLevelThree) {

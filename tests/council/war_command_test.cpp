@@ -1,6 +1,7 @@
 #include "council/command/command_room.h"
 #include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
+#include "siege/siege.h"
 #include "siege/war_table.h"
 #include "tests/council/command_room_fixture.h"
 #include "tests/worldmap/relief_plan_recorder.h"
@@ -49,7 +50,8 @@ protected:
             if (!modalAnswers.empty()) modalAnswers.pop_front();
         };
     }
-    // A siege of the place: an army of the attacker as side 1.
+    // A siege of the place laid out as it opens: an army of the attacker as
+    // side 1 and, when one can be formed, the owner's garrison as side 0.
     CWarRecord& Siege(int place, int attackerFaction, int army = 20) {
         CArmy& a = GetArmyByIndex(army);
         a.Record().state.word |= ARMY_ACTIVE;
@@ -59,9 +61,38 @@ protected:
         EXPECT_NE(r, nullptr);
         r->SetPlaceId(place);
         r->SetState(WAR_STATE_UNDER_WAY);
-        r->Side(1).army = static_cast<uint8_t>(army);
+        r->SetSideFromArmy(1, army);
+        CArmy* garrison = FormDefendingArmy(army, place);
+        if (garrison && garrison->IsActive()) r->SetSideFromArmy(0, garrison->nGetIndex());
         GetPlaceById(place).SetBattleFlag(1);
         return *r;
+    }
+    // The place's siege has the place owner's garrison as side 0.
+    static bool HasGarrison(int place) {
+        const CWarRecord* r = GetWarTable().GetRecordByPlace(place);
+        const int army = r ? r->GetSideArmyIndex(0) : ARMY_NONE;
+        return bIsValidArmyIndex(army) && GetArmyByIndex(army).IsActive() &&
+               GetArmyByIndex(army).GetOwnerFactionId(0) == GetPlaceById(place).GetOwnerFactionId();
+    }
+    // The siege at the place ended: its record, its armies and the battle flag.
+    static void EndSiege(int place) {
+        CWarRecord* r = GetWarTable().GetRecordByPlace(place);
+        ASSERT_NE(r, nullptr);
+        for (int side = 0; side < 2; ++side)
+            if (bIsValidArmyIndex(r->GetSideArmyIndex(side))) GetArmyByIndex(r->GetSideArmyIndex(side)).Clear();
+        r->Clear();
+        GetPlaceById(place).SetBattleFlag(0);
+    }
+    // The force's own places other than the castle, held and reachable, the
+    // nearest first.
+    std::vector<std::pair<uint32_t, int>> OwnPlacesByCost() const {
+        std::vector<std::pair<uint32_t, int>> own;
+        for (int p = 0; p < PLACE_COUNT; ++p)
+            if (p != castle && !bIsTownId(p) && GetPlaceById(p).GetOwnerFactionId() == 0 &&
+                GetPlaceById(p).GetHolderId() < 1100 && nGetTravelCost(castle, p) != 65535)
+                own.push_back({nGetTravelCost(castle, p), p});
+        std::sort(own.begin(), own.end());
+        return own;
     }
     // Another force than force 0 that is active.
     static int OtherForce(int skip = -1) {
@@ -98,32 +129,97 @@ TEST_F(WarCommand, TheStoresDecideWhetherTheArmyCanLeave) {
     }
 }
 
-TEST_F(WarCommand, ASiegeHisForceFightsIsRefused) {
+// Only a siege in whose defending or attacking army an army of his force is
+// already listed is refused; an own army merely holding a side, the
+// besiegers of his own siege or the garrison of his own place, can be
+// reinforced.
+TEST_F(WarCommand, ASiegeHisForceAlreadyReinforcesIsRefused) {
     auto room = Room();
     std::vector<int32_t> selectable, reference;
     room->ListWarChoice(selectable, reference);
     ASSERT_FALSE(selectable.empty());
-    const int target = selectable[0];
-    Siege(target, 0);
-    room->ListWarChoice(selectable, reference);
-    const auto at = std::find(selectable.begin(), selectable.end(), target);
-    ASSERT_NE(at, selectable.end());
-    CTalkRecorder talk;
-    talk.answers = {1};
-    AnswerModals({static_cast<int32_t>(at - selectable.begin()), kClose});
-    ArmyOrder order{ORDER_NONE, ARMY_NONE, 65535};
-    EXPECT_EQ(room->ChooseWarTarget(order), 0);
-    EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S15060", "S7413", "Q15065"}));
+    const int enemyPlace = selectable[0];
+    const auto own = OwnPlacesByCost();
+    ASSERT_FALSE(own.empty());
+    const int ownPlace = own.front().second;
+    ASSERT_LE((own.front().first + 23) / 24, 9u);
+    const struct {
+        bool ownSiege;  // his force besieges the enemy's place, else the enemy his
+        bool listed;    // an army of his force is listed in the own side's army
+    } cases[] = {{true, false}, {true, true}, {false, false}, {false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.ownSiege) + " " + std::to_string(c.listed));
+        const int place = c.ownSiege ? enemyPlace : ownPlace;
+        CWarRecord& r = Siege(place, c.ownSiege ? 0 : OtherForce());
+        ASSERT_TRUE(HasGarrison(place));
+        const int ownArmy = r.GetSideArmyIndex(c.ownSiege ? 1 : 0);
+        ASSERT_EQ(GetArmyByIndex(ownArmy).GetOwnerFactionId(0), 0);
+        if (c.listed) {
+            CArmy& reinforcement = GetArmyByIndex(23);
+            reinforcement.Record().state.word |= ARMY_ACTIVE;
+            reinforcement.Record().state.owner = 0;
+            GetArmyByIndex(ownArmy).SetTargetEntryPlace(0, castle);
+            GetArmyByIndex(ownArmy).SetTargetEntryArmy(0, 23);
+            ASSERT_TRUE(GetArmyByIndex(ownArmy).bIsTargetEntryUsed(0));
+        }
+        room->ListWarChoice(selectable, reference);
+        const auto at = std::find(selectable.begin(), selectable.end(), place);
+        ASSERT_NE(at, selectable.end());
+        CTalkRecorder talk;
+        talk.answers = {1};
+        AnswerModals({static_cast<int32_t>(at - selectable.begin()), kClose});
+        ArmyOrder order{ORDER_NONE, ARMY_NONE, 65535};
+        const int chosen = room->ChooseWarTarget(order);
+        if (c.listed) {
+            EXPECT_EQ(chosen, 0);
+            EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S15060", "S7413", "Q15065"}));
+        } else {
+            EXPECT_EQ(chosen, 1);
+            EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S15060", "Q7415"}));
+            EXPECT_EQ(room->GetWarOwnArmy(), ownArmy);
+            // Against the place with the besiegers; against the besiegers with
+            // the garrison.
+            EXPECT_EQ(order.kind, c.ownSiege ? ORDER_ATTACK_PLACE : ORDER_ATTACK_ARMY);
+            EXPECT_EQ(order.link, ownArmy);
+            EXPECT_EQ(order.target, c.ownSiege ? place : r.GetSideArmyIndex(1));
+        }
+        GetArmyByIndex(23).Clear();
+        EndSiege(place);
+    }
+}
+
+// A siege whose record says the besiegers came by sea, or a place an event
+// army is sent against, is only shown beside the choice.
+TEST_F(WarCommand, FlaggedSiegesAreShownButNotOffered) {
+    const auto own = OwnPlacesByCost();
+    ASSERT_FALSE(own.empty());
+    const int place = own.front().second;
+    CWarRecord& r = Siege(place, OtherForce());
+    const struct {
+        uint16_t header;
+        int armyFlag;
+        bool reference;
+    } cases[] = {{0, 0, false}, {WAR_NAVAL_ATTACK, 0, true}, {0, 1, true}, {WAR_TUTORIAL, 0, false}};
+    auto room = Room();
+    for (const auto& c : cases) {
+        r.Header().placeWord =
+            static_cast<uint16_t>((r.Header().placeWord & ~(WAR_NAVAL_ATTACK | WAR_TUTORIAL)) | c.header);
+        GetPlaceById(place).SetArmyFlag(c.armyFlag);
+        ASSERT_EQ(GetPlaceById(place).GetArmyFlag() != 0, c.armyFlag != 0);
+        ASSERT_EQ(r.IsNavalAttack(), c.header == WAR_NAVAL_ATTACK ? 1 : 0);
+        ASSERT_EQ(GetPlaceById(place).GetBattleFlag(), 1);
+        std::vector<int32_t> selectable, reference;
+        room->ListWarChoice(selectable, reference);
+        const bool offered = std::find(selectable.begin(), selectable.end(), place) != selectable.end();
+        const bool shown = std::find(reference.begin(), reference.end(), place) != reference.end();
+        EXPECT_EQ(shown, c.reference) << c.header << " " << c.armyFlag;
+        EXPECT_EQ(offered, !c.reference) << c.header << " " << c.armyFlag;
+    }
 }
 
 TEST_F(WarCommand, AJoinedSiegeFarAwayAsksFirst) {
     // The force's own places under siege, far and near.
-    std::vector<std::pair<uint32_t, int>> own;
-    for (int p = 0; p < PLACE_COUNT; ++p)
-        if (p != castle && !bIsTownId(p) && GetPlaceById(p).GetOwnerFactionId() == 0 &&
-            GetPlaceById(p).GetHolderId() < 1100 && nGetTravelCost(castle, p) != 65535)
-            own.push_back({nGetTravelCost(castle, p), p});
-    std::sort(own.begin(), own.end());
+    const auto own = OwnPlacesByCost();
     ASSERT_GE(own.size(), 2u);
     const int enemy = OtherForce();
     for (bool far : {true, false}) {
@@ -143,6 +239,7 @@ TEST_F(WarCommand, AJoinedSiegeFarAwayAsksFirst) {
         if (far) {
             EXPECT_EQ(chosen, 0);
             EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S15060", "Q7415", "Q7420", "Q15065"}));
+            ASSERT_NE(talk.Find(7420), nullptr);
             EXPECT_EQ(talk.Find(7420)->number0, (cost + 23) / 24);
         } else {
             EXPECT_EQ(chosen, 1);

@@ -9,6 +9,7 @@
 #include "engine/transitions.h"
 #include "engine/ui_manager.h"
 #include "info/info_panel.h"
+#include "info/item_list.h"
 #include "persons/interaction_talk.h"
 #include "sim/job_system.h"
 #include "ui/message_text.h"
@@ -304,7 +305,9 @@ int ChooseCommissionTargetItem(CCommandRoomScene& room, int fc, int& owner, int&
     }
     Says(SpeakerOf(room), 7512);
     InteractionTalk().Close();
-    const int chosen = InteractionTalk().ChooseItem(items.data(), static_cast<int>(items.size()));
+    // The owner is what is chosen: his column is shown with the grade.
+    const int chosen = InteractionTalk().ChooseItemShowing(items.data(), static_cast<int>(items.size()),
+                                                           kItemColumnKind | kItemColumnGrade | kItemColumnOwner);
     if (chosen < 0 || chosen >= ITEM_COUNT) return 0;
     owner = GetItemById(chosen).GetOwner();
     item = chosen;

@@ -5,6 +5,7 @@
 #include "ui/format_ring.h"
 #include "world/calendar.h"
 #include "info/faction_tables.h"
+#include "info/item_list.h"
 #include "info/person_list.h"
 #include "info/place_map.h"
 #include "persons/interaction_talk.h"
@@ -15,6 +16,7 @@
 #include "ui/popup_menu.h"
 #include "world/band_tables.h"
 #include "world/faction.h"
+#include "world/force.h"
 #include "world/goods.h"
 #include "world/house_tables.h"
 #include "world/ids.h"
@@ -39,7 +41,12 @@ constexpr uint32_t kPeddling = 115;
 constexpr uint32_t kCrossbowSale = 99;
 constexpr uint32_t kCourtDiplomacy = 26;
 constexpr int kCourtPlace = 212;
+constexpr int kFullCourtContribution = 255;
 constexpr uint32_t kPeddlingItemMask = 0x84300000u;
+// The item lists: goods to peddle show their price and count; a treasure
+// sought from someone else its grade and its owner.
+constexpr uint32_t kGoodsColumns = kItemColumnKind | kItemColumnPrice | kItemColumnCount;
+constexpr uint32_t kTreasureColumns = kItemColumnKind | kItemColumnGrade | kItemColumnOwner;
 constexpr int kBudget = 10000;
 
 CPerson& OrderChoiceHero() { return GetProtagonist(); }
@@ -377,14 +384,15 @@ bool AnyLordWithLoan(LoanTest test) {
     return false;
 }
 
-// Band members (classes 19..22) free in the window or in the row's team.
+// Band members (classes 19..22) free in the window or in the row's team,
+// the leader's own row counted with them: it is the row that takes the
+// order, so a team of n needs only n - 1 others.
 int FreeBandMembers(const OrderBoard& board, uint32_t leader) {
     int n = 0;
     for (const OrderAssignmentRecord& r : board.rows) {
-        if (r.person == leader) continue;
         const int cls = GetAnyPersonById(static_cast<int>(r.person)).GetClass();
         if (cls < 19 || cls > 22) continue;
-        if (!IsOrderType(r.jobType) || r.secondTarget == leader) ++n;
+        if (r.person == leader || !IsOrderType(r.jobType) || r.secondTarget == leader) ++n;
     }
     return n;
 }
@@ -651,6 +659,13 @@ int IsOrderChoosable(OrderChoiceContext& context, uint32_t t) {
     case 22:
     case 55:
     case 87: return ServesNoMaster(person.GetFactionId());
+    case kCourtDiplomacy: {
+        // Worth sending only while the lord's force has not yet given the
+        // court all it can, the same gate its own court diplomacy has; no
+        // lord's force, no court to turn to.
+        const int force = GetProtagonistLordForce();
+        return bIsForceIdInRange(force) && GetForceByIndex(force).GetCourtContribution() < kFullCourtContribution;
+    }
     case 69:
         if (!bIsSeaFortId(home) || GetSeaFortById(home).GetShipsRaw() >= 50000) return 0;
         [[fallthrough]];
@@ -720,7 +735,8 @@ int ChooseOrderTarget(OrderChoiceContext& context, uint32_t t, int ask) {
         break;
     }
     case 6: {
-        const int item = InteractionTalk().ChooseItem(targets.data(), n);
+        const int item =
+            InteractionTalk().ChooseItemShowing(targets.data(), n, t == kPeddling ? kGoodsColumns : kTreasureColumns);
         if (std::find(targets.begin(), targets.end(), static_cast<uint32_t>(item)) != targets.end()) chosen = item;
         break;
     }
@@ -737,7 +753,7 @@ int ChooseOrderTarget(OrderChoiceContext& context, uint32_t t, int ask) {
     }
     case 11: {
         // The items are chosen; the target is the chosen item's owner.
-        const int item = InteractionTalk().ChooseItem(seconds.data(), n);
+        const int item = InteractionTalk().ChooseItemShowing(seconds.data(), n, kTreasureColumns);
         const auto at = std::find(seconds.begin(), seconds.end(), static_cast<uint32_t>(item));
         if (at != seconds.end()) {
             chosen = static_cast<int>(targets[static_cast<size_t>(at - seconds.begin())]);

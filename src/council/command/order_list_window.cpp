@@ -233,6 +233,8 @@ void CPersonOrderPanel::Close() {
 }
 
 void CPersonOrderPanel::OnEvent(UiEventRecord& ev) {
+    // Shown alone for the skill choice, the panel is moved by its surface.
+    if (skillMode) DragIfOwnCommand(this, ev);
     if (ev.code != kEventLeftClick || ev.result == kNoResult) return;
     const uint32_t command = static_cast<uint32_t>(ev.result);
     if (command == kBackCommand) {

@@ -18,8 +18,6 @@ namespace {
 
 constexpr uint32_t kUnreachable = 65535;
 constexpr uint32_t kAdviceDays = 16;
-// Bit 6 of a siege record's flag byte: the siege wants no relief.
-constexpr uint8_t kNoReliefWanted = 0x40;
 
 int EntryArmy(const ArmyTargetEntry& e) { return (e.word1 >> 9) & 0x7F; }
 
@@ -47,9 +45,10 @@ struct AdviceSearch {
             if (a < 100 && ArmyOwner(a, 0) == faction) return;
         }
         // A place without a siege record gives the messages nothing to name:
-        // it is skipped.
+        // it is skipped, and so is a siege opened by an unrestricted army
+        // (its record's naval-attack mark).
         const CWarRecord* record = GetWarTable().GetRecordByPlace(place);
-        if (!record || (record->Data().header.dailyFlags & kNoReliefWanted)) return;
+        if (!record || record->IsNavalAttack()) return;
         if (GetPlaceById(place).GetArmyFlag()) return;
         const uint32_t cost = nGetTravelCost(from, place);
         if (cost == kUnreachable) return;

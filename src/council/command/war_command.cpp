@@ -52,11 +52,11 @@ int ArmyOwner(int army) { return bIsValidArmyIndex(army) ? GetArmyByIndex(army).
 
 int EntryArmy(const ArmyTargetEntry& e) { return (e.word1 >> 9) & 0x7F; }
 
-// The faction already fights in the siege: one of its armies holds a side or
-// is listed in the target entries of the defending or the attacking army.
-bool FactionFightsIn(const CWarRecord& record, int f) {
-    for (int side = 0; side < WAR_SIDE_COUNT; ++side)
-        if (record.bIsSideActive(side) && ArmyOwner(record.GetSideArmyIndex(side)) == f) return true;
+// The faction already joined the siege: one of its armies is listed in
+// the target entries of the defending or the attacking army. An own army
+// merely holding a side (the garrison of an own place, the besiegers of an
+// own siege) does not count: such a siege can still be reinforced.
+bool OwnArmyIsListedIn(const CWarRecord& record, int f) {
     for (int side = 0; side < 2; ++side) {
         const int a = record.GetSideArmyIndex(side);
         if (!bIsValidArmyIndex(a)) continue;
@@ -133,8 +133,11 @@ void CCommandRoomScene::ListWarChoice(std::vector<int32_t>& selectable, std::vec
         const int owner = place.GetOwnerFactionId();
         const bool inBattle = place.GetBattleFlag() != 0;
         const CWarRecord* record = inBattle ? GetWarTable().GetRecordByPlace(p) : nullptr;
-        if (inBattle && record &&
-            record->IsTutorial()) {  // NOLINT(bugprone-branch-clone) the cases follow the original's order
+        // A siege opened by an unrestricted army (its record's naval-attack
+        // mark) and a place such an army is sent against (the place's army
+        // flag) are only shown.
+        if (inBattle && ((record && record->IsNavalAttack()) ||
+                         place.GetArmyFlag())) {  // NOLINT(bugprone-branch-clone) the cases follow the original's order
             reference.push_back(p);
         } else if (IsUnrelatedOwner(f, owner)) {
             if (!inBattle || !record) continue;
@@ -193,7 +196,7 @@ int CCommandRoomScene::ChooseWarTarget(ArmyOrder& order) {
         m_warTargetPlace = chosen;
         m_warOwnArmy = ARMY_NONE;
         m_warOpposingArmy = ARMY_NONE;
-        if (inBattle && record && FactionFightsIn(*record, f)) {
+        if (inBattle && record && OwnArmyIsListedIn(*record, f)) {
             Says(m_advisor, 7413);
             continue;
         }

@@ -6,6 +6,7 @@
 #include "council/home/own_rules.h"
 #include "engine/base.h"
 #include "engine/big5.h"
+#include "info/item_list.h"
 #include "persons/interaction_talk.h"
 #include "sim/random_alt.h"
 #include "ui/message_text.h"
@@ -162,9 +163,11 @@ int TreatPatient(int byScript, int person) {
     int medicine = ITEM_NONE;
     while (medicine == ITEM_NONE) {
         nListMedicines(medicines);
-        const int chosen = medicines.empty() || !CheckNoShellRequest()
-                               ? ITEM_NONE
-                               : talk.ChooseItem(medicines.data(), static_cast<int>(medicines.size()));
+        // The medicines are listed with their worth beside their names.
+        const int chosen =
+            medicines.empty() || !CheckNoShellRequest()
+                ? ITEM_NONE
+                : talk.ChooseItemShowing(medicines.data(), static_cast<int>(medicines.size()), kItemColumnPrice);
         if (!bIsValidItemId(chosen)) {
             ISay(14698, patient);
             Says(patient, 14739);

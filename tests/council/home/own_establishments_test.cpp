@@ -412,7 +412,8 @@ TEST_F(OwnTest, ABigHaulOnAnExcellentCureStillRaisesTheReputation) {
     // The list picks 288, he confirms, and takes three times its value.
     talk.answers = {288, 1, 1};
     EXPECT_EQ(TreatPatient(1, person), 1);
-    EXPECT_NE(talk.Find(14701), nullptr);  // excellent
+    EXPECT_EQ(talk.lastColumns, kItemColumnPrice);  // the medicines by their worth
+    EXPECT_NE(talk.Find(14701), nullptr);           // excellent
     EXPECT_EQ(GetProtagonistCounter(11), 100u + 30u + 3u);
     EXPECT_EQ(Hero().GetNotoriety(), notoriety + 1);
     EXPECT_EQ(GetItemById(288).GetCount(), 2);
