@@ -670,12 +670,48 @@ namespace {
 
 // ---------------------------------------------------------------- opening
 
-// Every cheap stock item of kinds 31..37 held 99 times: no present fits.
+bool IsCheapInstrument(const CItem& item) {
+    return !item.IsUnique() && item.GetGrade() < 3 && item.GetKind() >= 10 && item.GetKind() <= 16;
+}
+
+// Every cheap stock instrument held 99 times: no tea-room present fits.
 void FillTeaPresents() {
     for (int id = 0; id < CONSTANT_ITEM_COUNT; ++id) {
         CItem& item = GetItemById(id);
-        if (!item.IsUnique() && item.GetGrade() < 3 && item.GetKind() >= 31 && item.GetKind() <= 37) item.SetCount(99);
+        if (IsCheapInstrument(item)) item.SetCount(99);
     }
+}
+
+// The tea master brings one cheap instrument he lacks; the cheap medicines
+// and poisons he lacks too are no present.
+TEST_F(OwnTest, ATeaRoomsFirstPresentIsAnInstrumentNeverAMedicine) {
+    auto home = Scene();
+    int medicines = 0, instruments = 0;
+    for (int id = 0; id < CONSTANT_ITEM_COUNT; ++id) {
+        CItem& item = GetItemById(id);
+        if (!item.IsUnique() && item.GetGrade() < 3 && item.GetKind() >= 29) {
+            item.SetCount(0);
+            ++medicines;
+        } else if (IsCheapInstrument(item)) {
+            item.SetCount(0);
+            ++instruments;
+        }
+    }
+    ASSERT_GT(medicines, 0);
+    ASSERT_GT(instruments, 0);
+    State().SetStoryFlag(13, 0);
+    SetProtagonistCalling(0);
+    SetProtagonistDeposit(0);
+    SetProtagonistGold(3000);
+    talk.answers = {1};
+    home->OpenOwnEstablishment(2);
+    ASSERT_EQ(GetProtagonistCalling(), 4);
+    const TalkLine* present = talk.Find(14142);
+    ASSERT_NE(present, nullptr);
+    const CItem& given = GetItemById(static_cast<int>(present->item0));
+    EXPECT_TRUE(IsCheapInstrument(given)) << present->item0 << " of kind " << given.GetKind();
+    EXPECT_EQ(given.GetCount(), 1);
+    EXPECT_EQ(talk.Find(14143), nullptr);
 }
 
 TEST_F(OwnTest, OpeningPaysFromTheDepositFirstAndAFirstOpeningBringsAPresent) {
