@@ -862,6 +862,8 @@ void CProtagonist::HallMonth(COfficer& me) {
     if (bIsValidFactionId(s.instructedFaction))
         newcomers += 1 + Rand(static_cast<uint16_t>(GetFactionById(s.instructedFaction).GetFunds() / 100));
     newcomers += 1 + static_cast<int>(RandAlt(me.GetFame()));
+    // The newcomers fill the room the size leaves; when the disciples already
+    // outnumber the size's share, only the limit of the next size holds them.
     int room = s.hallSize * 2000 - s.disciples;
     if (room >= 0) newcomers = std::min(newcomers, room);
     nAddDisciples(newcomers);
