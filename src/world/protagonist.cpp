@@ -20,6 +20,7 @@
 #include "world/place.h"
 #include "world/place_records.h"
 #include "world/player.h"
+#include "world/queries.h"
 #include "world/world_data.h"
 #include "world/world_notices.h"
 #include "worldmap/status_panel.h"
@@ -836,7 +837,16 @@ void CProtagonist::HallMonth(COfficer& me) {
         ++s.hallSize;
     }
     int standing = GetProtagonistHallStanding();
-    std::vector<int> teachers = HallTeachersAtHome();
+    // Everyone of class 33 living at his home draws on the hall's purse and
+    // teaches alongside him, whatever school or master he has; only the
+    // standing counts his own school's men.
+    std::vector<int> teachers;
+    const int home = me.GetHomePlaceId();
+    if (bIsValidPlaceId(home)) {
+        std::vector<uint32_t> ids(STATUS_PERSON_COUNT);
+        const int n = QueryPersons(ids, QP_ONLY_CLASS33, nullptr, FACTION_NONE, home);
+        teachers.assign(ids.begin(), ids.begin() + n);
+    }
     if (standing >= 0) AddToProtagonistDeposit(standing);
     else if (GetProtagonistDeposit() >= -standing) TakeFromProtagonistDeposit(-standing);
     else CheckProtagonistVassalLoyalty(teachers);
@@ -852,6 +862,8 @@ void CProtagonist::HallMonth(COfficer& me) {
     if (bIsValidFactionId(s.instructedFaction))
         newcomers += 1 + Rand(static_cast<uint16_t>(GetFactionById(s.instructedFaction).GetFunds() / 100));
     newcomers += 1 + static_cast<int>(RandAlt(me.GetFame()));
+    // The newcomers fill the room the size leaves; when the disciples already
+    // outnumber the size's share, only the limit of the next size holds them.
     int room = s.hallSize * 2000 - s.disciples;
     if (room >= 0) newcomers = std::min(newcomers, room);
     nAddDisciples(newcomers);

@@ -245,11 +245,34 @@ TEST_F(LordCommands, AnOwnSiegeIsAdvisedButNotOneMarkedForAnUnrestrictedArmy) {
     ASSERT_NE(place, PLACE_NONE);
     CWarRecord& r = Siege(place, 3, 40);
     CArmy& own = GetArmyByIndex(41);
-    own.Record().state.word = static_cast<uint16_t>(ARMY_ACTIVE | (MOVE_TARGET_PLACE << 6));
     own.Record().state.owner = 0;
     own.Record().state.place = static_cast<uint16_t>(place);
     own.Record().order.link = ARMY_NONE;
     auto room = Room();
+    // Only a march without the attacking bit (bit 8) is a relief march; the
+    // flag given with an attack target (bit 9) does not make one an attack.
+    const struct {
+        uint16_t word;
+        std::vector<std::string> said;
+    } marches[] = {
+        {static_cast<uint16_t>(ARMY_ACTIVE | (MOVE_TARGET_PLACE << 6)), {"S7360"}},
+        {static_cast<uint16_t>(ARMY_ACTIVE | (MOVE_TARGET_PLACE << 6) | ARMY_ATTACKING), {}},
+        {static_cast<uint16_t>(ARMY_ACTIVE | (MOVE_TARGET_PLACE << 6) | ARMY_ATTACK_FLAG), {"S7360"}},
+    };
+    ASSERT_EQ(marches[1].word, 0x0181);
+    ASSERT_EQ(marches[2].word, 0x0281);
+    for (const auto& m : marches) {
+        SCOPED_TRACE(m.word);
+        own.Record().state.word = m.word;
+        CTalkRecorder talk;
+        room->AdviseOnSieges();
+        ASSERT_EQ(talk.Ids(), m.said);
+        if (m.said.empty()) continue;
+        EXPECT_EQ(talk.lines[0].place0, static_cast<uint32_t>(place));
+        EXPECT_EQ(talk.lines[0].affiliation0, 3u);
+    }
+    // A plain relief march, against the marks of an unrestricted army.
+    own.Record().state.word = static_cast<uint16_t>(ARMY_ACTIVE | (MOVE_TARGET_PLACE << 6));
     const struct {
         int armyFlag, naval;
         bool advised;
@@ -281,10 +304,11 @@ int CastleAtDays(int from, uint32_t days, int except = PLACE_NONE) {
     return PLACE_NONE;
 }
 
-// The army heads for the place without the attack flag (a relief march).
+// The army heads for the place without attacking it (a relief march); the
+// flag that comes with an attack target (bit 9) is set and changes nothing.
 void HeadFor(int army, int owner, int place) {
     CArmy& a = GetArmyByIndex(army);
-    a.Record().state.word = static_cast<uint16_t>(ARMY_ACTIVE | (MOVE_TARGET_PLACE << 6));
+    a.Record().state.word = static_cast<uint16_t>(ARMY_ACTIVE | (MOVE_TARGET_PLACE << 6) | ARMY_ATTACK_FLAG);
     a.Record().state.owner = static_cast<uint8_t>(owner);
     a.Record().state.place = static_cast<uint16_t>(place);
     a.Record().order.link = ARMY_NONE;

@@ -350,6 +350,12 @@ TEST_F(Protagonist, HouseProjectsAgentsAndMembersKeepTheirCaps) {
 }
 
 TEST_F(Protagonist, AHallMastersMonth) {
+    // Nobody of class 33 lives at his home: he keeps his disciples alone.
+    const int home = Me().GetHomePlaceId();
+    for (int id = 0; id < STATUS_PERSON_COUNT; ++id) {
+        CPerson& p = GetAnyPersonById(id);
+        if (p.GetClass() == 33 && p.GetHomePlaceId() == home) p.SetClass(0, 0, 0);
+    }
     ProtagonistRecord& s = State().State();
     s.calling = 1;
     s.hallIncome = 2500;

@@ -60,9 +60,12 @@ struct AdviceSearch {
     }
 };
 
+// A march to a place that is not an attack on it (the attacking bit 8 clear),
+// as a relief march is; the flag given with an attack target (bit 9) tells
+// nothing here.
 bool HeadsForPlaceWithoutAttack(const CArmy& army) {
     return army.IsActive() && army.GetMoveTargetKind() == MOVE_TARGET_PLACE &&
-           !(army.Record().state.word & ARMY_ATTACK_FLAG);
+           !(army.Record().state.word & ARMY_ATTACKING);
 }
 
 bool AttacksPlace(const CArmy& army) { return army.IsActive() && army.GetOrderKind() == ORDER_ATTACK_PLACE; }

@@ -30,7 +30,8 @@
 namespace {
 
 COfficer& HomeRestHero() { return GetProtagonist(); }
-int Health() { return GetProtagonistTable().GetHealth(); }
+// The health as it counts, which illness holds at 80 at most.
+int Health() { return HomeRestHero().nGetHealth(); }
 int Countdown() { return GetWorld().CWorldHeader::Record().councilCountdown; }
 bool InMountainBand() { return GetProtagonistFactionKind() == FACTION_KIND_MOUNTAIN_BAND; }
 int DaysToHeal(int health) { return std::max(105 - health, 0) / 6; }

@@ -45,7 +45,10 @@ int IsTreasureJob(int type) { return type == 37 || type == 66; }
 // What a failed job's unspent funds give back to the home place: money as
 // war funds (at a town, to the branch of the person's house there), rice in
 // thousands of koku as provisions, crossbows as crossbows; a count of items
-// gives nothing back.
+// gives nothing back. The funds go back in the kind the job was given them:
+// booking a rice or crossbow amount as money would turn it into a wrong sum,
+// and money handed to a town, which keeps no war funds, would be lost, so
+// there it goes to the house's branch.
 void ReturnJobFunds(CPerson& p, int home) {
     if (!bIsValidPlaceId(home)) return;
     CPlace& place = GetPlaceById(home);
@@ -286,6 +289,8 @@ void CHomeScene::ReceiveJobReports() {
         if (result == 65535 && p.GetJobFundsLeft() > 0) {
             ReturnJobFunds(p, m_place);
         } else if (result > 0 && result != 65535 && IsTreasureJob(type) && p.GetJobClient() == Me()) {
+            // 65535 marks a job that achieved nothing: it found no treasure
+            // to hand over.
             const JobTypeRecord& row = GetJobTypeRecord(type);
             const int item = GetJobTypeTargetKind(row) == 6 ? p.GetJobTarget() : p.GetJobSecondTarget();
             if (item >= 0 && item < ITEM_COUNT) GiveItemToPerson(item, Me(), 1);

@@ -449,7 +449,10 @@ int VisitToRecruit(CHomeScene&) {
         const int head = GetFactionById(P(v).GetFactionId()).GetHeadId();
         g_MessageText.SetPlaceArg(static_cast<uint32_t>(P(head).GetHomePlaceId()), 0);
         Says(v, 14294);
-        EnterService(head, 1);
+        // He has said yes to the recruiter: he joins his lord at once. A
+        // merchant's question about the goods he carries belongs to asking
+        // for service himself, not to taking an offer made at his home.
+        if (bIsPersonId(head)) ServeDirectly(head);
         RedrawStatusPanel();
         CloseVisit();
         return 1;
@@ -484,7 +487,7 @@ int VisitToRecruitBandit(CHomeScene&) {
         Says(v, 14300);
         const int need = GetClassMeritThreshold(offered);
         if (HomeVisitsHero().GetBandMerit() < need) HomeVisitsHero().SetBandMerit(std::min(need, 60000));
-        EnterService(head, 1);
+        if (bIsPersonId(head)) ServeDirectly(head);
         RedrawStatusPanel();
         CloseVisit();
         return 1;

@@ -76,15 +76,34 @@ bool IsCandidateBase(int id, const COfficer& me) {
 
 // ------------------------------------------------------------ instructors
 
+namespace {
+
+// The hall's instructors are the protagonist's own disciples of class 33 who
+// live at his home, in id order. A fellow of his school taught by another
+// master is no instructor of his, even when he lives in the same town.
+std::vector<int> HallInstructors() {
+    std::vector<int> out;
+    const int home = OwnHallHero().GetHomePlaceId();
+    for (int id = 0; id < OFFICER_COUNT; ++id) {
+        if (id == Me()) continue;
+        CPerson& p = OwnHallP(id);
+        if (p.bExists() && p.GetSwordMaster() == Me() && p.GetHomePlaceId() == home && p.GetClass() == 33)
+            out.push_back(id);
+    }
+    return out;
+}
+
+}  // namespace
+
 int GetHallInstructor() {
-    const std::vector<int> teachers = HallTeachersAtHome();
-    return teachers.empty() ? COwnHallScene::kNoInstructor : teachers.front();
+    const std::vector<int> instructors = HallInstructors();
+    return instructors.empty() ? COwnHallScene::kNoInstructor : instructors.front();
 }
 
 int HasHallInstructor() { return GetHallInstructor() != COwnHallScene::kNoInstructor ? 1 : 0; }
 
 int GetAvailableInstructor() {
-    for (const int t : HallTeachersAtHome()) {
+    for (const int t : HallInstructors()) {
         CPerson& p = OwnHallP(t);
         if (!p.bIsConfined() && !p.bIsIll() && !p.IsAbsent() && !p.bIsInArmy()) return t;
     }
@@ -246,18 +265,12 @@ void COwnHallScene::CloseHall() {
     g_MessageText.SetPlaceArg(static_cast<uint32_t>(m_place), 0);
     InteractionTalk().Narrate(7295);
     Says(i, 7296);
-    COfficer& me = OwnHallHero();
-    const int home = me.GetHomePlaceId();
-    me.SetClass(0, 1, 1);
+    OwnHallHero().SetClass(0, 1, 1);
     SetProtagonistCalling(0);
     CProtagonist& state = GetProtagonistTable();
     state.nSubDisciples(65535);
     state.nSubHallIncome(60000);
-    for (int id = 0; id < OFFICER_COUNT; ++id) {
-        CPerson& p = OwnHallP(id);
-        if (id == Me() || !p.bExists()) continue;
-        if (p.GetSwordMaster() == Me() && p.GetHomePlaceId() == home && p.GetClass() == 33) p.SetClass(0, 1, 1);
-    }
+    for (const int id : HallInstructors()) OwnHallP(id).SetClass(0, 1, 1);
     RedrawStatusPanel();
     LeaveHome();
 }

@@ -167,7 +167,10 @@ bool GivePresent(int kind) {
     std::vector<int> missing, refillable;
     for (int id = 0; id < CONSTANT_ITEM_COUNT; ++id) {
         CItem& item = GetItemById(id);
-        if (item.IsUnique() || item.GetGrade() >= 3 || item.GetKind() < 31 || item.GetKind() > 37) continue;
+        // A tea master's present is a modest instrument (kinds 10..16, the
+        // kind-mask bits 31..37 the music lover's treasure is sought by too),
+        // never a medicine or a poison.
+        if (item.IsUnique() || item.GetGrade() >= 3 || item.GetKind() < 10 || item.GetKind() > 16) continue;
         if (item.GetCount() == 0) missing.push_back(id);
         else if (item.GetCount() < 99) refillable.push_back(id);
     }

@@ -6,6 +6,9 @@
 
 // ------------------------------------------------------------------- hall
 
+// No more is taken than the fund can still hold below its cap: money paid
+// beyond it would be spent and lost. The enlargement is offered only while
+// that room allows the smallest payment.
 int GetHallEnlargementMax(int gold, int fund) { return std::max(0, std::min(gold / 10, kHallFundCap - fund)); }
 
 int IsHallEnlargementShown(int gold, int fund, int hallSize) {

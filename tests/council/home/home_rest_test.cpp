@@ -65,6 +65,25 @@ TEST_F(HomeRest, UntilHealedAt99IsOneDayThatTheNightConsumes) {
     EXPECT_EQ(talk.Find(14037)->number0, 100u);
 }
 
+// Illness holds his health at 80 whatever is stored: at a stored 100 he is
+// not well, and resting until healed offers (105 - 80) / 6 = 4 days.
+TEST_F(HomeRest, AnIllManAtFullStoredHealthIsOfferedTheDaysTo80) {
+    auto scene = Scene();
+    GetProtagonistTable().SetHealth(100);
+    Hero().SetIll(1);
+    ASSERT_EQ(Hero().nGetHealth(), 80);
+    talk.answers = {0};
+    scene->RestUntilHealed();
+    EXPECT_EQ(talk.Find(14028), nullptr);
+    const TalkLine* told = talk.Find(14029);
+    const TalkLine* asked = talk.Find(14030);
+    ASSERT_NE(told, nullptr);
+    ASSERT_NE(asked, nullptr);
+    EXPECT_EQ(told->number0, 4u);
+    EXPECT_EQ(asked->number0, 4u);
+    EXPECT_LT(talk.IndexOf(14029), talk.IndexOf(14030));
+}
+
 TEST_F(HomeRest, OneNightInTheLastQuarterIsOneStep) {
     auto scene = Scene();
     GetProtagonistTable().SetHealth(50);

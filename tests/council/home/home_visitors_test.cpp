@@ -72,19 +72,73 @@ TEST_F(HomeVisitors, EachQualifyingKindIsEquallyLikely) {
 }
 
 TEST_F(HomeVisitors, AQualifyingKindBringsAVisitorOnHalfTheArrivals) {
-    // A free, famous, ill protagonist outside the nine classes: kind 0 holds.
+    // A free, ill, married protagonist (person 1) outside the nine classes
+    // with one nursing friend at his home: kind 0 holds and its visitor can
+    // always come.
     g_Shell.SetProtagonistId(1);
     Hero().SetClassBits(3);
+    GetOfficerById(1).SetSpouse(1048);
+    // Born off this month, he never comes to show a treasure (kind 4, the
+    // other kind that holds).
+    int friendId = -1;
+    for (int id = 2; id < 30 && friendId < 0; ++id)
+        if (GetCompatibility(id, 1) < 16 && id % 12 != GetMonth()) friendId = id;
+    ASSERT_GE(friendId, 0);
+    CPerson& v = OnlyAcquaintance(friendId);
+    v.SetHomePlace(0);
+    v.SetIll(0);
+    auto scene = Scene();
     Hero().SetIll(1);
-    SetProtagonistCounter(17, 0);
-    ASSERT_EQ(CanVisit(0), 1);
+    ASSERT_EQ(scene->ListVisitorKinds(), (std::vector<int>{0, 4}));
     SetRandomSeed(11);
-    int chances = 0;
-    for (int i = 0; i < 1000; ++i) chances += Chance(50) ? 1 : 0;
-    EXPECT_NEAR(chances, 500, 60);
+    constexpr int kArrivals = 400;
+    int visits = 0;
+    for (int i = 0; i < kArrivals; ++i) {
+        Hero().SetIll(1);
+        Hero().SetUnderTreatment(0);
+        GetProtagonistTable().SetHealth(20);
+        v.SetIntimacy(80);
+        SetProtagonistCounter(17, 0);
+        ASSERT_EQ(CanVisit(0), 1);
+        talk.lines.clear();
+        scene->RunVisitors();
+        if (talk.IndexOf(14266) >= 0) {
+            ++visits;
+            EXPECT_EQ(GetProtagonistCounter(17), 10u);
+        }
+    }
+    // Half the arrivals bring a visit, and it is his of two equally likely
+    // kinds: he nurses on a quarter of them.
+    EXPECT_NEAR(visits, kArrivals / 4, kArrivals / 10);
     // Kinds whose conditions fail are never listed.
     Hero().SetIll(0);
     EXPECT_EQ(CanVisit(0), 0);
+}
+
+// A merchant of house 70 laden with goods takes a lord's recruiter's offer
+// at his home: he joins that lord's force at once, without the question a
+// laden merchant is asked when he seeks service himself.
+TEST_F(HomeVisitors, ALadenMerchantWhoTakesARecruitersOfferJoinsHisLord) {
+    g_Shell.SetProtagonistId(41);
+    ASSERT_EQ(GetProtagonistFactionKind(), FACTION_KIND_MERCHANT_HOUSE);
+    ASSERT_NE(Hero().GetClass(), 0);
+    CProtagonist& me = GetProtagonistTable();
+    for (int g = 0; g < 100 && me.nGetCarriedWeight() <= 6000; ++g) me.AddGoodsCount(g, 600);
+    ASSERT_GT(me.nGetCarriedWeight(), 6000);
+    const int recruiter = 12;
+    CPerson& v = OnlyAcquaintance(recruiter);
+    v.SetSkillLevel(13, 2);
+    const int force = v.GetFactionId();
+    ASSERT_TRUE(bIsForceFactionId(force));
+    // His house and that lord are no close friends: the lord may court him.
+    GetFactionById(force).SetFriendshipLevel(Hero().GetFactionId(), 1);
+    ASSERT_EQ(GetFactionById(force).GetRelationStatus(Hero().GetFactionId()), 0);
+    auto scene = Scene();
+    talk.answers = {0, 0};  // "仕官"; no to any further question
+    EXPECT_EQ(VisitToRecruit(*scene), 1);
+    ASSERT_GE(talk.IndexOf(14294), 0);
+    EXPECT_EQ(talk.IndexOf(16468), -1);
+    EXPECT_EQ(Hero().GetFactionId(), force);
 }
 
 TEST_F(HomeVisitors, AProposalToTemperament1Or2FailsWithoutAMenu) {

@@ -1,5 +1,6 @@
 #include "council/home/own_establishments.h"
 #include "council/home/own_rules.h"
+#include "engine/base.h"
 #include "melee/fight_party.h"
 #include "sim/simulate.h"
 #include "tests/council/home/home_fixture.h"
@@ -85,9 +86,11 @@ TEST_F(OwnTest, TheHallWithoutADiscipleSpeaksThroughItsStandInAndLeadsHome) {
 }
 
 // The sample's disciples 384 and 385 of the master of sect 0 live at his
-// home: once his hall teaches sect 0, the first of them is its instructor
-// and speaks for the hall instead of the stand-in.
-TEST_F(OwnTest, TheSampleDisciplesAtHomeInstructInAHallOfTheirSchool) {
+// home. Once his hall teaches sect 0 they count against its standing, but
+// they instruct in it only once he is their own master; of his disciples of
+// class 33 at home the lowest id instructs, and the first who is free of
+// illness, confinement, absence and armies is the one available.
+TEST_F(OwnTest, OnlyHisOwnDisciplesAtHomeInstructInHisHall) {
     SetProtagonistCalling(1);
     for (const int id : {384, 385}) {
         SCOPED_TRACE(id);
@@ -97,20 +100,108 @@ TEST_F(OwnTest, TheSampleDisciplesAtHomeInstructInAHallOfTheirSchool) {
         ASSERT_EQ(d.GetSwordMaster(), 624);
         ASSERT_EQ(d.GetSchool(), 0);
     }
-    // His hall does not teach their school yet.
-    ASSERT_EQ(HasHallInstructor(), 0);
     GetOfficerById(kMe).SetSchool(0);
-    EXPECT_EQ(HallTeachersAtHome(), (std::vector<int>{384, 385}));
-    EXPECT_EQ(GetHallInstructor(), 384);
-    auto hall = Open<COwnHallScene>();
-    talk.answers = {-1};
-    hall->Run(1, RUN_NORMAL);
-    ASSERT_FALSE(talk.lines.empty());
-    EXPECT_EQ(talk.Ids().front(), "S7087");
-    EXPECT_EQ(talk.lines.front().speaker, 384);
-    const TalkLine* menu = talk.Find(7091);
-    ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->speaker, 384);
+    ASSERT_EQ(HallTeachersAtHome(), (std::vector<int>{384, 385}));
+    // Fellows of his school taught by another master: nobody instructs.
+    EXPECT_EQ(GetHallInstructor(), COwnHallScene::kNoInstructor);
+    EXPECT_EQ(HasHallInstructor(), 0);
+    EXPECT_EQ(GetAvailableInstructor(), PERSON_NONE);
+
+    // 385 becomes his disciple: he instructs and speaks for the hall.
+    GetOfficerById(385).SetSwordMaster(kMe);
+    EXPECT_EQ(GetHallInstructor(), 385);
+    {
+        auto hall = Open<COwnHallScene>();
+        talk.answers = {-1};
+        hall->Run(1, RUN_NORMAL);
+        ASSERT_FALSE(talk.lines.empty());
+        EXPECT_EQ(talk.Ids().front(), "S7087");
+        EXPECT_EQ(talk.lines.front().speaker, 385);
+        const TalkLine* menu = talk.Find(7091);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->speaker, 385);
+    }
+
+    // 384 too, each condition in turn taken from him.
+    GetOfficerById(384).SetSwordMaster(kMe);
+    const int elsewhere = kCastleHome + 1;
+    ASSERT_NE(GetOfficerById(384).GetHomePlaceId(), elsewhere);
+    const struct {
+        const char* what;
+        void (*change)(COfficer&, int);
+        int instructor, available;
+    } cases[] = {
+        {"both his", [](COfficer&, int) {}, 384, 384},
+        {"lives elsewhere", [](COfficer& p, int place) { p.SetHomePlace(place); }, 385, 385},
+        {"not of class 33", [](COfficer& p, int) { p.SetClass(0, 0, 0); }, 385, 385},
+        {"another master", [](COfficer& p, int) { p.SetSwordMaster(624); }, 385, 385},
+        {"ill", [](COfficer& p, int) { p.SetIll(1); }, 384, 385},
+        {"confined", [](COfficer& p, int) { p.SetConfined(1); }, 384, 385},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        COfficer& d = GetOfficerById(384);
+        d.SetSwordMaster(kMe);
+        d.SetHomePlace(kCastleHome);
+        d.SetClass(33, 0, 0);
+        d.SetIll(0);
+        d.SetConfined(0);
+        c.change(d, elsewhere);
+        EXPECT_EQ(GetHallInstructor(), c.instructor);
+        EXPECT_EQ(GetAvailableInstructor(), c.available);
+    }
+}
+
+// The month of an open hall: everyone of class 33 at his home is paid from
+// the hall's purse and helps keep the disciples, whatever his school.
+TEST_F(OwnTest, EveryoneOfClassThirtyThreeAtHomeSharesTheHallsMonth) {
+    SetProtagonistCalling(1);
+    GetOfficerById(kMe).SetSchool(0);
+    ProtagonistRecord& s = State().State();
+    s.hallSize = 5;
+    s.hallIncome = 0;
+    s.instructedFaction = FACTION_NONE;
+    Hero().SetFame(0);
+    // A man of another school and master, of class 33, living at his home.
+    int stranger = PERSON_NONE;
+    for (int id = 1; id < OFFICER_COUNT && stranger == PERSON_NONE; ++id) {
+        CPerson& p = GetAnyPersonById(id);
+        if (id != kMe && p.bExists() && !p.bIsDead() && p.GetClass() == 0 && p.GetSchool() != 0 &&
+            p.GetSwordMaster() != kMe && p.GetHomePlaceId() != kCastleHome && p.nGetAbility(1) > 0)
+            stranger = id;
+    }
+    ASSERT_NE(stranger, PERSON_NONE);
+    CPerson& x = GetAnyPersonById(stranger);
+    x.SetHomePlace(kCastleHome);
+    x.SetClass(33, 0, 0);
+    x.SetIll(0);
+    ASSERT_EQ(IsSameSchoolAsProtagonist(stranger), 0);
+    const std::vector<int> fellows = HallTeachersAtHome();
+    ASSERT_EQ(std::count(fellows.begin(), fellows.end(), stranger), 0);
+
+    // Might: more disciples than twenty times his and his fellows' might
+    // together, but not more than twenty times everyone's.
+    int fellowsMight = Hero().nGetAbility(1);
+    for (const int f : fellows) fellowsMight += GetAnyPersonById(f).nGetAbility(1);
+    const int disciples = 20 * fellowsMight + 1;
+    const auto pct = [](int n, int p) { return static_cast<int>(Percent(static_cast<uint32_t>(n), p)); };
+    ASSERT_LE(disciples, 20 * (fellowsMight + x.nGetAbility(1)));
+    // A fiftieth leaving keeps more than a tenth leaving plus every newcomer.
+    ASSERT_GT(pct(disciples, 10) - pct(disciples, 2), 1 + 25 + 1 + 1);
+    ASSERT_LE(disciples, s.hallSize * 2000 - 100);
+    s.disciples = static_cast<uint16_t>(disciples);
+    State().HallMonth(GetProtagonist());
+    EXPECT_GE(s.disciples, disciples - pct(disciples, 2));
+
+    // Pay: the standing short and no deposit, everyone listed answers with
+    // his loyalty.
+    s.disciples = 10;
+    SetProtagonistDeposit(0);
+    ASSERT_LT(GetProtagonistHallStanding(), 0);
+    x.SetLoyalty(100);
+    ASSERT_LT(x.GetDuty(), 4);
+    State().HallMonth(GetProtagonist());
+    EXPECT_EQ(x.GetLoyalty(), 100 - 3 * (4 - x.GetDuty()));
 }
 
 TEST_F(OwnTest, ALessonElevenDaysBeforeTheCouncilIsGivenTenIsRefused) {
@@ -580,12 +671,48 @@ namespace {
 
 // ---------------------------------------------------------------- opening
 
-// Every cheap stock item of kinds 31..37 held 99 times: no present fits.
+bool IsCheapInstrument(const CItem& item) {
+    return !item.IsUnique() && item.GetGrade() < 3 && item.GetKind() >= 10 && item.GetKind() <= 16;
+}
+
+// Every cheap stock instrument held 99 times: no tea-room present fits.
 void FillTeaPresents() {
     for (int id = 0; id < CONSTANT_ITEM_COUNT; ++id) {
         CItem& item = GetItemById(id);
-        if (!item.IsUnique() && item.GetGrade() < 3 && item.GetKind() >= 31 && item.GetKind() <= 37) item.SetCount(99);
+        if (IsCheapInstrument(item)) item.SetCount(99);
     }
+}
+
+// The tea master brings one cheap instrument he lacks; the cheap medicines
+// and poisons he lacks too are no present.
+TEST_F(OwnTest, ATeaRoomsFirstPresentIsAnInstrumentNeverAMedicine) {
+    auto home = Scene();
+    int medicines = 0, instruments = 0;
+    for (int id = 0; id < CONSTANT_ITEM_COUNT; ++id) {
+        CItem& item = GetItemById(id);
+        if (!item.IsUnique() && item.GetGrade() < 3 && item.GetKind() >= 29) {
+            item.SetCount(0);
+            ++medicines;
+        } else if (IsCheapInstrument(item)) {
+            item.SetCount(0);
+            ++instruments;
+        }
+    }
+    ASSERT_GT(medicines, 0);
+    ASSERT_GT(instruments, 0);
+    State().SetStoryFlag(13, 0);
+    SetProtagonistCalling(0);
+    SetProtagonistDeposit(0);
+    SetProtagonistGold(3000);
+    talk.answers = {1};
+    home->OpenOwnEstablishment(2);
+    ASSERT_EQ(GetProtagonistCalling(), 4);
+    const TalkLine* present = talk.Find(14142);
+    ASSERT_NE(present, nullptr);
+    const CItem& given = GetItemById(static_cast<int>(present->item0));
+    EXPECT_TRUE(IsCheapInstrument(given)) << present->item0 << " of kind " << given.GetKind();
+    EXPECT_EQ(given.GetCount(), 1);
+    EXPECT_EQ(talk.Find(14143), nullptr);
 }
 
 TEST_F(OwnTest, OpeningPaysFromTheDepositFirstAndAFirstOpeningBringsAPresent) {
