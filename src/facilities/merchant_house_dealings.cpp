@@ -182,7 +182,7 @@ void CMerchantHouseScene::RequestPassageRestriction() {
     }
     Says(k, 24002);
     InteractionTalk().Close();
-    const int chosen = InteractionTalk().ChooseTradeRoute(routes.data(), static_cast<int>(routes.size()));
+    const int chosen = InteractionTalk().ChooseTradeRoute(routes.data(), static_cast<int>(routes.size()), 1360);
     if (!bIsValidTradeRouteId(chosen)) return;
     CTradeRoute& route = table.GetRoute(chosen);
     Towns(route);
@@ -357,7 +357,8 @@ void CMerchantHouseScene::EscortSalesRoutes() {
         }
         Says(k, 6697);
         InteractionTalk().Close();
-        const int chosen = InteractionTalk().ChooseTradeRoute(candidates.data(), static_cast<int>(candidates.size()));
+        const int chosen =
+            InteractionTalk().ChooseTradeRoute(candidates.data(), static_cast<int>(candidates.size()), 1360);
         if (!bIsValidTradeRouteId(chosen)) {
             Says(k, 6698);
             return;

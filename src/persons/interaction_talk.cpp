@@ -103,9 +103,9 @@ int CInteractionTalk::ChooseItemPriced(const uint32_t* ids, const uint32_t* pric
     return item >= 0 && item < ITEM_COUNT ? item : -1;
 }
 
-int CInteractionTalk::ChooseTradeRoute(const uint32_t* ids, int count) {
+int CInteractionTalk::ChooseTradeRoute(const uint32_t* ids, int count, uint32_t z) {
     g_MessageWindow.End();
-    const int route = nChooseTradeRoute(ids, count, 1360, 0);
+    const int route = nChooseTradeRoute(ids, count, z, 0);
     return route >= 0 && route < TRADE_ROUTE_COUNT ? route : -1;
 }
 

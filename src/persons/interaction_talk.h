@@ -46,9 +46,9 @@ public:
     virtual int ShowItemList(const uint32_t* ids, int count);
     // The same with a price beside each item (the value column).
     virtual int ChooseItemPriced(const uint32_t* ids, const uint32_t* prices, int count);
-    // A trade route chosen from a list (after the talk window closed); -1 on
-    // a cancel.
-    virtual int ChooseTradeRoute(const uint32_t* ids, int count);
+    // A trade route chosen from a list shown at z-order z (after the talk
+    // window closed); -1 on a cancel.
+    virtual int ChooseTradeRoute(const uint32_t* ids, int count, uint32_t z);
     virtual void Close();
     // A person list shown for reading, after the talk window closed.
     virtual void ShowPersons(uint32_t* ids, int count);

@@ -3,7 +3,10 @@
 #include "engine/controls.h"
 #include "engine/screen_buffer.h"
 #include "engine/surface.h"
+#include "engine/window.h"
+#include "info/trade_route_list.h"
 #include "tests/council/command_room_fixture.h"
+#include "ui/message_window.h"
 #include "ui/modal_loop.h"
 #include "world/person.h"
 #include "world/person_table.h"
@@ -402,6 +405,30 @@ TEST_F(SalesRouteTest, YesClearsTheRouteAndTheListComesBack) {
               (std::vector<std::string>{"S7469", "R0", "Q7470", "S7471", "S7469"}));
     EXPECT_EQ(talk.Find(7470)->place0, 182u);
     for (uint32_t r : talk.lines.back().list) EXPECT_NE(r, 3u);
+}
+
+// The route list as the player's screen shows it: the real talk window, and
+// the list window found on the screen while its modal loop runs.
+TEST_F(SalesRouteTest, TheRouteListStandsAt1280) {
+    Hero().SetClass(12, 0, 0);
+    ASSERT_FALSE(RoutesOf(12).empty());
+    std::vector<uint32_t> listZ;
+    int ticks = 0;
+    facilitytest::g_onTick = [&] {
+        if (++ticks > 400) g_ModalClose = 1;
+        if (g_MessageWindow.bIsOpen()) {
+            PressEnter();
+            return;
+        }
+        if (g_ModalDepth == 0) return;
+        for (CListElement* e = GetScreenBuffer()->CurrentLayer()->first; e; e = e->next)
+            if (auto* w = dynamic_cast<CTradeRouteListWindow*>(CWindowList::WindowOf(e)); w && w->bIsVisible())
+                listZ.push_back(w->zOrder);
+        g_ModalClose = 1;
+    };
+    Room(182)->GiveUpSalesRoute();
+    ASSERT_FALSE(listZ.empty()) << "the route list was never on the screen";
+    for (uint32_t z : listZ) EXPECT_EQ(z, 1280u);
 }
 
 TEST_F(SalesRouteTest, WithoutRoutesTheAdvisorSays7468) {

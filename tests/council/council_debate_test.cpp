@@ -243,14 +243,42 @@ TEST_F(CouncilDebate, AVassalHeadFollowsHisMastersCountryOrder) {
     EXPECT_EQ(f.GetStrategyTarget(), country);
 }
 
-TEST_F(CouncilDebate, BelowFifteenThousandSoldiersNoAdvance) {
+// From "守備領土" a strong enough force advances; here the lord holds the
+// council castle alone and, with no hostile castle at home nor a hostile
+// neighbour, his grand policy "統一天下" and ambition take him to strategy
+// 8. Fewer than 15000 soldiers at the council place, works below 5 or
+// training below 70 keep him where he is.
+TEST_F(CouncilDebate, TheAdvanceNeedsFifteenThousandSoldiersWorksAndTraining) {
     CFaction& f = GetFactionById(0);
-    f.SetStrategy(1);
-    f.SetStrategyTarget(65535);
-    Place().SetSoldiers(14999);
-    auto scene = Built();
-    scene->ReviewForceStrategy();
-    EXPECT_EQ(f.GetStrategy(), 1);
+    uint32_t held[PLACE_COUNT];
+    ASSERT_EQ(QueryPlacesOfLord(kLord, held, 0, nullptr, COUNTRY_NONE, PROVINCE_ANY), 1);
+    ASSERT_EQ(held[0], static_cast<uint32_t>(kCastle));
+    const int country = Place().GetCountryId();
+    ASSERT_EQ(bHasHostileCastleInCountry(0, country), 0);
+    ASSERT_FALSE(bIsValidFactionId(FindHostileNeighbourFaction(0)));
+    f.SetGrandPolicy(2);
+    ASSERT_EQ(f.GetGrandPolicy(), 2);
+    ASSERT_GE(P(kLord).GetAmbition(), 60);
+    const int scale = Place().GetScale();
+    ASSERT_GT(scale, 0);
+    struct Row {
+        int soldiers, works, training, strategy;
+    };
+    const Row rows[] = {{15000, 5, 70, 8}, {30000, 5, 70, 8}, {14999, 5, 70, 1}, {15000, 4, 70, 1}, {15000, 5, 69, 1}};
+    for (const Row& r : rows) {
+        f.SetStrategy(1);
+        f.SetStrategyTarget(65535);
+        Place().SetSoldiers(r.soldiers);
+        Place().SetDefence(10 + r.works * scale);
+        Place().SetTraining(r.training);
+        ASSERT_EQ(Place().GetSoldiers(), r.soldiers);
+        ASSERT_EQ((Place().GetDefence() - 10) / scale, r.works);
+        ASSERT_EQ(Place().GetTraining(), r.training);
+        auto scene = Built();
+        scene->ReviewForceStrategy();
+        EXPECT_EQ(f.GetStrategy(), r.strategy) << r.soldiers << " " << r.works << " " << r.training;
+        EXPECT_EQ(f.GetStrategyTarget(), 65535) << r.soldiers << " " << r.works << " " << r.training;
+    }
 }
 
 // The say: "不發一語" ends with the policy's label and 15246.

@@ -85,7 +85,7 @@ public:
         lastPrices.assign(prices, prices + count);
         return Next();
     }
-    int ChooseTradeRoute(const uint32_t* ids, int count) override {
+    int ChooseTradeRoute(const uint32_t* ids, int count, uint32_t) override {
         Add('R', -1, 0, -1);
         lines.back().list.assign(ids, ids + count);
         return Next();

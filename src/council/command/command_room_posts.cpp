@@ -100,7 +100,7 @@ void CCommandRoomScene::GiveUpSalesRoute() {
         }
         Says(m_advisor, 7469);
         InteractionTalk().Close();
-        const int route = InteractionTalk().ChooseTradeRoute(routes, n);
+        const int route = InteractionTalk().ChooseTradeRoute(routes, n, 1280);
         if (route < 0 || route > kLastRoute) return;
         CTradeRoute& chosen = GetTradeRouteTable().GetRoute(route);
         g_MessageText.SetPlaceArg(static_cast<uint32_t>(chosen.GetTownA()), 0);

@@ -335,7 +335,7 @@ int ChooseCommissionTradeRoute(CCommandRoomScene& room, int fc) {
         Says(SpeakerOf(room), 7515);
         return kNoRoute;
     }
-    const int chosen = InteractionTalk().ChooseTradeRoute(routes.data(), static_cast<int>(routes.size()));
+    const int chosen = InteractionTalk().ChooseTradeRoute(routes.data(), static_cast<int>(routes.size()), 1360);
     return chosen < 0 || chosen > kCommissionLastRoute ? kNoRoute : chosen;
 }
 

@@ -762,7 +762,7 @@ int ChooseOrderTarget(OrderChoiceContext& context, uint32_t t, int ask) {
         break;
     }
     case 14: {
-        const int route = InteractionTalk().ChooseTradeRoute(seconds.data(), n);
+        const int route = InteractionTalk().ChooseTradeRoute(seconds.data(), n, 1360);
         const auto at = std::find(seconds.begin(), seconds.end(), static_cast<uint32_t>(route));
         if (at != seconds.end()) {
             chosen = static_cast<int>(targets[static_cast<size_t>(at - seconds.begin())]);

@@ -79,7 +79,7 @@ void CCommandRoomScene::DevelopSpecialty() {
 
     while (bIsActive()) {
         InteractionTalk().Close();
-        const int route = InteractionTalk().ChooseTradeRoute(routes.data(), static_cast<int>(routes.size()));
+        const int route = InteractionTalk().ChooseTradeRoute(routes.data(), static_cast<int>(routes.size()), 1360);
         if (std::find(routes.begin(), routes.end(), static_cast<uint32_t>(route)) == routes.end()) return;
         const int n = ListCombinations(route, combos);
         std::vector<const char*> labels;
