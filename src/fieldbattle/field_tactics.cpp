@@ -331,10 +331,12 @@ int CFieldBattleMap::nListUnitTactics(int side, int unit, int* ids, uint8_t* usa
 
 namespace {
 
-// Some unit of the side has a condition or a status.
+// Some unit of the side has a condition or a status. A unit that left the
+// field counts too: leaving clears neither, and only units on the field count
+// them down, so the side stays busy for what it was doing when it left.
 int IsSideBusy(int side) {
     for (const FieldBattleUnitRecord& u : GetFieldBattleSide(side)->units)
-        if (u.IsOnField() && (u.GetCondition() != 0 || u.GetStatusIndex() != 0)) return 1;
+        if (u.GetCondition() != 0 || u.GetStatusIndex() != 0) return 1;
     return 0;
 }
 

@@ -168,6 +168,36 @@ TEST_F(FieldTacticTest, SideOrdersNeedTheLeaderMovedAndNobodyBusy) {
     (void)leader;
 }
 
+// A unit taken off the field keeps the condition or status it had, and with
+// it the side stays busy for the orders of the whole side.
+TEST_F(FieldTacticTest, AUnitThatLeftTheFieldStillKeepsItsSideBusy) {
+    struct Case {
+        const char* what;
+        int condition, status;
+        uint32_t score;
+    };
+    const Case cases[] = {
+        {"left in good order", 0, 0, kMinus1},
+        {"left in disorder", 1, 0, 0u},
+        {"left under a status", 0, 1, 0u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start(1, 4);
+        Me(0, 1000, 10, 10, 0);
+        battle->Side(0).engaged = 1;
+        FieldBattleUnitRecord& gone = Me(0, 100, 12, 12, 2);
+        if (c.condition) gone.SetCondition(c.condition, 2);
+        gone.SetStatusIndex(c.status);
+        battle->Side(0).RemoveUnit(2);
+        ASSERT_EQ(gone.IsOut(), 1);
+        ASSERT_EQ(gone.GetCondition(), c.condition);
+        ASSERT_EQ(gone.GetStatusIndex(), c.status);
+        EXPECT_EQ(Score(42, 0, 0), c.score);
+        EXPECT_EQ(Score(11, 0, 0), c.score);
+    }
+}
+
 // An ambush is not laid next to a target unit, even one that hides under a
 // status of its own; one out of the battle does not count.
 TEST_F(FieldTacticTest, NoAmbushBesideATargetUnitHiddenOrNot) {
