@@ -25,6 +25,8 @@ namespace {
 
 constexpr int MSG_ARRIVAL = 12374, MSG_ARRIVAL_ANSWER = 12375;
 constexpr int MSG_ARRIVAL_OF_THE_ENEMY = 12376, MSG_ARRIVAL_OF_THE_ENEMY_ANSWER = 12377;
+// Times a late side blinks on the map as it comes in.
+constexpr int kArrivalBlinks = 3;
 
 // The cumulative chances of clear, cloudy and rain by the battle's weather
 // (rows) and the world's (columns), both capped at rain.
@@ -286,6 +288,8 @@ void CFieldBattle::ShowArrival(int s) {
     const int otherLeader = static_cast<int>(m_sides[otherMain].units[0].officer);
     const int arriving = static_cast<int>(m_sides[s].units[0].officer);
     const bool narrated = m_playerSide < FIELD_SIDE_COUNT && m_sides[m_playerSide].HasOfficer(119);
+    // The newcomers blink where they came in before anyone speaks of them.
+    if (CFieldBattleMap* view = FieldBattleView()) view->BlinkUnit(s, FIELD_UNIT_NONE, kArrivalBlinks);
     if (narrated) {
         g_MessageWindow.ShowMessage(1074, MSG_ARRIVAL_OF_THE_ENEMY, otherLeader, 1);
         g_MessageText.SetPersonArg(static_cast<uint32_t>(ownLeader), 2);

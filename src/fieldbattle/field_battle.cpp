@@ -259,8 +259,11 @@ void FieldBattleUnitRecord::Rest() {
 }
 
 int FieldBattleUnitRecord::nAddSoldiers(int n) {
-    // The troops word holds 4095 soldiers at most; adding never takes away
-    // from a unit that already stands above its officer's limit.
+    // The troops word holds 4095 soldiers at most. A unit formed from a share
+    // of the pool (DeployAuto gives each officer a fifth, whatever his limit)
+    // may already stand above its officer's limit; an addition leaves such a
+    // unit as it is rather than cut it down to the limit, because an addition
+    // that loses soldiers would be no addition at all.
     const int limit = std::min(GetPersonTroopLimit(static_cast<int>(officer)), FIELD_UNIT_MAX_SOLDIERS);
     SetTroops(std::clamp(GetSoldiers() + n, 0, std::max(limit, GetSoldiers())), GetKind());
     return GetSoldiers();

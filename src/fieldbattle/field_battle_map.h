@@ -320,9 +320,11 @@ public:
     // land unit shooting in rain or snow, or no target.
     void ShowTacticRefusal(int side, int unit, int tactic);
     // The target units on the six neighbours of (x, y), at most six; the
-    // lists hold seven entries with the closing one.
+    // lists hold seven entries with the closing one. With `able` only units
+    // able to act count, else every unit on the field (one hidden by a
+    // status too).
     int ListAdjacentTargets(int side, int unit, int x, int y, HexPoint* hexes, int* sides, int* units,
-                            int skipUnmovable) const;
+                            int skipUnmovable, int able) const;
     int FindUnitAtHex(int x, int y, int* side, int* unit, int able) const;
     int CountTeamUnitsAbleToAct(int side) const;
     // The unit's kind matches the ground under it (no ship on land, no land

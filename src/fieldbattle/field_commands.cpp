@@ -45,7 +45,7 @@ int CFieldBattleMap::BuildMeleeTargets(int side, int unit) {
         if (GetHexMark(h.x, h.y) == 2) MeleeTargetHexes[n++] = h;
     }
     HexPoint targets[7];
-    const int count = ListAdjacentTargets(side, unit, at.x, at.y, targets, nullptr, nullptr, 0);
+    const int count = ListAdjacentTargets(side, unit, at.x, at.y, targets, nullptr, nullptr, 0, 1);
     for (int i = 0; i < count && n < 6; ++i)
         if (GetHexMark(targets[i].x, targets[i].y) != 2 && !HexInList(targets[i].x, targets[i].y, MeleeTargetHexes, n))
             MeleeTargetHexes[n++] = targets[i];

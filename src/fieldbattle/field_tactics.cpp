@@ -259,7 +259,7 @@ int CFieldBattleMap::FindUnitAtHex(int x, int y, int* side, int* unit, int able)
 }
 
 int CFieldBattleMap::ListAdjacentTargets(int side, int unit, int x, int y, HexPoint* hexes, int* sides, int* units,
-                                         int skipUnmovable) const {
+                                         int skipUnmovable, int able) const {
     int n = 0;
     for (int d = 0; d < 6; ++d) {
         const HexPoint h = HexNeighbour(x, y, d);
@@ -267,7 +267,7 @@ int CFieldBattleMap::ListAdjacentTargets(int side, int unit, int x, int y, HexPo
         ForEachUnit([&](int s, int u) {
             const HexPoint at = GetUnitHex(s, u);
             // Six at most: one unit to a hex, however the records stand.
-            if (n == 6 || at.x != h.x || at.y != h.y || !IsTargetUnit(side, unit, s, u, 1, 1)) return;
+            if (n == 6 || at.x != h.x || at.y != h.y || !IsTargetUnit(side, unit, s, u, able, 1)) return;
             if (skipUnmovable && FieldTacticsUnit(s, u)->IsUnableToMove()) return;
             hexes[n] = h;
             if (sides) sides[n] = s;
@@ -331,10 +331,12 @@ int CFieldBattleMap::nListUnitTactics(int side, int unit, int* ids, uint8_t* usa
 
 namespace {
 
-// Some unit of the side has a condition or a status.
+// Some unit of the side has a condition or a status. A unit that left the
+// field counts too: leaving clears neither, and only units on the field count
+// them down, so the side stays busy for what it was doing when it left.
 int IsSideBusy(int side) {
     for (const FieldBattleUnitRecord& u : GetFieldBattleSide(side)->units)
-        if (u.IsOnField() && (u.GetCondition() != 0 || u.GetStatusIndex() != 0)) return 1;
+        if (u.GetCondition() != 0 || u.GetStatusIndex() != 0) return 1;
     return 0;
 }
 
@@ -446,7 +448,9 @@ static uint32_t CheckAmbushCommon(CFieldBattleMap& map, int side, int unit, int 
     }
     HexPoint around[7];
     const HexPoint at = map.GetUnitHex(side, unit);
-    if (map.ListAdjacentTargets(side, unit, at.x, at.y, around, nullptr, nullptr, 0) > 0) {
+    // Any enemy beside the unit gives the ambush away, also one hidden in an
+    // ambush of its own.
+    if (map.ListAdjacentTargets(side, unit, at.x, at.y, around, nullptr, nullptr, 0, 0) > 0) {
         if (interactive) map.ShowTacticFailure(MSG_ENEMY_ADJACENT, t);
         return 0;
     }
@@ -600,7 +604,7 @@ void ListTargetsWithin(const CFieldBattleMap& map, int side, int unit, int radiu
 
 void ListAdjacent(const CFieldBattleMap& map, int side, int unit, Candidates& out) {
     const HexPoint me = map.GetUnitHex(side, unit);
-    out.count = map.ListAdjacentTargets(side, unit, me.x, me.y, out.hexes, out.sides, out.units, 0);
+    out.count = map.ListAdjacentTargets(side, unit, me.x, me.y, out.hexes, out.sides, out.units, 0, 1);
 }
 
 template <typename Keep>

@@ -77,7 +77,7 @@ int CFieldBattleMap::ChooseStrongMelee(int side, int unit, int count) {
     HexPoint hexes[7];
     int sides[7], units[7];
     const HexPoint at = GetUnitHex(side, unit);
-    const int n = ListAdjacentTargets(side, unit, at.x, at.y, hexes, sides, units, 0);
+    const int n = ListAdjacentTargets(side, unit, at.x, at.y, hexes, sides, units, 0, 1);
     if (n == 0) return 0;
     for (int i = 0; i < n; ++i)
         if (UnitAiUnit(sides[i], units[i])->GetSoldiers() >= me->GetSoldiers()) return 0;

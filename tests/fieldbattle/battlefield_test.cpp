@@ -1,13 +1,16 @@
 // The battlefield: the layout chosen from the world map around the armies,
 // the zones the sides enter by, late arrivals, wind and weather.
 #include "tests/fieldbattle/battle_fixture.h"
+#include "tests/ui/told_talk_fixture.h"
 
 #include "shell/scene_navigator.h"
 #include "ui/message_text.h"
+#include "world/person_table.h"
 #include "world/world_data.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -176,6 +179,104 @@ TEST_F(BattleMapTest, TwoArmiesMeetingWithTheProtagonistHearOfTheEnemyFirst) {
     CFieldBattle quiet;
     quiet.Setup(1, 5, 6);
     EXPECT_EQ(g_MessageText.GetAffiliationArg(0), 121u);
+}
+
+}  // namespace
+
+namespace {
+
+// A scripted battle on the screen with the sample's texts: side 0 holds the
+// field, side 1 comes in late by zone 8 at the next round start, and every
+// line the player has to click away is written down.
+class ScriptedArrivalTest : public ToldTalkTest {
+protected:
+    static constexpr int kLeader0 = 3, kLeader1 = 2, kStale = 1;
+    void SetUp() override {
+        ToldTalkTest::SetUp();
+        if (HasFatalFailure()) return;
+        fieldtest::StartScreenBattle(battle, map);
+        battle->SetScript(2);
+        FieldMapAttrRecord record = map->Attributes();
+        for (const HexPoint& h : {HexPoint{20, 20}, {20, 21}, {21, 20}, {21, 21}, {22, 20}})
+            record.cells[h.x * 30 + h.y] |= 1u << (4 + 8);
+        map->SetAttributes(record);
+        battle->Side(0).units[0].Assign(kLeader0, 100, 50);
+        fieldtest::PutFieldUnit(*battle, *map, 0, 0, 0, 300, 5, 5);
+        battle->Side(1).units[0].Assign(kLeader1, 100, 50);
+        battle->Side(1).units[0].flags &= static_cast<uint16_t>(~0xC000);
+        battle->Side(1).units[0].SetTroops(300, 0);
+        battle->Side(1).zone = 8;
+        battle->Side(1).arrivalDelay = 1;
+        ASSERT_EQ(map->Build(battle.get()), 1);
+        s_map = map.get();
+        s_hiddenBeforeTalk = false;
+        g_App.frameWindowProc = WatchingWindowProc;
+    }
+    void TearDown() override {
+        s_map = nullptr;
+        if (map) map->Close();
+        g_FieldBattleMap = nullptr;
+        SetCurrentFieldBattle(nullptr);
+        g_World.CArmyTable::InitFromScenario(nullptr);
+        ToldTalkTest::TearDown();
+    }
+    // Notes whether the arriving leader's marker was seen hidden on the map
+    // before the first line was told, then answers the talk.
+    static intptr_t WatchingWindowProc(const WinMsg& msg) {
+        if (msg.message == WM_TIMER && s_map && toldtalk::g_told && toldtalk::g_told->empty()) {
+            const CUnitMarker& m = s_map->Marker(1, 0);
+            if (m.Figure() && IsOnMap(m.hex.x, m.hex.y) && !m.Figure()->bIsVisible()) s_hiddenBeforeTalk = true;
+        }
+        return toldtalk::AnsweringWindowProc(msg);
+    }
+    static inline CFieldBattleMap* s_map = nullptr;
+    static inline bool s_hiddenBeforeTalk = false;
+    std::unique_ptr<CFieldBattle> battle;
+    std::unique_ptr<CFieldBattleMap> map;
+};
+
+// The late side is marked on the map and the talk names the right leaders,
+// whatever person an earlier talk left in the argument slots: told by the
+// narrator when person 119 serves the player, else by the arriving leader.
+TEST_F(ScriptedArrivalTest, TheLateSideIsMarkedAndItsArrivalNamesTheLeaders) {
+    const std::string stale = GetPersonOrTownspersonById(kStale).GetFullName();
+    ASSERT_FALSE(stale.empty());
+    struct Case {
+        bool narrated;
+        int speaker, first, listener, answer;
+        int named;  // the leader the talk must name
+    };
+    const Case cases[] = {
+        {true, 1074, 12376, kLeader0, 12377, kLeader1},
+        // The arriving side is itself the main side: its leader is his own listener.
+        {false, kLeader1, 12374, kLeader1, 12375, kLeader0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.narrated ? "narrated" : "told by the arriving leader");
+        battle->Side(0).units[1].Assign(c.narrated ? 119 : PERSON_NONE, 100, 50);
+        battle->Side(0).units[1].MarkOut();
+        ASSERT_EQ(battle->Side(0).HasOfficer(119), c.narrated ? 1 : 0);
+        battle->Side(1).arrivalDelay = 1;
+        map->SetUnitHex(1, 0, HexPoint{});
+        g_MessageText.SetPersonArg(static_cast<uint32_t>(kStale), 2);
+        told.clear();
+        s_hiddenBeforeTalk = false;
+        battle->BeginRound(0);
+        ASSERT_EQ(battle->Side(1).arrivalDelay, 0u);
+        ASSERT_TRUE(IsOnMap(map->GetUnitHex(1, 0).x, map->GetUnitHex(1, 0).y));
+        EXPECT_TRUE(s_hiddenBeforeTalk);
+        EXPECT_TRUE(map->Marker(1, 0).Figure()->bIsVisible());
+        g_MessageText.SetPersonArg(static_cast<uint32_t>(c.named), 2);
+        const std::vector<Told> expected{Line(c.speaker, static_cast<MessageId>(c.first), c.listener),
+                                         Line(c.listener, static_cast<MessageId>(c.answer), c.speaker)};
+        EXPECT_EQ(told, expected);
+        std::string all;
+        for (const Told& t : told) all += t.text;
+        const std::string named = GetPersonOrTownspersonById(c.named).GetFullName();
+        ASSERT_FALSE(named.empty());
+        EXPECT_NE(all.find(named), std::string::npos);
+        EXPECT_EQ(all.find(stale), std::string::npos);
+    }
 }
 
 }  // namespace

@@ -168,6 +168,70 @@ TEST_F(FieldTacticTest, SideOrdersNeedTheLeaderMovedAndNobodyBusy) {
     (void)leader;
 }
 
+// A unit taken off the field keeps the condition or status it had, and with
+// it the side stays busy for the orders of the whole side.
+TEST_F(FieldTacticTest, AUnitThatLeftTheFieldStillKeepsItsSideBusy) {
+    struct Case {
+        const char* what;
+        int condition, status;
+        uint32_t score;
+    };
+    const Case cases[] = {
+        {"left in good order", 0, 0, kMinus1},
+        {"left in disorder", 1, 0, 0u},
+        {"left under a status", 0, 1, 0u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start(1, 4);
+        Me(0, 1000, 10, 10, 0);
+        battle->Side(0).engaged = 1;
+        FieldBattleUnitRecord& gone = Me(0, 100, 12, 12, 2);
+        if (c.condition) gone.SetCondition(c.condition, 2);
+        gone.SetStatusIndex(c.status);
+        battle->Side(0).RemoveUnit(2);
+        ASSERT_EQ(gone.IsOut(), 1);
+        ASSERT_EQ(gone.GetCondition(), c.condition);
+        ASSERT_EQ(gone.GetStatusIndex(), c.status);
+        EXPECT_EQ(Score(42, 0, 0), c.score);
+        EXPECT_EQ(Score(11, 0, 0), c.score);
+    }
+}
+
+// An ambush is not laid next to a target unit, even one that hides under a
+// status of its own; one out of the battle does not count.
+TEST_F(FieldTacticTest, NoAmbushBesideATargetUnitHiddenOrNot) {
+    enum Beside { kNobody, kAble, kHidden, kOut };
+    struct Case {
+        const char* what;
+        Beside beside;
+        uint32_t ambush, swiftAmbush;
+    };
+    const Case cases[] = {
+        {"nobody beside", kNobody, 1u, 2u},
+        {"an able enemy beside", kAble, 0u, 0u},
+        {"a hidden enemy beside", kHidden, 0u, 0u},
+        {"an enemy out of the battle beside", kOut, 1u, 2u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start(1, 4);
+        Me(0, 500, 10, 10);
+        Put(0, 0, 0, 500, 3, 3);    // a second unit of the team able to act
+        Put(1, 1, 0, 500, 14, 10);  // a target unit four hexes away
+        if (c.beside != kNobody) {
+            FieldBattleUnitRecord& e = Put(1, 0, 0, 500, 10, 11);
+            ASSERT_EQ(HexDistance(10, 10, 10, 11), 1u);
+            if (c.beside == kHidden) e.SetStatus(38, 0);
+            if (c.beside == kOut) e.MarkOut();
+            ASSERT_EQ(e.IsOnField(), c.beside != kOut ? 1 : 0);
+            ASSERT_EQ(e.IsAbleToAct(), c.beside == kAble ? 1 : 0);
+        }
+        EXPECT_EQ(Score(38, 0, 1), c.ambush);
+        EXPECT_EQ(Score(22, 0, 1), c.swiftAmbush);
+    }
+}
+
 TEST_F(FieldTacticTest, AVolleyNeedsThreeFarShootersWithinSevenHexes) {
     Start(1, 4);
     FieldBattleUnitRecord& me = Me(2, 300, 10, 10);
