@@ -700,12 +700,12 @@ TEST_F(OwnTest, PreparingAGradeTwoMedicineYieldsTenADayWithASpoiledShare) {
     auto clinic = Open<COwnClinicScene>();
     State().ClearGoods();
     State().SetGoodsCount(93, 50);
-    GetItemById(295).SetCount(0);
+    GetItemById(294).SetCount(0);
     GetItemById(kSpoiledMedicine).SetCount(2);
-    ASSERT_EQ(GetItemById(295).GetGrade(), 2);
+    ASSERT_EQ(GetItemById(294).GetGrade(), 2);
     ASSERT_EQ(GetItemById(kSpoiledMedicine).GetGrade(), 0);
     const uint32_t prepared = GetProtagonistCounter(13);
-    talk.answers = {0};
+    talk.answers = {1};  // the second of the pair
     talk.amounts = {9};
     clinic->PrepareMedicine(1);
     const TalkLine* asked = talk.Find(14645);
@@ -715,7 +715,7 @@ TEST_F(OwnTest, PreparingAGradeTwoMedicineYieldsTenADayWithASpoiledShare) {
     // 9 days: a share of 9 / (r + 2), r in 0..4, spoils.
     EXPECT_GE(spoiled, 1);
     EXPECT_LE(spoiled, 4);
-    EXPECT_EQ(GetItemById(295).GetCount(), (9 - spoiled) * 10);
+    EXPECT_EQ(GetItemById(294).GetCount(), (9 - spoiled) * 10);
     EXPECT_EQ(State().GetGoodsCount(93), 41);
     EXPECT_EQ(GetProtagonistCounter(13), prepared + 9);
     EXPECT_NE(talk.Find(14649), nullptr);
