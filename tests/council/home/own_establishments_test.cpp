@@ -3,6 +3,7 @@
 #include "melee/fight_party.h"
 #include "sim/simulate.h"
 #include "tests/council/home/home_fixture.h"
+#include "tests/engine/ui_fixture.h"
 #include "world/calendar.h"
 #include "world/goods.h"
 #include "world/labels.h"
@@ -453,6 +454,26 @@ TEST_F(OwnTest, NoFreeMadeItemSlotDisablesUtensilMaking) {
     room->MakeUtensil();
     EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S14629"}));
     EXPECT_EQ(GetProtagonistGold(), 5000);
+}
+
+// Asked to stop waiting, he is asked about the utensil he ordered (a tea
+// caddy), not about the style he chose for it.
+TEST_F(OwnTest, StoppingTheWaitNamesTheKindOfUtensil) {
+    SetProtagonistCalling(4);
+    auto room = Open<COwnTeaRoomScene>();
+    SetProtagonistGold(5000);
+    const UtensilKind& kind = GetUtensilKind(0);
+    const std::string style = GetUtensilStyleLabel(kind.firstStyle);
+    ASSERT_NE(style, std::string(kind.label));
+    // The kind, its first style, the first maker, yes to the order; a key
+    // pressed while waiting, and yes to stopping.
+    talk.answers = {0, 0, 0, 1, 1};
+    PressEnterKey();
+    room->MakeUtensil();
+    const TalkLine* question = talk.Find(14767);
+    ASSERT_NE(question, nullptr) << ::testing::PrintToString(talk.Ids());
+    EXPECT_EQ(question->string0, kind.label);
+    EXPECT_NE(talk.Find(14766), nullptr);
 }
 
 TEST_F(OwnTest, ALoneGuestWaitsOnlyUpToThirty) {
