@@ -401,6 +401,38 @@ TEST_F(OwnTest, RawMedicineAndPreparationLimits) {
     EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S14632"}));
 }
 
+// Nothing of the medicines' category is held.
+void ClearMedicines() {
+    for (int i = 0; i < ITEM_COUNT; ++i) {
+        CItem& item = GetItemById(i);
+        if (item.GetCategory() != 7) continue;
+        if (item.IsUnique()) item.ClearOwner();
+        item.ReduceCount(item.GetCount());
+    }
+}
+
+// Patients are given a cold medicine, a tonic or a cure-all; a poison is no
+// medicine to open the clinic with.
+TEST_F(OwnTest, APoisonAloneDoesNotOpenTheClinicForPatients) {
+    SetProtagonistCalling(3);
+    auto clinic = Open<COwnClinicScene>();
+    const struct {
+        int item, kind;
+        bool refused;
+    } cases[] = {{65, 32, true}, {295, 29, false}, {292, 30, false}, {297, 31, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        ClearMedicines();
+        CItem& held = GetItemById(c.item);
+        ASSERT_EQ(held.GetKind(), c.kind);
+        held.SetCount(1);
+        ASSERT_EQ(held.GetCount(), 1);
+        talk.lines.clear();
+        EXPECT_EQ(clinic->bRefuseWork(1), c.refused ? 1 : 0);
+        EXPECT_EQ(talk.Ids(), c.refused ? std::vector<std::string>{"S14658"} : std::vector<std::string>{});
+    }
+}
+
 TEST_F(OwnTest, ABigHaulOnAnExcellentCureStillRaisesTheReputation) {
     for (int i = 0; i < ITEM_COUNT; ++i)
         if (GetItemById(i).GetCategory() == 7) GetItemById(i).SetCount(0);
