@@ -375,12 +375,9 @@ void COwnClinicScene::PrepareMedicine(int kind) {
         return;
     }
     const int y = MedicineYield(item.GetGrade());
+    // One day may be spent even when its yield overruns 99: the count stops
+    // at 99 (AddCount caps it) and only that day's raw medicine is used.
     const int most = MostPrepareDays(item.GetCount(), y, s.GetGoodsCount(kRawMedicine));
-    // Not one day's yield fits below the cap: nothing to make.
-    if (most < 1) {
-        Text(14574);
-        return;
-    }
     g_MessageText.SetNumberArg(1, 0);
     g_MessageText.SetNumberArg(static_cast<uint32_t>(y), 1);
     g_MessageText.SetItemArg(static_cast<uint32_t>(x), 0);

@@ -386,10 +386,11 @@ TEST_F(OwnTest, RawMedicineAndPreparationLimits) {
     ASSERT_FALSE(talk.lines.empty());
     EXPECT_EQ(talk.lines.back().what, 'A');
     EXPECT_EQ(talk.lines.back().id, 9u);
-    // 98 of a grade-0 medicine: not one day's yield fits.
+    // 99 of a medicine: no more is made.
     State().SetGoodsCount(93, 50);
     ASSERT_LT(GetItemById(295).GetGrade(), 5);
-    GetItemById(295).SetCount(98);
+    GetItemById(295).SetCount(99);
+    ASSERT_EQ(GetItemById(295).GetCount(), 99);
     talk.answers = {0};
     talk.lines.clear();
     clinic->PrepareMedicine(1);
@@ -431,6 +432,33 @@ TEST_F(OwnTest, APoisonAloneDoesNotOpenTheClinicForPatients) {
         EXPECT_EQ(clinic->bRefuseWork(1), c.refused ? 1 : 0);
         EXPECT_EQ(talk.Ids(), c.refused ? std::vector<std::string>{"S14658"} : std::vector<std::string>{});
     }
+}
+
+// Ninety of a medicine that yields twenty a day: one day may still be spent,
+// and the count stops at 99 while one unit of raw medicine goes.
+TEST_F(OwnTest, ADayOfPreparationIsOfferedEvenWhenItsYieldOverrunsTheCap) {
+    SetProtagonistCalling(3);
+    auto clinic = Open<COwnClinicScene>();
+    State().ClearGoods();
+    State().SetGoodsCount(93, 50);
+    CItem& medicine = GetItemById(295);
+    ASSERT_EQ(MedicineYield(medicine.GetGrade()), 20);
+    medicine.SetCount(90);
+    GetItemById(kSpoiledMedicine).SetCount(0);
+    talk.answers = {0};  // the first of the pair
+    talk.amounts = {1};
+    clinic->PrepareMedicine(1);
+    const TalkLine* asked = nullptr;
+    for (const TalkLine& l : talk.lines)
+        if (l.what == 'A') asked = &l;
+    ASSERT_NE(asked, nullptr) << ::testing::PrintToString(talk.Ids());
+    EXPECT_EQ(asked->number1, 1u);
+    EXPECT_EQ(asked->id, 1u);
+    EXPECT_EQ(talk.Find(14574), nullptr);
+    // A single day spoils nothing (1 / (r + 2) is 0).
+    EXPECT_EQ(GetItemById(kSpoiledMedicine).GetCount(), 0);
+    EXPECT_EQ(medicine.GetCount(), 99);
+    EXPECT_EQ(State().GetGoodsCount(93), 49);
 }
 
 TEST_F(OwnTest, ABigHaulOnAnExcellentCureStillRaisesTheReputation) {
