@@ -24,8 +24,9 @@ struct TalkLine {
     int listener;
     uint32_t person0, person2, affiliation0, place0, number0, number1, item0;
     std::vector<uint32_t> list;
-    std::string text;  // an amount's prompt, as the window shows it (Big5)
-    int initial;       // the value an amount's dialog starts from
+    std::string text;     // an amount's prompt, as the window shows it (Big5)
+    int initial;          // the value an amount's dialog starts from
+    std::string string0;  // string argument 0 as the line had it (Big5)
 };
 
 class CTalkRecorder : public CInteractionTalk {
@@ -267,7 +268,10 @@ private:
                          t.GetItemArg(0),
                          {},
                          {},
-                         0});
+                         0,
+                         {}});
+        const char* s0 = t.GetStringArg(0);
+        if (s0) lines.back().string0 = s0;
     }
     int Next() {
         if (answers.empty()) return 1;

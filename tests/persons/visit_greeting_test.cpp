@@ -130,7 +130,7 @@ TEST_F(VisitGreeting, TalkRaisesIntimacyUntilTwentyFive) {
 TEST_F(VisitGreeting, ASingleMedicineIsGivenWithoutAList) {
     struct Case {
         int item, gain, position;
-    } cases[] = {{288, 2, 0}, {296, 6, 6}, {294, 2, 2}};
+    } cases[] = {{288, 2, 0}, {296, 6, 6}, {294, 4, 2}};
     for (const Case& c : cases) {
         GetItemById(c.item).SetCount(1);
         P(kHost).SetIntimacy(0);

@@ -22,6 +22,7 @@
 #include "world/place.h"
 #include "world/player.h"
 #include "world/protagonist.h"
+#include "world/queries.h"
 #include "world/sorted_lists.h"
 #include "world/world_data.h"
 #include "worldmap/status_panel.h"
@@ -34,6 +35,10 @@ namespace {
 constexpr int kRawMedicine = 93;
 constexpr int kMedicalSkill = 15;
 constexpr int kNoTitleEntry = 1118;
+// Cold medicines, tonics and cure-alls (kinds 29..31): what a patient may be
+// given. Poisons share their category but are no medicine to open with.
+constexpr uint32_t kCurativeKinds = (1u << (47 - 29)) | (1u << (47 - 30)) | (1u << (47 - 31));
+constexpr uint32_t kHeldByHim = 1u << 31;
 
 COfficer& OwnClinicHero() { return GetProtagonist(); }
 CProtagonist& OwnClinicState() { return GetProtagonistTable(); }
@@ -303,11 +308,11 @@ void COwnClinicScene::RunOwnMenu() {
 int COwnClinicScene::bRefuseWork(int needsMedicine) {
     const int countdown = GetWorld().CWorldHeader::Record().councilCountdown;
     int message = 0;
-    std::vector<uint32_t> medicines;
     // NOLINTNEXTLINE(misc-redundant-expression) 255 marks no council; the test names it
     if (countdown != COUNTDOWN_OFF && countdown < 6) message = 14632;
     else if (OwnClinicState().GetHealth() < 30 || OwnClinicHero().bIsIll()) message = 14657;
-    else if (needsMedicine && nListMedicines(medicines) == 0) message = 14658;
+    else if (needsMedicine && QueryItems(nullptr, kCurativeKinds, kHeldByHim, nullptr, PERSON_NONE) == 0)
+        message = 14658;
     if (message) InteractionTalk().Say(m_keeper, static_cast<MessageId>(message), Me());
     return message ? 1 : 0;
 }
@@ -373,12 +378,9 @@ void COwnClinicScene::PrepareMedicine(int kind) {
         return;
     }
     const int y = MedicineYield(item.GetGrade());
+    // One day may be spent even when its yield overruns 99: the count stops
+    // at 99 (AddCount caps it) and only that day's raw medicine is used.
     const int most = MostPrepareDays(item.GetCount(), y, s.GetGoodsCount(kRawMedicine));
-    // Not one day's yield fits below the cap: nothing to make.
-    if (most < 1) {
-        Text(14574);
-        return;
-    }
     g_MessageText.SetNumberArg(1, 0);
     g_MessageText.SetNumberArg(static_cast<uint32_t>(y), 1);
     g_MessageText.SetItemArg(static_cast<uint32_t>(x), 0);

@@ -108,7 +108,7 @@ int MedicineYield(int grade) {
 
 int MostPrepareDays(int count, int yield, int raw) {
     const int room = (99 - count) / std::max(1, yield);
-    return std::max(0, std::min({room, raw, 60}));
+    return std::max(1, std::min({room, raw, 60}));
 }
 
 int MedicineColumn(int item) {

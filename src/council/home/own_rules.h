@@ -77,8 +77,8 @@ constexpr int kSpoiledMedicine = 288;
 int MostRawMedicineDays(int raw, int herbs, int freeWeight, int unitWeight);
 // Units of medicine one day of preparation yields by the item's grade.
 int MedicineYield(int grade);
-// The most days of preparing a medicine of which he holds `count`; 0 when
-// not even one day's yield fits below 99.
+// The most days of preparing a medicine of which he holds `count` (at most
+// 99); one day at least, even when its yield does not fit below 99.
 int MostPrepareDays(int count, int yield, int raw);
 // The medicine column of an item (0 for any other item).
 int MedicineColumn(int item);

@@ -109,6 +109,7 @@ int COwnScene::nWorkDays(int days, int question, const OwnWorkLoop& how) {
             WaitInputReleased();
             if (GetUiManager()) GetUiManager()->FlushInput();
             if (how.item >= 0 && how.item < ITEM_COUNT) g_MessageText.SetItemArg(static_cast<uint32_t>(how.item), 0);
+            if (how.label) g_MessageText.SetStringArg(how.label, 0);
             if (InteractionTalk().AskYesNoText(static_cast<MessageId>(question))) break;
         }
         if (GetProtagonist().bIsIll()) {

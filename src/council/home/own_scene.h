@@ -13,13 +13,14 @@ class CPlace;
 
 // How a stretch of work runs.
 struct OwnWorkLoop {
-    uint32_t picture = 0;  // archive image shown at (240, 164)
-    int illMessage = 0;    // what he says when he falls ill
-    int illToKeeper = 1;   // said to the keeper (else to himself)
-    int councilStops = 1;  // the council summons ends the work
-    int sound = -1;        // effect looped on channel 5 while working
-    int patients = 0;      // a patient may come (the count + 1000)
-    int item = 600;        // item argument of the question
+    uint32_t picture = 0;         // archive image shown at (240, 164)
+    int illMessage = 0;           // what he says when he falls ill
+    int illToKeeper = 1;          // said to the keeper (else to himself)
+    int councilStops = 1;         // the council summons ends the work
+    int sound = -1;               // effect looped on channel 5 while working
+    int patients = 0;             // a patient may come (the count + 1000)
+    int item = 600;               // item argument of the question
+    const char* label = nullptr;  // string argument 0 of the question (Big5)
 };
 
 class COwnScene : public CScene {

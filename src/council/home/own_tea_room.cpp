@@ -504,6 +504,7 @@ void COwnTeaRoomScene::MakeUtensil() {
     how.illMessage = 14778;
     how.illToKeeper = 0;
     how.councilStops = 0;
+    how.label = k.label;  // the question names the utensil, not its style
     const int spent = nWorkDays(30, 14767, how);
     g_MessageText.SetStringArg(k.label, 0);
     if (spent < 30) {

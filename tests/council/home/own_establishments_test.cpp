@@ -4,6 +4,7 @@
 #include "melee/fight_party.h"
 #include "sim/simulate.h"
 #include "tests/council/home/home_fixture.h"
+#include "tests/engine/ui_fixture.h"
 #include "world/calendar.h"
 #include "world/goods.h"
 #include "world/labels.h"
@@ -476,10 +477,11 @@ TEST_F(OwnTest, RawMedicineAndPreparationLimits) {
     ASSERT_FALSE(talk.lines.empty());
     EXPECT_EQ(talk.lines.back().what, 'A');
     EXPECT_EQ(talk.lines.back().id, 9u);
-    // 98 of a grade-0 medicine: not one day's yield fits.
+    // 99 of a medicine: no more is made.
     State().SetGoodsCount(93, 50);
     ASSERT_LT(GetItemById(295).GetGrade(), 5);
-    GetItemById(295).SetCount(98);
+    GetItemById(295).SetCount(99);
+    ASSERT_EQ(GetItemById(295).GetCount(), 99);
     talk.answers = {0};
     talk.lines.clear();
     clinic->PrepareMedicine(1);
@@ -489,6 +491,65 @@ TEST_F(OwnTest, RawMedicineAndPreparationLimits) {
     talk.lines.clear();
     clinic->MakeRawMedicine();
     EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S14632"}));
+}
+
+// Nothing of the medicines' category is held.
+void ClearMedicines() {
+    for (int i = 0; i < ITEM_COUNT; ++i) {
+        CItem& item = GetItemById(i);
+        if (item.GetCategory() != 7) continue;
+        if (item.IsUnique()) item.ClearOwner();
+        item.ReduceCount(item.GetCount());
+    }
+}
+
+// Patients are given a cold medicine, a tonic or a cure-all; a poison is no
+// medicine to open the clinic with.
+TEST_F(OwnTest, APoisonAloneDoesNotOpenTheClinicForPatients) {
+    SetProtagonistCalling(3);
+    auto clinic = Open<COwnClinicScene>();
+    const struct {
+        int item, kind;
+        bool refused;
+    } cases[] = {{65, 32, true}, {295, 29, false}, {292, 30, false}, {297, 31, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        ClearMedicines();
+        CItem& held = GetItemById(c.item);
+        ASSERT_EQ(held.GetKind(), c.kind);
+        held.SetCount(1);
+        ASSERT_EQ(held.GetCount(), 1);
+        talk.lines.clear();
+        EXPECT_EQ(clinic->bRefuseWork(1), c.refused ? 1 : 0);
+        EXPECT_EQ(talk.Ids(), c.refused ? std::vector<std::string>{"S14658"} : std::vector<std::string>{});
+    }
+}
+
+// Ninety of a medicine that yields twenty a day: one day may still be spent,
+// and the count stops at 99 while one unit of raw medicine goes.
+TEST_F(OwnTest, ADayOfPreparationIsOfferedEvenWhenItsYieldOverrunsTheCap) {
+    SetProtagonistCalling(3);
+    auto clinic = Open<COwnClinicScene>();
+    State().ClearGoods();
+    State().SetGoodsCount(93, 50);
+    CItem& medicine = GetItemById(295);
+    ASSERT_EQ(MedicineYield(medicine.GetGrade()), 20);
+    medicine.SetCount(90);
+    GetItemById(kSpoiledMedicine).SetCount(0);
+    talk.answers = {0};  // the first of the pair
+    talk.amounts = {1};
+    clinic->PrepareMedicine(1);
+    const TalkLine* asked = nullptr;
+    for (const TalkLine& l : talk.lines)
+        if (l.what == 'A') asked = &l;
+    ASSERT_NE(asked, nullptr) << ::testing::PrintToString(talk.Ids());
+    EXPECT_EQ(asked->number1, 1u);
+    EXPECT_EQ(asked->id, 1u);
+    EXPECT_EQ(talk.Find(14574), nullptr);
+    // A single day spoils nothing (1 / (r + 2) is 0).
+    EXPECT_EQ(GetItemById(kSpoiledMedicine).GetCount(), 0);
+    EXPECT_EQ(medicine.GetCount(), 99);
+    EXPECT_EQ(State().GetGoodsCount(93), 49);
 }
 
 TEST_F(OwnTest, ABigHaulOnAnExcellentCureStillRaisesTheReputation) {
@@ -545,6 +606,26 @@ TEST_F(OwnTest, NoFreeMadeItemSlotDisablesUtensilMaking) {
     room->MakeUtensil();
     EXPECT_EQ(talk.Ids(), (std::vector<std::string>{"S14629"}));
     EXPECT_EQ(GetProtagonistGold(), 5000);
+}
+
+// Asked to stop waiting, he is asked about the utensil he ordered (a tea
+// caddy), not about the style he chose for it.
+TEST_F(OwnTest, StoppingTheWaitNamesTheKindOfUtensil) {
+    SetProtagonistCalling(4);
+    auto room = Open<COwnTeaRoomScene>();
+    SetProtagonistGold(5000);
+    const UtensilKind& kind = GetUtensilKind(0);
+    const std::string style = GetUtensilStyleLabel(kind.firstStyle);
+    ASSERT_NE(style, std::string(kind.label));
+    // The kind, its first style, the first maker, yes to the order; a key
+    // pressed while waiting, and yes to stopping.
+    talk.answers = {0, 0, 0, 1, 1};
+    PressEnterKey();
+    room->MakeUtensil();
+    const TalkLine* question = talk.Find(14767);
+    ASSERT_NE(question, nullptr) << ::testing::PrintToString(talk.Ids());
+    EXPECT_EQ(question->string0, kind.label);
+    EXPECT_NE(talk.Find(14766), nullptr);
 }
 
 TEST_F(OwnTest, ALoneGuestWaitsOnlyUpToThirty) {
@@ -828,12 +909,12 @@ TEST_F(OwnTest, PreparingAGradeTwoMedicineYieldsTenADayWithASpoiledShare) {
     auto clinic = Open<COwnClinicScene>();
     State().ClearGoods();
     State().SetGoodsCount(93, 50);
-    GetItemById(295).SetCount(0);
+    GetItemById(294).SetCount(0);
     GetItemById(kSpoiledMedicine).SetCount(2);
-    ASSERT_EQ(GetItemById(295).GetGrade(), 2);
+    ASSERT_EQ(GetItemById(294).GetGrade(), 2);
     ASSERT_EQ(GetItemById(kSpoiledMedicine).GetGrade(), 0);
     const uint32_t prepared = GetProtagonistCounter(13);
-    talk.answers = {0};
+    talk.answers = {1};  // the second of the pair
     talk.amounts = {9};
     clinic->PrepareMedicine(1);
     const TalkLine* asked = talk.Find(14645);
@@ -843,7 +924,7 @@ TEST_F(OwnTest, PreparingAGradeTwoMedicineYieldsTenADayWithASpoiledShare) {
     // 9 days: a share of 9 / (r + 2), r in 0..4, spoils.
     EXPECT_GE(spoiled, 1);
     EXPECT_LE(spoiled, 4);
-    EXPECT_EQ(GetItemById(295).GetCount(), (9 - spoiled) * 10);
+    EXPECT_EQ(GetItemById(294).GetCount(), (9 - spoiled) * 10);
     EXPECT_EQ(State().GetGoodsCount(93), 41);
     EXPECT_EQ(GetProtagonistCounter(13), prepared + 9);
     EXPECT_NE(talk.Find(14649), nullptr);

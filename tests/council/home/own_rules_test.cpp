@@ -95,8 +95,9 @@ TEST(OwnClinicRules, DaysYieldsAndTheCap) {
     EXPECT_EQ(MedicineYield(6), 1);
     EXPECT_EQ(MostPrepareDays(0, 10, 15), 9);
     EXPECT_EQ(MostPrepareDays(0, 1, 100), 60);
-    // 98 of a grade-0 medicine: not one day's yield fits.
-    EXPECT_EQ(MostPrepareDays(98, MedicineYield(0), 50), 0);
+    // 98 of a grade-0 medicine: not one day's yield fits, yet one day may
+    // be spent.
+    EXPECT_EQ(MostPrepareDays(98, MedicineYield(0), 50), 1);
 }
 
 TEST(OwnClinicRules, TreatmentTable) {
