@@ -218,9 +218,10 @@ std::string FormatFieldTacticUses(const FieldBattleUnitRecord& u) {
 FieldTeamTotals CountFieldTeamTotals(const CFieldBattle& battle) {
     FieldTeamTotals t;
     int64_t weighted[2] = {};
+    const int playerInTeamB = battle.GetPlayerMainSide() == 1 ? 1 : 0;
     for (int s = 0; s < FIELD_SIDE_COUNT; ++s) {
         if (!battle.HasArmy(s)) continue;
-        const int team = IsTeamASide(s) ? 0 : 1;
+        const int team = (IsTeamASide(s) ? 0 : 1) ^ playerInTeamB;
         for (const FieldBattleUnitRecord& u : battle.Side(s).units) {
             if (!u.IsOnField()) continue;
             t.soldiers[team] += u.GetSoldiers();
@@ -824,6 +825,7 @@ void CFieldBattleMap::DrawHeader() {
     printer.SetGlyphSize(kSmall);
     printer.SetColour(kLight);
     printer.PrintfAt(8, 4, Big5C("%4d年%2d月%2d日"), GetYear(), GetMonth() + 1, GetDay() + 1);
+    // The player's team on the upper line in his colour, the enemy's below.
     const FieldTeamTotals totals = CountFieldTeamTotals(*m_battle);
     printer.SetColour(kGold);
     printer.PrintfAt(8, 24, "%s %s %s", SideName(*m_battle, 0), Big5C("對"), SideName(*m_battle, 1));

@@ -467,6 +467,37 @@ TEST_F(FieldBattleViewTest, HexMarksShowByWhoseTheyAre) {
     }
 }
 
+// The header counts the player's team first and the enemy team second,
+// whichever main side he stands on: his strength bar (the upper one) is in
+// his colour, the enemy's (the lower one) in the enemy's.
+TEST_F(FieldBattleViewTest, TheHeaderTotalsThePlayersTeamFirst) {
+    constexpr uint16_t kOwnBar = 0x1A7F, kEnemyBar = 0x7CA5;
+    battle->Side(0).units[0].morale = 80;
+    battle->Side(1).units[0].morale = 30;
+    struct Case {
+        int playerSide, own, enemy, ownMorale, enemyMorale;
+    };
+    for (const Case& c : {Case{0, 1234, 34, 80, 30}, Case{1, 34, 1234, 30, 80}}) {
+        SCOPED_TRACE(c.playerSide);
+        battle->SetPlayerSide(c.playerSide);
+        ASSERT_EQ(battle->GetPlayerSide(), c.playerSide);
+        const FieldTeamTotals t = CountFieldTeamTotals(*battle);
+        EXPECT_EQ(t.soldiers[0], c.own);
+        EXPECT_EQ(t.soldiers[1], c.enemy);
+        EXPECT_EQ(t.morale[0], c.ownMorale);
+        EXPECT_EQ(t.morale[1], c.enemyMorale);
+        // The bars share 200 pixels from x 400: the larger total reaches
+        // past x 500, the smaller does not.
+        map->Redraw();
+        sb->Present();
+        EXPECT_EQ(Shown(500, 12) == kOwnBar, c.own > c.enemy);
+        EXPECT_EQ(Shown(500, 32) == kEnemyBar, c.enemy > c.own);
+        EXPECT_EQ(Shown(401, 12), kOwnBar);
+        EXPECT_EQ(Shown(401, 32), kEnemyBar);
+    }
+    battle->SetPlayerSide(0);
+}
+
 // The two buttons stand in the header in modes 3..7 and are gone in the others.
 TEST_F(FieldBattleViewTest, TheButtonsShowInTheModesThatTakeOrders) {
     const CPoint inside{623 + 6, 28};  // the first button's face, beside its label
