@@ -1597,7 +1597,7 @@ void CFieldBattleMap::HighlightUnits() {
     for (int side = 0; side < FIELD_SIDE_COUNT; ++side)
         for (int unit = 0; unit < FIELD_UNIT_COUNT; ++unit) {
             const FieldBattleUnitRecord* u = battle ? &battle->Side(side).units[unit] : nullptr;
-            m_lit[side * 5 + unit] = u && battle->IsAlliedWithPlayer(side) && u->IsOnField() && !u->HasActed() ? 1 : 0;
+            m_lit[side * 5 + unit] = u && battle->IsAlliedWithPlayer(side) && u->IsAbleToAct() ? 1 : 0;
         }
     if (View()) Redraw();
 }

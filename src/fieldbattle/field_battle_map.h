@@ -530,7 +530,8 @@ public:
     // soldiers x 8 / 4000 + 4.
     void GetUnitPicture(int side, int unit, int* image, int* column, int* size) const;
     // Sets each marker's palette: lit for a unit allied with the player that
-    // is on the field and has not acted yet, plain for every other.
+    // is able to act (on the field and not hidden in ambush, whether it has
+    // acted this round or not), plain for every other.
     void HighlightUnits();
     int IsMarkerLit(int side, int unit) const { return m_lit[side * 5 + unit]; }
     // A unit that cannot be chosen in the player's side turn shows dimmed

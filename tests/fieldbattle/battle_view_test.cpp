@@ -525,9 +525,10 @@ TEST_F(FieldBattleViewTest, TheButtonsShowInTheModesThatTakeOrders) {
     map->SetMapMode(3);
 }
 
-// The player's units still to act are lit; an acted one and the enemy's are
-// drawn plain.
-TEST_F(FieldBattleViewTest, HighlightUnitsLightsThePlayersUnitsStillToAct) {
+// The units allied with the player that are able to act are lit, whether
+// they have acted or not; his ambusher hidden by its status, a unit off the
+// field and the enemy's are drawn plain.
+TEST_F(FieldBattleViewTest, HighlightUnitsLightsThePlayersUnitsAbleToAct) {
     auto picture = [&](HexPoint h) {
         int side = 0, unit = 0;
         EXPECT_EQ(map->FindUnitAtHex(h.x, h.y, &side, &unit, 0), 1);
@@ -541,15 +542,28 @@ TEST_F(FieldBattleViewTest, HighlightUnitsLightsThePlayersUnitsStillToAct) {
     EXPECT_EQ(map->IsMarkerLit(1, 0), 0);
     EXPECT_EQ(map->IsMarkerLit(0, 1), 0);  // not on the field
     map->DrawMap(0, nullptr);
-    EXPECT_NE(picture(own), ownPlain);
+    const std::vector<uint16_t> ownLit = picture(own);
+    EXPECT_NE(ownLit, ownPlain);
     EXPECT_EQ(picture(enemy), enemyPlain);
     Shoot("field_battle_highlighted");
-    battle->Side(0).units[0].Rest();
-    ASSERT_TRUE(battle->Side(0).units[0].HasActed());
-    map->HighlightUnits();
-    EXPECT_EQ(map->IsMarkerLit(0, 0), 0);
-    map->DrawMap(0, nullptr);
-    EXPECT_EQ(picture(own), ownPlain);
+    FieldBattleUnitRecord& u = battle->Side(0).units[0];
+    struct Case {
+        const char* name;
+        int acted, status, lit;
+    };
+    for (const Case& c : {Case{"acted", 1, 0, 1}, Case{"hidden in ambush", 0, 10, 0}, Case{"hidden, acted", 1, 11, 0},
+                          Case{"still to act", 0, 0, 1}}) {
+        SCOPED_TRACE(c.name);
+        u.flags = static_cast<uint16_t>(c.acted ? u.flags | 0x8000 : u.flags & ~0x8000);
+        u.SetStatusIndex(c.status);
+        ASSERT_EQ(u.HasActed(), c.acted);
+        ASSERT_TRUE(u.IsOnField());
+        ASSERT_EQ(u.IsAbleToAct(), c.status == 0 ? 1 : 0);
+        map->HighlightUnits();
+        EXPECT_EQ(map->IsMarkerLit(0, 0), c.lit);
+        map->DrawMap(0, nullptr);
+        EXPECT_EQ(picture(own), c.lit ? ownLit : ownPlain);
+    }
 }
 
 // "功能" opens the system menu without saving, in mode 7 with the shell's
@@ -1125,8 +1139,7 @@ TEST_F(FieldBattleViewTest, ADeployedUnitShowsOnTheScreenAtOnce) {
 }
 
 // A disorder that runs out as the round begins leaves the unit's marker
-// before anyone acts: the round start draws the map again, and the units
-// still to act are lit afresh.
+// before anyone acts: the round start draws the map and its markers again.
 TEST_F(FieldBattleViewTest, TheRoundStartRedrawsTheMarkersOfConditionsThatRanOut) {
     g_World.CWorldHeader::Record().weather = 0;
     battle->SetWeather(0);
