@@ -1636,5 +1636,5 @@ void CFieldBattleMap::GetUnitPicture(int side, int unit, int* image, int* column
     }
     if (image) *image = img;
     if (column) *column = col;
-    if (size) *size = u->GetSoldiers() * 8 / 4000 + 4;
+    if (size) *size = FieldVolleyShots(u->GetSoldiers());
 }

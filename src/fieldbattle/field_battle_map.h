@@ -88,7 +88,6 @@ PerformanceAnimationPlan PlanPerformanceAnimation(int perPair, int fromCount, in
 struct FieldShotEffect {
     int kind = 30, sound = 38, count = 4;
 };
-FieldShotEffect FieldUnitShotEffect(int troopType, int soldiers, int held);
 
 class CBattleTutorialPlayer;
 class CFieldBattleMap : public CContainer {
@@ -420,6 +419,7 @@ public:
     void PerformAmbush();
 
     // ---- the charges, volleys, traps and the lure
+    // The unit's picture for the animations (GetUnitPicture) as its volley.
     FieldShotEffect GetUnitAttackEffect(int side, int unit) const;
     // Gun fire (3) or, for cannon on land and gun ships on water, cannon (4).
     int ShootingKindFor(int side, int unit) const;
@@ -525,9 +525,10 @@ public:
     void ResetSelection();
     // The first of commands 2, 3, 4 that is enabled; 14 when none.
     int GetFirstModeFlag() const;
-    // The picture of the unit for the tactic animations: the image index, the
-    // frame column (the second one while held by a status) and the size,
-    // soldiers x 8 / 4000 + 4.
+    // The picture of the unit for the tactic animations, by its kind: the
+    // image (the sound its volley plays), the frame column (the effect strip
+    // its sprites fly, the second one while held by a status; riders have
+    // one only) and the size (the sprites, soldiers x 8 / 4000 + 4).
     void GetUnitPicture(int side, int unit, int* image, int* column, int* size) const;
     // Sets each marker's palette: lit for a unit allied with the player that
     // is able to act (on the field and not hidden in ambush, whether it has
