@@ -1580,6 +1580,8 @@ void CFieldBattleMap::ResetSelection() {
     actingSide = FIELD_SIDE_NONE;
     actingUnit = FIELD_UNIT_NONE;
     targetHex = HexPoint{};
+    m_pickList = nullptr;
+    m_pickCount = 0;
     targetExtra = 0;
     talkFlag = 0;
     tactic = FIELD_TACTIC_NONE;

@@ -656,7 +656,8 @@ public:
 
     // ---- commands: 0 move, 1 melee, 2..4 shooting, 5 wait, 6 leave, 7
     // palisade, 8 end the ambush, 9 another unit, 10 delegate, 11 take back,
-    // 12 tactic, 13 back.
+    // 12 tactic, 13 back. The evaluation starts from a reset selection and
+    // selects the unit.
     void EvaluateCommands(int side, int unit);
     int IsCommandEnabled(int command) const { return command >= 0 && command < 14 ? m_commandEnabled[command] : 0; }
     int IsCommandAvailable(int command) const { return command >= 0 && command < 14 ? m_commandAvailable[command] : 0; }
