@@ -988,11 +988,11 @@ void CFieldBattleMap::Compose() {
         if (b) b->SetVisible(AreButtonsShown());
 }
 
-int CFieldBattleMap::RunPicker(const HexPoint* hexes, int count) {
+int CFieldBattleMap::RunPicker(const HexPoint* hexes, int count, uint32_t highlight) {
     m_pickList = hexes;
     m_pickCount = count;
     if (m_built) {
-        DrawHighlights(16, nullptr);
+        DrawHighlights(highlight, nullptr);
         Compose();
     }
     const int result = m_built ? RunModal() : -1;
@@ -1466,11 +1466,11 @@ void CFieldBattleMap::DrawHexHighlights(uint32_t mask, const CRect* clip) {
     if (View()) DrawHighlights(m_highlightMask, clip);
 }
 
-int CFieldBattleMap::bRunHexPicker(const HexPoint* list, int count) {
+int CFieldBattleMap::bRunHexPicker(const HexPoint* list, int count, uint32_t highlight) {
     if (!list) return 0;
     if (count == 0) count = HexListCount(list);
     const int was = SetMapMode(6);
-    const int index = View() ? View()->RunPicker(list, count) : -1;
+    const int index = View() ? View()->RunPicker(list, count, highlight) : -1;
     SetMapMode(was);
     if (index < 0 || index >= count) return 0;
     targetHex = list[index];

@@ -173,9 +173,10 @@ public:
     void ShowEffectPictures(int show);
     // The falling weather sprites (null before rain or snow first fell).
     const CPictureSet* WeatherPictures() const { return m_weather; }
-    // The picker's modal loop: a left click on a listed hex answers its index,
-    // a right click -1.
-    int RunPicker(const HexPoint* hexes, int count);
+    // The picker's modal loop over the map highlighted by the mask (16: the
+    // offered list): a left click on a listed hex answers its index, a right
+    // click -1.
+    int RunPicker(const HexPoint* hexes, int count, uint32_t highlight = 16);
     // The "功能" button: the system menu without saving, in mode 7 (the
     // shell's destination 45 meanwhile); a request it leaves ends the loop.
     void RunSystemButton();
@@ -327,8 +328,8 @@ public:
     // The unit's kind matches the ground under it (no ship on land, no land
     // unit in boats).
     int IsInElement(int side, int unit) const;
-    // Runs the hex picker over the list with the hint; 1 with the target
-    // hex set, 0 when cancelled.
+    // Runs the hex picker over the list with the hint, the map highlighted
+    // by the mask; 1 with the target hex set, 0 when cancelled.
     int RunTacticPicker(const HexPoint* hexes, int count, int hint, int tactic, int highlight);
 
     uint32_t CheckGeneralAssault(int side, int unit, int interactive);
@@ -471,12 +472,13 @@ public:
     // unit markers.
     void DrawMap(int exitFlag, const CRect* clip);
     // The map with the hex lists of the mask highlighted (bit 0 moves, 1
-    // melee targets, 2 ranged targets, 3 work hexes, 4 the picker's list);
-    // bit 31 alone keeps the mask in use.
+    // melee targets, 2 ranged targets, 3 work hexes, 4 the picker's list, 5
+    // the second list); bit 31 alone keeps the mask in use.
     void DrawHexHighlights(uint32_t mask, const CRect* clip);
-    // The player picks a hex of the list (count 0: up to its off-map end):
-    // 1 with the target hex set, 0 when cancelled by a right click.
-    int bRunHexPicker(const HexPoint* list, int count);
+    // The player picks a hex of the list (count 0: up to its off-map end)
+    // on the map highlighted by the mask: 1 with the target hex set, 0 when
+    // cancelled by a right click.
+    int bRunHexPicker(const HexPoint* list, int count, uint32_t highlight = 16);
 
     // The markers shown or hidden by their units (see the screen's).
     void RefreshUnitMarkers();
@@ -577,7 +579,8 @@ public:
     // The retreat question for the unit: 12347 a unit, 12345 the commander of
     // a main side, 12346 of an ally.
     static int RetreatQuestion(int side, int unit);
-    // A hex list marked beside the others (the acting unit's own hex).
+    // The second list, marked beside the others (the acting unit's own hex;
+    // the first unit picked while the second is picked).
     const HexPoint* extraHexes = nullptr;
     // Carries out the order: the move cell by cell (a relief commander
     // reaching the goal arrives), the blow, the volley, waiting, leaving,

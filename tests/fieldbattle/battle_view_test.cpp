@@ -1544,6 +1544,36 @@ TEST_F(FieldBattleViewTest, TheInformationMenuListsTheArmies) {
     EXPECT_EQ(map->ListArmyRows(rows, sides), 1);
 }
 
+// The borrowed knife: while the player picks the second unit, the first one
+// he picked stays marked on the map as the second list.
+TEST_F(FieldBattleViewTest, TheFirstUnitOfTheBorrowedKnifeStaysMarkedWhileTheSecondIsPicked) {
+    const HexPoint x{11, 10}, y{12, 10};
+    Put(1, 1, 0, 500, x.x, x.y);  // beside my unit at (10, 10), with side 1's leader at (12, 10) beside it
+    map->tactic = 23;
+    map->SetMapMode(3);
+    map->Redraw();
+    const std::string plain = "field_battle_knife_plain", second = "field_battle_knife_second";
+    Shoot(plain);
+    ForgetCaptured(second);
+    const CPoint o = map->GetViewOrigin();
+    auto screen = [&](HexPoint h) { return FieldHexToPixel(h.x, h.y) + CPoint{36 - o.x, 24 - o.y}; };
+    const CPoint atX = screen(x), atY = screen(y);
+    Script(Click(300, atX.x, atX.y) + At(700) + "move 100 500\n" + At(900) + "capture " + second + "\n" +
+           Click(1100, atY.x, atY.y));
+    ASSERT_EQ(map->CheckBorrowedKnife(0, 0, 1), 1u);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    ASSERT_EQ(map->targetHex, x);
+    ASSERT_EQ(map->targetExtra, static_cast<uint32_t>(y.x << 16 | y.y));
+    EXPECT_EQ(map->extraHexes, nullptr);
+    // The lower middle of X's hex, under its number plate: plain before,
+    // marked while Y was picked.
+    const CPoint corner = FieldHexToPixel(x.x, x.y) - o;
+    const e2e::Area underPlate{corner.x + 24, corner.y + 39, 24, 8};
+    const e2e::Picture before = Captured(plain), during = Captured(second);
+    ASSERT_GT(during.width, 0);
+    EXPECT_GT(e2e::Differing(before, during, underPlate), 30);
+}
+
 // The information menu opens where the player last dragged it: dragged by
 // its frame 100 to the left and 100 down, it opens there the next time.
 TEST_F(FieldBattleViewTest, TheInformationMenuOpensWhereItWasDraggedTo) {
