@@ -218,9 +218,10 @@ std::string FormatFieldTacticUses(const FieldBattleUnitRecord& u) {
 FieldTeamTotals CountFieldTeamTotals(const CFieldBattle& battle) {
     FieldTeamTotals t;
     int64_t weighted[2] = {};
+    const int playerInTeamB = battle.GetPlayerMainSide() == 1 ? 1 : 0;
     for (int s = 0; s < FIELD_SIDE_COUNT; ++s) {
         if (!battle.HasArmy(s)) continue;
-        const int team = IsTeamASide(s) ? 0 : 1;
+        const int team = (IsTeamASide(s) ? 0 : 1) ^ playerInTeamB;
         for (const FieldBattleUnitRecord& u : battle.Side(s).units) {
             if (!u.IsOnField()) continue;
             t.soldiers[team] += u.GetSoldiers();
@@ -824,6 +825,7 @@ void CFieldBattleMap::DrawHeader() {
     printer.SetGlyphSize(kSmall);
     printer.SetColour(kLight);
     printer.PrintfAt(8, 4, Big5C("%4d年%2d月%2d日"), GetYear(), GetMonth() + 1, GetDay() + 1);
+    // The player's team on the upper line in his colour, the enemy's below.
     const FieldTeamTotals totals = CountFieldTeamTotals(*m_battle);
     printer.SetColour(kGold);
     printer.PrintfAt(8, 24, "%s %s %s", SideName(*m_battle, 0), Big5C("對"), SideName(*m_battle, 1));
@@ -986,11 +988,11 @@ void CFieldBattleMap::Compose() {
         if (b) b->SetVisible(AreButtonsShown());
 }
 
-int CFieldBattleMap::RunPicker(const HexPoint* hexes, int count) {
+int CFieldBattleMap::RunPicker(const HexPoint* hexes, int count, uint32_t highlight) {
     m_pickList = hexes;
     m_pickCount = count;
     if (m_built) {
-        DrawHighlights(16, nullptr);
+        DrawHighlights(highlight, nullptr);
         Compose();
     }
     const int result = m_built ? RunModal() : -1;
@@ -1464,11 +1466,11 @@ void CFieldBattleMap::DrawHexHighlights(uint32_t mask, const CRect* clip) {
     if (View()) DrawHighlights(m_highlightMask, clip);
 }
 
-int CFieldBattleMap::bRunHexPicker(const HexPoint* list, int count) {
+int CFieldBattleMap::bRunHexPicker(const HexPoint* list, int count, uint32_t highlight) {
     if (!list) return 0;
     if (count == 0) count = HexListCount(list);
     const int was = SetMapMode(6);
-    const int index = View() ? View()->RunPicker(list, count) : -1;
+    const int index = View() ? View()->RunPicker(list, count, highlight) : -1;
     SetMapMode(was);
     if (index < 0 || index >= count) return 0;
     targetHex = list[index];
@@ -1578,6 +1580,8 @@ void CFieldBattleMap::ResetSelection() {
     actingSide = FIELD_SIDE_NONE;
     actingUnit = FIELD_UNIT_NONE;
     targetHex = HexPoint{};
+    m_pickList = nullptr;
+    m_pickCount = 0;
     targetExtra = 0;
     talkFlag = 0;
     tactic = FIELD_TACTIC_NONE;
@@ -1595,7 +1599,7 @@ void CFieldBattleMap::HighlightUnits() {
     for (int side = 0; side < FIELD_SIDE_COUNT; ++side)
         for (int unit = 0; unit < FIELD_UNIT_COUNT; ++unit) {
             const FieldBattleUnitRecord* u = battle ? &battle->Side(side).units[unit] : nullptr;
-            m_lit[side * 5 + unit] = u && battle->IsAlliedWithPlayer(side) && u->IsOnField() && !u->HasActed() ? 1 : 0;
+            m_lit[side * 5 + unit] = u && battle->IsAlliedWithPlayer(side) && u->IsAbleToAct() ? 1 : 0;
         }
     if (View()) Redraw();
 }
@@ -1634,5 +1638,5 @@ void CFieldBattleMap::GetUnitPicture(int side, int unit, int* image, int* column
     }
     if (image) *image = img;
     if (column) *column = col;
-    if (size) *size = u->GetSoldiers() * 8 / 4000 + 4;
+    if (size) *size = FieldVolleyShots(u->GetSoldiers());
 }

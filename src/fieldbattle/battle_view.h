@@ -65,7 +65,8 @@ std::string FormatFieldPanelTitle(const CFieldBattle& battle, int side, int unit
 std::string FormatFieldTacticUses(const FieldBattleUnitRecord& unit);
 
 // The team totals of the header: soldiers on the field and their
-// soldier-weighted morale, for team A (sides 0 and 2) and team B.
+// soldier-weighted morale, for the player's team first and the enemy team
+// second (team A, sides 0 and 2, first while no side is the player's).
 struct FieldTeamTotals {
     int soldiers[2] = {};
     int morale[2] = {};

@@ -204,6 +204,8 @@ public:
     CWarRecord* GetSiegeRecord() const { return m_siegeRecord; }
     void SetSiegeRecord(CWarRecord* record) { m_siegeRecord = record; }
     int GetPlayerSide() const { return static_cast<int>(m_playerSide); }
+    // The main side (0 or 1) of the player's team; 6 while no side is his.
+    int GetPlayerMainSide() const { return static_cast<int>(m_playerMainSide); }
     int GetExerciseScore() const { return static_cast<int>(m_exerciseScore); }
     // The rounds begun since the battle was set up (the first one included).
     int GetRoundsBegun() const { return m_roundsBegun; }

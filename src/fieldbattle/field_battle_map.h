@@ -88,7 +88,6 @@ PerformanceAnimationPlan PlanPerformanceAnimation(int perPair, int fromCount, in
 struct FieldShotEffect {
     int kind = 30, sound = 38, count = 4;
 };
-FieldShotEffect FieldUnitShotEffect(int troopType, int soldiers, int held);
 
 class CBattleTutorialPlayer;
 class CFieldBattleMap : public CContainer {
@@ -174,9 +173,10 @@ public:
     void ShowEffectPictures(int show);
     // The falling weather sprites (null before rain or snow first fell).
     const CPictureSet* WeatherPictures() const { return m_weather; }
-    // The picker's modal loop: a left click on a listed hex answers its index,
-    // a right click -1.
-    int RunPicker(const HexPoint* hexes, int count);
+    // The picker's modal loop over the map highlighted by the mask (16: the
+    // offered list): a left click on a listed hex answers its index, a right
+    // click -1.
+    int RunPicker(const HexPoint* hexes, int count, uint32_t highlight = 16);
     // The "功能" button: the system menu without saving, in mode 7 (the
     // shell's destination 45 meanwhile); a request it leaves ends the loop.
     void RunSystemButton();
@@ -330,8 +330,8 @@ public:
     // The unit's kind matches the ground under it (no ship on land, no land
     // unit in boats).
     int IsInElement(int side, int unit) const;
-    // Runs the hex picker over the list with the hint; 1 with the target
-    // hex set, 0 when cancelled.
+    // Runs the hex picker over the list with the hint, the map highlighted
+    // by the mask; 1 with the target hex set, 0 when cancelled.
     int RunTacticPicker(const HexPoint* hexes, int count, int hint, int tactic, int highlight);
 
     uint32_t CheckGeneralAssault(int side, int unit, int interactive);
@@ -422,6 +422,7 @@ public:
     void PerformAmbush();
 
     // ---- the charges, volleys, traps and the lure
+    // The unit's picture for the animations (GetUnitPicture) as its volley.
     FieldShotEffect GetUnitAttackEffect(int side, int unit) const;
     // Gun fire (3) or, for cannon on land and gun ships on water, cannon (4).
     int ShootingKindFor(int side, int unit) const;
@@ -473,12 +474,13 @@ public:
     // unit markers.
     void DrawMap(int exitFlag, const CRect* clip);
     // The map with the hex lists of the mask highlighted (bit 0 moves, 1
-    // melee targets, 2 ranged targets, 3 work hexes, 4 the picker's list);
-    // bit 31 alone keeps the mask in use.
+    // melee targets, 2 ranged targets, 3 work hexes, 4 the picker's list, 5
+    // the second list); bit 31 alone keeps the mask in use.
     void DrawHexHighlights(uint32_t mask, const CRect* clip);
-    // The player picks a hex of the list (count 0: up to its off-map end):
-    // 1 with the target hex set, 0 when cancelled by a right click.
-    int bRunHexPicker(const HexPoint* list, int count);
+    // The player picks a hex of the list (count 0: up to its off-map end)
+    // on the map highlighted by the mask: 1 with the target hex set, 0 when
+    // cancelled by a right click.
+    int bRunHexPicker(const HexPoint* list, int count, uint32_t highlight = 16);
 
     // The markers shown or hidden by their units (see the screen's).
     void RefreshUnitMarkers();
@@ -527,12 +529,14 @@ public:
     void ResetSelection();
     // The first of commands 2, 3, 4 that is enabled; 14 when none.
     int GetFirstModeFlag() const;
-    // The picture of the unit for the tactic animations: the image index, the
-    // frame column (the second one while held by a status) and the size,
-    // soldiers x 8 / 4000 + 4.
+    // The picture of the unit for the tactic animations, by its kind: the
+    // image (the sound its volley plays), the frame column (the effect strip
+    // its sprites fly, the second one while held by a status; riders have
+    // one only) and the size (the sprites, soldiers x 8 / 4000 + 4).
     void GetUnitPicture(int side, int unit, int* image, int* column, int* size) const;
     // Sets each marker's palette: lit for a unit allied with the player that
-    // is on the field and has not acted yet, plain for every other.
+    // is able to act (on the field and not hidden in ambush, whether it has
+    // acted this round or not), plain for every other.
     void HighlightUnits();
     int IsMarkerLit(int side, int unit) const { return m_lit[side * 5 + unit]; }
     // A unit that cannot be chosen in the player's side turn shows dimmed
@@ -577,7 +581,8 @@ public:
     // The retreat question for the unit: 12347 a unit, 12345 the commander of
     // a main side, 12346 of an ally.
     static int RetreatQuestion(int side, int unit);
-    // A hex list marked beside the others (the acting unit's own hex).
+    // The second list, marked beside the others (the acting unit's own hex;
+    // the first unit picked while the second is picked).
     const HexPoint* extraHexes = nullptr;
     // Carries out the order: the move cell by cell (a relief commander
     // reaching the goal arrives), the blow, the volley, waiting, leaving,
@@ -656,7 +661,8 @@ public:
 
     // ---- commands: 0 move, 1 melee, 2..4 shooting, 5 wait, 6 leave, 7
     // palisade, 8 end the ambush, 9 another unit, 10 delegate, 11 take back,
-    // 12 tactic, 13 back.
+    // 12 tactic, 13 back. The evaluation starts from a reset selection and
+    // selects the unit.
     void EvaluateCommands(int side, int unit);
     int IsCommandEnabled(int command) const { return command >= 0 && command < 14 ? m_commandEnabled[command] : 0; }
     int IsCommandAvailable(int command) const { return command >= 0 && command < 14 ? m_commandAvailable[command] : 0; }

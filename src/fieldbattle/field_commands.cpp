@@ -129,8 +129,10 @@ int CFieldBattleMap::CanTakeBack(int side, int unit) { return CanChangeDelegatio
 void CFieldBattleMap::EvaluateCommands(int side, int unit) {
     FieldBattleUnitRecord* me = Unit(side, unit);
     if (!me) return;
-    MoveHexes[0] = MeleeTargetHexes[0] = RangedTargetHexes[0] = WorkHexes[0] = HexPoint{};
-    targetHex = HexPoint{};
+    ResetSelection();
+    MoveHexes[0] = HexPoint{};
+    actingSide = static_cast<uint32_t>(side);
+    actingUnit = static_cast<uint32_t>(unit);
     if (!me->HasMoved() || m_evaluatedSide != side || m_evaluatedUnit != unit) {
         m_evaluatedHex = GetUnitHex(side, unit);
         m_evaluatedPoints = me->GetMovePoints();

@@ -290,13 +290,13 @@ int CFieldBattleMap::CountTeamUnitsAbleToAct(int side) const {
     return n;
 }
 
-int CFieldBattleMap::RunTacticPicker(const HexPoint* hexes, int count, int hint, int t, int) {
+int CFieldBattleMap::RunTacticPicker(const HexPoint* hexes, int count, int hint, int t, int highlight) {
     if (count <= 0) return 0;
     if (!s_hexPicker) {
         // On the battle screen: the hint bar asks, the player picks on the map.
         if (!View()) return 0;
         View()->SetHintTactic(hint, t);
-        const int picked = bRunHexPicker(hexes, count);
+        const int picked = bRunHexPicker(hexes, count, static_cast<uint32_t>(highlight));
         View()->SetHint(std::string());
         return picked;
     }
@@ -1072,7 +1072,12 @@ uint32_t CFieldBattleMap::CheckBorrowedKnife(int side, int unit, int interactive
             FindUnitAtHex(x.x, x.y, &sx, &ux, 1);
             Candidates ys;
             partnersOf(sx, ux, x, ys);
-            if (RunTacticPicker(ys.hexes, ys.count, MSG_PICK_SECOND, 23, 16)) {
+            // X stays marked, as the second list, while Y is picked.
+            const HexPoint shownX[2] = {x, HexPoint{}};
+            extraHexes = shownX;
+            const int picked = RunTacticPicker(ys.hexes, ys.count, MSG_PICK_SECOND, 23, 16 | 32);
+            extraHexes = nullptr;
+            if (picked) {
                 targetExtra = (static_cast<uint32_t>(targetHex.x) << 16) | static_cast<uint32_t>(targetHex.y);
                 targetHex = x;
                 return 1;

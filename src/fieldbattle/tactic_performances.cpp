@@ -33,27 +33,12 @@ void Pause(int tenMs) {
 
 }  // namespace
 
-FieldShotEffect FieldUnitShotEffect(int troopType, int soldiers, int held) {
-    FieldShotEffect e;
-    if (troopType == 3 || troopType == 8) {
-        e.kind = 94;
-        e.sound = troopType == 3 ? 41 : 44;
-    } else if (troopType == 2 || troopType == 4 || troopType == 7) {
-        e.kind = 62;
-        e.sound = troopType == 7 ? 43 : 40;
-    } else {
-        e.kind = 30;
-        e.sound = 38;
-    }
-    if (held) e.kind += 16;
-    e.count = FieldVolleyShots(soldiers);
-    return e;
-}
-
 FieldShotEffect CFieldBattleMap::GetUnitAttackEffect(int side, int unit) const {
-    const FieldBattleUnitRecord* r = Unit(side, unit);
-    if (!r) return FieldShotEffect{};
-    return FieldUnitShotEffect(r->GetKind(), r->GetSoldiers(), r->IsHeldByStatus());
+    FieldShotEffect e;
+    if (!Unit(side, unit)) return e;
+    // The volley flies the unit's picture for the animations.
+    GetUnitPicture(side, unit, &e.sound, &e.kind, &e.count);
+    return e;
 }
 
 int CFieldBattleMap::ShootingKindFor(int side, int unit) const {

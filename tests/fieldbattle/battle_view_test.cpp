@@ -467,6 +467,37 @@ TEST_F(FieldBattleViewTest, HexMarksShowByWhoseTheyAre) {
     }
 }
 
+// The header counts the player's team first and the enemy team second,
+// whichever main side he stands on: his strength bar (the upper one) is in
+// his colour, the enemy's (the lower one) in the enemy's.
+TEST_F(FieldBattleViewTest, TheHeaderTotalsThePlayersTeamFirst) {
+    constexpr uint16_t kOwnBar = 0x1A7F, kEnemyBar = 0x7CA5;
+    battle->Side(0).units[0].morale = 80;
+    battle->Side(1).units[0].morale = 30;
+    struct Case {
+        int playerSide, own, enemy, ownMorale, enemyMorale;
+    };
+    for (const Case& c : {Case{0, 1234, 34, 80, 30}, Case{1, 34, 1234, 30, 80}}) {
+        SCOPED_TRACE(c.playerSide);
+        battle->SetPlayerSide(c.playerSide);
+        ASSERT_EQ(battle->GetPlayerSide(), c.playerSide);
+        const FieldTeamTotals t = CountFieldTeamTotals(*battle);
+        EXPECT_EQ(t.soldiers[0], c.own);
+        EXPECT_EQ(t.soldiers[1], c.enemy);
+        EXPECT_EQ(t.morale[0], c.ownMorale);
+        EXPECT_EQ(t.morale[1], c.enemyMorale);
+        // The bars share 200 pixels from x 400: the larger total reaches
+        // past x 500, the smaller does not.
+        map->Redraw();
+        sb->Present();
+        EXPECT_EQ(Shown(500, 12) == kOwnBar, c.own > c.enemy);
+        EXPECT_EQ(Shown(500, 32) == kEnemyBar, c.enemy > c.own);
+        EXPECT_EQ(Shown(401, 12), kOwnBar);
+        EXPECT_EQ(Shown(401, 32), kEnemyBar);
+    }
+    battle->SetPlayerSide(0);
+}
+
 // The two buttons stand in the header in modes 3..7 and are gone in the others.
 TEST_F(FieldBattleViewTest, TheButtonsShowInTheModesThatTakeOrders) {
     const CPoint inside{623 + 6, 28};  // the first button's face, beside its label
@@ -494,9 +525,10 @@ TEST_F(FieldBattleViewTest, TheButtonsShowInTheModesThatTakeOrders) {
     map->SetMapMode(3);
 }
 
-// The player's units still to act are lit; an acted one and the enemy's are
-// drawn plain.
-TEST_F(FieldBattleViewTest, HighlightUnitsLightsThePlayersUnitsStillToAct) {
+// The units allied with the player that are able to act are lit, whether
+// they have acted or not; his ambusher hidden by its status, a unit off the
+// field and the enemy's are drawn plain.
+TEST_F(FieldBattleViewTest, HighlightUnitsLightsThePlayersUnitsAbleToAct) {
     auto picture = [&](HexPoint h) {
         int side = 0, unit = 0;
         EXPECT_EQ(map->FindUnitAtHex(h.x, h.y, &side, &unit, 0), 1);
@@ -510,15 +542,28 @@ TEST_F(FieldBattleViewTest, HighlightUnitsLightsThePlayersUnitsStillToAct) {
     EXPECT_EQ(map->IsMarkerLit(1, 0), 0);
     EXPECT_EQ(map->IsMarkerLit(0, 1), 0);  // not on the field
     map->DrawMap(0, nullptr);
-    EXPECT_NE(picture(own), ownPlain);
+    const std::vector<uint16_t> ownLit = picture(own);
+    EXPECT_NE(ownLit, ownPlain);
     EXPECT_EQ(picture(enemy), enemyPlain);
     Shoot("field_battle_highlighted");
-    battle->Side(0).units[0].Rest();
-    ASSERT_TRUE(battle->Side(0).units[0].HasActed());
-    map->HighlightUnits();
-    EXPECT_EQ(map->IsMarkerLit(0, 0), 0);
-    map->DrawMap(0, nullptr);
-    EXPECT_EQ(picture(own), ownPlain);
+    FieldBattleUnitRecord& u = battle->Side(0).units[0];
+    struct Case {
+        const char* name;
+        int acted, status, lit;
+    };
+    for (const Case& c : {Case{"acted", 1, 0, 1}, Case{"hidden in ambush", 0, 10, 0}, Case{"hidden, acted", 1, 11, 0},
+                          Case{"still to act", 0, 0, 1}}) {
+        SCOPED_TRACE(c.name);
+        u.flags = static_cast<uint16_t>(c.acted ? u.flags | 0x8000 : u.flags & ~0x8000);
+        u.SetStatusIndex(c.status);
+        ASSERT_EQ(u.HasActed(), c.acted);
+        ASSERT_TRUE(u.IsOnField());
+        ASSERT_EQ(u.IsAbleToAct(), c.status == 0 ? 1 : 0);
+        map->HighlightUnits();
+        EXPECT_EQ(map->IsMarkerLit(0, 0), c.lit);
+        map->DrawMap(0, nullptr);
+        EXPECT_EQ(picture(own), c.lit ? ownLit : ownPlain);
+    }
 }
 
 // "功能" opens the system menu without saving, in mode 7 with the shell's
@@ -1094,8 +1139,7 @@ TEST_F(FieldBattleViewTest, ADeployedUnitShowsOnTheScreenAtOnce) {
 }
 
 // A disorder that runs out as the round begins leaves the unit's marker
-// before anyone acts: the round start draws the map again, and the units
-// still to act are lit afresh.
+// before anyone acts: the round start draws the map and its markers again.
 TEST_F(FieldBattleViewTest, TheRoundStartRedrawsTheMarkersOfConditionsThatRanOut) {
     g_World.CWorldHeader::Record().weather = 0;
     battle->SetWeather(0);
@@ -1498,6 +1542,36 @@ TEST_F(FieldBattleViewTest, TheInformationMenuListsTheArmies) {
     // A routed leader's side is left out.
     battle->Side(1).units[0].MarkOut();
     EXPECT_EQ(map->ListArmyRows(rows, sides), 1);
+}
+
+// The borrowed knife: while the player picks the second unit, the first one
+// he picked stays marked on the map as the second list.
+TEST_F(FieldBattleViewTest, TheFirstUnitOfTheBorrowedKnifeStaysMarkedWhileTheSecondIsPicked) {
+    const HexPoint x{11, 10}, y{12, 10};
+    Put(1, 1, 0, 500, x.x, x.y);  // beside my unit at (10, 10), with side 1's leader at (12, 10) beside it
+    map->tactic = 23;
+    map->SetMapMode(3);
+    map->Redraw();
+    const std::string plain = "field_battle_knife_plain", second = "field_battle_knife_second";
+    Shoot(plain);
+    ForgetCaptured(second);
+    const CPoint o = map->GetViewOrigin();
+    auto screen = [&](HexPoint h) { return FieldHexToPixel(h.x, h.y) + CPoint{36 - o.x, 24 - o.y}; };
+    const CPoint atX = screen(x), atY = screen(y);
+    Script(Click(300, atX.x, atX.y) + At(700) + "move 100 500\n" + At(900) + "capture " + second + "\n" +
+           Click(1100, atY.x, atY.y));
+    ASSERT_EQ(map->CheckBorrowedKnife(0, 0, 1), 1u);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+    ASSERT_EQ(map->targetHex, x);
+    ASSERT_EQ(map->targetExtra, static_cast<uint32_t>(y.x << 16 | y.y));
+    EXPECT_EQ(map->extraHexes, nullptr);
+    // The lower middle of X's hex, under its number plate: plain before,
+    // marked while Y was picked.
+    const CPoint corner = FieldHexToPixel(x.x, x.y) - o;
+    const e2e::Area underPlate{corner.x + 24, corner.y + 39, 24, 8};
+    const e2e::Picture before = Captured(plain), during = Captured(second);
+    ASSERT_GT(during.width, 0);
+    EXPECT_GT(e2e::Differing(before, during, underPlate), 30);
 }
 
 // The information menu opens where the player last dragged it: dragged by

@@ -28,6 +28,28 @@ TEST_F(BattleMapTest, AMovedUnitKeepsMoveEnabledButUnavailable) {
     EXPECT_FALSE(map->IsCommandEnabled(13));
 }
 
+// Each evaluation starts from a clean selection: the tactic in hand, its
+// second target, the talk flag and the picked hex are gone, and the unit
+// evaluated is the one selected.
+TEST_F(BattleMapTest, EvaluatingTheCommandsResetsTheSelection) {
+    Start(1, 4);
+    Put(0, 1, 0, 500, 10, 10);
+    map->actingSide = 3;
+    map->actingUnit = 4;
+    map->tactic = 27;
+    map->targetExtra = 0x000A000Bu;
+    map->talkFlag = 1;
+    map->targetHex = HexPoint{4, 4};
+    map->EvaluateCommands(0, 1);
+    EXPECT_EQ(map->tactic, 61u);
+    EXPECT_EQ(map->targetExtra, 0u);
+    EXPECT_EQ(map->talkFlag, 0u);
+    EXPECT_EQ(map->targetHex, HexPoint{});
+    EXPECT_EQ(map->actingSide, 0u);
+    EXPECT_EQ(map->actingUnit, 1u);
+    EXPECT_TRUE(map->IsCommandAvailable(0));
+}
+
 TEST_F(BattleMapTest, ShootingAndBuildingFollowTheElement) {
     Start(1, 4);
     Put(1, 0, 0, 500, 10, 12);

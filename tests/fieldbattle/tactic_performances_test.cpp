@@ -3,6 +3,7 @@
 // practice the protagonist gains.
 #include "tests/fieldbattle/battle_fixture.h"
 
+#include "fieldbattle/battle_view.h"
 #include "fieldbattle/hex_grid.h"
 #include "shell/game_shell.h"
 #include "world/person_table.h"
@@ -98,6 +99,29 @@ TEST_F(PerformanceTest, AMountedVolleyThatRoutsPractisesOneThenTwoWithoutTheChar
     EXPECT_EQ(map->GetUnitHex(0, 1), (HexPoint{10, 10}));  // no charge, no advance
     EXPECT_EQ(Gained(1), 1);
     EXPECT_EQ(Gained(2), 1);
+}
+
+// A volley flies the unit's picture for the animations: the strip of its
+// kind, the second one while a status holds the unit (never for riders),
+// turned toward the target, as many sprites as its soldiers give.
+TEST_F(PerformanceTest, AVolleyFliesTheUnitsPictureForTheAnimations) {
+    struct Case {
+        int kind, status, strip;
+    };
+    for (const Case& c : {Case{0, 0, 30}, Case{0, 6, 46}, Case{1, 0, 30}, Case{1, 3, 30}, Case{1, 8, 30},
+                          Case{2, 8, 78}, Case{3, 6, 110}, Case{7, 0, 62}}) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " status " << c.status);
+        Start(1, 4);
+        FieldBattleUnitRecord& me = Put(0, 1, c.kind, 2000, 10, 10);
+        me.SetStatusIndex(c.status);
+        ASSERT_EQ(me.IsHeldByStatus(), c.status != 0 ? 1 : 0);
+        Put(1, 1, 0, 3000, 10, 12);
+        map->lastAnimation = PerformanceAnimationPlan{};
+        Act(0, 1, 3, HexPoint{10, 12});
+        const CPoint a = FieldHexToPixel(10, 10), b = FieldHexToPixel(10, 12);
+        EXPECT_EQ(map->lastAnimation.strip, c.strip + nPixelDirection16(a.x, a.y, b.x, b.y));
+        EXPECT_EQ(map->lastAnimation.total, 2000 * 8 / 4000 + 4);
+    }
 }
 
 TEST_F(PerformanceTest, ASpreadVolleyStrikesEveryListedHexInOrder) {
