@@ -100,6 +100,7 @@ struct FieldBattleUnitRecord {
         return IsOut() || c == 1 || c == 2 || c == 4 ? 1 : 0;
     }
     void EndMove();
+    // An attack's wear: training + 1 (at most 100), and the unit is done.
     void Drill();
     void UseTactic(int t);
     void MarkOut() { flags |= 0xC000; }
