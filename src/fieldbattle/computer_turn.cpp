@@ -162,7 +162,8 @@ void CFieldBattleMap::DoOrder(int side, int unit, int command) {
         } else if (FindUnitAtHex(targetHex.x, targetHex.y, &s, &u, 1)) {
             ResolveAttack(side, unit, s, u, command, 1);
         }
-        me->SetActed();
+        // Every blow and volley wears the unit (on a palisade too).
+        me->Drill();
         break;
     }
     case 6: rec->RemoveUnit(unit); return;

@@ -70,7 +70,10 @@ constexpr int kBaseMovePoints[9] = {5, 8, 4, 3, 8, 7, 5, 6, 7};
 // ------------------------------------------------------------------ helpers
 
 int IsTeamASide(int side) { return side == 0 || side == 2 ? 1 : 0; }
-int IsTeamBSide(int side) { return side == 1 || (side >= 3 && side <= 5) ? 1 : 0; }
+// Every side that is not of the first camp, the side of no one (6) too: a
+// battle watched before its viewpoint side is set sees the second camp as
+// its own.
+int IsTeamBSide(int side) { return IsTeamASide(side) ? 0 : 1; }
 int AreAlliedSides(int a, int b) {
     return (IsTeamASide(a) && IsTeamASide(b)) || (IsTeamBSide(a) && IsTeamBSide(b)) ? 1 : 0;
 }

@@ -28,7 +28,7 @@ constexpr int FIELD_UNIT_MAX_SOLDIERS = 4095;
 // Side results.
 constexpr int SIDE_FIGHTING = 0, SIDE_WITHDREW = 1, SIDE_ROUTED = 2, SIDE_EMPTY = 4;
 
-// Teams: sides 0 and 2 against sides 1, 3, 4 and 5.
+// Teams: sides 0 and 2 against sides 1, 3, 4 and 5 (and the side of no one).
 int IsTeamASide(int side);
 int IsTeamBSide(int side);
 int AreAlliedSides(int a, int b);
@@ -100,6 +100,7 @@ struct FieldBattleUnitRecord {
         return IsOut() || c == 1 || c == 2 || c == 4 ? 1 : 0;
     }
     void EndMove();
+    // An attack's wear: training + 1 (at most 100), and the unit is done.
     void Drill();
     void UseTactic(int t);
     void MarkOut() { flags |= 0xC000; }

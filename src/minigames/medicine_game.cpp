@@ -362,13 +362,16 @@ void CMedicineScene::DrawArrows() {
     arrowCanvas->InvalidateIfShown();
 }
 
-// Before a choice: until no button is down, then the waiting keys and
-// characters are dropped.
+// Before a choice: until no button is down and no key waits, then the
+// queues are emptied and the latched presses cleared, so that a click given
+// before the choice is not taken as it.
 void CMedicineScene::WaitRelease() {
     CUiManager* ui = GetUiManager();
     if (!ui) return;
-    while (ui->bIsLeftButtonDown() || ui->bIsRightButtonDown()) WaitTicking(GetTickCount(), 50, this, false);
+    while (ui->bIsLeftButtonDown() || ui->bIsRightButtonDown() || ui->bPopKey())
+        WaitTicking(GetTickCount(), 50, this, false);
     ui->FlushInput();
+    ui->ResetButtons();
 }
 
 void CMedicineScene::OnTimer() {

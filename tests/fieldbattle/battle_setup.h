@@ -96,7 +96,7 @@ inline std::string BattleTranscript(const CFieldBattle& b, int outcome, int roun
 // the battle screen as without it.
 inline constexpr const char* kGoldenBattleTranscript =
     "outcome 1 rounds 10 layout 7\n"
-    "side 0 result 2 soldiers 613 of 2500 merit 218\n"
-    "side 1 result 0 soldiers 1467 of 3100 merit 1204\n";
+    "side 0 result 2 soldiers 616 of 2500 merit 218\n"
+    "side 1 result 0 soldiers 1466 of 3100 merit 1205\n";
 
 }  // namespace fieldtest

@@ -1690,6 +1690,34 @@ TEST_F(FieldBattleViewTest, ACancelledCommandMenuUndoesTheMoveOrChoosesAnotherUn
     EXPECT_TRUE(plat::headless::ScriptDone());
 }
 
+// A click pressed and let go before the menu's turn came (latched, seen by
+// no one) is not taken as the player's pick on the map: the menu starts
+// from clean buttons, so the right clicks that follow give up the map and
+// the menu.
+TEST_F(FieldBattleViewTest, APressLatchedBeforeTheCommandMenuIsNotItsPick) {
+    map->EvaluateCommands(0, 0);
+    ASSERT_GT(HexListCount(map->MoveHexes), 0);
+    const HexPoint cell = map->MoveHexes[0];
+    ASSERT_NE(cell, map->GetUnitHex(0, 0));
+    const CPoint c = FieldHexCentre(cell.x, cell.y), o = map->GetViewOrigin();
+    // The press and its release taken by pumps that did not look at the
+    // buttons (as a talk window's closing does).
+    for (plat::EventKind kind :
+         {plat::EventKind::MouseMove, plat::EventKind::LButtonDown, plat::EventKind::LButtonUp}) {
+        plat::Event e;
+        e.kind = kind;
+        e.x = c.x - o.x;
+        e.y = c.y - o.y;
+        plat::headless::PushEvent(e, plat::headless::Now());
+        g_App.bPumpMessage();
+    }
+    ASSERT_EQ(ui->mouse.leftPressPending, 1u);
+    ASSERT_EQ(ui->mouse.leftDown, 0u);
+    Script(Click(200, 400, 300, "r") + Click(800, 400, 300, "r"));
+    EXPECT_EQ(map->RunCommandMenu(0, 0, 1, 14), 9);
+    EXPECT_TRUE(plat::headless::ScriptDone());
+}
+
 // The tutorial's demonstration of a menu entry: the menu stands with the
 // entry blinking for seven half seconds and the entry is the order, without
 // a question (the retreat) or a dialog (the tactics).

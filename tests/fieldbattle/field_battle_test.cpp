@@ -68,6 +68,30 @@ TEST_F(FieldBattle, ANewBattleIsUnsetWithEmptySidesAndUnits) {
     EXPECT_EQ(u.GetOrderedTargetUnit(), 5);
 }
 
+// The two camps: sides 0 and 2 against every other side, the side of no
+// one (6) among the others, so a battle whose viewpoint side was never set
+// counts sides 1, 3, 4 and 5 as the player's camp.
+TEST_F(FieldBattle, SidesZeroAndTwoStandAgainstEveryOtherSide) {
+    struct Case {
+        int side, first, second, withSide0, withSide1;
+    } cases[] = {
+        {0, 1, 0, 1, 0}, {1, 0, 1, 0, 1}, {2, 1, 0, 1, 0}, {3, 0, 1, 0, 1},
+        {4, 0, 1, 0, 1}, {5, 0, 1, 0, 1}, {6, 0, 1, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.side);
+        EXPECT_EQ(IsTeamASide(c.side), c.first);
+        EXPECT_EQ(IsTeamBSide(c.side), c.second);
+        EXPECT_EQ(AreAlliedSides(c.side, 0), c.withSide0);
+        EXPECT_EQ(AreAlliedSides(c.side, 1), c.withSide1);
+        EXPECT_EQ(AreAlliedSides(1, c.side), c.withSide1);
+    }
+    CFieldBattle b;
+    ASSERT_EQ(b.GetPlayerSide(), static_cast<int>(FIELD_SIDE_NONE));
+    EXPECT_EQ(b.IsAlliedWithPlayer(0), 0);
+    EXPECT_EQ(b.IsAlliedWithPlayer(1), 1);
+}
+
 TEST_F(FieldBattle, MovePointsFollowKindStatusAndCondition) {
     struct Case {
         int kind, status, condition, expected;

@@ -33,6 +33,36 @@ TEST_F(BattleMapTest, AMeleeOnAPalisadeRemovesIt) {
     }
 }
 
+// Every blow and every volley wears the unit: its fatigue rises by one, at
+// most to 100, and the unit is done, whether the blow met a unit or a
+// palisade. Waiting does not wear it.
+TEST_F(BattleMapTest, AnAttackRaisesTheAttackersFatigue) {
+    struct Case {
+        int order;
+        bool palisade;
+        int before, after;
+    } cases[] = {
+        {1, false, 10, 11}, {2, false, 10, 11},   {3, false, 10, 11}, {4, false, 10, 11},
+        {1, true, 10, 11},  {1, false, 100, 100}, {5, false, 10, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.order * 1000 + c.before + (c.palisade ? 100000 : 0));
+        Start(1, 4);
+        FieldBattleUnitRecord& me = Put(0, 1, 0, 800, 10, 10);
+        FieldBattleUnitRecord& enemy = Put(1, 0, 0, 800, c.palisade ? 20 : 11, 10);
+        me.morale = enemy.morale = 100;
+        me.training = static_cast<uint8_t>(c.before);
+        if (c.palisade) map->SetHexMark(11, 10, 2);
+        map->targetHex = HexPoint{11, 10};
+        map->CarryOutOrder(0, 1, c.order);
+        EXPECT_EQ(me.training & 0x7F, c.after);
+        EXPECT_TRUE(me.HasActed());
+        if (c.order >= 1 && c.order <= 4) {
+            EXPECT_EQ(enemy.GetSoldiers() < 800, !c.palisade);
+        }
+    }
+}
+
 // A palisade order first meets what lies on the cell: a trap there catches
 // the builder (he stands on the cell, the trap is gone, no palisade), a
 // hidden enemy beside it strikes (no palisade); else the palisade stands.

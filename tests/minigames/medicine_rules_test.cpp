@@ -283,6 +283,35 @@ TEST_F(MedicineScreen, AMedicinesNameStandsRaisedUntilItIsSpoiled) {
     EXPECT_GT(raised, flat + 300);
 }
 
+// A click pressed and let go before a choice is asked (latched, seen by no
+// one) is not taken as the choice: the game waits for a fresh one, here the
+// quit button.
+TEST_F(MedicineScreen, APressLatchedBeforeTheChoiceIsNotTheChoice) {
+    SetRandomSeed(5);
+    CMedicineScene scene;
+    scene.SetUp(1, 1, 1101);
+    scene.running = 1;
+    const CPoint vessel = clicks::MedicineControl(0);
+    // The press and its release taken by pumps that did not look at the
+    // buttons.
+    for (plat::EventKind kind :
+         {plat::EventKind::MouseMove, plat::EventKind::LButtonDown, plat::EventKind::LButtonUp}) {
+        plat::Event e;
+        e.kind = kind;
+        e.x = vessel.x;
+        e.y = vessel.y;
+        plat::headless::PushEvent(e, plat::headless::Now());
+        g_App.bPumpMessage();
+    }
+    ASSERT_EQ(ui->mouse.leftPressPending, 1u);
+    ASSERT_EQ(ui->mouse.leftDown, 0u);
+    std::string script = Click(1000, clicks::kMedicineQuit.x, clicks::kMedicineQuit.y);
+    for (uint64_t t = 1600; t < 6000; t += 400) script += Click(t, 30, 560);
+    Script(script);
+    EXPECT_EQ(scene.ChooseVessel(), 0);
+    EXPECT_EQ(scene.phase, 0u);
+}
+
 // A pressed control shows its picture and label 2 pixels right and down, and
 // they go back when it is released or another is pressed; a vessel away
 // from home (on its way to a target) is left where it stands.

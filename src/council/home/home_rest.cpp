@@ -135,7 +135,10 @@ void CHomeScene::RunRest(int days, int untilHealed) {
         if (IsHomeCouncilDue()) break;
         if (bAnyInput()) {
             WaitInputReleased();
-            if (GetUiManager()) GetUiManager()->FlushInput();
+            if (CUiManager* ui = GetUiManager()) {
+                ui->FlushInput();
+                ui->ResetButtons();
+            }
             if (InteractionTalk().AskYesNoText(14036)) {
                 days = 0;
                 break;
