@@ -152,8 +152,11 @@ int ForcesMessage(const CWarRecord& r, int camp, int side) {
     return kFirst[cls] + index % size;
 }
 
+// Both camps' bands are read on the attackers' score, so that each band's
+// first message is the camp's best standing: a high score is good news for
+// the attackers and bad for the defenders.
 int SituationMessage(const CWarRecord& r, int camp, int side) {
-    const int score = nGetSiegeScore(r, camp == 1 ? 1 : 0);
+    const int score = nGetSiegeScore(r, 1);
     const int c = bIsValidPlaceId(r.GetPlaceId()) ? std::clamp(GetPlaceById(r.GetPlaceId()).GetScaleClass(), 0, 3) : 0;
     const bool young = r.Header().GetDays() <= 4 * (c + 1);
     const bool talks = nCanNegotiate(r, side) == 0;

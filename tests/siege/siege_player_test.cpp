@@ -120,6 +120,46 @@ TEST_F(SiegePlayerTest, AdviceMessagesStayInTheirTopicsBlocks) {
     EXPECT_EQ(nGetAdviceMessage(r, 1, 5), 11927 + 2);
 }
 
+// Each camp's advisor tells his own camp's standing in the same siege: the
+// camp that is winning hears of its advantage, the other of its plight
+// (both on a siege's first day, so the first text of each band).
+TEST_F(SiegePlayerTest, EachAdvisorTellsHisOwnCampsStanding) {
+    struct Case {
+        const char* what;
+        bool attackersWin;
+        int attackers, defenders;
+    };
+    const Case cases[] = {
+        {"the attackers far ahead", true, 11887, 11913},
+        {"the defenders far ahead", false, 11901, 11903},
+    };
+    for (const Case& c : cases) {
+        CWarRecord& r = Siege();
+        SetSiegeWorks(r.Header(), 2, 60);
+        // The winning camp fields three fresh units, the other one spent unit.
+        Unit(r, 0, 30, 3000, 0, c.attackersWin ? 5 : 200, AREA_MAIN_KEEP);
+        Unit(r, 5, 5, 3000, 0, c.attackersWin ? 200 : 5, AREA_RING);
+        for (int unit = 1; unit < 3; ++unit) {
+            if (c.attackersWin) Unit(r, 5 + unit, 5, 3000, 0, 200, AREA_RING);
+            else Unit(r, unit, 30, 3000, 0, 200, AREA_MAIN_KEEP);
+        }
+        // Every outer work down when the attackers win, all standing else.
+        if (c.attackersWin) {
+            for (int w = 0; w < 5; ++w) r.Header().SetWork(w, r.Header().IsWorkPresent(w), 0);
+            r.Header().SetWork(5, 1, 100);
+        }
+        const int score = nGetSiegeScore(r, 1);
+        if (c.attackersWin) {
+            ASSERT_GE(score, 801) << c.what;
+        } else {
+            ASSERT_LT(score, -800) << c.what;
+        }
+        ASSERT_EQ(r.Header().GetDays(), 0) << c.what;
+        EXPECT_EQ(nGetAdviceMessage(r, 1, 3), c.attackers) << c.what;
+        EXPECT_EQ(nGetAdviceMessage(r, 0, 3), c.defenders) << c.what;
+    }
+}
+
 TEST_F(SiegePlayerTest, TheCouncilRequestTogglesItsBits) {
     CWarRecord& r = Siege();
     const uint32_t bits = WAR_COUNCIL_REQUESTED | (3u << WAR_COUNCIL_KIND_SHIFT);
