@@ -204,6 +204,18 @@ TEST_F(SiegePlayerTest, TheForcesCounselTellsTheRealWorksStrengthAndAnOpenOrder)
          {"防禦堅固", "撤退", ""},
          {"請求援軍", "守方來看"}},
         // Asked today for talks and withdrawal: nothing is left but to fight.
+        // The strongest band with the works standing shares the text of the
+        // band below it in a class of 31 texts.
+        {"attackers, far ahead, every work standing, defence 200",
+         1,
+         3000,
+         7000,
+         200,
+         false,
+         0,
+         1 | 4,
+         {"兩倍以上", "防禦堅固", "全力作戰"},
+         {"撤退", "已全部陷落"}},
         {"attackers, outnumbered, the outer works down, the keep at 5000",
          1,
          3000,
