@@ -49,9 +49,6 @@ void AnnounceSideWithdraws(int side, int fewTroops);
 void AnnounceProvisionsExhausted(int side);
 void AnnounceUnitRouted(int slot, int fromHunger);
 void LeaveSiegeScreen();
-// Whether the side may not withdraw on its own (the player's choice); 0 here
-// for every side.
-int bIsSideWithdrawalBlocked(const CWarRecord& record, int side);
 
 // ------------------------------------------------------ the fighting
 

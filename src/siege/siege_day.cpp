@@ -49,8 +49,6 @@ int StatusTowards(int from, int to) {
 
 }  // namespace
 
-int bIsSideWithdrawalBlocked(const CWarRecord&, int) { return 0; }
-
 void CWarRecord::DailyUpdate() {
     if (!bIsInUse()) return;
     UpdateState();
@@ -152,7 +150,8 @@ void CheckSidesWithdraw() {
     CheckSiegeAlliances();
     if (r->bIsDecided()) return;
     for (int side = 0; side < WAR_SIDE_COUNT && !r->IsNavalAttack(); ++side) {
-        if (!r->bIsSideActive(side) || bIsSideWithdrawalBlocked(*r, side)) continue;
+        // A garrison with no other place to go stays and fights on.
+        if (!r->bIsSideActive(side) || nCanWithdraw(*r, side) != 0) continue;
         if (IsProtagonistId(r->Unit(side * WAR_UNITS_PER_SIDE).person)) continue;
         const int score = nGetSiegeScore(*r, GetSiegeCampOfSide(side));
         int troops = 0, morale = 0;
@@ -180,6 +179,8 @@ void ChooseAllAreas() {
     static constexpr int kOrder[] = {1, 2, 3, 4, 0};
     for (int side : kOrder)
         if (r->bIsSideActive(side)) ChooseSideAreas(*r, side, 1);
+    // The open screen shows the units where they now stand.
+    if (IsSiegeScreenOf(r)) g_SiegeScreen->SelectArea(g_SiegeScreen->selectedArea);
 }
 
 void ChooseSideAreas(CWarRecord& record, int side, int keepProtagonist) {

@@ -291,8 +291,7 @@ void RunSiegeFighting() {
         }
         r.UpdateState();
         if (r.bIsDecided()) {
-            if (r.bHasPlayerArmy())
-                r.Header().flags &= ~(WAR_COUNCIL_OPEN | WAR_COUNCIL_REQUESTED | (3u << WAR_COUNCIL_KIND_SHIFT));
+            if (r.bHasPlayerArmy()) r.Header().flags &= ~(WAR_COUNCIL_REQUESTED | (3u << WAR_COUNCIL_KIND_SHIFT));
             break;
         }
         if (ended) break;

@@ -58,12 +58,6 @@ bool AllOuterDown(const WarHeaderRecord& h) {
     return true;
 }
 
-bool NoneFallen(const WarHeaderRecord& h) {
-    for (int w = 0; w < WAR_WORK_COUNT; ++w)
-        if (h.IsWorkPresent(w) && h.GetWork(w) == 0) return false;
-    return true;
-}
-
 int StandingWorks(const WarHeaderRecord& h) {
     int n = 0;
     for (int w = 0; w < WAR_WORK_COUNT; ++w) n += h.IsWorkPresent(w) && h.GetWork(w) > 0;
@@ -129,31 +123,47 @@ int ForcesClass(int d, int a) {
     return a > 2 * d ? 10 : a > d + 2500 ? 11 : a <= d ? 13 : 12;
 }
 
-int ForcesMessage(const CWarRecord& r, int camp, int side) {
+// Within its class block the counsel names the works (the outer works all
+// down or not), the place's starting defence by band and one order open to
+// the advisor's own side: relief, else withdrawal, else talks, else fighting
+// on. A block of 32 holds works x band x order; the blocks of 31 give the
+// strongest band standing works and no order open the text of the band below
+// it ("strong" holds for both). The block of A > D (26) gives each works state
+// the three orders by band and one text of fighting on; that of A <= D (12)
+// gives each of outer works standing, down with the keep above 3000 and down
+// with the keep at 3000 or less, the four orders.
+int ForcesMessage(const CWarRecord& r, int side) {
     const int d = r.nGetCampTroops(0), a = r.nGetCampTroops(1);
     const int cls = ForcesClass(d, a);
     static constexpr int kFirst[15] = {11471, 11503, 11535, 11567, 11599, 11631, 11662, 11693,
                                        11724, 11755, 11786, 11817, 11848, 11874, 11886};
     const int size = kFirst[cls + 1] - kFirst[cls];
     const WarHeaderRecord& h = r.Header();
-    const int works = AllOuterDown(h) ? 0 : NoneFallen(h) ? 1 : 2;
+    const int standing = AllOuterDown(h) ? 0 : 1;
     const int defence = h.startDefence;
     const int band = defence <= 50 ? 0 : defence <= 100 ? 1 : defence <= 150 ? 2 : 3;
-    // The factors in a fixed order: camp, works, defence band, relief,
-    // withdrawal, talks, and for attackers facing A <= D with the outer works
-    // down the keep above 3000; their mixed-radix number within the block.
-    int index = camp;
-    index = index * 3 + works;
-    index = index * 4 + band;
-    index = index * 2 + (nCanRequestRelief(r, side) == 0);
-    index = index * 2 + (nCanWithdraw(r, side) == 0);
-    index = index * 2 + (nCanNegotiate(r, side) == 0);
-    if (cls == 13 && camp == 1 && works == 0) index = index * 2 + (h.GetWork(AREA_MAIN_KEEP) > 3000);
-    return kFirst[cls] + index % size;
+    const int order = nCanRequestRelief(r, side) == 0 ? 0
+                      : nCanWithdraw(r, side) == 0    ? 1
+                      : nCanNegotiate(r, side) == 0   ? 2
+                                                      : 3;
+    int index;
+    if (cls == 13) {
+        const int keep = standing ? 0 : h.GetWork(AREA_MAIN_KEEP) > 3000 ? 1 : 2;
+        index = keep * 4 + order;
+    } else if (cls == 12) {
+        index = standing * 13 + (order == 3 ? 12 : band * 3 + order);
+    } else {
+        index = standing * 16 + band * 4 + order;
+        if (index >= size) index -= 4;
+    }
+    return kFirst[cls] + index;
 }
 
+// Both camps' bands are read on the attackers' score, so that each band's
+// first message is the camp's best standing: a high score is good news for
+// the attackers and bad for the defenders.
 int SituationMessage(const CWarRecord& r, int camp, int side) {
-    const int score = nGetSiegeScore(r, camp == 1 ? 1 : 0);
+    const int score = nGetSiegeScore(r, 1);
     const int c = bIsValidPlaceId(r.GetPlaceId()) ? std::clamp(GetPlaceById(r.GetPlaceId()).GetScaleClass(), 0, 3) : 0;
     const bool young = r.Header().GetDays() <= 4 * (c + 1);
     const bool talks = nCanNegotiate(r, side) == 0;
@@ -294,7 +304,7 @@ int nGetAdviceMessage(const CWarRecord& r, int side, int topic) {
     switch (topic) {
     case 0: return AttackersProvisions(r, camp, side);
     case 1: return DefendersProvisions(r, camp, side);
-    case 2: return ForcesMessage(r, camp, side);
+    case 2: return ForcesMessage(r, side);
     case 3: return SituationMessage(r, camp, side);
     case 4: return WorksMessage(r, camp, side);
     case 5: return MoraleMessage(r, side, PickSiegeAdvisor(r, side));

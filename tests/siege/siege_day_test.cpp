@@ -287,4 +287,44 @@ TEST_F(SiegeTest, ALosingCampAsksForReliefOnAThirtyPercentDrawAndWaitsFifteenDay
     EXPECT_EQ(r.Header().GetReliefDelay(1), 0);
 }
 
+// A beaten garrison leaves only when its owner has another place to go to:
+// castle 62 is its owner's last, castle 6 is not.
+TEST_F(SiegeTest, ABeatenGarrisonWithdrawsOnlyWhenItHasSomewhereToGo) {
+    struct Case {
+        int place, canWithdraw, state;
+    };
+    const Case cases[] = {
+        {62, 2, WAR_STATE_UNDER_WAY},
+        {6, 0, WAR_STATE_DEFENDERS_LEFT},
+    };
+    for (const Case& c : cases) {
+        CWarRecord& r = GetWarTable().GetRecordClamped(0);
+        r.Clear();
+        r.SetPlaceId(c.place);
+        r.SetState(WAR_STATE_UNDER_WAY);
+        SetSiegeWorks(r.Header(), 2, 60);
+        const int owner = GetPlaceById(c.place).GetOwnerFactionId();
+        CArmy& g = worldtest::FieldArmy(30, owner, c.place, GetPlaceMapPoint(c.place), 500);
+        g.SetPlaceTargetKind7(c.place, 0);
+        CArmy& a = fieldtest::RaiseSampleArmy(5, 0, GetPlaceMapPoint(c.place));
+        a.SetAttackTarget(c.place, 0);
+        r.SetSideFromArmy(0, 30);
+        r.SetSideFromArmy(1, 5);
+        // A lone unit of 500 with morale 5 in the keep, the outer works down.
+        Unit(r, 0, 30, 500, 0, 5, AREA_MAIN_KEEP);
+        DeploySiegeSide(r, 1, 0);
+        for (int slot = 5; slot < 10; ++slot) r.Unit(slot).morale = 200;
+        for (int w = 0; w < 5; ++w) r.Header().SetWork(w, r.Header().IsWorkPresent(w), 0);
+        r.Header().SetWork(5, 1, 100);
+        SetCurrentSiege(&r);
+        ASSERT_EQ(nCanWithdraw(r, 0), c.canWithdraw) << c.place;
+        ASSERT_LT(nGetSiegeScore(r, 0), 0) << c.place;
+        ASSERT_TRUE(r.Unit(5).bIsFit()) << c.place;
+        CheckSidesWithdraw();
+        EXPECT_EQ(r.GetState(), c.state) << c.place;
+        SetCurrentSiege(nullptr);
+        g_World.CArmyTable::InitFromScenario(nullptr);
+    }
+}
+
 }  // namespace

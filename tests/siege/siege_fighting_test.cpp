@@ -207,6 +207,25 @@ TEST_F(SiegeTest, TheFightingStopsAfterTheTurnThatRoutsTheAttackersCommander) {
     for (int slot = 0; slot < WAR_UNIT_COUNT; ++slot) EXPECT_EQ(r.Unit(slot).order, 0) << slot;
 }
 
+
+// A day that decides the player's siege drops the council request and its
+// kind but leaves the open council alone: closing that is the siege loop's.
+TEST_F(SiegeTest, ADecidedPlayersSiegeDropsTheCouncilRequestButNotTheOpenCouncil) {
+    CWarRecord& r = Record(6);
+    SetSiegeWorks(r.Header(), 2, 60);
+    Side(r, 0, 30, 2);
+    Side(r, 1, 0, 0);
+    Unit(r, 0, 30, 3000, 0, 35, AREA_MAIN_KEEP);
+    Unit(r, 5, 0, 3000, 0, 100, AREA_RING);
+    // The keep is down: the first turn's state check decides the siege.
+    r.Header().SetWork(AREA_MAIN_KEEP, 1, 0);
+    const uint32_t council = WAR_COUNCIL_OPEN | WAR_COUNCIL_REQUESTED | (3u << WAR_COUNCIL_KIND_SHIFT);
+    r.Header().flags |= council;
+    ASSERT_TRUE(r.bHasPlayerArmy());
+    RunSiegeFighting();
+    ASSERT_EQ(r.GetState(), WAR_STATE_KEEP_FELL);
+    EXPECT_EQ(r.Header().flags & council, WAR_COUNCIL_OPEN);
+}
 }  // namespace
 
 namespace {

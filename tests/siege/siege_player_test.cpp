@@ -5,9 +5,15 @@
 #include "siege/siege_player.h"
 #include "siege/siege_tactics.h"
 
+#include "engine/big5.h"
 #include "siege_fixture.h"
+#include "tests/test_paths.h"
+#include "ui/message_text.h"
 #include "world/person.h"
 #include "world/world_data.h"
+
+#include <algorithm>
+#include <string>
 
 namespace {
 
@@ -118,6 +124,145 @@ TEST_F(SiegePlayerTest, AdviceMessagesStayInTheirTopicsBlocks) {
         }
     // Side 1's only unit is below 20 morale in the ring: a generic officer.
     EXPECT_EQ(nGetAdviceMessage(r, 1, 5), 11927 + 2);
+}
+
+// Each camp's advisor tells his own camp's standing in the same siege: the
+// camp that is winning hears of its advantage, the other of its plight
+// (both on a siege's first day, so the first text of each band).
+TEST_F(SiegePlayerTest, EachAdvisorTellsHisOwnCampsStanding) {
+    struct Case {
+        const char* what;
+        bool attackersWin;
+        int attackers, defenders;
+    };
+    const Case cases[] = {
+        {"the attackers far ahead", true, 11887, 11913},
+        {"the defenders far ahead", false, 11901, 11903},
+    };
+    for (const Case& c : cases) {
+        CWarRecord& r = Siege();
+        SetSiegeWorks(r.Header(), 2, 60);
+        // The winning camp fields three fresh units, the other one spent unit.
+        Unit(r, 0, 30, 3000, 0, c.attackersWin ? 5 : 200, AREA_MAIN_KEEP);
+        Unit(r, 5, 5, 3000, 0, c.attackersWin ? 200 : 5, AREA_RING);
+        for (int unit = 1; unit < 3; ++unit) {
+            if (c.attackersWin) Unit(r, 5 + unit, 5, 3000, 0, 200, AREA_RING);
+            else Unit(r, unit, 30, 3000, 0, 200, AREA_MAIN_KEEP);
+        }
+        // Every outer work down when the attackers win, all standing else.
+        if (c.attackersWin) {
+            for (int w = 0; w < 5; ++w) r.Header().SetWork(w, r.Header().IsWorkPresent(w), 0);
+            r.Header().SetWork(5, 1, 100);
+        }
+        const int score = nGetSiegeScore(r, 1);
+        if (c.attackersWin) {
+            ASSERT_GE(score, 801) << c.what;
+        } else {
+            ASSERT_LT(score, -800) << c.what;
+        }
+        ASSERT_EQ(r.Header().GetDays(), 0) << c.what;
+        EXPECT_EQ(nGetAdviceMessage(r, 1, 3), c.attackers) << c.what;
+        EXPECT_EQ(nGetAdviceMessage(r, 0, 3), c.defenders) << c.what;
+    }
+}
+
+// The counsel on the forces tells the works, the place's strength and an
+// order the advisor's own side may give, and speaks for either camp: read
+// from the sample's texts.
+TEST_F(SiegePlayerTest, TheForcesCounselTellsTheRealWorksStrengthAndAnOpenOrder) {
+    g_MessageText.FreeMessageFiles();
+    ASSERT_EQ(g_MessageText.LoadMessageFilesFrom(TESSALY_BIN_DIR + "/TW"), 1);
+    struct Case {
+        const char* what;
+        int side, defenders, attackers, defence;
+        bool outerDown;
+        int keep;
+        uint8_t dailyFlags;
+        const char* says[3];
+        const char* never[2];
+    };
+    const Case cases[] = {
+        // Relief is out of reach (no place can send any); withdrawal is open.
+        {"defenders, outnumbered, every work standing, defence 120",
+         0,
+         3000,
+         7000,
+         120,
+         false,
+         0,
+         0,
+         {"尚未全部陷落", "防禦堅固", "撤退"},
+         {"請求援軍", "守方來看"}},
+        {"attackers, the same siege",
+         1,
+         3000,
+         7000,
+         120,
+         false,
+         0,
+         0,
+         {"防禦堅固", "撤退", ""},
+         {"請求援軍", "守方來看"}},
+        // Asked today for talks and withdrawal: nothing is left but to fight.
+        // The strongest band with the works standing shares the text of the
+        // band below it in a class of 31 texts.
+        {"attackers, far ahead, every work standing, defence 200",
+         1,
+         3000,
+         7000,
+         200,
+         false,
+         0,
+         1 | 4,
+         {"兩倍以上", "防禦堅固", "全力作戰"},
+         {"撤退", "已全部陷落"}},
+        {"attackers, outnumbered, the outer works down, the keep at 5000",
+         1,
+         3000,
+         2000,
+         40,
+         true,
+         5000,
+         1 | 4,
+         {"已全部陷落", "本丸仍然堅固", "全力作戰"},
+         {"撤退", "交涉"}},
+        {"defenders, slightly outnumbered, the outer works down, defence 40",
+         0,
+         3000,
+         4000,
+         40,
+         true,
+         4000,
+         1 | 4,
+         {"已全部陷落", "全力作戰", ""},
+         {"撤退", "交涉"}},
+    };
+    for (const Case& c : cases) {
+        CWarRecord& r = Siege();
+        SetSiegeWorks(r.Header(), 3, c.defence);
+        if (c.outerDown) {
+            for (int w = 0; w < 5; ++w) r.Header().SetWork(w, r.Header().IsWorkPresent(w), 0);
+            r.Header().SetWork(AREA_MAIN_KEEP, 1, c.keep);
+        }
+        r.Header().dailyFlags = c.dailyFlags;
+        Unit(r, 0, 30, c.defenders, 0, 100, AREA_MAIN_KEEP);
+        // A unit holds at most 4095 troops: the rest go to a second one.
+        Unit(r, 5, 5, std::min(c.attackers, 4000), 0, 100, AREA_RING);
+        if (c.attackers > 4000) Unit(r, 6, 5, c.attackers - 4000, 0, 100, AREA_RING);
+        ASSERT_EQ(r.nGetCampTroops(0), c.defenders) << c.what;
+        ASSERT_EQ(r.nGetCampTroops(1), c.attackers) << c.what;
+        ASSERT_NE(nCanRequestRelief(r, c.side), 0) << c.what;
+        ASSERT_EQ(nCanWithdraw(r, c.side) == 0, c.dailyFlags == 0) << c.what;
+        const std::string text = g_MessageText.GetText(nGetAdviceMessage(r, c.side, 2));
+        for (const char* phrase : c.says) {
+            if (*phrase) {
+                EXPECT_NE(text.find(Big5(phrase)), std::string::npos) << c.what << ": " << phrase;
+            }
+        }
+        for (const char* phrase : c.never)
+            EXPECT_EQ(text.find(Big5(phrase)), std::string::npos) << c.what << ": " << phrase;
+    }
+    g_MessageText.FreeMessageFiles();
 }
 
 TEST_F(SiegePlayerTest, TheCouncilRequestTogglesItsBits) {

@@ -789,6 +789,29 @@ TEST_F(SiegeScreenTest, RainAndSnowPlayTheirSound) {
     g_GameSound.Terminate();
 }
 
+// Placing the units for the day redraws the open screen's area at once: a
+// defender moved into the shown area has its marker before anything is
+// announced over the map.
+TEST_F(SiegeScreenTest, TheDaysPlacementShowsTheUnitsMovedIntoTheShownArea) {
+    CWarRecord& r = Siege(6, 0, AREA_RING);
+    OpenSiegeScreen(&r);
+    ASSERT_NE(g_SiegeScreen, nullptr);
+    // A defender (not the commander) at the main gate with morale 10: the
+    // day sends it to the main keep, the area on show.
+    const int slot = 1;
+    ASSERT_TRUE(r.Unit(slot).bHasPerson());
+    r.Unit(slot).SetArea(AREA_MAIN_GATE);
+    r.Unit(slot).morale = 10;
+    g_SiegeScreen->SelectArea(AREA_MAIN_KEEP);
+    ASSERT_EQ(g_SiegeScreen->markers[slot].shown, 0);
+    SetCurrentSiege(&r);
+    ChooseAllAreas();
+    SetCurrentSiege(nullptr);
+    ASSERT_EQ(r.Unit(slot).GetArea(), AREA_MAIN_KEEP);
+    EXPECT_EQ(g_SiegeScreen->selectedArea, AREA_MAIN_KEEP);
+    EXPECT_EQ(g_SiegeScreen->markers[slot].shown, 1);
+}
+
 // Each new day of the siege brings its weather onto the open screen: rain
 // that began overnight shows (with screen effects on) and loops its sound on
 // channel 7, fair weather the day after stops both.
