@@ -40,6 +40,9 @@ constexpr int kRulesH[5] = {16, 168, 320, 472, 624};
 constexpr int kSkills[7] = {0, 1, 2, 3, 4, 6, 7};
 const char* const kStanceNames[5] = {"", "堅守", "奮鬥", "風林", "蝴蝶"};
 
+// Stances 1..4 have a name; any other (the three bits hold up to 7) none.
+const char* StanceName(int stance) { return stance >= 1 && stance <= 4 ? kStanceNames[stance] : ""; }
+
 void Plate(CSurface* s, int x, int y, int w, int h) {
     const CRect r(x, y, w, h);
     DrawDecoration(s, 15, &r, 255);
@@ -199,7 +202,7 @@ void CSiegeSideWindow::Redraw() {
         }
         if (stanceY) {
             PutPicture(back, 0x20000A1A, a + 7, stanceY);
-            small.PrintAtXY(a + 10, stanceY + 2, Big5C(kStanceNames[std::min(u.GetStance(), 4)]));
+            small.PrintAtXY(a + 10, stanceY + 2, Big5C(StanceName(u.GetStance())));
         }
     }
     frame->Show(1);

@@ -183,8 +183,11 @@ void SiegeStatusView::Draw(const CWarRecord& r) {
             m->MoveTo(x0 + 44 * i, y);
             m->SetOpacity(r.Unit(slot).bIsFit() ? 255 : 128);
             m->SetFromUnit(r, slot);
-            // A slot no officer holds has no unit to show.
-            m->SetShown(r.bIsSideActive(side) && r.Unit(slot).bHasPerson() ? 1 : 0);
+            // All five of a side are shown: a slot no officer holds has no
+            // troops, so it stands half-seen like a unit that cannot fight.
+            // A side without an army has no look to give (SetFromUnit hid
+            // the marker), and a stale one is not shown in its place.
+            m->SetShown(r.bIsSideActive(side) ? 1 : 0);
         }
     };
     // The defenders.

@@ -14,8 +14,11 @@ int CampOf(int slot) { return slot < WAR_UNITS_PER_SIDE ? 0 : 1; }
 int64_t Clamp(int64_t v, int64_t lo, int64_t hi) { return v < lo ? lo : v > hi ? hi : v; }
 int Scaled(int k, int percent) { return std::max(k * percent / 100, 1); }
 
-// The protection of defenders inside the walls by the place's defence.
-double Protection(const CWarRecord& r) { return (400 - r.Header().startDefence) * 0.002; }
+// The loss of a defender inside the walls, lessened by the place's defence:
+// x times (400 - defence), then times the rate. Multiplied from the left, as
+// written; the folded rate (400 - defence) * 0.002 rounds apart in the last
+// place, which the truncation that follows can show.
+double Protected(double x, const CWarRecord& r) { return x * (400 - r.Header().startDefence) * 0.002; }
 
 // A value over the strike's sum of squares: an assault (distance 0) takes it
 // times the reciprocal of the sum, a shot divides by the sum times 1 + the
@@ -95,13 +98,13 @@ double UnitLoss(const CWarRecord& r, int slot, int target, int power, int k2, in
         const double m = 1 + nGetAreaDistance(slot, r.Unit(target).GetArea());
         if (ring) return k2 * a2 / (s * n * m);
         const double x = 2.0 * k2 * a2 / (s * n * m);
-        return defender ? x * Protection(r) : x;
+        return defender ? Protected(x, r) : x;
     }
     default: {
         double x = k2 * a2 / (s * n);
         if (form == LOSS_SHOT) x = k2 * 15.0 * 0.1 * a2 / s;
         if (ring) return x / 2;
-        return defender ? x * Protection(r) : x;
+        return defender ? Protected(x, r) : x;
     }
     }
 }

@@ -43,6 +43,24 @@ TEST_F(SiegeTest, VolleyLossesByKindAreaAndTarget) {
             << c.what;
 }
 
+TEST_F(SiegeTest, ADefendersVolleyLossIsScaledByTheWallsFromTheLeft) {
+    // A defender in a work loses loss × (400 − defence) × 0.002, multiplied
+    // from the left; the folded rate (400 − defence) × 0.002 rounds apart in
+    // the last place, which the truncation shows (on both sides of it).
+    struct Case {
+        const char* what;
+        int k, power, guard, targets, kind, defence, distance, loss;
+    };
+    const Case cases[] = {
+        {"arrows", 400, 298, 298, 1, 0, 255, 0, 58},
+        {"crossbows", 90, 410, 246, 2, 1, 128, 0, 26},
+        {"a bombardment", 35, 260, 182, 1, 2, 102, 0, 28},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(nGetVolleyLoss(c.k, c.power, c.guard, c.targets, c.kind, 0, 1, c.defence, c.distance), c.loss)
+            << c.what;
+}
+
 TEST_F(SiegeTest, AStormOnAKeepOfFiftyTakesAtMostFiftyAndTheKeepPaysFourHundred) {
     CWarRecord& r = Record(6);
     Side(r, 0, 30, 2);

@@ -484,6 +484,38 @@ TEST_F(SiegeScreenTest, TheSideWindowShowsASide) {
     EXPECT_EQ(g_SiegeScreen->mode, SIEGE_MODE_COUNCIL);
 }
 
+TEST_F(SiegeScreenTest, TheSideWindowNamesOnlyTheFourStances) {
+    // The second column's unit, commanded by the player: its stance plate
+    // stands alone at y 198. What its name leaves in the text layer there.
+    CWarRecord& r = Siege(6, 0, AREA_MAIN_GATE);
+    ASSERT_TRUE(r.Unit(6).bHasPerson());
+    auto ink = [&](int stance) {
+        r.Unit(6).stanceByte = static_cast<uint8_t>(0x80 | (3 << 3) | stance);
+        int delegatedY = -1, stanceY = -1;
+        GetSiegeSidePlateRows(r, 6, delegatedY, stanceY);
+        EXPECT_EQ(stanceY, stance ? 198 : 0) << stance;
+        CSiegeSideWindow w;
+        w.Build(&r, 1, 1280);
+        const CSurface* text = w.frame->TopSurface();
+        const uint16_t clear = text->GetPixel16(CPoint{0, 0});
+        const int a = GetSiegeSideColumnAnchor(1);
+        std::vector<CPoint> inked;
+        for (int y = 198; y < 214; ++y)
+            for (int x = a + 7; x < a + 39; ++x)
+                if (text->GetPixel16(CPoint{x, y}) != clear) inked.push_back(CPoint{x, y});
+        w.Hide();
+        return inked;
+    };
+    // Stances 1..4 are named; any other has an empty name.
+    const struct {
+        int stance;
+        bool named;
+    } cases[] = {{0, false}, {1, true}, {4, true}, {5, false}, {7, false}};
+    for (const auto& c : cases) EXPECT_EQ(!ink(c.stance).empty(), c.named) << c.stance;
+    // "堅守" and "蝴蝶" are not the same name.
+    EXPECT_NE(ink(1), ink(4));
+}
+
 // The sample's sieges: a small castle, a great castle, a mountain fort and a
 // sea fort; each opens with its castle, its works and its markers, the
 // area buttons stand by its scale class.

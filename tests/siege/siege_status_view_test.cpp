@@ -171,6 +171,44 @@ TEST_F(SiegeStatusViewTest, AUnitThatCannotFightKeepsItsMarkerHalfSeen) {
     }
 }
 
+TEST_F(SiegeStatusViewTest, EverySideShowsFiveMarkersAnEmptySlotsHalfSeen) {
+    CWarRecord& r = Siege(6, 0, AREA_RING);
+    // Slot 4 as a deployment leaves a slot no officer holds: no troops, the
+    // first troop type, the army's morale; slot 9 as a cleared record.
+    WarUnitRecord& deployed = r.Unit(4);
+    deployed.person = PERSON_NONE;
+    deployed.SetTroops(0, 0);
+    deployed.morale = 80;
+    deployed.SetArea(AREA_MAIN_KEEP);
+    r.Unit(9) = r.Unit(24);
+    ASSERT_FALSE(r.bIsSideActive(4));
+    ASSERT_FALSE(r.Unit(9).bHasPerson());
+    ASSERT_EQ(r.Unit(9).GetTroops(), 0);
+    ASSERT_TRUE(r.Unit(8).bIsFit());
+    view.Create(100);
+    ASSERT_EQ(view.bIsShown(), 1);
+    for (int slot = 0; slot < 2 * WAR_UNITS_PER_SIDE; ++slot) EXPECT_TRUE(view.markers[slot]->shown) << slot;
+    const struct {
+        int slot;
+        uint8_t opacity;
+        int x, y;
+    } cases[] = {{4, 128, 541 + 44 * 4, 485}, {9, 128, 15 + 44 * 4, 485}, {8, 255, 15 + 44 * 3, 485}};
+    for (const auto& c : cases) {
+        const SiegeUnitMarker& m = *view.markers[c.slot];
+        EXPECT_TRUE(m.shown) << c.slot;
+        EXPECT_EQ(m.unitPicture->opacity, c.opacity) << c.slot;
+        EXPECT_EQ(m.GetPosition().x, c.x) << c.slot;
+        EXPECT_EQ(m.GetPosition().y, c.y) << c.slot;
+        EXPECT_EQ(m.troops, r.Unit(c.slot).GetTroops()) << c.slot;
+    }
+    // A side that holds no army has no block and no markers.
+    EXPECT_FALSE(view.markers[24]->shown);
+    g_StatusPanel.Show(STATUS_PART_BOX | STATUS_PART_ORDERS | STATUS_PART_SIEGE | kStatusCommandBarParts, 1000);
+    ASSERT_EQ(g_StatusPanel.siegeView.bIsShown(), 1);
+    Shoot("siege_overview_empty_slots");
+    g_StatusPanel.Hide();
+}
+
 }  // namespace
 
 TEST_F(SiegeStatusViewTest, TheOverviewOfADecidedSiegeLeavesBeforeItsResultIsTold) {

@@ -198,6 +198,54 @@ TEST_F(SiegeTacticTest, TheRingHalvesAVolleyWithoutTheProtectionOfTheWalls) {
     }
 }
 
+TEST_F(SiegeTacticTest, TheWallsProtectionScalesTheLossBeforeItsRate) {
+    // A defender at a work loses X × (400 − defence) × 0.002, multiplied from
+    // the left. Folding (400 − defence) × 0.002 into one rate first rounds
+    // apart in the last place, which the truncation shows here: volley 1
+    // takes X = 65 × 100² / (110² + 100²) = 29.41…, and X × 289 comes to
+    // 8,500 (17 lost) where X × 0.578 falls just short of 17.
+    enum Routine { VOLLEY, SHOT, BOMBARD };
+    struct Case {
+        const char* what;
+        Routine routine;
+        int userAbility, targetAbility, seed, percent, defence;
+        int power, guard, k2;  // what the case stands on
+        int lost;              // of the target's 500
+    };
+    const Case cases[] = {
+        {"a volley losing one more than the folded rate", VOLLEY, 10, 14, 1, 160, 111, 100, 110, 65, 17},
+        {"a volley losing one less than the folded rate", VOLLEY, 38, 11, 2, 150, 60, 170, 102, 46, 22},
+        {"a single shot losing one less", SHOT, 10, 30, 2, 130, 75, 100, 150, 40, 11},
+        {"a bombardment losing one more", BOMBARD, 10, 18, 2, 130, 95, 100, 120, 40, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CWarRecord& r = Siege();
+        r.Header().startDefence = static_cast<uint8_t>(c.defence);
+        Unit(r, 5, 5, 500, 0, 100, 0, Officer(100, c.userAbility, 0));
+        Unit(r, 0, 30, 500, 0, 100, 0, Officer(101, c.targetAbility, 0));
+        {
+            const CCurrentSiegeScope scope(r);
+            const int power = c.routine == VOLLEY ? nGetUnitArcheryPower(5, 0)
+                              : c.routine == SHOT ? nGetUnitFirePower(5, 0)
+                                                  : nGetUnitFirePower(5, 1);
+            ASSERT_EQ(power, c.power);
+            ASSERT_EQ(nGetUnitGuardValue(0), c.guard);
+            ASSERT_EQ(nGetAreaDistance(5, 0), 0);
+        }
+        SetRandomSeed(static_cast<uint32_t>(c.seed));
+        ASSERT_EQ(std::max(nDrawUnitStrikeFactor(500, 500) * c.percent / 100, 1), c.k2);
+        SetRandomSeed(static_cast<uint32_t>(c.seed));
+        const int target = 0;
+        switch (c.routine) {
+        case VOLLEY: VolleySiegeUnits(r, 5, &target, 1, 0, 0, c.percent); break;
+        case SHOT: ShootSiegeUnit(r, 5, target, c.percent); break;
+        case BOMBARD: BombardSiegeUnits(r, 5, &target, 1, c.percent); break;
+        }
+        EXPECT_EQ(500 - r.Unit(0).GetTroops(), c.lost);
+    }
+}
+
 TEST_F(SiegeTacticTest, ASingleShotWithinOneCampChangesNothing) {
     CWarRecord& r = Siege();
     Unit(r, 5, 5, 2000, 2, 100, 0);
