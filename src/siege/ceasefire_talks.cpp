@@ -44,12 +44,27 @@ void SayLine(int speaker, int id, int listener, int wait) {
 
 void SetCeasefireTalkHooks(const CeasefireTalkHooks* hooks) { g_Hooks = hooks; }
 
-int AskCeasefireQuestion(int id, int positioned) {
-    if (g_Hooks && g_Hooks->askYesNo) return g_Hooks->askYesNo(id);
+namespace {
+
+int AskQuestion(int id, int positioned, int ownWindow) {
+    if (g_Hooks && g_Hooks->askYesNo) {
+        const int yes = g_Hooks->askYesNo(id);
+        // A question in its own window leaves the talk window closed, also
+        // when the hook gives the answer.
+        if (ownWindow) g_MessageWindow.End();
+        return yes;
+    }
     if (g_Hooks && g_Hooks->asking) g_Hooks->asking(id);
     const CPoint at{-1, 504};
-    return g_MessageWindow.AskYesNoText(g_MessageText.GetText(static_cast<MessageId>(id)), positioned ? &at : nullptr);
+    const char* text = g_MessageText.GetText(static_cast<MessageId>(id));
+    return ownWindow ? TalkAskYesNoText(text, positioned ? &at : nullptr)
+                     : g_MessageWindow.AskYesNoText(text, positioned ? &at : nullptr);
 }
+
+}  // namespace
+
+int AskCeasefireQuestion(int id, int positioned) { return AskQuestion(id, positioned, 0); }
+int TalkAskCeasefireQuestion(int id, int positioned) { return AskQuestion(id, positioned, 1); }
 
 int bDoMonthsSuitDefenders(int pa, int pd, int m) {
     const int64_t a = pa, d = pd;
@@ -399,7 +414,7 @@ int CCeasefireTalks::JudgeCounterProposal() {
             Say(n, 12620, o);
             return 0;
         }
-        return AskCeasefireQuestion(12598, 1);
+        return TalkAskCeasefireQuestion(12598, 1);
     }
     if (w.bSameProposal(p)) return 1;
     const int pa = Strength(p.attackerFaction), pd = Strength(p.defenderFaction);

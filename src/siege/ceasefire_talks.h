@@ -31,7 +31,10 @@ struct CeasefireTalkHooks {
 void SetCeasefireTalkHooks(const CeasefireTalkHooks* hooks);
 
 // Questions of the talks by message id; with `positioned`, at (−1, 504).
+// The first asks within the conversation under way; the second in a talk
+// window of its own, opened before the question and closed after it.
 int AskCeasefireQuestion(int id, int positioned);
+int TalkAskCeasefireQuestion(int id, int positioned);
 
 class CCeasefireTalks : public CCeasefireOwner {
 public:

@@ -476,8 +476,7 @@ int CCeasefireProposalWindow::ConfirmReplace(int kind) {
     default: quiet = t != 4; break;
     }
     if (quiet) return 1;
-    const int yes = AskCeasefireQuestion(m_terms.camp == 1 ? 12529 : 12530, 1);
-    g_MessageWindow.End();
+    const int yes = TalkAskCeasefireQuestion(m_terms.camp == 1 ? 12529 : 12530, 1);
     if (!yes) return 0;
     m_terms.ClearProposal();
     return 1;

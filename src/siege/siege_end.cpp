@@ -32,9 +32,14 @@ int g_SiegeOwnerHadIronclads = 0;
 int g_SiegeAttackerHadIronclads = 0;
 int g_ProtagonistFactionAtSiegeEnd = FACTION_NONE;
 
-// The last checkpoint of the end each record passed: a rerun after a
-// pending request goes on after it instead of paying merits and pools twice.
-// Kept in memory only; a load or a cleared record starts again.
+// The last checkpoint of the end each record passed. An end cut short by a
+// pending request (game over, ending, load) leaves the record in use, and the
+// next day's processing calls EndSiege on it again. That rerun goes on after
+// the checkpoint instead of starting over: starting over would announce the
+// result and show the merits a second time, pay the merits and the
+// experience twice, add the camps' provision pools to the armies' provisions
+// twice and fire the siege-end trigger (14) again. Kept in memory only; a
+// load or a cleared record starts again.
 struct EndProgress {
     int stage = 0;
     int eventRan = 0;
@@ -422,6 +427,8 @@ void EndSiege(CWarRecord* record) {
     const int placeId = record->GetPlaceId();
     const int camp = record->GetDecidedCamp();
     if (g_CurrentSiege == record) g_CurrentSiege = nullptr;
+    // Each stage runs once per end; a rerun after a request skips the stages
+    // already passed (see EndProgress).
     if (progress.stage == 0) {
         g_ProtagonistFactionAtSiegeEnd = GetProtagonistFactionId();
         RecordSiegeFactions(record);

@@ -171,6 +171,8 @@ void FallIll(int person) {
     if (IsProtagonistId(person)) GetProtagonistTable().SetHealth(p.nGetHealth() / 2);
 }
 
+// A contest of the user's commander against the target's; only a won
+// contest trains the user.
 int Contest(CWarRecord& r, int slot, int tactic) {
     const int target = UnitOf(TargetOf(r, slot));
     if (target < 0) return 0;
@@ -179,7 +181,10 @@ int Contest(CWarRecord& r, int slot, int tactic) {
     const int tp = t.person;
     const bool tNamed = IsNamed(tp);
     if (tactic == TACTIC_SNIPE) {
-        if (!tNamed) return 0;
+        // The shot needs a named commander at the head of a unit still in
+        // the fight: one routed earlier in the round keeps its commander
+        // with no troops or morale, and he is not sniped at any more.
+        if (!tNamed || !t.bIsFit()) return 0;
         Announce(r, slot, tactic, 12755, target);
         PlaySiegeFlashShot(r, slot, target);
         const int uRoll = Rand(static_cast<uint16_t>(std::clamp(30 * Skill(u, 2) + u.GetAbility(1), 0, 65535)));
@@ -193,8 +198,8 @@ int Contest(CWarRecord& r, int slot, int tactic) {
         if (success) {
             FallIll(tp);
             u.nAddMerit(std::max(t.GetAbility(0) / 10 + t.GetTroops() / 200, 1));
+            GrantSiegeSkillExperience(r, slot, 2);
         }
-        GrantSiegeSkillExperience(r, slot, 2);
         return 0;
     }
     const bool assassinate = tactic == TACTIC_ASSASSINATE;
@@ -219,7 +224,7 @@ int Contest(CWarRecord& r, int slot, int tactic) {
             FallIll(tp);
             u.nAddMerit(std::max(t.GetAbility(1) / 10 + t.GetTroops() / 200, 1));
         }
-        GrantSiegeSkillExperience(r, slot, 7);
+        if (success) GrantSiegeSkillExperience(r, slot, 7);
         return 0;
     }
     if (success) {
@@ -235,7 +240,7 @@ int Contest(CWarRecord& r, int slot, int tactic) {
     }
     if (Shown(r)) g_MessageWindow.End();
     RefreshSiegeUnitMarker(r, target);
-    GrantSiegeSkillExperience(r, slot, 7);
+    if (success) GrantSiegeSkillExperience(r, slot, 7);
     return nRoutUnits(slot, &target, 1);
 }
 

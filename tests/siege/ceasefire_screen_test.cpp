@@ -21,6 +21,7 @@
 #include "world/person.h"
 #include "world/person_table.h"
 #include "world/place.h"
+#include "ui/message_window.h"
 #include "ui/modal_loop.h"
 #include "ui/picture_window.h"
 #include "ui/text_button.h"
@@ -403,6 +404,32 @@ TEST_F(CeasefireScreenTest, TheSituationViewStacksItsGaugesAndItsProposalWindow)
     EXPECT_EQ(plat::headless::Frame()[static_cast<size_t>(inside.y) * 800 + static_cast<size_t>(inside.x)] & 0x7FFF,
               picture[0]->surface->GetPixel16(CPoint{144, 130}) & 0x7FFF);
     CloseSituationView(view);
+}
+
+TEST_F(CeasefireScreenTest, TheProtagonistsAnswerToACounterClosesTheTalkWindow) {
+    CWarRecord& r = Siege(0, true);
+    const int me = GetProtagonistId();
+    ASSERT_EQ(r.GetUnitPerson(1, 0), me) << "he speaks for his camp himself, so he is asked";
+    CeasefireTerms proposal;
+    proposal.Init(r, 1, me);
+    proposal.political = CEASE_TERM_WITHDRAW;
+    proposal.Evaluate();
+    CCeasefireTalks talks(r, proposal);
+    // He answers the question on the screen with the Enter key (yes).
+    m_hooks = {};
+    m_hooks.asking = [](int id) {
+        g_ceasefireScreenAsked.push_back(id);
+        LoadLines(At(350) + "key 13\n");
+    };
+    SetCeasefireTalkHooks(&m_hooks);
+    // The talks' conversation is under way when the counter comes.
+    g_MessageWindow.Begin(kTalkZOrder);
+    ASSERT_TRUE(g_MessageWindow.bIsOpen());
+    EXPECT_EQ(talks.JudgeCounterProposal(), 1);
+    EXPECT_EQ(g_ceasefireScreenAsked, std::vector<int>{12598});
+    // The question had a talk window of its own: it is closed, and the
+    // talks' next line opens it again.
+    EXPECT_FALSE(g_MessageWindow.bIsOpen());
 }
 
 }  // namespace

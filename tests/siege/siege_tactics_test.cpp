@@ -3,7 +3,10 @@
 #include "siege/siege_tactics.h"
 
 #include "siege_fixture.h"
+#include "shell/game_shell.h"
 #include "world/person.h"
+#include "world/player.h"
+#include "world/protagonist.h"
 #include "world/world_data.h"
 
 namespace {
@@ -280,17 +283,36 @@ TEST_F(SiegeTacticTest, ARapidShotFellsAWorkOfOneWithItsFirstShot) {
     EXPECT_EQ(u.merit, 1 + 200);
 }
 
-TEST_F(SiegeTacticTest, ASnipeAtAGenericCommanderDoesNothing) {
-    CWarRecord& r = Siege();
-    Unit(r, 0, 30, 1000, 0, 100, 0, 1084);
-    WarUnitRecord& u = Unit(r, 5, 5, 1000, 2, 100, 0, Officer(100, 80, 5));
-    u.SetTactic(TACTIC_SNIPE);
-    u.SetTacticTarget(14);
-    const std::vector<uint8_t> before(r.Row(), r.Row() + WAR_RECORD_SAVED_SIZE);
-    const uint32_t seed = GetRandomSeed();
-    EXPECT_EQ(ExecuteSiegeTactic(r, 5, TACTIC_SNIPE), 0);
-    EXPECT_EQ(std::vector<uint8_t>(r.Row(), r.Row() + WAR_RECORD_SAVED_SIZE), before);
-    EXPECT_EQ(GetRandomSeed(), seed);
+TEST_F(SiegeTacticTest, ASnipeAtAGenericOrUnfitCommanderDoesNothing) {
+    struct Case {
+        const char* what;
+        int person, troops, morale;
+    };
+    const Case cases[] = {
+        {"a generic commander", 1084, 1000, 100},
+        {"a named commander whose unit has lost its morale", 101, 1000, 0},
+        {"a named commander whose unit was routed earlier in the round", 101, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CWarRecord& r = Siege();
+        if (c.person < 1000) Officer(c.person, 1, 0);
+        Unit(r, 0, 30, c.troops, 0, c.morale, 0, c.person);
+        if (c.person < 1000) {
+            ASSERT_EQ(r.Unit(0).bIsFit(), 0);
+        }
+        WarUnitRecord& u = Unit(r, 5, 5, 1000, 2, 100, 0, Officer(100, 100, 5));
+        u.SetTactic(TACTIC_SNIPE);
+        u.SetTacticTarget(14);
+        const std::vector<uint8_t> before(r.Row(), r.Row() + WAR_RECORD_SAVED_SIZE);
+        const uint32_t seed = GetRandomSeed();
+        EXPECT_EQ(ExecuteSiegeTactic(r, 5, TACTIC_SNIPE), 0);
+        EXPECT_EQ(std::vector<uint8_t>(r.Row(), r.Row() + WAR_RECORD_SAVED_SIZE), before);
+        EXPECT_EQ(GetRandomSeed(), seed);
+        if (c.person < 1000) {
+            EXPECT_EQ(GetPerson(c.person).bIsIll(), 0);
+        }
+    }
 }
 
 TEST_F(SiegeTacticTest, ALureKeepsThreeQuartersToNineTenthsOfTheTroops) {
@@ -313,6 +335,56 @@ TEST_F(SiegeTacticTest, ALureKeepsThreeQuartersToNineTenthsOfTheTroops) {
     EXPECT_GE(kept[0], 750);
     EXPECT_LE(kept[1], 900);
     EXPECT_LT(kept[0], kept[1]);
+}
+
+TEST_F(SiegeTacticTest, OnlyAWonContestTrainsTheProtagonist) {
+    struct Case {
+        const char* what;
+        int tactic, skill;
+        bool strongUser;
+    };
+    const Case cases[] = {
+        {"a snipe by a fine shot", TACTIC_SNIPE, 2, true},
+        {"a snipe by a poor shot", TACTIC_SNIPE, 2, false},
+        {"an assassination by a cunning officer", TACTIC_ASSASSINATE, 7, true},
+        {"an assassination by a clumsy one", TACTIC_ASSASSINATE, 7, false},
+        {"a lure by a cunning officer", TACTIC_LURE, 7, true},
+        {"a lure by a clumsy one", TACTIC_LURE, 7, false},
+    };
+    const int hero = 100, target = 101;
+    g_Shell.SetProtagonistId(hero);
+    ASSERT_EQ(GetProtagonistId(), hero);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int won = 0, trained = 0;
+        for (uint32_t seed = 1; seed <= 30; ++seed) {
+            CWarRecord& r = Siege();
+            // The strong user's value (30 × 3 + 100) mostly or always beats
+            // the weak target's roll; the weak user's (at most 1) never
+            // beats the strong target's.
+            Officer(hero, c.strongUser ? 100 : 1, c.strongUser ? 3 : 0);
+            Officer(target, c.strongUser ? 1 : 100, c.strongUser ? 0 : 5);
+            Unit(r, 0, 30, 1000, 0, 100, 0, target);
+            WarUnitRecord& u = Unit(r, 5, 5, 1000, 2, 100, 0, hero);
+            u.SetTactic(c.tactic);
+            u.SetTacticTarget(14);
+            GetProtagonistTable().State().skillExperience[c.skill] = 0;
+            SetRandomSeed(seed);
+            ExecuteSiegeTactic(r, 5, c.tactic);
+            const bool success = GetPerson(target).bIsIll() != 0 || r.Unit(0).GetTroops() < 1000;
+            const bool gained = GetProtagonistSkillExperience(c.skill) > 0;
+            if (success) ++won;
+            if (gained) ++trained;
+            EXPECT_TRUE(success || !gained) << "seed " << seed;
+        }
+        if (c.strongUser) {
+            EXPECT_GT(won, 0);
+            EXPECT_GT(trained, 0);
+        } else {
+            EXPECT_EQ(won, 0);
+            EXPECT_EQ(trained, 0);
+        }
+    }
 }
 
 TEST_F(SiegeTacticTest, TauntsRepairsAndStancesByTheirNumbers) {
