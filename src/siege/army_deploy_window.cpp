@@ -174,11 +174,16 @@ void ChangeOfficerTroopType(CArmyRoster& r, int i, int type) {
 }
 
 int bCanCommanderLeadAny(const CArmyRoster& roster, int family, int mountedCrossbows) {
+    // The player may take every officer's men back (a count of 0 for each),
+    // so the whole army counts, not only what is left unassigned.
     CArmyRoster pool = roster;
-    ReturnOfficerTroops(pool, 0);
+    for (int i = 0; i < 5; ++i) ReturnOfficerTroops(pool, i);
     const uint32_t limit = static_cast<uint32_t>(std::max(GetPersonTroopLimit(static_cast<int>(roster.Officer(0))), 0));
+    const int own = static_cast<int>(roster.Kind(0));
     for (int type = 0; type <= 8; ++type)
-        if (bTypeShown(type, family, mountedCrossbows != 0) && nMostTroopsOfType(pool, type, limit) > 0) return 1;
+        if ((type == own || bTypeShown(type, family, mountedCrossbows != 0)) &&
+            nMostTroopsOfType(pool, type, limit) > 0)
+            return 1;
     return 0;
 }
 
@@ -482,9 +487,10 @@ void CArmyDeployWindow::OnEvent(UiEventRecord& ev) {
                 return;
             }
             PlayInterfaceEffect(118);
-            // A commander who could lead no one under any type offered (an
-            // army without the equipment its owner's troops need) does not
-            // keep the window open for ever.
+            // A commander at 0 keeps the window open, unless no way is left
+            // to give him men (an army without soldiers, or without the
+            // equipment its owner's troops need): the window would then
+            // never close.
             if (roster->Soldiers(0) == 0 && bCanCommanderLeadAny(*roster, family, bOffersMountedCrossbows(0))) {
                 TalkText(g_MessageText.GetText(11101), nullptr);
                 g_MessageWindow.End();

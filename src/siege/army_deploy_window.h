@@ -46,7 +46,8 @@ void TakeOfficerTroops(CArmyRoster& roster, int i, uint32_t n);
 // Officer i changes to the type: his troops go back to the pool and as
 // many as the type allows come out again. The same type changes nothing.
 void ChangeOfficerTroopType(CArmyRoster& roster, int i, int type);
-// Whether officer 0 could lead anyone under some type the window offers.
+// Whether officer 0 could still be given men: with every officer's men and
+// equipment back in the pool, under his own type or one the window offers.
 int bCanCommanderLeadAny(const CArmyRoster& roster, int family, int mountedCrossbows);
 // The provisions line: "(糧草用盡)" for none, else "(%u日分)" with the days
 // at soldiers / 30 a day (at least one a day), held to 1..9999.

@@ -118,7 +118,8 @@ void CapturePlace(CWarRecord* record, int placeId, CArmy* army) {
     const int leader = army->GetCommander();
     const int me = GetProtagonistId();
     // The protagonist losing his seat loses its farming value on the board
-    // once, here, and not again below.
+    // once, here; the yield's move below leaves his row alone, since taking
+    // it there too would count the one loss twice.
     bool holderRowTaken = false;
     if (oldHolder == me && bIsPersonId(me)) {
         CPerson& p = GetPerson(me);

@@ -111,7 +111,8 @@ void TutorialTactic55(int unit);
 void DemoTutorialTacticMenu(int unit);
 void DemoTutorialCouncilMenu(int unit);
 // Day 1's world time with the screen closed: one day; the relief sides
-// joined. Day 1 gives up waiting after this many days.
+// joined. Day 1 gives up waiting after this many days, since a side left
+// empty (a relief that could not be formed) would keep it running for ever.
 void RunTutorialWorldDay();
 int bHaveTutorialReliefSidesJoined(const CWarRecord& record);
 constexpr int kTutorialReliefWaitDays = 30;

@@ -98,11 +98,8 @@ void RunTutorialWorldDay() {
         world.SetWeather(0);
     } while (world.CWorldHeader::Record().moveTick != 0 && r->bIsInUse());
     if (!r->bIsInUse()) return;
-    // The calendar keeps step with the siege's day count, the provisions and
-    // the health the day takes (as on the days the screen shows; the daily
-    // update does not run).
-    while (!world.bAdvanceStep()) {}
-    world.SetWeather(0);
+    // Only the siege counts the day: the calendar stays where it is (the
+    // days the screen shows turn it; the daily update does not run).
     r->Header().nAddDay();
     r->Header().dailyFlags |= WAR_DAILY_REDRAW;
     WarHeaderRecord& h = r->Header();
@@ -118,7 +115,8 @@ void RunTutorialWorldDay() {
 int nWaitTutorialRelief() {
     CWarRecord* r = Record();
     int days = 0;
-    // A relief that could not be formed is not waited for past a month.
+    // A relief that could not be formed is not waited for past a month:
+    // nothing else fills its side, and the world days would never end.
     while (r && r->bIsInUse() && !bHaveTutorialReliefSidesJoined(*r) && days < kTutorialReliefWaitDays) {
         RunTutorialWorldDay();
         ++days;

@@ -283,16 +283,64 @@ TEST_F(ArmyDeployWindowTest, OkWhileTheCommanderLeadsNoOneKeepsTheWindow) {
     w.Hide();
 }
 
-// A water band's army without ships: its commander can lead no one, so OK
-// must not keep the window open for ever.
+// OK with every soldier handed to officer 1: the pool is empty, but the
+// player can take men back from him, so the commander at 0 still says 11101
+// and keeps the window.
+TEST_F(ArmyDeployWindowTest, OkWithAllSoldiersGivenToTheOthersKeepsTheWindow) {
+    g_Shell.SetProtagonistId(m_holder);
+    GetAnyPersonById(m_holder).InitProtagonistFaces();
+    CArmyDeployWindow w(&GetArmyByIndex(0), &m_roster, 1, 0, 1);
+    w.Open(0x500);
+    ChangeOfficerTroopType(m_roster, 0, UNIT_FOOT);
+    ChangeOfficerTroopType(m_roster, 1, UNIT_FOOT);
+    ReturnOfficerTroops(m_roster, 0);
+    ReturnOfficerTroops(m_roster, 1);
+    TakeOfficerTroops(m_roster, 1, m_roster.Pool(POOL_SOLDIERS));
+    ASSERT_EQ(m_roster.Soldiers(0), 0u);
+    ASSERT_GT(m_roster.Soldiers(1), 0u);
+    ASSERT_EQ(m_roster.Pool(POOL_SOLDIERS), 0u);
+    // Were the window to ask instead, Enter would answer yes and close it.
+    Script(At(400) + "key 13\n");
+    EXPECT_EQ(PressOk(w), 0);
+    EXPECT_EQ(g_MessageWindow.GetLastText(), g_MessageText.GetText(11101));
+    w.Hide();
+}
+
+// Whether the commander could still be given men: with every officer's men
+// and equipment back in the pool, under his own type or one the window
+// offers. Only an army where he could lead no one (a water band without
+// ships, an army without soldiers) lets OK pass him at 0, since the window
+// would otherwise never close.
 TEST_F(ArmyDeployWindowTest, ACommanderWhoCanLeadNoOneDoesNotHoldTheWindow) {
-    CArmyRoster r;
-    r.Officer(0) = static_cast<uint32_t>(m_holder);
-    r.Pool(POOL_SOLDIERS) = 3000;
-    EXPECT_EQ(bCanCommanderLeadAny(r, 2, 0), 0);
-    EXPECT_EQ(bCanCommanderLeadAny(r, 0, 0), 1);
-    r.Pool(POOL_SMALL_SHIPS) = 1;
-    EXPECT_EQ(bCanCommanderLeadAny(r, 2, 0), 1);
+    struct Case {
+        int family;
+        uint32_t pooled, withOfficer1, smallShips;
+        int canLead;
+    };
+    const Case cases[] = {
+        {0, 3000, 0, 0, 1},   // men left unassigned
+        {0, 0, 3000, 0, 1},   // all with officer 1, who can give them back
+        {2, 3000, 0, 0, 0},   // a water band without ships
+        {2, 3000, 0, 1, 1},   // one small ship carries ten
+        {2, 2970, 30, 0, 1},  // officer 1's three small ships can come back
+        {3, 3000, 0, 0, 1},   // no type offered: his own infantry
+        {0, 0, 0, 0, 0},      // no soldiers at all
+    };
+    ASSERT_GT(GetPersonTroopLimit(m_holder), 0);
+    for (const Case& c : cases) {
+        CArmyRoster r;
+        r.Officer(0) = static_cast<uint32_t>(m_holder);
+        // The officers' type as the army's split gives it.
+        const uint32_t kind = c.family == 2 ? UNIT_SMALL_SHIP : UNIT_FOOT;
+        r.Kind(0) = kind;
+        r.Officer(1) = m_roster.Officer(1);
+        r.Kind(1) = kind;
+        r.Soldiers(1) = c.withOfficer1;
+        r.Pool(POOL_SOLDIERS) = c.pooled;
+        r.Pool(POOL_SMALL_SHIPS) = c.smallShips;
+        EXPECT_EQ(bCanCommanderLeadAny(r, c.family, 0), c.canLead)
+            << c.family << " " << c.pooled << " " << c.withOfficer1 << " " << c.smallShips;
+    }
 }
 
 TEST_F(ArmyDeployWindowTest, TacticPointsBySkillAndTheTacticsUsable) {

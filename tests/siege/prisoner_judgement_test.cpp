@@ -79,6 +79,43 @@ TEST_F(PrisonerJudgementTest, InclinationsDecideWhoCanBeWonOver) {
         ASSERT_EQ(p.GetServiceInclination(), k.inclination);
         EXPECT_EQ(bIsPersuaded(m_prisoner, k.score), k.persuaded) << k.inclination << " " << k.score;
     }
+    // With the draw of 0..4 fixed, the score just below and just at each
+    // threshold: draw + score above 7, or above 9 for inclination 2 under a
+    // lord's force (faction kind 0).
+    ASSERT_EQ(kind, 0);
+    int other = PERSON_NONE;  // a protagonist outside a lord's force
+    for (int id = 2; id < 1000 && other == PERSON_NONE; ++id)
+        if (GetPerson(id).GetFactionKind() != 0) other = id;
+    ASSERT_NE(other, PERSON_NONE);
+    auto seedDrawing = [](int draw) {
+        for (uint32_t seed = 1;; ++seed) {
+            SetRandomSeed(seed);
+            if (Rand(5) == draw) return seed;
+        }
+    };
+    struct Drawn {
+        int inclination;
+        bool force;
+        int score, draw, persuaded;
+    };
+    const Drawn drawn[] = {{2, true, 5, 4, 0},  {2, true, 6, 4, 1},  {2, true, 8, 1, 0}, {2, true, 8, 2, 1},
+                           {2, false, 5, 2, 0}, {2, false, 5, 3, 1}, {1, true, 4, 3, 0}, {1, true, 4, 4, 1},
+                           {1, false, 4, 4, 1}, {0, true, 4, 3, 0},  {0, true, 4, 4, 1}, {0, false, 50, 4, 0}};
+    for (const Drawn& d : drawn) {
+        const int me = d.force ? m_me : other;
+        g_Shell.SetProtagonistId(me);
+        ASSERT_EQ(GetPerson(me).GetFactionKind() == 0, d.force);
+        p.SetServiceInclination(d.inclination);
+        const uint32_t seed = seedDrawing(d.draw);
+        SetRandomSeed(seed);
+        EXPECT_EQ(bIsPersuaded(m_prisoner, d.score), d.persuaded)
+            << d.inclination << " " << d.force << " " << d.score << " " << d.draw;
+        // Inclination 0 outside a lord's force is refused without a draw.
+        if (d.inclination == 0 && !d.force) {
+            EXPECT_EQ(GetRandomSeed(), seed);
+        }
+    }
+    g_Shell.SetProtagonistId(m_me);
 }
 
 // A prisoner allowed to take his own life before the protagonist gives him

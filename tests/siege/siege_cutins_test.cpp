@@ -207,14 +207,26 @@ TEST_F(SiegeCutInTest, ARightClickOpensTheQuickMenuNearTheCursor) {
     g_SiegeScreen->SetMode(SIEGE_MODE_BATTLE);
     ASSERT_EQ(bIsSiegeQuickMenuAllowed(r), 1);
     const int attackers[] = {5, 6};
+    ShootBefore("siege_cutin_quick_menu");
+    ASSERT_EQ(GetSiegeQuickMenuPoint().x, 800);
     std::string lines = At(200) + "rdown 300 300\n" + At(230) + "rup 300 300\n";
     lines += At(600) + "capture siege_cutin_quick_menu\n";
     // A right click cancels the menu; the burst goes on.
     lines += At(800) + "rdown 300 300\n" + At(830) + "rup 300 300\n";
     Script(lines);
-    FailAfter(20000, "the quick menu did not close");
+    // Where the menu stands while it is open.
+    CPoint whileOpen{-1, -1};
+    plat::headless::SetBudget(plat::headless::Now() + 600, [&whileOpen] {
+        whileOpen = GetSiegeQuickMenuPoint();
+        FailAfter(20000, "the quick menu did not close");
+    });
     PlaySiegeUnitBurst(r, attackers, 2, 59);
     plat::headless::SetBudget(UINT64_MAX, {});
+    // It opened 48 left of and 36 above the cursor, and was drawn there.
+    EXPECT_EQ(whileOpen.x, 300 - 48);
+    EXPECT_EQ(whileOpen.y, 300 - 36);
+    EXPECT_GT(ChangedFromBefore("siege_cutin_quick_menu", {252, 264, 96, GetPopupMenuHeight(0x5B, 2)}), 1000);
+    // The cancel forgets the point: the next menu opens at the cursor again.
     EXPECT_EQ(GetSiegeQuickMenuPoint().x, 800);
     // In the tutorial's siege the right click only ends the pause.
     r.Header().placeWord |= WAR_TUTORIAL;

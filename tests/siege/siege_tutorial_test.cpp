@@ -378,13 +378,14 @@ TEST_F(SiegeTutorialTest, DayOneWaitsAMonthAtMostAndKeepsTheGate) {
     const int provisions = GetArmyByIndex(0).GetProvisions();
     auto dayNumber = [] { return (GetYearIndex() * 12 + GetMonth()) * 30 + GetDay(); };
     const int date = dayNumber();
+    const int quarter = GetQuarter();
     // No relief could be formed: the wait gives up after 30 days.
     EXPECT_EQ(nWaitTutorialRelief(), kTutorialReliefWaitDays);
     EXPECT_EQ(r.Header().GetWork(AREA_MAIN_GATE), 350);
     EXPECT_EQ(r.Header().GetDays(), kTutorialReliefWaitDays);
-    // The calendar went on by as many days as the siege counted.
-    EXPECT_EQ(dayNumber() - date, kTutorialReliefWaitDays);
-    EXPECT_EQ(GetQuarter(), 0);
+    // Only the siege counted the days: the calendar stood still.
+    EXPECT_EQ(dayNumber(), date);
+    EXPECT_EQ(GetQuarter(), quarter);
     EXPECT_EQ(GetProtagonistTable().GetHealth(), std::max(health - kTutorialReliefWaitDays, 0));
     EXPECT_LT(GetArmyByIndex(0).GetProvisions(), provisions);
     // Gates above 1050 lose 700 a day, at most down to 350.
