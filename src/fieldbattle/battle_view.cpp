@@ -45,9 +45,12 @@
 
 namespace {
 
-constexpr uint32_t kScreenCommand = 0x6600;
+// The screen container; its parts stand on levels counted from kScreenZ.
+constexpr uint32_t kScreenCommand = 3843, kScreenContainerZ = 1;
 constexpr uint32_t kScreenZ = 200;
 constexpr int kHeaderHeight = 48, kHintTop = 576;
+// The caption label along the bottom, shown while it has a text.
+const CRect kCaption(0, 578, 370, 22);
 constexpr CSize kSmall{8, 16}, kTiny{6, 12};
 constexpr uint16_t kLabelColour = 0x0D40, kValueColour = 0x1084, kLight = 0x7FFF, kGold = 0x7F10;
 
@@ -268,7 +271,7 @@ int CFieldBattleMap::Build(CFieldBattle* battle) {
         // The battle has a screen layer of its own over what was shown
         // before; the close pops it.
         if (CUiManager* ui = GetUiManager()) ui->PushLayer(nullptr);
-        CContainer::Create(kScreenCommand, kScreenZ, CRect(0, 0, 800, 600), nullptr, 1);
+        CContainer::Create(kScreenCommand, kScreenContainerZ, CRect(0, 0, 800, 600), nullptr, 1);
         SetSurface(m_screen, nullptr);
         m_built = true;
         // The battle's music; the one that played before comes back at the close.
@@ -969,14 +972,14 @@ void CFieldBattleMap::Compose() {
     InvalidateIfShown();
     m_overlay->FillRect(nullptr, 0x8000);
     DrawHeader();
-    // The hint bar: one text line under the map.
-    const CRect hint(0, kHintTop, 800, 600 - kHintTop);
-    m_overlay->FillRect(&hint, 0x14A5);
+    // The caption: one text line at the bottom left, none while empty.
     if (!m_hint.empty()) {
+        m_overlay->FillRect(&kCaption, 0x14A5);
         CTextPrinter p(m_overlay);
         p.SetGlyphSize(kSmall);
         p.SetColour(kLight);
-        p.PrintAtXY(12, kHintTop + 4, m_hint.c_str());
+        p.SetRect(kCaption.x, kCaption.y, kCaption.w, kCaption.h);
+        p.PrintAtXY(8, 3, m_hint.c_str());
     }
     DrawOverlays();
     DrawPanel();

@@ -641,6 +641,29 @@ TEST_F(FieldBattleViewTest, TheCursorAndTheHintBar) {
     EXPECT_EQ(map->GetCursorHex(), (HexPoint{-1, -1}));
 }
 
+// The screen is one container (command 3843, level 1); its caption stands
+// at the bottom left, 370 wide, and only while it has a text.
+TEST_F(FieldBattleViewTest, TheCaptionStandsBottomLeftWhileItHasAText) {
+    EXPECT_EQ(map->commandId, 3843u);
+    EXPECT_EQ(map->zOrder, 1u);
+    CSurface* overlay = map->Overlay();
+    ASSERT_NE(overlay, nullptr);
+    auto at = [&](int x, int y) { return overlay->Row16(y)[x]; };
+    struct Case {
+        bool text;
+        uint16_t inside, beyond;
+    } cases[] = {{false, 0x8000, 0x8000}, {true, 0x14A5, 0x8000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        map->SetHint(c.text ? g_MessageText.GetText(12745) : std::string());
+        map->Redraw();
+        EXPECT_EQ(at(2, 598), c.inside);
+        EXPECT_EQ(at(368, 579), c.inside);
+        EXPECT_EQ(at(2, 577), 0x8000);
+        EXPECT_EQ(at(372, 590), c.beyond);
+    }
+}
+
 // The information menu's settings: the hex grid is drawn or not; the
 // terrain label follows the pointer (1), stands on every cell (2) or is not
 // shown (0). Values outside the menu's are ignored.
