@@ -308,26 +308,39 @@ TEST_F(CouncilCampaigns, ARaidFleetLeavesWithItsFixedTroops) {
     EXPECT_EQ(g_Navigator.nextKind, SCENE_WORLD_MAP);
 }
 
-// A merchant house's contest: the branch pays 12000 and the protagonist is
-// sent towards project 0's town, which is not the council's own.
-TEST_F(CouncilCampaigns, TheGuildContestPaysTwelveThousandAndSendsHimToProjectZero) {
-    AnswerYesToEverything();
-    const int hero = 40, town = 180;
-    g_Shell.SetProtagonistId(hero);
-    StandIn(town);
-    CMerchantHouse& house = GetMerchantHouseTable().GetHouse(0);
-    const int branch = house.nFindBranchInRegionOf(town);
-    ASSERT_LT(branch, 15);
-    house.SetBranchFunds(branch, 20000);
-    house.SetStrategyTarget(GetTownById(town).GetRegion());
-    auto scene = std::make_unique<CCouncilHallScene>(&GetPlaceById(town));
+// House 0's council in town 180 with the protagonist 40 (who is to stand
+// there) and the house's aim on the town's region: the council's branch.
+constexpr int kHouseHero = 40, kHouseTown = 180;
+int SetUpHouseCouncil(CMerchantHouse& house) {
+    g_Shell.SetProtagonistId(kHouseHero);
+    house.SetStrategyTarget(GetTownById(kHouseTown).GetRegion());
+    return house.nFindBranchInRegionOf(kHouseTown);
+}
+// The council holds its meeting up to the orders: a merchant house's orders
+// start its contest.
+std::unique_ptr<CCouncilHallScene> HoldHouseCouncil() {
+    auto scene = std::make_unique<CCouncilHallScene>(&GetPlaceById(kHouseTown));
     {
         CUpdateScope batch;
         scene->Show();
     }
-    ASSERT_EQ(scene->GetFactionKind(), FACTION_KIND_MERCHANT_HOUSE);
+    EXPECT_EQ(scene->GetFactionKind(), FACTION_KIND_MERCHANT_HOUSE);
     scene->SetPolicy(0, PLACE_NONE);
     scene->HandOutOrders();
+    return scene;
+}
+
+// A merchant house's contest: the branch pays 12000 and the protagonist is
+// sent towards project 0's town, which is not the council's own.
+TEST_F(CouncilCampaigns, TheGuildContestPaysTwelveThousandAndSendsHimToProjectZero) {
+    AnswerYesToEverything();
+    const int hero = kHouseHero, town = kHouseTown;
+    CMerchantHouse& house = GetMerchantHouseTable().GetHouse(0);
+    const int branch = SetUpHouseCouncil(house);
+    StandIn(town);
+    ASSERT_LT(branch, 15);
+    house.SetBranchFunds(branch, 20000);
+    auto scene = HoldHouseCouncil();
     EXPECT_EQ(house.GetBranchFunds(branch), 8000);
     const int project = GetProtagonistTable().GetProjectPlace(0);
     EXPECT_NE(project, town);
@@ -348,14 +361,11 @@ namespace {
 // always the first ones (a project without a faction has no town).
 TEST_F(CouncilCampaigns, TheContestsRivalsFollowTheRulersSlotsInOrder) {
     AnswerYesToEverything();
-    const int hero = 40, town = 180;
-    g_Shell.SetProtagonistId(hero);
-    StandIn(town);
     CMerchantHouse& house = GetMerchantHouseTable().GetHouse(0);
-    const int branch = house.nFindBranchInRegionOf(town);
+    const int branch = SetUpHouseCouncil(house);
+    StandIn(kHouseTown);
     ASSERT_LT(branch, 15);
-    const int region = GetTownById(town).GetRegion();
-    house.SetStrategyTarget(region);
+    const int region = GetTownById(kHouseTown).GetRegion();
     const int own = GetRegionTable().GetRulerFactionId(region);
     ASSERT_TRUE(GetFactionById(own).IsForce());
     CForce& ruler = static_cast<CForce&>(GetFactionById(own));
@@ -379,13 +389,7 @@ TEST_F(CouncilCampaigns, TheContestsRivalsFollowTheRulersSlotsInOrder) {
                       c.slots[s] < 0 ? FACTION_NONE : MerchantHouseIndexToFactionId(c.slots[s]));
         house.SetBranchFunds(branch, 20000);
         talk.lines.clear();
-        auto scene = std::make_unique<CCouncilHallScene>(&GetPlaceById(town));
-        {
-            CUpdateScope batch;
-            scene->Show();
-        }
-        scene->SetPolicy(0, PLACE_NONE);
-        scene->HandOutOrders();
+        auto scene = HoldHouseCouncil();
         CProtagonist& p = GetProtagonistTable();
         EXPECT_EQ(p.GetProjectFaction(0), h0);
         EXPECT_EQ(p.GetProjectFaction(1), c.project1);
