@@ -152,9 +152,13 @@ void WaitInputReleased() {
     while (LeftDown() || RightDown() || PopKey()) wait.EndPass();
 }
 
-void WaitForClick() {
+void WaitInputCleared() {
     WaitInputReleased();
     FlushAndReset();
+}
+
+void WaitForClick() {
+    WaitInputCleared();
     if (!PopKey()) {
         for (;;) {
             if (LeftPressed() || RightPressed()) break;

@@ -27,6 +27,9 @@ bool IsAnyInputNow();
 void WaitButtonsReleased();
 // Returns when no button is down and the key queue is empty (keys are taken).
 void WaitInputReleased();
+// The same, then the input queues emptied and the buttons' latched presses
+// cleared: a click given before a question is not taken as its answer.
+void WaitInputCleared();
 // Returns after a fresh click or key.
 void WaitForClick();
 

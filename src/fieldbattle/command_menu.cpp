@@ -145,7 +145,7 @@ int CFieldBattleMap::RunCommandMenu(int side, int unit, int canChooseOther, int 
     int result = 14;
     while (result == 14) {
         if (g_Shell.nGetRequestCode() != REQUEST_NONE) return -1;
-        ClearFieldBattleInput();
+        WaitInputCleared();
         ShowUnitMarks(side, unit);
         const HexPoint at = GetUnitHex(side, unit);
         if (demoOrder == 14 && PickMapTarget(at, me->HasMoved() ? 0 : 1)) {

@@ -39,11 +39,6 @@ constexpr uint8_t MOVE_STOP = 250, MOVE_UNREACHED = 252, MOVE_WATER = 253, MOVE_
 // The shots of a unit's volley: soldiers x 8 / 4000 + 4 (4 to 12).
 int FieldVolleyShots(int soldiers);
 
-// Waits until no button is down and no key waits, then empties the input
-// queues and clears the buttons' latched presses: a click given before a
-// step is not taken by the next question.
-void ClearFieldBattleInput();
-
 // The terrain cost of a hex for a land unit or a ship; 0 impassable.
 int FieldTerrainCost(int terrain, int ship);
 // The keypad's question for the sum offered to win a unit over, up to most.

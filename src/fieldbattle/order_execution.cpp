@@ -110,17 +110,9 @@ void CFieldBattleMap::AnnounceTactic(int side, int unit, int row) {
         SayReplacementLine(person);
         g_MessageWindow.End();
     }
-    ClearFieldBattleInput();
+    WaitInputCleared();
     CUpdateScope batch;
     card.Reset();
-}
-
-void ClearFieldBattleInput() {
-    WaitInputReleased();
-    if (CUiManager* ui = GetUiManager()) {
-        ui->FlushInput();
-        ui->ResetButtons();
-    }
 }
 
 int FieldVolleyShots(int soldiers) { return soldiers * 8 / 4000 + 4; }

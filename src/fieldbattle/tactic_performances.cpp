@@ -126,7 +126,7 @@ void CFieldBattleMap::PerformShotCharge(int waterBorne) {
             g_MessageWindow.ShowMessage(
                 person, static_cast<MessageId>(waterBorne ? MSG_WATER_CHARGE : MSG_MOUNTED_SHOT_CHARGE), person, 1);
             g_MessageWindow.End();
-            ClearFieldBattleInput();
+            WaitInputCleared();
         }
         PlayChargeOpening(0);
         if (!RunChargeBlows(side, unit, ts, tu, 2)) return;

@@ -43,10 +43,6 @@ constexpr uint16_t kLabelColour = 0x0D40;
 constexpr uint16_t kValueColour = 0x1084;
 constexpr uint16_t kNegativeColour = 0x5C80;
 
-// The medicines taken at the inn or at home: kinds 29, 30 and 31 (a kind k
-// is bit 47 - k of the query's two masks).
-constexpr uint32_t kMedicineKinds = (1u << 18) | (1u << 17) | (1u << 16);
-
 }  // namespace
 
 // ----------------------------------------------------------- picture popup
@@ -243,7 +239,7 @@ void TakeMedicine() {
     CPerson& person = GetPerson(me);
     if (person.TestFlagBit28()) return;
     std::vector<uint32_t> medicines(ITEM_COUNT);
-    const int n = QueryItems(medicines, kMedicineKinds, 0, nullptr, me);
+    const int n = QueryItems(medicines, QUERY_MEDICINE_KINDS, 0, nullptr, me);
     if (n <= 0) return;
     auto say = [me](MessageId id) { g_MessageWindow.ShowMessage(me, id, me, 1); };
     g_MessageWindow.Begin(kTalkZOrder);

@@ -23,8 +23,6 @@
 
 namespace {
 
-// The item kinds 29..31 in the low word of a kind selection (bit 47 - kind).
-constexpr uint32_t kMedicineKindBits = (1u << (47 - 29)) | (1u << (47 - 30)) | (1u << (47 - 31));
 constexpr int kMedicalArtFlag = 7;
 constexpr int kMedicalSkill = 15;
 
@@ -56,7 +54,7 @@ int MedicineTablePosition(int item) { return MedicineColumn(item); }
 void OfferNursing(int person, int flag) {
     const int me = Me();
     uint32_t list[ITEM_COUNT];
-    const int count = QueryItems(list, kMedicineKindBits, 0, nullptr, me);
+    const int count = QueryItems(list, QUERY_MEDICINE_KINDS, 0, nullptr, me);
     if (count == 0) {
         ISay(13012, me);
         return;

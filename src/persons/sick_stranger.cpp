@@ -34,7 +34,6 @@ constexpr int kTownsman = 1075, kTownswoman = 1078, kOnlooker = 1082;
 constexpr int kFightEncounter = 52;
 constexpr int kMedicineCategory = 7;
 constexpr int kHelpingMedicines[4] = {293, 292, 297, 296};
-constexpr uint32_t kMedicineKindBits = (1u << (47 - 29)) | (1u << (47 - 30)) | (1u << (47 - 31));
 
 CPerson& P(int id) { return GetAnyPersonById(id); }
 CProtagonist& Hero() { return GetProtagonistTable(); }
@@ -59,7 +58,7 @@ void OnlookerWarns() {
 
 int bOwnsMedicine() {
     uint32_t list[ITEM_COUNT];
-    return QueryItems(list, kMedicineKindBits, 0, nullptr, Me()) > 0 ? 1 : 0;
+    return QueryItems(list, QUERY_MEDICINE_KINDS, 0, nullptr, Me()) > 0 ? 1 : 0;
 }
 
 void Reputation(int fame, int notoriety) {

@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr uint32_t kMedicineKinds = (1u << (47 - 29)) | (1u << (47 - 30)) | (1u << (47 - 31));
 
 enum Relation { kDisciple, kMaster, kSameSchool, kSparringNone };
 
@@ -93,7 +92,7 @@ int CheckSparCondition(int person) {
         if (!p.bIsIll()) return 1;
         static constexpr MessageId kIll[4] = {16254, 16252, 16256, 10474};
         Says(person, bIsOfficer(person) ? kIll[r] : 10474);
-        if (QueryItems(nullptr, kMedicineKinds, 0, nullptr, Me()) > 0) OfferNursing(person, 0);
+        if (QueryItems(nullptr, QUERY_MEDICINE_KINDS, 0, nullptr, Me()) > 0) OfferNursing(person, 0);
         return 0;
     }
     if (!bIsOfficer(person)) {

@@ -81,6 +81,11 @@ int nGetHoldersResistance(const int* values, int count);
 // targets of the area.
 int nGetVolleyLoss(int k, int power, int guard, int targets, int kind, int area, int defendingTarget, int startDefence,
                    int distance);
+// A defender's loss inside the walls, lessened by the place's starting
+// defence: loss x (400 - defence) x 0.002, multiplied from the left; the
+// folded rate rounds apart in the last place, which the truncation that
+// follows can show.
+double nWallProtectedLoss(double loss, int startDefence);
 int nGetUnitAttackPower(int slot, int kind);
 int nGetUnitHoldValue(int slot);
 int nGetUnitArcheryPower(int slot, int kind);

@@ -177,13 +177,12 @@ int nGetVolleyLoss(int k, int power, int guard, int targets, int kind, int area,
     if (area == AREA_RING) {
         if (kind != 2) loss *= 0.5;
     } else if (defendingTarget) {
-        // Inside the walls a defender's loss is scaled by (400 − starting
-        // defence) × 0.002, multiplied from the left: the folded rate rounds
-        // apart in the last place, which the truncation can show.
-        loss = loss * (400 - startDefence) * 0.002;
+        loss = nWallProtectedLoss(loss, startDefence);
     }
     return static_cast<int>(loss);
 }
+
+double nWallProtectedLoss(double loss, int startDefence) { return loss * (400 - startDefence) * 0.002; }
 
 int AdjustPowerForSeaFort(int value, int slot) {
     if (!bIsSeaFortId(Rec().GetPlaceId())) return value;

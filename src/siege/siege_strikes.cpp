@@ -14,11 +14,8 @@ int CampOf(int slot) { return slot < WAR_UNITS_PER_SIDE ? 0 : 1; }
 int64_t Clamp(int64_t v, int64_t lo, int64_t hi) { return v < lo ? lo : v > hi ? hi : v; }
 int Scaled(int k, int percent) { return std::max(k * percent / 100, 1); }
 
-// The loss of a defender inside the walls, lessened by the place's defence:
-// x times (400 - defence), then times the rate. Multiplied from the left, as
-// written; the folded rate (400 - defence) * 0.002 rounds apart in the last
-// place, which the truncation that follows can show.
-double Protected(double x, const CWarRecord& r) { return x * (400 - r.Header().startDefence) * 0.002; }
+// The loss of a defender inside the walls, lessened by the place's defence.
+double Protected(double x, const CWarRecord& r) { return nWallProtectedLoss(x, r.Header().startDefence); }
 
 // A value over the strike's sum of squares: an assault (distance 0) takes it
 // times the reciprocal of the sum, a shot divides by the sum times 1 + the

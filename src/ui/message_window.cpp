@@ -428,9 +428,7 @@ void CMessageWindow::LayoutText(const char* text) {
 void CMessageWindow::WaitForClick(CSpriteWindow* marker) {
     CUiManager* ui = GetUiManager();
     if (!ui) return;
-    WaitInputReleased();
-    ui->FlushInput();
-    ui->ResetButtons();
+    WaitInputCleared();
     for (;;) {
         if (ui->bPopKey() || ui->bTakeLeftPress() || ui->bTakeRightPress()) break;
         if (marker) marker->StepFrames();

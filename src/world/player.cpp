@@ -828,15 +828,20 @@ uint32_t IsFellowOfProtagonistSchool(CPerson& p) {
 }
 }  // namespace
 
-std::vector<int> HallTeachersAtHome() {
-    // As the person query keeps them: the dead, the missing and those yet to
-    // come out teach nobody.
+namespace {
+// The persons of class 33 at his home the score keeps, as the person query
+// keeps them: the dead, the missing and those yet to come out teach nobody.
+std::vector<int> ClassThirtyThreeAtHome(PersonScore score) {
     const int home = GetProtagonist().GetHomePlaceId();
     if (!bIsValidPlaceId(home)) return {};
     std::vector<uint32_t> ids(STATUS_PERSON_COUNT);
-    const int n = QueryPersons(ids, QP_ONLY_CLASS33, IsFellowOfProtagonistSchool, FACTION_NONE, home);
+    const int n = QueryPersons(ids, QP_ONLY_CLASS33, score, FACTION_NONE, home);
     return std::vector<int>(ids.begin(), ids.begin() + n);
 }
+}  // namespace
+
+std::vector<int> HallTeachersAtHome() { return ClassThirtyThreeAtHome(IsFellowOfProtagonistSchool); }
+std::vector<int> HallResidentsAtHome() { return ClassThirtyThreeAtHome(nullptr); }
 
 int GetProtagonistHallStanding() {
     long standing = static_cast<long>(GetProtagonistTable().nGetDisciples()) -

@@ -163,6 +163,9 @@ int IsSameSchoolAsProtagonist(int person);
 // The persons of class 33 of his school living at his home place, as the
 // person query keeps them (alive, come out and not missing).
 std::vector<int> HallTeachersAtHome();
+// Everyone of class 33 living at his home place, of whatever school or
+// master, as the person query keeps them: those the hall's month pays.
+std::vector<int> HallResidentsAtHome();
 // Disciples minus 100 for each of those teachers, within -1,000,000..1,000,000.
 int GetProtagonistHallStanding();
 int IsProtagonistSectLeader();

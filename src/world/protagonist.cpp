@@ -20,7 +20,6 @@
 #include "world/place.h"
 #include "world/place_records.h"
 #include "world/player.h"
-#include "world/queries.h"
 #include "world/world_data.h"
 #include "world/world_notices.h"
 #include "worldmap/status_panel.h"
@@ -840,13 +839,7 @@ void CProtagonist::HallMonth(COfficer& me) {
     // Everyone of class 33 living at his home draws on the hall's purse and
     // teaches alongside him, whatever school or master he has; only the
     // standing counts his own school's men.
-    std::vector<int> teachers;
-    const int home = me.GetHomePlaceId();
-    if (bIsValidPlaceId(home)) {
-        std::vector<uint32_t> ids(STATUS_PERSON_COUNT);
-        const int n = QueryPersons(ids, QP_ONLY_CLASS33, nullptr, FACTION_NONE, home);
-        teachers.assign(ids.begin(), ids.begin() + n);
-    }
+    const std::vector<int> teachers = HallResidentsAtHome();
     if (standing >= 0) AddToProtagonistDeposit(standing);
     else if (GetProtagonistDeposit() >= -standing) TakeFromProtagonistDeposit(-standing);
     else CheckProtagonistVassalLoyalty(teachers);

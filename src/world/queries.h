@@ -150,6 +150,9 @@ int QueryPostsOfPerson(int person, QueryOut out, uint32_t mask, PostScore score)
 // The two kind masks are one 64-bit value, high word above low word: kind k
 // is bit 47 - k; masks without kind bits select every kind. The high word
 // also holds the owner bits 31..27 and the options (see the sources).
+// The medicines in the low word: cold medicines, tonics and cure-alls (kinds
+// 29..31); the poisons of their category (32) are left out.
+constexpr uint32_t QUERY_MEDICINE_KINDS = (1u << (47 - 29)) | (1u << (47 - 30)) | (1u << (47 - 31));
 int QueryCarriedItems(QueryOut out, uint32_t kindLow, uint32_t kindHigh, ItemScore score);
 // Owner 0..1099 keeps that person's items; any other value the owner bits.
 int QueryItems(QueryOut out, uint32_t kindLow, uint32_t kindHigh, ItemScore score, int owner);

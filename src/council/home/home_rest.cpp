@@ -134,11 +134,7 @@ void CHomeScene::RunRest(int days, int untilHealed) {
         g_App.bPumpMessage();
         if (IsHomeCouncilDue()) break;
         if (bAnyInput()) {
-            WaitInputReleased();
-            if (CUiManager* ui = GetUiManager()) {
-                ui->FlushInput();
-                ui->ResetButtons();
-            }
+            WaitInputCleared();
             if (InteractionTalk().AskYesNoText(14036)) {
                 days = 0;
                 break;

@@ -35,9 +35,6 @@ namespace {
 constexpr int kRawMedicine = 93;
 constexpr int kMedicalSkill = 15;
 constexpr int kNoTitleEntry = 1118;
-// Cold medicines, tonics and cure-alls (kinds 29..31): what a patient may be
-// given. Poisons share their category but are no medicine to open with.
-constexpr uint32_t kCurativeKinds = (1u << (47 - 29)) | (1u << (47 - 30)) | (1u << (47 - 31));
 constexpr uint32_t kHeldByHim = 1u << 31;
 
 COfficer& OwnClinicHero() { return GetProtagonist(); }
@@ -311,7 +308,7 @@ int COwnClinicScene::bRefuseWork(int needsMedicine) {
     // NOLINTNEXTLINE(misc-redundant-expression) 255 marks no council; the test names it
     if (countdown != COUNTDOWN_OFF && countdown < 6) message = 14632;
     else if (OwnClinicState().GetHealth() < 30 || OwnClinicHero().bIsIll()) message = 14657;
-    else if (needsMedicine && QueryItems(nullptr, kCurativeKinds, kHeldByHim, nullptr, PERSON_NONE) == 0)
+    else if (needsMedicine && QueryItems(nullptr, QUERY_MEDICINE_KINDS, kHeldByHim, nullptr, PERSON_NONE) == 0)
         message = 14658;
     if (message) InteractionTalk().Say(m_keeper, static_cast<MessageId>(message), Me());
     return message ? 1 : 0;
