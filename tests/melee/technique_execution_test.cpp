@@ -6,9 +6,9 @@
 #include "melee/fight_effects.h"
 #include "melee/fight_operations.h"
 #include "melee/fight_queries.h"
+#include "platform/platform.h"
 #include "tests/melee/fight_test_fixture.h"
 #include "ui/animation_timers.h"
-#include "platform/platform.h"
 #include "world/player.h"
 
 #include <algorithm>
