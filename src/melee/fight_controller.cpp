@@ -522,8 +522,12 @@ int CFightController::IsFightOver() {
     }
     for (int s = 0; s < FIGHT_SLOT_COUNT; ++s)
         if (IsFighterActive(s) && r->GetSide(s) == 3 && !r->IsClone(s)) return 0;
-    // No enemy stands: a won fight, unless an enemy fled; the code of an
-    // earlier knock-down by an enemy does not outlast it.
+    // No enemy stands: a won fight, unless an enemy fled. The last enemy
+    // knocked down has already set the win, but one who leaves by conversion
+    // sets nothing, and the code left from an earlier knock-down by an enemy
+    // (the ally down while the fight went on, 1) or from the ally's flight (2)
+    // would report the fight as lost. Neither ends a fight by itself, so it
+    // is not kept past the last enemy.
     if (GetResult() != 3) SetResult(0);
     return 1;
 }

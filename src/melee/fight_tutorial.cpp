@@ -30,6 +30,9 @@ CFightRecord* FightTutorialR() { return GetFightRecord(); }
 bool RequestPending() { return g_Shell.nGetRequestCode() != REQUEST_NONE; }
 
 constexpr CPoint kP0{330, 350}, kP1{480, 350}, kP2{580, 350};
+// The talk over the gauges and the fighter card stands above everything on
+// the fight's screen (-4 as the unsigned z-order).
+constexpr uint32_t kTalkOnTop = 0xFFFFFFFCu;
 constexpr CPoint kP3{250, 350}, kP4{410, 350}, kP5{330, 270}, kP6{330, 430};
 
 void ShowPair(int slot, int on) {
@@ -324,9 +327,9 @@ void CFightTutorialScene::Says(int message) {
                 static_cast<int32_t>(nPlayerPerson));
 }
 
-void CFightTutorialScene::Tells(int message) {
+void CFightTutorialScene::Tells(int message, uint32_t z) {
     if (RequestPending()) return;
-    g_MessageWindow.Begin(40960);
+    g_MessageWindow.Begin(z);
     g_MessageWindow.ShowMessage(static_cast<int32_t>(nPlayerPerson), static_cast<MessageId>(message),
                                 static_cast<int32_t>(nPlayerPerson), 1);
 }
@@ -441,10 +444,10 @@ void CFightTutorialScene::Lesson1() {
 void CFightTutorialScene::Lesson2() {
     CFightRecord* r = FightTutorialR();
     ReplaceBoth(static_cast<int>(nPartnerPerson), kP1);
-    Tells(3417);
+    Tells(3417, kTalkOnTop);
     g_MessageWindow.End();
     if (pGauges && !RequestPending()) pGauges->BlinkPoints();
-    Tells(3418);
+    Tells(3418, kTalkOnTop);
     ShowCard(2);
     Tells(3419);
     ShowCard(13);

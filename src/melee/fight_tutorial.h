@@ -57,7 +57,8 @@ private:
     // is pending.
     uint32_t Round();
     void Says(int message);
-    void Tells(int message);
+    // Opens the talk window at the z-order when it is not open yet.
+    void Tells(int message, uint32_t z = 40960);
     // Slot 0 := the person and slot 2 := the partner (own weapons), placed at
     // the start points, the displays refreshed, the split transition.
     void ReplaceBoth(int partner, CPoint partnerAt);

@@ -153,7 +153,7 @@ int CTwoDiceTable::AskStart() {
     case 0: SeatSays(seat, kFarewell, 1); return 0;
     case 2:
         Explain(seat);
-        if (HouseAsksYesNo(kExplainedStart)) return 1;
+        if (SeatAsksYesNo(seat, kExplainedStart)) return 1;
         SeatSays(seat, kFarewell, 1);
         return 0;
     default: return 1;

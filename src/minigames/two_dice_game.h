@@ -17,6 +17,9 @@ constexpr int TWO_DICE_GAIN_LIMIT = 100000;
 constexpr int TWO_DICE_LOOP_SMALL = 142;
 constexpr int TWO_DICE_LOOP_BIG = 143;
 
+class CSpriteWindow;
+class CSurface;
+
 class CTwoDiceTable : public CGamblingTable {
 public:
     CTwoDiceTable();
@@ -53,6 +56,8 @@ public:
     void SetPool(uint32_t pool) { m_pool = pool < TWO_DICE_POOL_MAX ? pool : TWO_DICE_POOL_MAX; }
     int GetLoopSound() const { return m_loopSound; }
     int bIsGlowShown() const { return m_glow ? 1 : 0; }
+    // The glow's frame now on the screen (0 without the scene).
+    int nGetGlowFrame() const;
     // The seat's net gain in points.
     int nGetGain(int seat) const { return static_cast<int>(static_cast<int32_t>(GetSeatWord(seat))); }
 
@@ -83,7 +88,10 @@ private:
     CCanvasWindow* m_poolPanel = nullptr;
     CCanvasWindow* m_caption = nullptr;
     CCanvasWindow* m_seatPanel[4] = {};
-    CPictureWindow* m_glowSprite = nullptr;
+    // The glow under the pool, stepped by an animation timer of its own.
+    CSpriteWindow* m_glowSprite = nullptr;
+    CSurface* m_glowSheet = nullptr;
+    uint32_t m_glowTimer = 0;
     int m_open = 0;
     int m_savedMusic = -1;
     int m_explainer = 1;

@@ -15,9 +15,12 @@
 #include "minigames/table_parts.h"
 #include "shell/game_shell.h"
 #include "shell/scene_navigator.h"
+#include "ui/animation_timers.h"
 #include "ui/game_sound.h"
+#include "ui/image_library.h"
 #include "ui/message_text.h"
 #include "ui/picture_window.h"
+#include "ui/sprite_window.h"
 #include "world/person.h"
 #include "world/person_table.h"
 #include "worldmap/status_panel.h"
@@ -33,7 +36,7 @@ constexpr uint32_t kRollingImage = 0x890D2;
 constexpr uint32_t kFaceImage[2] = {0x890D5, 0x890E1};
 constexpr uint32_t kGlowImage = 0x8911C;
 constexpr uint32_t kStatusParts = 0x411;
-constexpr int kGlowFrames = 4;
+constexpr uint32_t kGlowIntervalMs = 100;
 constexpr int kSeThrow = 133, kSePool = 149;
 constexpr CPoint kSeatPanel[4] = {{28, 520}, {28, 216}, {644, 216}, {644, 520}};
 constexpr CPoint kMarker[4] = {{114, 472}, {114, 168}, {608, 168}, {608, 472}};
@@ -62,6 +65,7 @@ int CTwoDiceTable::Attach() {
     CWindow* parts[] = {m_caption, m_poolPanel, m_seatPanel[0], m_seatPanel[1], m_seatPanel[2], m_seatPanel[3]};
     for (CWindow* w : parts)
         if (w && !w->bIsAttached() && !w->Attach()) all = 0;
+    if (m_glow && m_glowSprite && !m_glowSprite->bIsAttached() && !m_glowSprite->AttachAnimated(1)) all = 0;
     return all;
 }
 
@@ -89,9 +93,16 @@ int CTwoDiceTable::Create(int place, int practice) {
     for (int s = 0; s < 4; ++s) m_seatPanel[s] = NewTableCanvas(kSeatPanel[s], 3, CSize{132, 56});
     for (int d = 0; d < 2; ++d) m_diceWindow[d] = NewTableBlank(kPath[d][21], 4, CSize{60, 60}, kFormat8);
     m_poolPanel = NewTableCanvas(CPoint{336, 512}, 3, CSize{144, 24});
-    m_glowSprite = NewTableBlank(CPoint{320, 504}, 2, CSize{160, 32}, kFormat8);
-    SetTablePicture(m_glowSprite, kGlowImage);
-    m_glowSprite->SetSize(CSize{160, 32});
+    m_glowTimer = AnimationTimersExist() ? AddAnimationTimer() : 0;
+    m_glowSheet = new CSurface;
+    LoadArchiveImage(m_glowSheet, kGlowImage, 0);
+    if (m_glowSheet->Format() == kFormat8) m_glowSheet->SetColourKey8(0);
+    m_glowSprite = new CSpriteWindow;
+    m_glowSprite->Create(CRect(320, 504, 160, 32), 2, FindAnimationTimer(m_glowTimer), nullptr);
+    if (m_glowSheet->bIsCreated()) {
+        m_glowSprite->SetTrack(m_glowSheet, CSize{160, 32}, 0, nullptr);
+        m_glowSprite->PrimaryTrack()->flags |= SpriteTrackRecord::kLoop;
+    }
     m_open = 1;
     Show();
     Attach();
@@ -105,7 +116,15 @@ int CTwoDiceTable::Create(int place, int practice) {
 }
 
 void CTwoDiceTable::FreeSceneWindows() {
-    FreeTableWindow(m_glowSprite);
+    if (CAnimationTimer* timer = FindAnimationTimer(m_glowTimer)) timer->Stop();
+    if (m_glowSprite) {
+        m_glowSprite->Reset();
+        delete m_glowSprite;
+        m_glowSprite = nullptr;
+    }
+    if (m_glowTimer) RemoveAnimationTimer(m_glowTimer);
+    m_glowTimer = 0;
+    DeleteSurface(m_glowSheet);
     for (CPictureWindow*& w : m_diceWindow) FreeTableWindow(w);
     FreeTableWindow(m_poolPanel);
     for (CCanvasWindow*& w : m_seatPanel) FreeTableWindow(w);
@@ -115,7 +134,7 @@ void CTwoDiceTable::FreeSceneWindows() {
 void CTwoDiceTable::Hide() {
     if (!m_open) return;
     m_open = 0;
-    if (m_savedMusic != -1) g_GameSound.PlayBGM(m_savedMusic, 1);
+    if (m_savedMusic != -1) g_GameSound.SwitchBGM(m_savedMusic, 1, 1000);
     CloseScene();
 }
 
@@ -146,12 +165,21 @@ void CTwoDiceTable::DrawPool() {
 }
 
 void CTwoDiceTable::ShowGlow() {
-    if (!m_open) return;
-    const int frame = static_cast<int>(GetTickCount() / 100 % kGlowFrames);
-    m_glowSprite->SetSourceRectPS(CPoint{160 * frame, 0}, CSize{160, 32});
-    m_glowSprite->SetSize(CSize{160, 32});
-    TouchTableWindow(m_glowSprite);
-    ShowTablePart(m_glowSprite, m_glow ? 1 : 0);
+    if (!m_open || !m_glowSprite) return;
+    CAnimationTimer* timer = FindAnimationTimer(m_glowTimer);
+    if (!m_glow) {
+        m_glowSprite->SetVisible(0);
+        if (timer) timer->Stop();
+        return;
+    }
+    if (!m_glowSprite->bIsAttached()) m_glowSprite->AttachAnimated(1);
+    m_glowSprite->SetVisible(1);
+    if (timer && !timer->running) timer->Start(static_cast<int32_t>(kGlowIntervalMs));
+}
+
+int CTwoDiceTable::nGetGlowFrame() const {
+    const SpriteTrackRecord* track = m_glowSprite ? m_glowSprite->PrimaryTrack() : nullptr;
+    return track ? static_cast<int>(track->currentFrame) : 0;
 }
 
 void CTwoDiceTable::MoveTurnMarker() {

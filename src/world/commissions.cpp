@@ -73,7 +73,7 @@ void HiredHandScene() {
     WorldTalk(1081, 16380, 1074);
     WorldTalk(1074, 16381, 1081);
     int healthBefore = Me().GetHealth();
-    int won = bRunSceneFight(23, 0, nullptr);
+    int won = bRunSceneFight(23, PERSON_NONE, nullptr);
     if (!CheckNoShellRequest()) return;
     if (won) {
         Tell(1074, 16384);
@@ -143,7 +143,7 @@ int GetDebtGreedBonus(int greed) {
 }
 
 void FightCommissionBandits(int place) {
-    int won = bRunSceneFight(24, 0, nullptr);
+    int won = bRunSceneFight(24, PERSON_NONE, nullptr);
     if (!CheckNoShellRequest()) return;
     if (!won) {
         WorldTalk(1083, 16016, MeId());
@@ -283,7 +283,7 @@ void CollectDebtByForce(int debtor, int rest) {
             g_Navigator.GetMapPosition(at);
             if (g_LandMap.IsWaterAtPoint(at)) encounter = 58;
         }
-        int won = bRunSceneFight(encounter, 0, nullptr);
+        int won = bRunSceneFight(encounter, debtor, nullptr);
         if (!CheckNoShellRequest()) return;
         x.SetIntimacy(1);
         x.SetAttackExperience(1);

@@ -269,7 +269,7 @@ int RaiseControlInPerson(int castleId, int* score, int* fundsUsed) {
             if (castle.GetControl() > kLimits[i]) continue;
             WorldTalk(kSpeakers[Rand(3)], kToPlayer[i], MeId());
             WorldTalk(MeId(), kOwn[i], PERSON_NONE);
-            int won = bRunSceneFight(kEncounters[Rand(3)], 0, nullptr);
+            int won = bRunSceneFight(kEncounters[Rand(3)], PERSON_NONE, nullptr);
             if (!CheckNoShellRequest()) return -1;
             if (!won) {
                 WorldTalk(1093, 15526, MeId());

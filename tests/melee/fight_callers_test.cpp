@@ -68,6 +68,7 @@ TEST_F(FightCallersTest, TheHiredHandsFightIsFoughtAndLost) {
     CheckProtagonistCommissionOnArrival(FIRST_TOWN);
     EXPECT_EQ(nTakeFightCount(), 1);
     EXPECT_EQ(GetLastFightEncounter(), 23);
+    EXPECT_EQ(GetLastFightParameter(), PERSON_NONE);
     // Fought on the screen, not answered at once.
     EXPECT_GT(plat::headless::Now() - start, 10000u);
     // Lost: the commission ends without its result.
@@ -111,6 +112,7 @@ TEST_F(FightCallersTest, ThePatrolFightsOneFightAndIsLost) {
     EXPECT_EQ(nTakeFightCount(), 1);
     const int encounter = GetLastFightEncounter();
     EXPECT_TRUE(encounter == 60 || encounter == 24 || encounter == 0) << encounter;
+    EXPECT_EQ(GetLastFightParameter(), PERSON_NONE);
     EXPECT_GT(plat::headless::Now() - start, 10000u);
     EXPECT_EQ(score, 1);
     EXPECT_EQ(GetProtagonistGold(), 0);
@@ -126,6 +128,40 @@ TEST_F(FightCallersTest, ARoadFightIsFoughtAndLost) {
     EXPECT_EQ(GetLastFightParameter(), 1090);
     EXPECT_GT(plat::headless::Now() - start, 10000u);
     EXPECT_EQ(GetFightRecord(), nullptr);
+}
+
+// Collecting a debt by force: the protagonist fights the debtor himself, on
+// the ground of the place he stands in.
+TEST_F(FightCallersTest, ADebtCollectedByForceIsFoughtAgainstTheDebtor) {
+    int debtor = -1;
+    for (int id = 1; id < HISTORICAL_PERSON_COUNT && debtor < 0; ++id)
+        if (id != GetProtagonistId() && GetPerson(id).bExists()) debtor = id;
+    ASSERT_GE(debtor, 0);
+    // "用強硬手段收帳", the second way, by a click in its row.
+    const char* ways[3] = {"a", "b", "c"};
+    const int32_t values[3] = {0, 1, 2};
+    MenuDesc desc;
+    InitMenuDesc(&desc, ways, 3, MENU_CANCELLABLE, nullptr, nullptr, nullptr, values, nullptr, nullptr, nullptr, 13);
+    CPopupMenu menu;
+    ASSERT_EQ(menu.Build(&desc, 1, 0, nullptr), 1);
+    const CPoint row{menu.x + 20, menu.y + 14 + 32 * 2 + 16};
+    menu.Destroy();
+    struct Case {
+        uint32_t facility;
+        int encounter;
+    };
+    for (const Case c : {Case{1, 54}, Case{25, 55}, Case{30, 55}, Case{7, 56}}) {
+        SCOPED_TRACE(c.facility);
+        g_Shell.SetDestinationCode(c.facility);
+        SetFixedFightOutcome(1);
+        for (uint32_t t = 500; t < 20000; t += 1000) ClickAt(row.x, row.y, t);
+        nTakeFightCount();
+        CollectDebtByForce(debtor, 10);
+        EXPECT_EQ(nTakeFightCount(), 1);
+        EXPECT_EQ(GetLastFightEncounter(), c.encounter);
+        EXPECT_EQ(GetLastFightParameter(), debtor);
+        ClearFixedFightOutcome();
+    }
 }
 
 }  // namespace

@@ -12,7 +12,10 @@
 #include "world/person_table.h"
 #include "world/place_table.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <set>
 #include <string>
 
 namespace {
@@ -83,9 +86,23 @@ TEST_F(FightTutorialTest, TheTenLessonsPlayThrough) {
     ASSERT_EQ(t.PlayNextLesson(), 1);
     EXPECT_EQ(t.GetResult(), 2);
     // Lesson 2: the technique window shown, then technique 17 with a spear.
+    const uint32_t roundsBeforeLesson2 = t.tutorialController.nRound;
     CaptureEvery("tutorial-lesson2", 3000, 1500, 20);
     Clicks(120000);
+    // Its talk stands above everything on the fight's screen (-4 as the
+    // unsigned z-order): the talk window's z-order, looked at every 50 ms
+    // while it is open up to the technique window's explanation.
+    std::set<uint32_t> talkOrders;
+    std::function<void()> look = [&] {
+        if (g_MessageWindow.bIsOpen() && t.tutorialController.nRound == roundsBeforeLesson2) {
+            talkOrders.insert(g_MessageWindow.zOrder);
+        }
+        plat::headless::SetBudget(plat::headless::Now() + 50, look);
+    };
+    plat::headless::SetBudget(plat::headless::Now() + 50, look);
     ASSERT_EQ(t.PlayNextLesson(), 1);
+    plat::headless::SetBudget(UINT64_MAX);
+    EXPECT_EQ(talkOrders, std::set<uint32_t>{0xFFFFFFFCu});
     EXPECT_EQ(GetSlotWeaponKind(0), 1);
     EXPECT_EQ(R().GetTechnique(0), 17);
     EXPECT_EQ(R().GetTechniqueTarget(0), 2);

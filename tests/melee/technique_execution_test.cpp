@@ -6,6 +6,7 @@
 #include "melee/fight_effects.h"
 #include "melee/fight_operations.h"
 #include "melee/fight_queries.h"
+#include "platform/platform.h"
 #include "tests/melee/fight_test_fixture.h"
 #include "ui/animation_timers.h"
 #include "world/player.h"
@@ -236,34 +237,55 @@ TEST_F(Executors, EscapeBindingAndConversion) {
         FreeFightRecord();
     }
     // Conversion refuses the leader, clones and persons 1090 and 1097; it
-    // still costs the points and, for technique 67, 100 gold.
+    // still costs the points and, for technique 67, 100 gold. Each refusal
+    // is tried at a seed where the same set-up aimed instead at slot 3,
+    // holding a person who resists as much (person 1081 for the two
+    // generic persons), converts it: the refusal is not the draw's.
     struct Case {
         const char* what;
-        int target, person;
+        int target, person, allowed;
         bool clone;
     };
     const Case cases[] = {
-        {"the leader", 2, 13, false},
-        {"person 1090", 3, 1090, false},
-        {"person 1097", 3, 1097, false},
-        {"a clone", 10, 13, true},
+        {"the leader", 2, 13, 13, false},
+        {"person 1090", 3, 1090, 1081, false},
+        {"person 1097", 3, 1097, 1081, false},
+        {"a clone", 10, 13, 13, true},
+    };
+    const int t = 67;
+    ASSERT_EQ(GetTechniqueKind(t), TECHNIQUE_CONVERSION);
+    // Slot 3 holds the person; the conversion is aimed at the target.
+    const auto convert = [&](int target, int person, bool clone, uint32_t seed) {
+        // The clicks left from a run before are let go, so that both runs
+        // poll alike up to the draw.
+        plat::headless::Advance(61000);
+        for (plat::Event e; plat::PollEvent(e);) {}
+        Small();
+        Arm(0, t);
+        R().SetPerson(2, 13);
+        R().SetPerson(3, person);
+        if (clone) R().MakeClones(3, 1);
+        Use(0, t, target);
+        SetProtagonistGold(500);
+        const int points = R().GetPoints(0);
+        SetRandomSeed(seed);
+        C().ExecuteTechnique(0);
+        return points;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Small();
-        const int t = 67;
-        ASSERT_EQ(GetTechniqueKind(t), TECHNIQUE_CONVERSION);
-        Arm(0, t);
-        R().SetPerson(2, 13);
-        R().SetPerson(3, c.person);
+        uint32_t seed = 1;
+        for (; seed < 40; ++seed) {
+            convert(3, c.allowed, c.clone, seed);
+            const bool converted = R().GetSide(3) == 2;
+            FreeFightRecord();
+            if (converted) break;
+        }
+        ASSERT_LT(seed, 40u);
+        const int points = convert(c.target, c.person, c.clone, seed);
         if (c.clone) {
-            R().MakeClones(3, 1);
             ASSERT_TRUE(R().IsClone(10));
         }
-        Use(0, t, c.target);
-        SetProtagonistGold(500);
-        const int points = R().GetPoints(0);
-        C().ExecuteTechnique(0);
         EXPECT_EQ(R().GetSide(c.target), 3);
         EXPECT_EQ(R().GetPoints(0), points - GetTechniqueCost(t));
         EXPECT_EQ(GetProtagonistGold(), 400);

@@ -6,6 +6,7 @@
 #include "engine/base.h"
 #include "engine/big5.h"
 #include "engine/surface.h"
+#include "engine/waits.h"
 #include "melee/fight.h"
 #include "minigames/card_game.h"
 #include "minigames/gambling_table.h"
@@ -13,6 +14,7 @@
 #include "minigames/mini_games.h"
 #include "minigames/table_parts.h"
 #include "minigames/three_dice_game.h"
+#include "minigames/two_dice_game.h"
 #include "platform/headless/headless.h"
 #include "shell/game_shell.h"
 #include "tests/minigames/scene_watch.h"
@@ -291,6 +293,33 @@ TEST_F(GamblingScene, TwoDiceTurnsEndWhenThePlayerStops) {
     EXPECT_EQ(g_Shell.nGetDestinationCode(), 42u);
     // 100 gold a point went into the pool or came out of it.
     EXPECT_NE(GetProtagonistGold(), 100000);
+}
+
+// From 100 points in the pool the glow under it runs on its own, frame after
+// frame while the table waits; the pool won, it is hidden and stands still.
+TEST_F(GamblingScene, TheGlowRunsWhileTheTableWaits) {
+    CTwoDiceTable table;
+    ASSERT_EQ(table.Create(205, 1), 1);
+    table.SetTurn(1);
+    table.SetPool(98);
+    // The frames seen over a second of waiting, 100 ms at a time.
+    const auto framesWhileWaiting = [&] {
+        std::set<int> frames;
+        for (int i = 0; i < 10; ++i) {
+            WaitTenths(10);
+            frames.insert(table.nGetGlowFrame());
+        }
+        return frames.size();
+    };
+    table.Settle(4);
+    ASSERT_EQ(table.GetPool(), 102u);
+    ASSERT_EQ(table.bIsGlowShown(), 1);
+    EXPECT_GT(framesWhileWaiting(), 1u);
+    table.Settle(2);
+    ASSERT_EQ(table.GetPool(), 0u);
+    EXPECT_EQ(table.bIsGlowShown(), 0);
+    EXPECT_EQ(framesWhileWaiting(), 1u);
+    table.Hide();
 }
 
 TEST_F(GamblingScene, HaggleInPracticeMode) {

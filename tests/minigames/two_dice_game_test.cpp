@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -24,6 +25,9 @@ public:
     int quarterDays = 0;
     int turnsShown = 0;
     int requestAfterTurns = 1 << 30;
+    int explainedBy = -1;                    // the seat that explained the game
+    std::vector<std::pair<int, int>> asked;  // (seat, message), seat −1 for a house speaker drawn anew
+    std::vector<int> speakers;               // the seat of each message said
 
     int Said(int message) const { return static_cast<int>(std::count(said.begin(), said.end(), message)); }
 
@@ -36,12 +40,27 @@ protected:
         return r;
     }
     int AskStartMenu() override { return start; }
-    void SeatSays(int, int message, int) override { said.push_back(message); }
-    void HouseSays(int message, int) override { said.push_back(message); }
+    void SeatSays(int seat, int message, int) override {
+        said.push_back(message);
+        speakers.push_back(seat);
+    }
+    void HouseSays(int message, int) override {
+        said.push_back(message);
+        speakers.push_back(-1);
+    }
     int HouseAsksYesNo(int message) override {
         said.push_back(message);
+        speakers.push_back(-1);
+        asked.emplace_back(-1, message);
         return stop;
     }
+    int SeatAsksYesNo(int seat, int message) override {
+        said.push_back(message);
+        speakers.push_back(seat);
+        asked.emplace_back(seat, message);
+        return stop;
+    }
+    void Explain(int seat) override { explainedBy = seat; }
     void PlayLoop(int se) override { loops.push_back(se); }
     void StopLoop() override { loops.push_back(-1); }
     void PassQuarterDay() override { ++quarterDays; }
@@ -184,6 +203,26 @@ TEST_F(TwoDice, ThePlayerNeedsTwelveHundredGold) {
         table.rolls = {0};
         EXPECT_EQ(table.PlayTurn(), 0);
         EXPECT_EQ(table.Said(1312), 1);
+    }
+}
+
+// After the explanation the seat that gave it asks whether to play, and on
+// a no it takes its leave.
+TEST_F(TwoDice, TheExplainerAsksWhetherToPlay) {
+    for (const int yes : {1, 0}) {
+        SCOPED_TRACE(yes);
+        RecordingTwoDice table;
+        table.InitTable(205, 1);
+        table.start = 2;
+        table.stop = yes;
+        EXPECT_EQ(table.AskStart(), yes);
+        ASSERT_GE(table.explainedBy, 1);
+        const std::vector<std::pair<int, int>> asked = {{table.explainedBy, 1310}};
+        EXPECT_EQ(table.asked, asked);
+        if (!yes) {
+            ASSERT_EQ(table.said.back(), 1313);
+            EXPECT_EQ(table.speakers.back(), table.explainedBy);
+        }
     }
 }
 

@@ -119,6 +119,8 @@ TEST_F(CommissionTest, AWonBanditFightCountsOne) {
     StartCommission(COMMISSION_BANDITS, 0, 3);
     SetFixedFightOutcome(1);
     FightCommissionBandits(0);
+    EXPECT_EQ(GetLastFightEncounter(), 24);
+    EXPECT_EQ(GetLastFightParameter(), PERSON_NONE);
     EXPECT_EQ(GetProtagonistTable().State().workResult, 1);
     EXPECT_NE(std::find(g_texts.begin(), g_texts.end(), 16020), g_texts.end());
 }
