@@ -2,6 +2,7 @@
 // the floor, and a whole run on the sample screen with its launches.
 #include "minigames/sabotage_game.h"
 
+#include "engine/base.h"
 #include "minigames/mini_game_frame.h"
 #include "minigames/mini_games.h"
 #include "platform/headless/headless.h"
@@ -140,12 +141,14 @@ TEST_F(SabotageGame, ARunLaunchesNoOftenerThanHalfASecondAndScoresTheEmptyCells)
     // The end talk and the result, whenever they come.
     for (int t = 8000; t < 120000; t += 1500) script += Click(static_cast<uint64_t>(t), 20, 590);
     Script(script);
+    SetRandomSeed(5);
     const int score = PlayRumourGame(1073, 4, 0);
     const SabotageRunRecord run = GetLastSabotageRun();
     EXPECT_EQ(run.level, 0);
     EXPECT_EQ(run.blocksAtStart, 58);
-    EXPECT_EQ(score, run.score);
-    EXPECT_GE(score, 42 + run.broken);
+    // The 42 cells empty from the start and the 4 blocks broken.
+    ASSERT_EQ(run.broken, 4);
+    EXPECT_EQ(score, 46);
     EXPECT_GE(run.launches, 2);
     EXPECT_GE(run.shortestLaunchGap, 500);
     EXPECT_LE(run.shortestLaunchGap, 520);
