@@ -262,11 +262,9 @@ void CEffectSpriteSet::UpdateStatusIcons(int slot) {
                 icon->SetVisible(0);
                 continue;
             }
-            if (icon->anim != kIconAnim[k] || !icon->bIsVisible()) {
-                icon->Play(kIconAnim[k], 0);
-                icon->loop = 1;
-                icon->Restart();
-            }
+            icon->Play(kIconAnim[k], 0);
+            icon->loop = 1;
+            icon->Restart();
             icon->PlaceAt(p.x, p.y);
         }
     }

@@ -557,7 +557,10 @@ int CSabotageScene::Run(int levelValue) {
                     MoveBall(b);
                     CollideBall(b);
                 }
-                if (blocksBroken >= blocksAtStart) bAnyBlockLeft();
+                // The field is cleared here and not by bAnyBlockLeft, which
+                // would also set the modal result: no modal loop of ours is
+                // running, and the value would reach the game's caller.
+                if (EmptyCells() == 100) playState = 3;
             }
         }
         if (lostBalls > 3 || playState == 3 || (gauge && gauge->elapsed >= gauge->maximum)) break;

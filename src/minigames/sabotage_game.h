@@ -91,7 +91,8 @@ public:
     // The number of cells without a block (the score of the field).
     int EmptyCells() const;
     // The index of the first block left; with none the field is cleared
-    // (playState 3, the modal result 1) and the answer is 100.
+    // (playState 3, the modal result 1) and the answer is 100. The play loop
+    // does not call it (see Run).
     int bAnyBlockLeft();
 
     int target = 1101;

@@ -471,6 +471,32 @@ TEST_F(FightDisplay, EffectsHideWhenDoneAndTheBackdropFadesInFifteenSteps) {
     EXPECT_EQ(g_TechniqueBackdrop.LoadedIndex(), 0);
 }
 
+// Every update of the status icons plays each running icon again from its
+// first frame, looping; a counter run out hides its icon.
+TEST_F(FightDisplay, AnUpdateRestartsEveryRunningStatusIcon) {
+    Fill(0);
+    Build(0);
+    CEffectSprite* poisoned = g_EffectSprites.Get(EFFECT_ICON_BASE + 4 * 2 + 0);
+    CEffectSprite* stunned = g_EffectSprites.Get(EFFECT_ICON_BASE + 4 * 3 + 3);
+    ASSERT_NE(poisoned, nullptr);
+    ASSERT_NE(stunned, nullptr);
+    g_EffectSprites.UpdateStatusIcons(13);
+    Run(150);
+    for (CEffectSprite* icon : {poisoned, stunned}) {
+        ASSERT_TRUE(icon->bIsVisible());
+        ASSERT_NE(icon->PrimaryTrack(), nullptr);
+        ASSERT_GT(icon->PrimaryTrack()->currentFrame, 0);
+    }
+    R().SetStatus(3, 0, 0);
+    g_EffectSprites.UpdateStatusIcons(13);
+    EXPECT_TRUE(poisoned->bIsVisible());
+    EXPECT_EQ(poisoned->anim, 4);
+    EXPECT_EQ(poisoned->PrimaryTrack()->currentFrame, 0);
+    EXPECT_TRUE(poisoned->PrimaryTrack()->flags & SpriteTrackRecord::kLoop);
+    EXPECT_FALSE(poisoned->PrimaryTrack()->flags & SpriteTrackRecord::kHeld);
+    EXPECT_FALSE(stunned->bIsVisible());
+}
+
 // The round's end frees the later effect pictures, but not one an effect
 // has been played with and is still to show: shown afterwards, it draws the
 // picture the bank holds.

@@ -2,11 +2,13 @@
 // the floor, and a whole run on the sample screen with its launches.
 #include "minigames/sabotage_game.h"
 
+#include "engine/base.h"
 #include "minigames/mini_game_frame.h"
 #include "minigames/mini_games.h"
 #include "platform/headless/headless.h"
 #include "shell/game_shell.h"
 #include "tests/minigames/skill_game_fixture.h"
+#include "ui/modal_loop.h"
 #include "ui/picture_window.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +83,33 @@ TEST_F(SabotageGame, ABallBreaksAndDamagesBlocksBouncesOffWallsAndPaddleAndIsLos
     scene.Hide();
 }
 
+// The last block gone ends the game at the next step of play, and the
+// modal result the caller had is left as it was.
+TEST_F(SabotageGame, AClearedFieldEndsTheGameAndLeavesTheModalResultAlone) {
+    g_Shell.SetSkipMiniGameHelp(1);
+    std::string script;
+    script += At(3300) + "move 420 450\n";
+    script += At(3500) + "ldown 420 450\n";
+    script += At(3600) + "lup 420 450\n";
+    for (int t = 5000; t < 30000; t += 1500) script += Click(static_cast<uint64_t>(t), 20, 590);
+    Script(script);
+    CSabotageScene scene;
+    scene.Create(1073, 0, 0);
+    // Every block of the layout broken.
+    ASSERT_EQ(scene.blocksAtStart, 58u);
+    std::fill(std::begin(scene.blockState), std::end(scene.blockState), 0u);
+    scene.blocksBroken = scene.blocksAtStart;
+    for (int i = 0; i < 100; ++i) scene.PlaceBlock(i);
+    g_ModalResult = 7;
+    const int score = scene.Run(0);
+    scene.Hide();
+    EXPECT_EQ(scene.playState, 3u);
+    EXPECT_EQ(GetLastSabotageRun().cleared, 1);
+    EXPECT_EQ(GetLastSabotageRun().lost, 0);
+    EXPECT_EQ(score, 100);
+    EXPECT_EQ(g_ModalResult, 7);
+}
+
 TEST_F(SabotageGame, WaitingBallsHangUnderThePaddleAndALaunchTakesTheFirst) {
     CSabotageScene scene;
     scene.Create(1073, 2, 0);
@@ -112,12 +141,14 @@ TEST_F(SabotageGame, ARunLaunchesNoOftenerThanHalfASecondAndScoresTheEmptyCells)
     // The end talk and the result, whenever they come.
     for (int t = 8000; t < 120000; t += 1500) script += Click(static_cast<uint64_t>(t), 20, 590);
     Script(script);
+    SetRandomSeed(5);
     const int score = PlayRumourGame(1073, 4, 0);
     const SabotageRunRecord run = GetLastSabotageRun();
     EXPECT_EQ(run.level, 0);
     EXPECT_EQ(run.blocksAtStart, 58);
-    EXPECT_EQ(score, run.score);
-    EXPECT_GE(score, 42 + run.broken);
+    // The 42 cells empty from the start and the 4 blocks broken.
+    ASSERT_EQ(run.broken, 4);
+    EXPECT_EQ(score, 46);
     EXPECT_GE(run.launches, 2);
     EXPECT_GE(run.shortestLaunchGap, 500);
     EXPECT_LE(run.shortestLaunchGap, 520);

@@ -103,18 +103,23 @@ TEST_F(ShootingGame, HitTargetsStayOutOfPlayUntilAllFourAreHitThenANewWaveIsThro
 TEST_F(ShootingGame, ARunShootsItsFiveBoltsAndScoresTheHits) {
     g_Shell.SetSkipMiniGameHelp(1);
     std::string script;
+    // The angle lowered from 30 to 5 degrees, then a bolt every 3.5 s.
+    for (int k = 0; k < 25; ++k) script += Click(static_cast<uint64_t>(6000 + 100 * k), 172, 348);
     for (int k = 0; k < 5; ++k) {
-        const int t = 6000 + 3500 * k;
+        const int t = 9000 + 3500 * k;
         script += Click(static_cast<uint64_t>(t), 92, 468);
         if (k == 1) script += At(static_cast<uint64_t>(t + 150)) + "capture crossbow-bolt-in-flight\n";
     }
-    for (int t = 26000; t < 40000; t += 1000) script += Click(static_cast<uint64_t>(t), 20, 590);
+    for (int t = 30000; t < 44000; t += 1000) script += Click(static_cast<uint64_t>(t), 20, 590);
     Script(script);
+    SetRandomSeed(7);
     const int score = PlayShootingGame(1, 4, 2);
     const ShootingRunRecord run = GetLastShootingRun();
     EXPECT_EQ(run.level, 0);
-    EXPECT_EQ(run.shots, 5);
-    EXPECT_EQ(score, ShootingScore(run.hits, 5));
+    ASSERT_EQ(run.shots, 5);
+    ASSERT_EQ(run.hits, 5);
+    // 5 hits x 1000 / (5 bolts x 15) = 66.7, cut to 66.
+    EXPECT_EQ(score, 66);
     const std::vector<std::string>& log = plat::headless::RunLog();
     EXPECT_EQ(std::count(log.begin(), log.end(), "minigame 9 mode 4 level 0 score " + std::to_string(score)), 1);
 }
