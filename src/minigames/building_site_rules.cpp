@@ -139,8 +139,11 @@ int BuildingSite::bFits(int piece, int orientation, int c0, int r0) const {
         if (!bits && !lost) continue;
         const int r = r0 + k;
         // Cells above, below or beside the site count as blocked; rows above
-        // the site too, so that no piece counts as laid while part of it
-        // hangs over the site's upper edge.
+        // the site too. A piece laid hanging over the upper edge could be
+        // taken back by its part above the site, which is off the site area
+        // and so does not lift it: it would stay counted as laid, its cells
+        // occupied, while it lies in the tray. No site the game makes has a
+        // free cell in its top row, so no fit is refused for this in play.
         if (r < 0 || r >= kSiteSize || lost) return 0;
         if (bits & (blocked[r] | occupied[r])) return 0;
     }
