@@ -119,6 +119,7 @@ CCardTable::CCardTable() {
     SetLayout(1);
     m_banker.Init(1);
     for (CCardHand& h : m_box) h.Init(0);
+    m_deck.Shuffle();
 }
 
 int CCardTable::CompareWithBanker(int box) {

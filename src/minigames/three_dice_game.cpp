@@ -1,9 +1,12 @@
 #include "minigames/three_dice_game.h"
 
+#include "engine/app.h"
 #include "engine/base.h"
-#include "engine/waits.h"
-#include "ui/message_text.h"
 #include "engine/big5.h"
+#include "engine/waits.h"
+#include "minigames/mini_game_frame.h"
+#include "ui/game_sound.h"
+#include "ui/message_text.h"
 #include "ui/number_entry.h"
 
 #include <algorithm>
@@ -139,8 +142,11 @@ void CDiceTable::DrawDice(uint32_t dice[3], int seat) {
             const uint32_t pair = Rand(5) + 1u;
             for (int i = 0; i < 3; ++i) dice[i] = i == one ? 0u : pair;
         } else if (r < 50) {
-            do plain();
-            while (GetDiceRank(dice) != 1);
+            // Each attempt lets one message through.
+            do {
+                plain();
+                g_App.bPumpMessage();
+            } while (GetDiceRank(dice) != 1);
         } else {
             plain();
         }
@@ -170,6 +176,7 @@ void CDiceTable::TakeTurn(int seat) {
     seat &= 3;
     uint32_t dice[3] = {0, 0, 0};
     int rank = 1;
+    DrawSeatInfo(seat);
     for (int t = 0; t < 3; ++t) {
         DrawDice(dice, seat);
         if (seat == 0) AskRollPopup(0);
@@ -221,6 +228,11 @@ int CDiceTable::SettleThrow(int seat) {
     if (GetChips() > before) SoundOnChannelTwo(kSeUp);
     else if (GetChips() < before) SoundOnChannelTwo(kSeDown);
     return decided;
+}
+
+void CDiceTable::SoundOnChannelTwo(int se) {
+    g_GameSound.PlaySE(se, 0, 2, 0);
+    WaitSoundOrInput(2);
 }
 
 void CDiceTable::PlayRound() {

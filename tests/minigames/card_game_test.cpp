@@ -129,6 +129,26 @@ TEST(CardDeck, BringingAValueToTheTop) {
 
 using CardTable = minigametest::GamblingWorldTest;
 
+// A new table holds a full deck, shuffled once (the same draws as one
+// shuffle from the same seed), with no hands and no seat codes.
+TEST_F(CardTable, ANewTableHoldsADeckShuffledOnce) {
+    for (uint32_t seed : {2u, 91u}) {
+        SetRandomSeed(seed);
+        CCardDeck once;
+        once.Shuffle();
+        SetRandomSeed(seed);
+        QuietCards table;
+        ASSERT_EQ(table.Deck().nRemaining(), 40) << seed;
+        for (int i = 0; i < 40; ++i) {
+            EXPECT_EQ(table.Deck().At(i).value, once.At(i).value) << seed << " card " << i;
+            EXPECT_EQ(table.Deck().At(i).suit, once.At(i).suit) << seed << " card " << i;
+        }
+        for (int s = 0; s < 4; ++s) EXPECT_EQ(table.GetCode(s), CARD_NO_VALUE);
+        for (int b = 0; b < CARD_BOXES; ++b) EXPECT_EQ(table.Box(b).GetCount(), 0u);
+        EXPECT_EQ(table.Banker().GetCount(), 0u);
+    }
+}
+
 TEST_F(CardTable, OpponentsChooseTheirBoxesAndBets) {
     struct Case {
         std::initializer_list<uint32_t> firsts;
