@@ -540,7 +540,7 @@ void CCardTable::AskPlayerBet() {
     int bet = 0;
     for (;;) {
         ShowBoxChoice(1);
-        SeatSays(banker, kChooseBox, 1);
+        SeatSays(banker, kChooseBox, 1, GAMBLING_TALK_COLOUR);
         m_pulsing = 1;
         m_pulseStep = 0;
         m_nextPulse = GetTickCount();
@@ -586,7 +586,7 @@ void CCardTable::PlaceComputerBet(int seat) {
     m_box[box].SetOwner(static_cast<uint32_t>(seat));
     DrawBoxBet(seat, bet, box, 0);
     g_GameSound.PlaySE(145, 0, 2, 0);
-    SeatSays(seat, m_box[box].GetCard(0).value == 4 ? kBetOnFour : kBetPlaced, 0);
+    SeatSays(seat, m_box[box].GetCard(0).value == 4 ? kBetOnFour : kBetPlaced, 0, GAMBLING_TALK_COLOUR);
     WaitSoundOrInput(2);
 }
 
@@ -640,7 +640,7 @@ int CCardTable::DealToPlayerBox(int box, int card) {
         AddBankerNet(-3 * bet);
         DrawHandValue(box);
         g_GameSound.PlaySE(148, 0, 4, 0);
-        SeatSays(0, kBoxThree, 1);
+        SeatSays(0, kBoxThree, 1, GAMBLING_TALK_COLOUR);
         hand.SetFinished(1);
     }
     return 0;
@@ -656,7 +656,7 @@ int CCardTable::DealToComputerBox(int box, int card) {
         g_GameSound.PlaySE(134, 0, 1, 0);
         WaitFrames(3);
         const int draws = WantsThirdCard(box);
-        SeatSays(owner, draws ? kDraws : kStands, 0);
+        SeatSays(owner, draws ? kDraws : kStands, 0, GAMBLING_TALK_COLOUR);
         return draws;
     }
     Deal(box, 2, drawn, 1, 1);
@@ -675,7 +675,7 @@ int CCardTable::DealToComputerBox(int box, int card) {
         DrawBoxBet(owner, 3 * bet, box, 1);
         AddBankerNet(-3 * bet);
         DrawHandValue(box);
-        SeatSays(owner, kBoxThree, 0);
+        SeatSays(owner, kBoxThree, 0, GAMBLING_TALK_COLOUR);
         hand.SetFinished(1);
     }
     return 0;
@@ -754,7 +754,7 @@ void CCardTable::SettleBox(int box) {
     }
     g_MessageText.SetPersonArg(static_cast<uint32_t>(GetSeatPerson(owner)), 0);
     g_MessageText.SetNumberArg(m_code[owner & 3], 0);
-    SeatSays(owner, message, owner == 0 ? 1 : 0);
+    SeatSays(owner, message, owner == 0 ? 1 : 0, GAMBLING_TALK_COLOUR);
 }
 
 void CCardTable::BankerDrawsThird(CCard card) {
@@ -769,7 +769,7 @@ void CCardTable::BankerDrawsThird(CCard card) {
 
 void CCardTable::PayAllThreeTimes(int waitForPlayer) {
     const int banker = static_cast<int>(GetBankerSeat());
-    SeatSays(banker, kBankerThree, waitForPlayer);
+    SeatSays(banker, kBankerThree, waitForPlayer, GAMBLING_TALK_COLOUR);
     for (int b = 0; b < 5; ++b) {
         CCardHand& hand = m_box[b];
         if (hand.bIsFinished()) continue;
@@ -805,7 +805,7 @@ void CCardTable::PlayComputerBank() {
             CCardHand& hand = m_box[x];
             if (hand.bIsFinished() || hand.GetCount() < 3 || hand.GetCard(2).value < 7) continue;
             DrawSeatInfo(banker);
-            SeatSays(banker, kCompare, 0);
+            SeatSays(banker, kCompare, 0, GAMBLING_TALK_COLOUR);
             SettleBox(x);
         }
         if (CountOpenBoxes() > 0) BankerDrawsThird(m_deck.Draw());
@@ -814,7 +814,7 @@ void CCardTable::PlayComputerBank() {
         if (CountOpenBoxes() == 0) return;
         DrawSeatInfo(banker);
         WaitFrames(6);
-        SeatSays(banker, kCompare, 0);
+        SeatSays(banker, kCompare, 0, GAMBLING_TALK_COLOUR);
         for (int x = 0; x < 5; ++x)
             if (!m_box[x].bIsFinished()) SettleBox(x);
         return;
@@ -840,7 +840,7 @@ void CCardTable::PlayPlayerBank() {
         const int choice = RunModal();
         if (choice >= 0 && choice < 5) {
             DrawSeatInfo(0);
-            SeatSays(0, kCompare, 0);
+            SeatSays(0, kCompare, 0, GAMBLING_TALK_COLOUR);
             SettleBox(choice);
             continue;
         }
@@ -859,7 +859,7 @@ void CCardTable::PlayPlayerBank() {
     if (m_banker.GetValue() != CARD_VALUE_THREE) {
         for (int x = 0; x < 5; ++x) {
             if (m_box[x].bIsFinished()) continue;
-            SeatSays(0, kCompare, 0);
+            SeatSays(0, kCompare, 0, GAMBLING_TALK_COLOUR);
             SettleBox(x);
         }
         return;
@@ -933,7 +933,7 @@ void CCardTable::EndRound() {
     DrawSeats();
     if (passes) {
         const int next = static_cast<int>(GetBankerSeat());
-        SeatSays(next, kNewBanker, next == 0 ? 1 : 0);
+        SeatSays(next, kNewBanker, next == 0 ? 1 : 0, GAMBLING_TALK_COLOUR);
     }
 }
 
@@ -948,7 +948,7 @@ int CCardTable::PlayRound() {
         if (GetGameParam() == 0) PassQuarterDay();
     }
     if (!betsTaken || bHasShellRequest()) {
-        SeatSays(0, kCalledAway, 1);
+        SeatSays(0, kCalledAway, 1, GAMBLING_TALK_COLOUR);
         return 0;
     }
     if (!SettleRound()) return 0;
@@ -971,7 +971,7 @@ void CCardTable::ExplainRules(int a, int b) {
 
 void CCardTable::ExplainSays(int seat, int message) {
     g_MessageText.SetPersonArg(static_cast<uint32_t>(GetSeatPerson(seat)), 0);
-    SeatSays(seat, message, 1);
+    SeatSays(seat, message, 1, GAMBLING_TALK_COLOUR);
 }
 
 CCard CCardTable::DemoCard(uint32_t value) {
@@ -1007,13 +1007,13 @@ void CCardTable::ExplainRulesOnce(int a, int b) {
     };
     say(1001, 1002, {});
     g_MessageText.SetNumberArg(10000, 0);
-    SeatSays(a, 1003, 1);
+    SeatSays(a, 1003, 1, GAMBLING_TALK_COLOUR);
     say(1004, 1010, {});
     DealFirstCards();
     say(1011, 1011, {});
     DealBankerFirstCard();
     g_MessageText.SetNumberArg(30, 0);
-    SeatSays(a, 1012, 1);
+    SeatSays(a, 1012, 1, GAMBLING_TALK_COLOUR);
     say(1013, 1015, {});
     SetSeatWord(0, 10);
     m_box[2].SetOwner(0);
@@ -1073,7 +1073,7 @@ void CCardTable::ExplainRulesOnce(int a, int b) {
     say(1053, 1056, {});
     g_MessageText.SetStringArg(GetCardValueName(m_box[2].GetValue()), 0);
     g_MessageText.SetPersonArg(static_cast<uint32_t>(GetSeatPerson(b)), 0);
-    SeatSays(b, 1057, 1);
+    SeatSays(b, 1057, 1, GAMBLING_TALK_COLOUR);
     say(1058, 1059, {});
     DemoDeal(kBanker, 2, 2);
     g_GameSound.PlaySE(144, 0, 0, 0);
@@ -1100,13 +1100,13 @@ int CCardTable::Play() {
     PickHouseSpeaker(&a, &b);
     g_MessageText.SetPersonArg(static_cast<uint32_t>(GetSeatPerson(b)), 0);
     g_MessageText.SetPersonArg(static_cast<uint32_t>(GetSeatPerson(static_cast<int>(GetBankerSeat()))), 1);
-    SeatSays(b, kGreetBanker, 0);
+    SeatSays(b, kGreetBanker, 0, GAMBLING_TALK_COLOUR);
     HideCardNumbers();
     for (;;) {
         PickHouseSpeaker(&speaker, nullptr);
         if (!AskContinue()) {
             if (SeatAsksYesNo(speaker, kLeaveQuestion)) {
-                SeatSays(speaker, kFarewell, 1);
+                SeatSays(speaker, kFarewell, 1, GAMBLING_TALK_COLOUR);
                 break;
             }
         }

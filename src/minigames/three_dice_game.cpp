@@ -169,7 +169,7 @@ void CDiceTable::SayThrowResult(int throwIndex, int seat, int rank) {
     }
     // The player's own press of the throw is let go before he comments.
     if (seat == 0) WaitInputReleased();
-    SeatSays(seat, message, 1);
+    SeatSays(seat, message, 1, GAMBLING_TALK_COLOUR);
 }
 
 void CDiceTable::TakeTurn(int seat) {
@@ -284,7 +284,7 @@ bool SaidByB(const std::array<int, 7>& byB, int message) {
 void CDiceTable::ExplainSays(int seat, int message) {
     g_MessageText.SetPersonArg(static_cast<uint32_t>(GetSeatPerson(seat)), 0);
     if (message == kExplainStakeMessage) g_MessageText.SetNumberArg(10000, 0);
-    SeatSays(seat, message, 1);
+    SeatSays(seat, message, 1, GAMBLING_TALK_COLOUR);
 }
 
 void CDiceTable::ExplainThrow(int seat, const uint32_t faces[3], int showRank) {

@@ -303,7 +303,7 @@ public:
     std::string handName;  // the player's hand named at line 1057
 
 protected:
-    void SeatSays(int, int message, int) override {
+    void SeatSays(int, int message, int, uint16_t) override {
         said.push_back(message);
         if (message == 1057) handName = g_MessageText.GetStringArg(0);
         if (message == 1063) {

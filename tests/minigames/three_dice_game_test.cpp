@@ -46,7 +46,7 @@ protected:
         bets.erase(bets.begin());
         return n;
     }
-    void SeatSays(int seat, int message, int) override {
+    void SeatSays(int seat, int message, int, uint16_t) override {
         said.push_back(message);
         speakers.push_back(seat);
     }
