@@ -11,6 +11,7 @@
 #include "minigames/card_game.h"
 #include "minigames/gambling_table.h"
 #include "minigames/haggle_scene.h"
+#include "minigames/mini_game_frame.h"
 #include "minigames/mini_games.h"
 #include "minigames/table_parts.h"
 #include "minigames/three_dice_game.h"
@@ -324,7 +325,9 @@ TEST_F(GamblingScene, TheGlowRunsWhileTheTableWaits) {
 
 TEST_F(GamblingScene, HaggleInPracticeMode) {
     ASSERT_EQ(g_GameSound.Initialize(kFrameWindow), 1);
-    SetRandomSeed(4);
+    // (The seed gives the machine's symbols at the clicks' times, which the
+    // scene's set-up, reading its pictures, moves on by some milliseconds.)
+    SetRandomSeed(7);
     // The start menu's first item, bold play, then the stop buttons.
     std::string lines = Click(300, 400, 306) + Captures("haggle-", 500, 20000, 1000);
     for (uint64_t t = 1000; t < 30000; t += 600) {
@@ -384,6 +387,29 @@ TEST_F(GamblingScene, HaggleAtASmithyWhenBuying) {
     // spin, the first reel's symbol, the pair, the result.
     EXPECT_EQ(machine.talk, Texts({1332, 1334, 1369, 1364, 1372, 1374, 1376, 1387}));
     EXPECT_EQ(PlayedEffects(), (std::vector<int>{120, 120, 120, 157, 120, 120, 120, 140}));
+}
+
+// The haggling scene keeps a talk panel with the keeper on side 0 and both
+// sides hidden while it stands, and frees it when it goes.
+TEST_F(GamblingScene, TheHaggleScenesTalkPanelStaysHiddenAndGoesWithIt) {
+    constexpr int kKeeper = 1061;
+    CHaggleScene scene;
+    scene.Create(2, kKeeper, 3);
+    const CMiniGameTalkPanel* talk = scene.TalkPanel();
+    ASSERT_NE(talk, nullptr);
+    EXPECT_EQ(talk->Person(0), kKeeper);
+    EXPECT_EQ(talk->Person(1), kNoPerson);
+    for (int side = 0; side < 2; ++side) {
+        SCOPED_TRACE(side);
+        const CWindow* parts[] = {talk->frame[side],       talk->portrait[side],  talk->balloon[side],
+                                  talk->balloonText[side], talk->namePlate[side], talk->nameText[side]};
+        for (const CWindow* w : parts) {
+            ASSERT_NE(w, nullptr);
+            EXPECT_FALSE(w->bIsVisible());
+        }
+    }
+    scene.Hide();
+    EXPECT_EQ(scene.TalkPanel(), nullptr);
 }
 
 TEST_F(GamblingScene, ADebtEndsInTheBeatingAndTheBouncersFight) {
