@@ -237,7 +237,15 @@ int CCardTable::nRoundChipChange() {
 }
 
 int CCardTable::SettleRound() {
-    SetChips(GetChips() + nRoundChipChange());
-    RedrawChips();
+    AddChips(nRoundChipChange());
     return CheckChips();
+}
+
+void CCardTable::AddChips(int n) {
+    SetChips(GetChips() + n);
+    RedrawChips();
+}
+
+void CCardTable::ClearSeatCodes() {
+    for (uint32_t& c : m_code) c = CARD_NO_VALUE;
 }

@@ -590,7 +590,7 @@ void CCardTable::PlaceComputerBet(int seat) {
     WaitSoundOrInput(2);
 }
 
-int CCardTable::CollectRoundBets() {
+int CCardTable::CollectBets() {
     const int banker = static_cast<int>(GetBankerSeat());
     for (int k = 1; k < 4; ++k) {
         const int seat = (banker + k) & 3;
@@ -710,16 +710,16 @@ int CCardTable::DealToOpenBox(int box, int card) {
     return 0;
 }
 
+int CCardTable::DealToBox(int box, int card) {
+    const uint32_t owner = m_box[box].GetOwner();
+    if (owner == 0) return DealToPlayerBox(box, card);
+    if (owner == CARD_NO_OWNER) return DealToOpenBox(box, card);
+    return DealToComputerBox(box, card);
+}
+
 void CCardTable::DealBoxes() {
-    for (int b = 0; b < 5; ++b) {
-        const uint32_t owner = m_box[b].GetOwner();
-        const auto deal = [&](int card) {
-            if (owner == 0) return DealToPlayerBox(b, card);
-            if (owner == CARD_NO_OWNER) return DealToOpenBox(b, card);
-            return DealToComputerBox(b, card);
-        };
-        if (deal(1) && !m_box[b].bIsFinished()) deal(2);
-    }
+    for (int b = 0; b < 5; ++b)
+        if (DealToBox(b, 1) && !m_box[b].bIsFinished()) DealToBox(b, 2);
 }
 
 void CCardTable::SettleBox(int box) {
@@ -927,7 +927,7 @@ void CCardTable::EndRound() {
     const int banker = static_cast<int>(GetBankerSeat());
     const bool passes = !bBankerKeepsBank(m_code[banker]);
     if (passes) SetBankerSeat(GetBankerSeat() + 1);
-    for (uint32_t& c : m_code) c = CARD_NO_VALUE;
+    ClearSeatCodes();
     if (passes) Detach();
     Attach();
     DrawSeats();
@@ -941,7 +941,7 @@ int CCardTable::PlayRound() {
     m_deck.Shuffle();
     DealFirstCards();
     DealBankerFirstCard();
-    const int betsTaken = CollectRoundBets();
+    const int betsTaken = CollectBets();
     if (betsTaken) {
         DealBoxes();
         PlayBank();
@@ -1085,15 +1085,20 @@ void CCardTable::ExplainRulesOnce(int a, int b) {
     say(1063, 1068, {});
     HideCardNumbers();
     ClearTable();
-    for (uint32_t& c : m_code) c = CARD_NO_VALUE;
+    ClearSeatCodes();
     DrawSeats();
     say(1069, 1069, {});
 }
 
-int CCardTable::Play() {
+int CCardTable::Greet() {
     int a = 1, b = 2;
     PickHouseSpeaker(&a, &b);
-    if (!OpenTable(a, kNoGold, kFarewell, kExplained, [&] { ExplainRules(a, b); })) return 0;
+    return OpenTable(a, kNoGold, kFarewell, kExplained, [&] { ExplainRules(a, b); });
+}
+
+int CCardTable::Play() {
+    if (!Greet()) return 0;
+    int a = 1, b = 2;
     int speaker = 1;
     HideCardNumbers();
     HideBalloons();
