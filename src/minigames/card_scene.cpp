@@ -49,7 +49,9 @@ constexpr uint32_t kStatusParts = 1041;
 constexpr uint16_t kNumberColour = 0x7FF6;
 constexpr uint32_t kDrawCommand = 768, kSettleCommand = 1024, kChoiceCommand = 512;
 constexpr int kBanker = 5;
-// The settling buttons take the small font so that "拚高下" fits their width.
+// The settling buttons take the small font so that "拚高下" fits their width:
+// in the large style of the other buttons the 64-pixel button shows only the
+// middle glyph "高", with the outer two cut off at its edges.
 constexpr uint32_t kSettleStyle = 13;
 constexpr int kNoGold = 1074, kFarewell = 1080, kLeaveQuestion = 1079, kExplained = 1097;
 constexpr int kGreetBanker = 1077, kChooseBox = 1081, kHowMuch = 1082, kBetOnFour = 1083, kBetPlaced = 1084;
@@ -235,7 +237,10 @@ int CCardTable::Open(int place, int practice) {
             m_cards[i].Create(at, static_cast<uint32_t>(10 + c));
             m_numberPlate[i] = NewMiniGamePicture(at + CPoint{38, 0}, static_cast<uint32_t>(13 + c), kNumberPlateImage);
             // The number's canvas lies over its plate, so that the two cells
-            // of "%2d" stand on the plate inside the card's edge.
+            // of "%2d" stand on the plate inside the card's edge. A 40 x 24
+            // canvas 12 pixels further right, with 12 x 24 glyphs, leaves the
+            // plate empty and puts the digit past the card's right edge, on
+            // the table.
             m_number[i] = NewTableCanvas(at + CPoint{38, 0}, static_cast<uint32_t>(14 + c), CSize{26, 24});
         }
     m_choiceFill = new CSurface;
