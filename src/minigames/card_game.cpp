@@ -119,6 +119,7 @@ CCardTable::CCardTable() {
     SetLayout(1);
     m_banker.Init(1);
     for (CCardHand& h : m_box) h.Init(0);
+    m_deck.Shuffle();
 }
 
 int CCardTable::CompareWithBanker(int box) {
@@ -236,7 +237,15 @@ int CCardTable::nRoundChipChange() {
 }
 
 int CCardTable::SettleRound() {
-    SetChips(GetChips() + nRoundChipChange());
-    RedrawChips();
+    AddChips(nRoundChipChange());
     return CheckChips();
+}
+
+void CCardTable::AddChips(int n) {
+    SetChips(GetChips() + n);
+    RedrawChips();
+}
+
+void CCardTable::ClearSeatCodes() {
+    for (uint32_t& c : m_code) c = CARD_NO_VALUE;
 }

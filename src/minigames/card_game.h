@@ -153,6 +153,10 @@ public:
     void ExplainRulesOnce(int a, int b);
     // The player's chips changed by the round's boxes; 1 to play on.
     int SettleRound();
+    // n chips added to the player's, and his seat redrawn.
+    void AddChips(int n);
+    // No hand value shown at any seat.
+    void ClearSeatCodes();
     // The chip change of the round for the player.
     int nRoundChipChange();
 
@@ -167,10 +171,18 @@ private:
     int PlayRound();
     void DealFirstCards();
     void DealBankerFirstCard();
-    int CollectRoundBets();
+    // The house's greeting by two house players, the start menu, the rate and
+    // the first chips: 1 to play, 0 when the player leaves.
+    int Greet();
+    // The bets of the seats after the banker in turn: 0 when the shell's
+    // request ended the player's.
+    int CollectBets();
     void AskPlayerBet();
     void PlaceComputerBet(int seat);
     void DealBoxes();
+    // The box's second (1) or third (2) card, dealt as its owner's box: 1
+    // when it goes on to the third.
+    int DealToBox(int box, int card);
     int DealToPlayerBox(int box, int card);
     int DealToComputerBox(int box, int card);
     int DealToOpenBox(int box, int card);

@@ -49,7 +49,9 @@ constexpr uint32_t kStatusParts = 1041;
 constexpr uint16_t kNumberColour = 0x7FF6;
 constexpr uint32_t kDrawCommand = 768, kSettleCommand = 1024, kChoiceCommand = 512;
 constexpr int kBanker = 5;
-// The settling buttons take the small font so that "拚高下" fits their width.
+// The settling buttons take the small font so that "拚高下" fits their width:
+// in the large style of the other buttons the 64-pixel button shows only the
+// middle glyph "高", with the outer two cut off at its edges.
 constexpr uint32_t kSettleStyle = 13;
 constexpr int kNoGold = 1074, kFarewell = 1080, kLeaveQuestion = 1079, kExplained = 1097;
 constexpr int kGreetBanker = 1077, kChooseBox = 1081, kHowMuch = 1082, kBetOnFour = 1083, kBetPlaced = 1084;
@@ -235,7 +237,10 @@ int CCardTable::Open(int place, int practice) {
             m_cards[i].Create(at, static_cast<uint32_t>(10 + c));
             m_numberPlate[i] = NewMiniGamePicture(at + CPoint{38, 0}, static_cast<uint32_t>(13 + c), kNumberPlateImage);
             // The number's canvas lies over its plate, so that the two cells
-            // of "%2d" stand on the plate inside the card's edge.
+            // of "%2d" stand on the plate inside the card's edge. A 40 x 24
+            // canvas 12 pixels further right, with 12 x 24 glyphs, leaves the
+            // plate empty and puts the digit past the card's right edge, on
+            // the table.
             m_number[i] = NewTableCanvas(at + CPoint{38, 0}, static_cast<uint32_t>(14 + c), CSize{26, 24});
         }
     m_choiceFill = new CSurface;
@@ -540,7 +545,7 @@ void CCardTable::AskPlayerBet() {
     int bet = 0;
     for (;;) {
         ShowBoxChoice(1);
-        SeatSays(banker, kChooseBox, 1);
+        SeatSays(banker, kChooseBox, 1, GAMBLING_TALK_COLOUR);
         m_pulsing = 1;
         m_pulseStep = 0;
         m_nextPulse = GetTickCount();
@@ -586,11 +591,11 @@ void CCardTable::PlaceComputerBet(int seat) {
     m_box[box].SetOwner(static_cast<uint32_t>(seat));
     DrawBoxBet(seat, bet, box, 0);
     g_GameSound.PlaySE(145, 0, 2, 0);
-    SeatSays(seat, m_box[box].GetCard(0).value == 4 ? kBetOnFour : kBetPlaced, 0);
+    SeatSays(seat, m_box[box].GetCard(0).value == 4 ? kBetOnFour : kBetPlaced, 0, GAMBLING_TALK_COLOUR);
     WaitSoundOrInput(2);
 }
 
-int CCardTable::CollectRoundBets() {
+int CCardTable::CollectBets() {
     const int banker = static_cast<int>(GetBankerSeat());
     for (int k = 1; k < 4; ++k) {
         const int seat = (banker + k) & 3;
@@ -640,7 +645,7 @@ int CCardTable::DealToPlayerBox(int box, int card) {
         AddBankerNet(-3 * bet);
         DrawHandValue(box);
         g_GameSound.PlaySE(148, 0, 4, 0);
-        SeatSays(0, kBoxThree, 1);
+        SeatSays(0, kBoxThree, 1, GAMBLING_TALK_COLOUR);
         hand.SetFinished(1);
     }
     return 0;
@@ -656,7 +661,7 @@ int CCardTable::DealToComputerBox(int box, int card) {
         g_GameSound.PlaySE(134, 0, 1, 0);
         WaitFrames(3);
         const int draws = WantsThirdCard(box);
-        SeatSays(owner, draws ? kDraws : kStands, 0);
+        SeatSays(owner, draws ? kDraws : kStands, 0, GAMBLING_TALK_COLOUR);
         return draws;
     }
     Deal(box, 2, drawn, 1, 1);
@@ -675,7 +680,7 @@ int CCardTable::DealToComputerBox(int box, int card) {
         DrawBoxBet(owner, 3 * bet, box, 1);
         AddBankerNet(-3 * bet);
         DrawHandValue(box);
-        SeatSays(owner, kBoxThree, 0);
+        SeatSays(owner, kBoxThree, 0, GAMBLING_TALK_COLOUR);
         hand.SetFinished(1);
     }
     return 0;
@@ -710,16 +715,16 @@ int CCardTable::DealToOpenBox(int box, int card) {
     return 0;
 }
 
+int CCardTable::DealToBox(int box, int card) {
+    const uint32_t owner = m_box[box].GetOwner();
+    if (owner == 0) return DealToPlayerBox(box, card);
+    if (owner == CARD_NO_OWNER) return DealToOpenBox(box, card);
+    return DealToComputerBox(box, card);
+}
+
 void CCardTable::DealBoxes() {
-    for (int b = 0; b < 5; ++b) {
-        const uint32_t owner = m_box[b].GetOwner();
-        const auto deal = [&](int card) {
-            if (owner == 0) return DealToPlayerBox(b, card);
-            if (owner == CARD_NO_OWNER) return DealToOpenBox(b, card);
-            return DealToComputerBox(b, card);
-        };
-        if (deal(1) && !m_box[b].bIsFinished()) deal(2);
-    }
+    for (int b = 0; b < 5; ++b)
+        if (DealToBox(b, 1) && !m_box[b].bIsFinished()) DealToBox(b, 2);
 }
 
 void CCardTable::SettleBox(int box) {
@@ -754,7 +759,7 @@ void CCardTable::SettleBox(int box) {
     }
     g_MessageText.SetPersonArg(static_cast<uint32_t>(GetSeatPerson(owner)), 0);
     g_MessageText.SetNumberArg(m_code[owner & 3], 0);
-    SeatSays(owner, message, owner == 0 ? 1 : 0);
+    SeatSays(owner, message, owner == 0 ? 1 : 0, GAMBLING_TALK_COLOUR);
 }
 
 void CCardTable::BankerDrawsThird(CCard card) {
@@ -769,7 +774,7 @@ void CCardTable::BankerDrawsThird(CCard card) {
 
 void CCardTable::PayAllThreeTimes(int waitForPlayer) {
     const int banker = static_cast<int>(GetBankerSeat());
-    SeatSays(banker, kBankerThree, waitForPlayer);
+    SeatSays(banker, kBankerThree, waitForPlayer, GAMBLING_TALK_COLOUR);
     for (int b = 0; b < 5; ++b) {
         CCardHand& hand = m_box[b];
         if (hand.bIsFinished()) continue;
@@ -805,7 +810,7 @@ void CCardTable::PlayComputerBank() {
             CCardHand& hand = m_box[x];
             if (hand.bIsFinished() || hand.GetCount() < 3 || hand.GetCard(2).value < 7) continue;
             DrawSeatInfo(banker);
-            SeatSays(banker, kCompare, 0);
+            SeatSays(banker, kCompare, 0, GAMBLING_TALK_COLOUR);
             SettleBox(x);
         }
         if (CountOpenBoxes() > 0) BankerDrawsThird(m_deck.Draw());
@@ -814,7 +819,7 @@ void CCardTable::PlayComputerBank() {
         if (CountOpenBoxes() == 0) return;
         DrawSeatInfo(banker);
         WaitFrames(6);
-        SeatSays(banker, kCompare, 0);
+        SeatSays(banker, kCompare, 0, GAMBLING_TALK_COLOUR);
         for (int x = 0; x < 5; ++x)
             if (!m_box[x].bIsFinished()) SettleBox(x);
         return;
@@ -840,7 +845,7 @@ void CCardTable::PlayPlayerBank() {
         const int choice = RunModal();
         if (choice >= 0 && choice < 5) {
             DrawSeatInfo(0);
-            SeatSays(0, kCompare, 0);
+            SeatSays(0, kCompare, 0, GAMBLING_TALK_COLOUR);
             SettleBox(choice);
             continue;
         }
@@ -859,7 +864,7 @@ void CCardTable::PlayPlayerBank() {
     if (m_banker.GetValue() != CARD_VALUE_THREE) {
         for (int x = 0; x < 5; ++x) {
             if (m_box[x].bIsFinished()) continue;
-            SeatSays(0, kCompare, 0);
+            SeatSays(0, kCompare, 0, GAMBLING_TALK_COLOUR);
             SettleBox(x);
         }
         return;
@@ -927,13 +932,13 @@ void CCardTable::EndRound() {
     const int banker = static_cast<int>(GetBankerSeat());
     const bool passes = !bBankerKeepsBank(m_code[banker]);
     if (passes) SetBankerSeat(GetBankerSeat() + 1);
-    for (uint32_t& c : m_code) c = CARD_NO_VALUE;
+    ClearSeatCodes();
     if (passes) Detach();
     Attach();
     DrawSeats();
     if (passes) {
         const int next = static_cast<int>(GetBankerSeat());
-        SeatSays(next, kNewBanker, next == 0 ? 1 : 0);
+        SeatSays(next, kNewBanker, next == 0 ? 1 : 0, GAMBLING_TALK_COLOUR);
     }
 }
 
@@ -941,14 +946,14 @@ int CCardTable::PlayRound() {
     m_deck.Shuffle();
     DealFirstCards();
     DealBankerFirstCard();
-    const int betsTaken = CollectRoundBets();
+    const int betsTaken = CollectBets();
     if (betsTaken) {
         DealBoxes();
         PlayBank();
         if (GetGameParam() == 0) PassQuarterDay();
     }
     if (!betsTaken || bHasShellRequest()) {
-        SeatSays(0, kCalledAway, 1);
+        SeatSays(0, kCalledAway, 1, GAMBLING_TALK_COLOUR);
         return 0;
     }
     if (!SettleRound()) return 0;
@@ -971,7 +976,7 @@ void CCardTable::ExplainRules(int a, int b) {
 
 void CCardTable::ExplainSays(int seat, int message) {
     g_MessageText.SetPersonArg(static_cast<uint32_t>(GetSeatPerson(seat)), 0);
-    SeatSays(seat, message, 1);
+    SeatSays(seat, message, 1, GAMBLING_TALK_COLOUR);
 }
 
 CCard CCardTable::DemoCard(uint32_t value) {
@@ -1007,13 +1012,13 @@ void CCardTable::ExplainRulesOnce(int a, int b) {
     };
     say(1001, 1002, {});
     g_MessageText.SetNumberArg(10000, 0);
-    SeatSays(a, 1003, 1);
+    SeatSays(a, 1003, 1, GAMBLING_TALK_COLOUR);
     say(1004, 1010, {});
     DealFirstCards();
     say(1011, 1011, {});
     DealBankerFirstCard();
     g_MessageText.SetNumberArg(30, 0);
-    SeatSays(a, 1012, 1);
+    SeatSays(a, 1012, 1, GAMBLING_TALK_COLOUR);
     say(1013, 1015, {});
     SetSeatWord(0, 10);
     m_box[2].SetOwner(0);
@@ -1073,7 +1078,7 @@ void CCardTable::ExplainRulesOnce(int a, int b) {
     say(1053, 1056, {});
     g_MessageText.SetStringArg(GetCardValueName(m_box[2].GetValue()), 0);
     g_MessageText.SetPersonArg(static_cast<uint32_t>(GetSeatPerson(b)), 0);
-    SeatSays(b, 1057, 1);
+    SeatSays(b, 1057, 1, GAMBLING_TALK_COLOUR);
     say(1058, 1059, {});
     DemoDeal(kBanker, 2, 2);
     g_GameSound.PlaySE(144, 0, 0, 0);
@@ -1085,28 +1090,33 @@ void CCardTable::ExplainRulesOnce(int a, int b) {
     say(1063, 1068, {});
     HideCardNumbers();
     ClearTable();
-    for (uint32_t& c : m_code) c = CARD_NO_VALUE;
+    ClearSeatCodes();
     DrawSeats();
     say(1069, 1069, {});
 }
 
-int CCardTable::Play() {
+int CCardTable::Greet() {
     int a = 1, b = 2;
     PickHouseSpeaker(&a, &b);
-    if (!OpenTable(a, kNoGold, kFarewell, kExplained, [&] { ExplainRules(a, b); })) return 0;
+    return OpenTable(a, kNoGold, kFarewell, kExplained, [&] { ExplainRules(a, b); });
+}
+
+int CCardTable::Play() {
+    if (!Greet()) return 0;
+    int a = 1, b = 2;
     int speaker = 1;
     HideCardNumbers();
     HideBalloons();
     PickHouseSpeaker(&a, &b);
     g_MessageText.SetPersonArg(static_cast<uint32_t>(GetSeatPerson(b)), 0);
     g_MessageText.SetPersonArg(static_cast<uint32_t>(GetSeatPerson(static_cast<int>(GetBankerSeat()))), 1);
-    SeatSays(b, kGreetBanker, 0);
+    SeatSays(b, kGreetBanker, 0, GAMBLING_TALK_COLOUR);
     HideCardNumbers();
     for (;;) {
         PickHouseSpeaker(&speaker, nullptr);
         if (!AskContinue()) {
             if (SeatAsksYesNo(speaker, kLeaveQuestion)) {
-                SeatSays(speaker, kFarewell, 1);
+                SeatSays(speaker, kFarewell, 1, GAMBLING_TALK_COLOUR);
                 break;
             }
         }

@@ -363,13 +363,13 @@ void CGamblingTable::WaitForClick(CSpriteWindow* cursor) {
 
 // ------------------------------------------------------------ talk
 
-void CGamblingTable::SeatSays(int seat, int message, int wait) {
+void CGamblingTable::SeatSays(int seat, int message, int wait, uint16_t colour) {
     if (!bHasTableWindows()) {
         g_MessageWindow.ShowMessage(GetSeatPerson(seat), static_cast<MessageId>(message), GetSeatPerson(0), wait);
         return;
     }
     if (seat < 0 || seat > 3) return;
-    ShowSeatBalloon(seat, g_MessageText.GetText(static_cast<MessageId>(message)), kLabelColour, 0);
+    ShowSeatBalloon(seat, g_MessageText.GetText(static_cast<MessageId>(message)), colour, 0);
     const CPoint cursor{m_balloonAt.x + m_balloonSize.w - 40, m_balloonAt.y + m_balloonSize.h + 12};
     ShowCursorAndWait(cursor, kBalloonZ + 2);
     if (wait) {
@@ -395,7 +395,7 @@ int CGamblingTable::SeatAsksYesNo(int seat, int message) {
 
 void CGamblingTable::SeatShows(int seat, int message) {
     if (!bHasTableWindows()) {
-        SeatSays(seat, message, 0);
+        SeatSays(seat, message, 0, GAMBLING_TALK_COLOUR);
         return;
     }
     ShowSeatBalloon(seat, g_MessageText.GetText(static_cast<MessageId>(message)), 0, 1);

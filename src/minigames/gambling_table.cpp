@@ -222,15 +222,15 @@ int CGamblingTable::AskRate() {
 
 int CGamblingTable::OpenTable(int seat, int noGold, int farewell, int explained, const std::function<void()>& explain) {
     if (GetProtagonistGold() < static_cast<int>(GetRate())) {
-        SeatSays(seat, noGold, 1);
+        SeatSays(seat, noGold, 1, GAMBLING_TALK_COLOUR);
         return 0;
     }
     switch (AskStartMenu()) {
-    case 0: SeatSays(seat, farewell, 1); return 0;
+    case 0: SeatSays(seat, farewell, 1, GAMBLING_TALK_COLOUR); return 0;
     case 2:
         explain();
         if (!SeatAsksYesNo(seat, explained)) {
-            SeatSays(seat, farewell, 1);
+            SeatSays(seat, farewell, 1, GAMBLING_TALK_COLOUR);
             return 0;
         }
         break;
@@ -438,7 +438,7 @@ void CGamblingTable::BeatUpPlayer() {
 void CGamblingTable::HouseSays(int message, int wait) {
     int seat = 1;
     PickHouseSpeaker(&seat, nullptr);
-    SeatSays(seat, message, wait);
+    SeatSays(seat, message, wait, GAMBLING_TALK_COLOUR);
 }
 
 int CGamblingTable::HouseAsksYesNo(int message) {

@@ -21,6 +21,8 @@ class CSpriteWindow;
 class CSurface;
 
 constexpr int GAMBLING_SEAT_COUNT = 4;
+// The colour of what the seats say in their balloons.
+constexpr uint16_t GAMBLING_TALK_COLOUR = 0x1084;
 // The most chips bought at once, and the count that ends the play.
 constexpr int GAMBLING_PURCHASE_MAX = 10000;
 constexpr int GAMBLING_CHIPS_LIMIT = 50000;
@@ -167,10 +169,10 @@ public:
     uint32_t GetGameParam() const { return m_gameParam; }
 
 protected:
-    // What is said at the table: a seat's balloon (with a wait for a click
-    // when asked) and question, the house speaker's, a house person's talk
-    // and question, a plain text.
-    virtual void SeatSays(int seat, int message, int wait);
+    // What is said at the table: a seat's balloon in the colour (with a wait
+    // for a click when asked) and question, the house speaker's, a house
+    // person's talk and question, a plain text.
+    virtual void SeatSays(int seat, int message, int wait, uint16_t colour);
     virtual int SeatAsksYesNo(int seat, int message);
     virtual void HouseSays(int message, int wait);
     virtual int HouseAsksYesNo(int message);

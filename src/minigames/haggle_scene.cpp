@@ -115,6 +115,9 @@ void CHaggleScene::Create(int mode, int keeper, int facilityKind) {
         PrintOnTable(m_title, 0, 0, Big5("交涉"), 0x7FFF);
         m_prizeCaption = NewTableCanvas(CPoint{84, 200}, 1538, CSize{80, 16});
         PrintOnTable(m_prizeCaption, 8, 0, Big5("恭喜中獎"), 0x1084);
+        m_talk = new CMiniGameTalkPanel;
+        m_talk->Create(1280, keeper, kNoPerson, 0);
+        m_talk->SetSideVisible(2, 0);
         CContainer::Create(0, 1, CRect(0, 0, 800, 600), nullptr, 1);
         if (m_backdrop->bIsCreated()) {
             m_backdrop->SetColourKey16(0x8000);
@@ -159,6 +162,7 @@ void CHaggleScene::Explain() {
         }
         const int close = m_facility == kSmithy ? 1364 : IsTrading(m_facility) ? 1365 : m_keeper == 1073 ? 1393 : 1408;
         KeeperSays(close);
+        if (m_talk) m_talk->HideBalloon(2);
         return;
     }
 }
@@ -346,6 +350,11 @@ void CHaggleScene::Hide() {
         b->Reset();
         delete b;
         b = nullptr;
+    }
+    if (m_talk) {
+        m_talk->Destroy();
+        delete m_talk;
+        m_talk = nullptr;
     }
     for (CPictureWindow*& w : m_cover) FreeTableWindow(w);
     for (CPictureWindow*& w : m_reel) FreeTableWindow(w);

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class CCanvasWindow;
+class CMiniGameTalkPanel;
 class CPictureWindow;
 class CSurface;
 class CTextButton;
@@ -37,6 +38,8 @@ public:
     int bReelStands(int r) const { return r >= 0 && r < 3 ? static_cast<int>(m_stopped[r]) : 0; }
     int GetKindUnderLine(int r) const { return r >= 0 && r < 3 ? KindUnderLine(r) : -1; }
     const CPictureWindow* Highlight(int r) const { return r >= 0 && r < 3 ? m_highlight[r] : nullptr; }
+    // The talk panel, with the keeper on side 0 (null once the scene is gone).
+    const CMiniGameTalkPanel* TalkPanel() const { return m_talk; }
 
 private:
     void ResetReels(int bold);
@@ -49,6 +52,8 @@ private:
     void KeeperSays(int message);
 
     CSurface* m_backdrop = nullptr;
+    // Both sides stay hidden: the talk goes through the talk window.
+    CMiniGameTalkPanel* m_talk = nullptr;
     uint32_t m_stopRequested[3] = {};
     uint32_t m_stopped[3] = {};
     CTextButton* m_stopButton[3] = {};

@@ -1,9 +1,12 @@
 #include "minigames/three_dice_game.h"
 
+#include "engine/app.h"
 #include "engine/base.h"
-#include "engine/waits.h"
-#include "ui/message_text.h"
 #include "engine/big5.h"
+#include "engine/waits.h"
+#include "minigames/mini_game_frame.h"
+#include "ui/game_sound.h"
+#include "ui/message_text.h"
 #include "ui/number_entry.h"
 
 #include <algorithm>
@@ -139,8 +142,11 @@ void CDiceTable::DrawDice(uint32_t dice[3], int seat) {
             const uint32_t pair = Rand(5) + 1u;
             for (int i = 0; i < 3; ++i) dice[i] = i == one ? 0u : pair;
         } else if (r < 50) {
-            do plain();
-            while (GetDiceRank(dice) != 1);
+            // Each attempt lets one message through.
+            do {
+                plain();
+                g_App.bPumpMessage();
+            } while (GetDiceRank(dice) != 1);
         } else {
             plain();
         }
@@ -163,13 +169,14 @@ void CDiceTable::SayThrowResult(int throwIndex, int seat, int rank) {
     }
     // The player's own press of the throw is let go before he comments.
     if (seat == 0) WaitInputReleased();
-    SeatSays(seat, message, 1);
+    SeatSays(seat, message, 1, GAMBLING_TALK_COLOUR);
 }
 
 void CDiceTable::TakeTurn(int seat) {
     seat &= 3;
     uint32_t dice[3] = {0, 0, 0};
     int rank = 1;
+    DrawSeatInfo(seat);
     for (int t = 0; t < 3; ++t) {
         DrawDice(dice, seat);
         if (seat == 0) AskRollPopup(0);
@@ -223,6 +230,11 @@ int CDiceTable::SettleThrow(int seat) {
     return decided;
 }
 
+void CDiceTable::SoundOnChannelTwo(int se) {
+    g_GameSound.PlaySE(se, 0, 2, 0);
+    WaitSoundOrInput(2);
+}
+
 void CDiceTable::PlayRound() {
     const int banker = static_cast<int>(GetBankerSeat());
     MarkTurn(0);
@@ -272,7 +284,7 @@ bool SaidByB(const std::array<int, 7>& byB, int message) {
 void CDiceTable::ExplainSays(int seat, int message) {
     g_MessageText.SetPersonArg(static_cast<uint32_t>(GetSeatPerson(seat)), 0);
     if (message == kExplainStakeMessage) g_MessageText.SetNumberArg(10000, 0);
-    SeatSays(seat, message, 1);
+    SeatSays(seat, message, 1, GAMBLING_TALK_COLOUR);
 }
 
 void CDiceTable::ExplainThrow(int seat, const uint32_t faces[3], int showRank) {

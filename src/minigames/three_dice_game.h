@@ -77,7 +77,9 @@ protected:
     virtual void MarkTurn(int place);
     // After a throw's comment: a key or a button.
     virtual void WaitAfterThrow();
-    virtual void SoundOnChannelTwo(int se) { PlaySound(se); }
+    // A win or loss sound on channel 2, waited for until it ends or a key or
+    // button stops it.
+    virtual void SoundOnChannelTwo(int se);
 
 private:
     void SayThrowResult(int throwIndex, int seat, int rank);

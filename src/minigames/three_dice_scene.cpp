@@ -262,7 +262,7 @@ int CDiceTable::Play() {
     PickHouseSpeaker(&a, &b);
     g_MessageText.SetPersonArg(static_cast<uint32_t>(GetSeatPerson(b)), 0);
     g_MessageText.SetPersonArg(static_cast<uint32_t>(GetSeatPerson(static_cast<int>(GetBankerSeat()))), 1);
-    SeatSays(b, kGreetBanker, 0);
+    SeatSays(b, kGreetBanker, 0, GAMBLING_TALK_COLOUR);
     bool farewell = true;
     PickHouseSpeaker(&speaker, nullptr);
     SeatShows(speaker, kAskPlay);
@@ -282,7 +282,7 @@ int CDiceTable::Play() {
             break;
         }
         if (bHasShellRequest()) {
-            SeatSays(0, kCalledAway, 1);
+            SeatSays(0, kCalledAway, 1, GAMBLING_TALK_COLOUR);
             farewell = false;
             break;
         }
@@ -293,7 +293,7 @@ int CDiceTable::Play() {
             Attach();
             DrawSeats();
             DrawBetLabels();
-            SeatSays(static_cast<int>(GetBankerSeat()), kNewBanker, 1);
+            SeatSays(static_cast<int>(GetBankerSeat()), kNewBanker, 1, GAMBLING_TALK_COLOUR);
             SetBankPasses(0);
         } else {
             DrawBetLabels();
@@ -303,6 +303,6 @@ int CDiceTable::Play() {
         go = AskContinue();
         HideBalloons();
     }
-    if (farewell) SeatSays(speaker, kFarewell, 1);
+    if (farewell) SeatSays(speaker, kFarewell, 1, GAMBLING_TALK_COLOUR);
     return SettleVisit();
 }

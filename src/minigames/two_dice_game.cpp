@@ -105,10 +105,10 @@ void CTwoDiceTable::SayRollResult(int sum, int isDouble) {
     const int seat = static_cast<int>(m_turn);
     if (sum == 2) {
         g_MessageText.SetNumberArg(m_pool * 10, 0);
-        SeatSays(seat, kPoolWon, 1);
+        SeatSays(seat, kPoolWon, 1, GAMBLING_TALK_COLOUR);
     } else {
         g_MessageText.SetNumberArg(static_cast<uint32_t>(sum), 0);
-        SeatSays(seat, isDouble ? kDoubleThrown : kSumThrown, 1);
+        SeatSays(seat, isDouble ? kDoubleThrown : kSumThrown, 1, GAMBLING_TALK_COLOUR);
     }
 }
 
@@ -146,15 +146,15 @@ int CTwoDiceTable::AskStart() {
     int seat = 1;
     PickHouseSpeaker(&seat, nullptr);
     if (GetProtagonistGold() < TWO_DICE_GOLD_NEEDED) {
-        SeatSays(seat, kNotEnoughGoldToStart, 1);
+        SeatSays(seat, kNotEnoughGoldToStart, 1, GAMBLING_TALK_COLOUR);
         return 0;
     }
     switch (AskStartMenu()) {
-    case 0: SeatSays(seat, kFarewell, 1); return 0;
+    case 0: SeatSays(seat, kFarewell, 1, GAMBLING_TALK_COLOUR); return 0;
     case 2:
         Explain(seat);
         if (SeatAsksYesNo(seat, kExplainedStart)) return 1;
-        SeatSays(seat, kFarewell, 1);
+        SeatSays(seat, kFarewell, 1, GAMBLING_TALK_COLOUR);
         return 0;
     default: return 1;
     }
@@ -179,7 +179,7 @@ void CTwoDiceTable::Run() {
         if (bHasShellRequest()) break;
     }
     StopLoopSound();
-    SeatSays(0, kCalledAway, 1);
+    SeatSays(0, kCalledAway, 1, GAMBLING_TALK_COLOUR);
 }
 
 // ------------------------------------------- what the scene shows or plays

@@ -241,7 +241,7 @@ void CTwoDiceTable::DemoThrow(int message, int isDouble) {
         DrawPool();
     }
     g_MessageText.SetNumberArg(sum, 0);
-    SeatSays(m_explainer, message, 1);
+    SeatSays(m_explainer, message, 1, GAMBLING_TALK_COLOUR);
     if (!poolFirst) {
         m_pool += sum;
         DrawPool();
@@ -254,15 +254,15 @@ void CTwoDiceTable::Explain(int seat) {
     const uint32_t pool = m_pool;
     m_pool = 0;
     m_explainer = seat;
-    SeatSays(seat, kExplainFirst, 1);
-    SeatSays(seat, kExplainFirst + 1, 1);
+    SeatSays(seat, kExplainFirst, 1, GAMBLING_TALK_COLOUR);
+    SeatSays(seat, kExplainFirst + 1, 1, GAMBLING_TALK_COLOUR);
     DemoThrow(kExplainSum, 0);
-    SeatSays(seat, kExplainDouble, 1);
+    SeatSays(seat, kExplainDouble, 1, GAMBLING_TALK_COLOUR);
     DemoThrow(kExplainDoubleSum, 1);
-    SeatSays(seat, kExplainLast, 1);
-    SeatSays(seat, kExplainLastIntro, 1);
+    SeatSays(seat, kExplainLast, 1, GAMBLING_TALK_COLOUR);
+    SeatSays(seat, kExplainLastIntro, 1, GAMBLING_TALK_COLOUR);
     DemoThrow(kExplainLastSum, 0);
-    for (int m = kExplainTail; m <= kExplainEnd; ++m) SeatSays(seat, m, 1);
+    for (int m = kExplainTail; m <= kExplainEnd; ++m) SeatSays(seat, m, 1, GAMBLING_TALK_COLOUR);
     m_die[0] = dice[0];
     m_die[1] = dice[1];
     m_pool = pool;

@@ -129,6 +129,26 @@ TEST(CardDeck, BringingAValueToTheTop) {
 
 using CardTable = minigametest::GamblingWorldTest;
 
+// A new table holds a full deck, shuffled once (the same draws as one
+// shuffle from the same seed), with no hands and no seat codes.
+TEST_F(CardTable, ANewTableHoldsADeckShuffledOnce) {
+    for (uint32_t seed : {2u, 91u}) {
+        SetRandomSeed(seed);
+        CCardDeck once;
+        once.Shuffle();
+        SetRandomSeed(seed);
+        QuietCards table;
+        ASSERT_EQ(table.Deck().nRemaining(), 40) << seed;
+        for (int i = 0; i < 40; ++i) {
+            EXPECT_EQ(table.Deck().At(i).value, once.At(i).value) << seed << " card " << i;
+            EXPECT_EQ(table.Deck().At(i).suit, once.At(i).suit) << seed << " card " << i;
+        }
+        for (int s = 0; s < 4; ++s) EXPECT_EQ(table.GetCode(s), CARD_NO_VALUE);
+        for (int b = 0; b < CARD_BOXES; ++b) EXPECT_EQ(table.Box(b).GetCount(), 0u);
+        EXPECT_EQ(table.Banker().GetCount(), 0u);
+    }
+}
+
 TEST_F(CardTable, OpponentsChooseTheirBoxesAndBets) {
     struct Case {
         std::initializer_list<uint32_t> firsts;
@@ -283,7 +303,7 @@ public:
     std::string handName;  // the player's hand named at line 1057
 
 protected:
-    void SeatSays(int, int message, int) override {
+    void SeatSays(int, int message, int, uint16_t) override {
         said.push_back(message);
         if (message == 1057) handName = g_MessageText.GetStringArg(0);
         if (message == 1063) {

@@ -11,6 +11,7 @@
 #include "minigames/card_game.h"
 #include "minigames/gambling_table.h"
 #include "minigames/haggle_scene.h"
+#include "minigames/mini_game_frame.h"
 #include "minigames/mini_games.h"
 #include "minigames/table_parts.h"
 #include "minigames/three_dice_game.h"
@@ -149,7 +150,7 @@ protected:
     void AnimateThrow(const uint32_t*) override {}
     void WaitAfterThrow() override {}
     void SoundOnChannelTwo(int) override {}
-    void SeatSays(int, int, int) override {}
+    void SeatSays(int, int, int, uint16_t) override {}
     void SeatShows(int, int) override {}
     int SeatAsksYesNo(int, int) override { return 0; }
     int AskRollPopup(int) override { return 1; }
@@ -324,7 +325,9 @@ TEST_F(GamblingScene, TheGlowRunsWhileTheTableWaits) {
 
 TEST_F(GamblingScene, HaggleInPracticeMode) {
     ASSERT_EQ(g_GameSound.Initialize(kFrameWindow), 1);
-    SetRandomSeed(4);
+    // (The seed gives the machine's symbols at the clicks' times, which the
+    // scene's set-up, reading its pictures, moves on by some milliseconds.)
+    SetRandomSeed(7);
     // The start menu's first item, bold play, then the stop buttons.
     std::string lines = Click(300, 400, 306) + Captures("haggle-", 500, 20000, 1000);
     for (uint64_t t = 1000; t < 30000; t += 600) {
@@ -384,6 +387,29 @@ TEST_F(GamblingScene, HaggleAtASmithyWhenBuying) {
     // spin, the first reel's symbol, the pair, the result.
     EXPECT_EQ(machine.talk, Texts({1332, 1334, 1369, 1364, 1372, 1374, 1376, 1387}));
     EXPECT_EQ(PlayedEffects(), (std::vector<int>{120, 120, 120, 157, 120, 120, 120, 140}));
+}
+
+// The haggling scene keeps a talk panel with the keeper on side 0 and both
+// sides hidden while it stands, and frees it when it goes.
+TEST_F(GamblingScene, TheHaggleScenesTalkPanelStaysHiddenAndGoesWithIt) {
+    constexpr int kKeeper = 1061;
+    CHaggleScene scene;
+    scene.Create(2, kKeeper, 3);
+    const CMiniGameTalkPanel* talk = scene.TalkPanel();
+    ASSERT_NE(talk, nullptr);
+    EXPECT_EQ(talk->Person(0), kKeeper);
+    EXPECT_EQ(talk->Person(1), kNoPerson);
+    for (int side = 0; side < 2; ++side) {
+        SCOPED_TRACE(side);
+        const CWindow* parts[] = {talk->frame[side],       talk->portrait[side],  talk->balloon[side],
+                                  talk->balloonText[side], talk->namePlate[side], talk->nameText[side]};
+        for (const CWindow* w : parts) {
+            ASSERT_NE(w, nullptr);
+            EXPECT_FALSE(w->bIsVisible());
+        }
+    }
+    scene.Hide();
+    EXPECT_EQ(scene.TalkPanel(), nullptr);
 }
 
 TEST_F(GamblingScene, ADebtEndsInTheBeatingAndTheBouncersFight) {
@@ -565,6 +591,44 @@ TEST_F(GamblingScene, EachSeatShowsItsBetItsThrowAndThePlayersChips) {
     }
     // Somebody besides a banker threw: his dice were looked at.
     EXPECT_GE(othersThrew, 1);
+}
+
+// A dice table that lets its balloons' text canvases be read.
+class GamblingSceneTalkingDice : public CDiceTable {
+public:
+    const CSurface* BalloonText(int seat) const { return m_balloonText[nGetDisplayPosition(seat)]->OwnedSurface(); }
+    void Says(int seat, int message, uint16_t colour) { SeatSays(seat, message, 0, colour); }
+};
+
+// What a seat says is printed in the colour it is given: the glyphs' edges
+// are the colour darkened by their cover, so every pixel they touch lights
+// the colour's channels and no other.
+TEST_F(GamblingScene, ASeatSaysItsLineInTheColourGiven) {
+    const auto channels = [](uint16_t c) {
+        return ((c >> 10 & 31) ? 4 : 0) | ((c >> 5 & 31) ? 2 : 0) | ((c & 31) ? 1 : 0);
+    };
+    for (const uint16_t colour : {uint16_t{0x7C00}, uint16_t{0x001F}, GAMBLING_TALK_COLOUR}) {
+        SCOPED_TRACE(colour);
+        GamblingSceneTalkingDice table;
+        table.Open(205, 1);
+        int lit = 0, otherwise = 0;
+        plat::headless::SetBudget(plat::headless::Now() + 300, [&]() {
+            const CSurface* text = table.BalloonText(1);
+            for (int y = 0; y < text->height; ++y)
+                for (int x = 0; x < text->width; ++x) {
+                    const uint16_t c = text->GetPixel16(CPoint{x, y});
+                    if (text->alphaPlane[static_cast<size_t>(y) * text->width + x] == 0 || c == 0) continue;
+                    (channels(c) == channels(colour) ? lit : otherwise) += 1;
+                }
+        });
+        // The balloon's wait ends on a key after the look.
+        Script(At(600) + "key 13\n");
+        table.Says(1, 1072, colour);
+        plat::headless::SetBudget(UINT64_MAX, {});
+        EXPECT_GT(lit, 100);
+        EXPECT_EQ(otherwise, 0);
+        table.Hide();
+    }
 }
 
 // Each seat's name plate reaches across its name, the house players' as much

@@ -4,13 +4,18 @@
 #include "minigames/three_dice_game.h"
 
 #include "engine/base.h"
+#include "platform/headless/headless.h"
 #include "tests/minigames/gambling_fixture.h"
+#include "tests/ui/sample_screen_fixture.h"
+#include "ui/game_sound.h"
+#include "ui/sound_manager.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <set>
 #include <array>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -21,6 +26,8 @@ public:
     std::vector<int> speakers;  // the seat of each line said
     std::vector<int> sounds;
     std::vector<std::array<uint32_t, 3>> thrown;  // faces 1..6
+    // "seat S" for each seat drawn, "throw" for each throw animated, in order.
+    std::vector<std::string> steps;
     int rolls = 0;
     std::vector<int> bets;  // answers to the bet prompt, −1 cancels
     int asked = 0;          // bet prompts shown
@@ -39,11 +46,18 @@ protected:
         bets.erase(bets.begin());
         return n;
     }
-    void SeatSays(int seat, int message, int) override {
+    void SeatSays(int seat, int message, int, uint16_t) override {
         said.push_back(message);
         speakers.push_back(seat);
     }
-    void AnimateThrow(const uint32_t* dice) override { thrown.push_back({dice[0] + 1, dice[1] + 1, dice[2] + 1}); }
+    void AnimateThrow(const uint32_t* dice) override {
+        thrown.push_back({dice[0] + 1, dice[1] + 1, dice[2] + 1});
+        steps.push_back("throw");
+    }
+    void DrawSeatInfo(int seat) override {
+        steps.push_back("seat " + std::to_string(seat));
+        CDiceTable::DrawSeatInfo(seat);
+    }
     void SoundOnChannelTwo(int se) override { sounds.push_back(se); }
     int SeatAsksYesNo(int, int message) override {
         said.push_back(message);
@@ -210,7 +224,111 @@ TEST_F(ThreeDice, ASeatThrowsAgainWithoutAPointAtMostThreeTimes) {
     EXPECT_TRUE(std::equal(mine, mine + 3, theirs));
 }
 
+TEST_F(ThreeDice, ASeatIsRedrawnBeforeItsFirstThrow) {
+    RecordingDice t;
+    t.SetBankerSeat(1);
+    t.SetRank(1, 5);
+    SetRandomSeed(5);
+    t.TakeTurn(2);
+    ASSERT_FALSE(t.thrown.empty());
+    const auto firstThrow = std::find(t.steps.begin(), t.steps.end(), "throw");
+    ASSERT_NE(firstThrow, t.steps.begin());
+    EXPECT_EQ(std::find(t.steps.begin(), firstThrow, "seat 2"), t.steps.begin());
+}
+
+// On an ill-starred day a draw in 20..49 throws plain dice until they make
+// no point, and each attempt lets one message through (on the headless
+// platform an empty poll moves the clock by 1 ms).
+TEST_F(ThreeDice, AnIllDayDrawsUntilNoPointPumpingOnceAnAttempt) {
+    plat::headless::Reset();
+    RecordingDice t;
+    t.luck = 0;
+    int mostAttempts = 0;
+    for (uint32_t seed = 1; seed <= 60; ++seed) {
+        SetRandomSeed(seed);
+        const int r = Rand(100);
+        if (r < 20 || r >= 50) continue;
+        uint32_t expected[3];
+        int attempts = 0;
+        do {
+            ++attempts;
+            for (uint32_t& d : expected) d = static_cast<uint32_t>(Rand(6));
+        } while (GetDiceRank(expected) != 1);
+        mostAttempts = std::max(mostAttempts, attempts);
+        SetRandomSeed(seed);
+        uint32_t dice[3];
+        const uint64_t before = plat::headless::Now();
+        t.DrawDice(dice, 0);
+        EXPECT_EQ(plat::headless::Now() - before, static_cast<uint64_t>(attempts)) << seed;
+        EXPECT_TRUE(std::equal(dice, dice + 3, expected)) << seed;
+    }
+    ASSERT_GT(mostAttempts, 1);  // some seed needed more than one attempt
+}
+
 }  // namespace
+
+// The settling sound heard on its channel, on the headless screen with the
+// sound front running.
+class ThreeDiceHeard : public SampleScreenTest {
+protected:
+    void SetUp() override {
+        SampleScreenTest::SetUp();
+        if (HasFatalFailure()) return;
+        g_Shell.SetProtagonistId(0);
+        ASSERT_EQ(g_GameSound.Initialize(kFrameWindow), 1);
+    }
+    void TearDown() override {
+        plat::headless::SetBudget(UINT64_MAX, {});
+        g_GameSound.Terminate();
+        SampleScreenTest::TearDown();
+    }
+};
+
+TEST_F(ThreeDiceHeard, TheSettlingSoundPlaysOnChannelTwoAndAKeyCutsItsWaitShort) {
+    const struct {
+        const char* what;
+        uint32_t bankerRank;
+        int se;
+        bool key;
+    } cases[] = {
+        {"the banker's 1-2-3: the player's chips go up", 0, 140, true},
+        {"the banker's three 1s: they go down", 14, 141, true},
+        {"without a key the sound is waited out", 0, 140, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CDiceTable t;
+        t.SetBankerSeat(2);
+        t.SetSeatWord(0, 5);
+        t.SetChips(100);
+        t.SetRank(2, c.bankerRank);
+        const uint64_t start = plat::headless::Now();
+        int heard = -1, playing = 0;
+        uint32_t length = 0;
+        plat::headless::SetBudget(start + 30, [&]() {
+            heard = g_GameSound.GetChannelSE(2);
+            playing = g_GameSound.IsSEPlaying(2);
+            if (playing) length = g_GameSound.Engine()->ChannelLengthMs(2);
+        });
+        if (c.key) Script(At(60) + "key 13\n");
+        EXPECT_EQ(t.SettleThrow(2), 1);
+        const uint64_t took = plat::headless::Now() - start;
+        plat::headless::SetBudget(UINT64_MAX, {});
+        EXPECT_NE(t.GetChips(), 100);
+        EXPECT_EQ(heard, c.se);
+        EXPECT_EQ(playing, 1);
+        ASSERT_GT(length, 100u);
+        EXPECT_EQ(g_GameSound.IsSEPlaying(2), 0);
+        if (c.key) {
+            EXPECT_GE(took, 60u);
+            EXPECT_LT(took, length);
+        } else {
+            EXPECT_GE(took, length);
+        }
+        ui->FlushInput();
+        ui->ResetButtons();
+    }
+}
 
 TEST_F(ThreeDice, TheRulesAreToldOverFixedThrowsAndTheRoundIsKept) {
     RecordingDice t;

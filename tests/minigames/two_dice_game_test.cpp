@@ -40,7 +40,7 @@ protected:
         return r;
     }
     int AskStartMenu() override { return start; }
-    void SeatSays(int seat, int message, int) override {
+    void SeatSays(int seat, int message, int, uint16_t) override {
         said.push_back(message);
         speakers.push_back(seat);
     }
