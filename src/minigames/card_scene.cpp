@@ -558,7 +558,7 @@ void CCardTable::AskPlayerBet() {
             continue;
         }
         BlinkChosenBox(chosen);
-        SeatShows(banker, kHowMuch);
+        SeatShows(banker, kHowMuch, 0);
         SetCounter(static_cast<uint32_t>(std::min(static_cast<int>(GetCounter()), GetChips())));
         const int max = std::max(1, std::min(GetChips(), 30));
         char prompt[64];

@@ -393,12 +393,12 @@ int CGamblingTable::SeatAsksYesNo(int seat, int message) {
     return yes;
 }
 
-void CGamblingTable::SeatShows(int seat, int message) {
+void CGamblingTable::SeatShows(int seat, int message, uint16_t colour) {
     if (!bHasTableWindows()) {
-        SeatSays(seat, message, 0, GAMBLING_TALK_COLOUR);
+        SeatSays(seat, message, 0, colour);
         return;
     }
-    ShowSeatBalloon(seat, g_MessageText.GetText(static_cast<MessageId>(message)), 0, 1);
+    ShowSeatBalloon(seat, g_MessageText.GetText(static_cast<MessageId>(message)), colour, 1);
 }
 
 void CGamblingTable::RedrawChips() {

@@ -210,7 +210,7 @@ int CGamblingTable::AskRate() {
     const int count = nCountOfferedRates(m_place);
     int seat = 1;
     PickHouseSpeaker(&seat, nullptr);
-    SeatShows(seat, kRateQuestion);
+    SeatShows(seat, kRateQuestion, 0);
     const int choice = AskRateChoice(count);
     HideBalloons();
     // A popup closed from outside (only a request of the shell can) chooses
@@ -249,7 +249,7 @@ int CGamblingTable::ChooseRateAndBuyFirstChips(int noGold) {
     }
     int speaker = 1;
     PickHouseSpeaker(&speaker, nullptr);
-    SeatShows(speaker, 1266);
+    SeatShows(speaker, 1266, 0);
     return BuyChips();
 }
 

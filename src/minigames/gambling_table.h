@@ -180,7 +180,7 @@ protected:
     virtual int PersonAsksYesNo(int person, int message);
     virtual void ShowText(int message);
     // A seat's balloon left up without a wait.
-    virtual void SeatShows(int seat, int message);
+    virtual void SeatShows(int seat, int message, uint16_t colour);
     // The rate chosen from the first count rates (index), or −1.
     virtual int AskRateChoice(int count);
     // The chip count asked for (1..max), or −1 when cancelled.

@@ -251,7 +251,7 @@ void CDiceTable::PlayRound() {
 
 int CDiceTable::AskBet(int max, int initial) {
     g_MessageText.SetNumberArg(static_cast<uint32_t>(max), 0);
-    SeatShows(static_cast<int>(GetBankerSeat()), kBetPrompt);
+    SeatShows(static_cast<int>(GetBankerSeat()), kBetPrompt, 0);
     char prompt[64];
     std::snprintf(prompt, sizeof prompt, Big5C("要賭幾張呢？\n(1～%d)"), max);
     const int n = AskNumber(1, static_cast<uint32_t>(max), static_cast<uint32_t>(std::max(initial, 1)), Big5C("張"),

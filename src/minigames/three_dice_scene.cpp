@@ -265,7 +265,7 @@ int CDiceTable::Play() {
     SeatSays(b, kGreetBanker, 0, GAMBLING_TALK_COLOUR);
     bool farewell = true;
     PickHouseSpeaker(&speaker, nullptr);
-    SeatShows(speaker, kAskPlay);
+    SeatShows(speaker, kAskPlay, 0);
     int go = AskContinue();
     HideBalloons();
     while (go) {
@@ -299,7 +299,7 @@ int CDiceTable::Play() {
             DrawBetLabels();
         }
         PickHouseSpeaker(&speaker, nullptr);
-        SeatShows(speaker, kAskPlay);
+        SeatShows(speaker, kAskPlay, 0);
         go = AskContinue();
         HideBalloons();
     }

@@ -151,7 +151,7 @@ protected:
     void WaitAfterThrow() override {}
     void SoundOnChannelTwo(int) override {}
     void SeatSays(int, int, int, uint16_t) override {}
-    void SeatShows(int, int) override {}
+    void SeatShows(int, int, uint16_t) override {}
     int SeatAsksYesNo(int, int) override { return 0; }
     int AskRollPopup(int) override { return 1; }
     void PlaySound(int) override {}
@@ -598,37 +598,46 @@ class GamblingSceneTalkingDice : public CDiceTable {
 public:
     const CSurface* BalloonText(int seat) const { return m_balloonText[nGetDisplayPosition(seat)]->OwnedSurface(); }
     void Says(int seat, int message, uint16_t colour) { SeatSays(seat, message, 0, colour); }
+    void Shows(int seat, int message, uint16_t colour) { SeatShows(seat, message, colour); }
 };
 
-// What a seat says is printed in the colour it is given: the glyphs' edges
-// are the colour darkened by their cover, so every pixel they touch lights
-// the colour's channels and no other.
+// What a seat says, or shows and leaves up, is printed in the colour it is
+// given: the glyphs' edges are the colour darkened by their cover, so every
+// pixel they touch lights the colour's channels and no other.
 TEST_F(GamblingScene, ASeatSaysItsLineInTheColourGiven) {
     const auto channels = [](uint16_t c) {
         return ((c >> 10 & 31) ? 4 : 0) | ((c >> 5 & 31) ? 2 : 0) | ((c & 31) ? 1 : 0);
     };
-    for (const uint16_t colour : {uint16_t{0x7C00}, uint16_t{0x001F}, GAMBLING_TALK_COLOUR}) {
-        SCOPED_TRACE(colour);
-        GamblingSceneTalkingDice table;
-        table.Open(205, 1);
-        int lit = 0, otherwise = 0;
-        plat::headless::SetBudget(plat::headless::Now() + 300, [&]() {
-            const CSurface* text = table.BalloonText(1);
-            for (int y = 0; y < text->height; ++y)
-                for (int x = 0; x < text->width; ++x) {
-                    const uint16_t c = text->GetPixel16(CPoint{x, y});
-                    if (text->alphaPlane[static_cast<size_t>(y) * text->width + x] == 0 || c == 0) continue;
-                    (channels(c) == channels(colour) ? lit : otherwise) += 1;
-                }
-        });
-        // The balloon's wait ends on a key after the look.
-        Script(At(600) + "key 13\n");
-        table.Says(1, 1072, colour);
-        plat::headless::SetBudget(UINT64_MAX, {});
-        EXPECT_GT(lit, 100);
-        EXPECT_EQ(otherwise, 0);
-        table.Hide();
-    }
+    for (const bool shows : {false, true})
+        for (const uint16_t colour : {uint16_t{0x7C00}, uint16_t{0x001F}, GAMBLING_TALK_COLOUR}) {
+            SCOPED_TRACE(testing::Message() << (shows ? "shows " : "says ") << colour);
+            GamblingSceneTalkingDice table;
+            table.Open(205, 1);
+            int lit = 0, otherwise = 0;
+            const auto look = [&]() {
+                const CSurface* text = table.BalloonText(1);
+                for (int y = 0; y < text->height; ++y)
+                    for (int x = 0; x < text->width; ++x) {
+                        const uint16_t c = text->GetPixel16(CPoint{x, y});
+                        if (text->alphaPlane[static_cast<size_t>(y) * text->width + x] == 0 || c == 0) continue;
+                        (channels(c) == channels(colour) ? lit : otherwise) += 1;
+                    }
+            };
+            if (shows) {
+                // Shown without a wait: the balloon is still up.
+                table.Shows(1, 1072, colour);
+                look();
+            } else {
+                plat::headless::SetBudget(plat::headless::Now() + 300, look);
+                // The balloon's wait ends on a key after the look.
+                Script(At(600) + "key 13\n");
+                table.Says(1, 1072, colour);
+                plat::headless::SetBudget(UINT64_MAX, {});
+            }
+            EXPECT_GT(lit, 100);
+            EXPECT_EQ(otherwise, 0);
+            table.Hide();
+        }
 }
 
 // Each seat's name plate reaches across its name, the house players' as much

@@ -53,7 +53,7 @@ protected:
         return count > 0 ? static_cast<int>(items[0]) : ITEM_NONE;
     }
     void PlaySound(int se) override { sounds.push_back(se); }
-    void SeatShows(int, int message) override { said.push_back(message); }
+    void SeatShows(int, int message, uint16_t) override { said.push_back(message); }
     int AskRateChoice(int count) override {
         offered = count;
         return rateChoice;
