@@ -49,6 +49,20 @@ protected:
             ClickAt(200, 480, t + 1000);
         }
     }
+    // The centre of row k of a three-way cancellable menu (the cancel row
+    // "停止" at the top), where the real menu opens.
+    static CPoint ThreeWayMenuRow(int k) {
+        const char* ways[3] = {"a", "b", "c"};
+        const int32_t values[3] = {0, 1, 2};
+        MenuDesc desc;
+        InitMenuDesc(&desc, ways, 3, MENU_CANCELLABLE, nullptr, nullptr, nullptr, values, nullptr, nullptr, nullptr,
+                     13);
+        CPopupMenu menu;
+        EXPECT_EQ(menu.Build(&desc, 1, 0, nullptr), 1);
+        const CPoint row{menu.x + 20, menu.y + 14 + 32 * k + 16};
+        menu.Destroy();
+        return row;
+    }
     static void StartHiredHand(int place) {
         ProtagonistRecord& w = GetProtagonistTable().State();
         w.workKind = COMMISSION_HIRED_HAND;
@@ -95,15 +109,7 @@ TEST_F(FightCallersTest, ThePatrolFightsOneFightAndIsLost) {
     GetCastleById(castle).SetControl(80);
     SetProtagonistGold(500);
     // "擊退盜匪", the third way, by a click in its row.
-    const char* ways[3] = {"a", "b", "c"};
-    const int32_t values[3] = {0, 1, 2};
-    MenuDesc desc;
-    InitMenuDesc(&desc, ways, 3, MENU_CANCELLABLE, nullptr, nullptr, nullptr, values, nullptr, nullptr, nullptr, 13);
-    CPopupMenu menu;
-    ASSERT_EQ(menu.Build(&desc, 1, 0, nullptr), 1);
-    // Below the cancel row ("停止") at the top.
-    const CPoint row{menu.x + 20, menu.y + 14 + 32 * 3 + 16};
-    menu.Destroy();
+    const CPoint row = ThreeWayMenuRow(3);
     ClickAt(row.x, row.y, 500);
     Rounds(2000, 300000);
     int score = 0, funds = 0;
@@ -138,14 +144,7 @@ TEST_F(FightCallersTest, ADebtCollectedByForceIsFoughtAgainstTheDebtor) {
         if (id != GetProtagonistId() && GetPerson(id).bExists()) debtor = id;
     ASSERT_GE(debtor, 0);
     // "用強硬手段收帳", the second way, by a click in its row.
-    const char* ways[3] = {"a", "b", "c"};
-    const int32_t values[3] = {0, 1, 2};
-    MenuDesc desc;
-    InitMenuDesc(&desc, ways, 3, MENU_CANCELLABLE, nullptr, nullptr, nullptr, values, nullptr, nullptr, nullptr, 13);
-    CPopupMenu menu;
-    ASSERT_EQ(menu.Build(&desc, 1, 0, nullptr), 1);
-    const CPoint row{menu.x + 20, menu.y + 14 + 32 * 2 + 16};
-    menu.Destroy();
+    const CPoint row = ThreeWayMenuRow(2);
     struct Case {
         uint32_t facility;
         int encounter;
