@@ -8,7 +8,7 @@
 #include "melee/fight.h"
 #include "shell/game_shell.h"
 #include "tests/melee/fight_test_fixture.h"
-#include "ui/popup_menu.h"
+#include "tests/ui/menu_rows.h"
 #include "world/commissions.h"
 #include "world/ids.h"
 #include "world/person.h"
@@ -48,20 +48,6 @@ protected:
             ClickAt(360, 340, t);
             ClickAt(200, 480, t + 1000);
         }
-    }
-    // The centre of row k of a three-way cancellable menu (the cancel row
-    // "停止" at the top), where the real menu opens.
-    static CPoint ThreeWayMenuRow(int k) {
-        const char* ways[3] = {"a", "b", "c"};
-        const int32_t values[3] = {0, 1, 2};
-        MenuDesc desc;
-        InitMenuDesc(&desc, ways, 3, MENU_CANCELLABLE, nullptr, nullptr, nullptr, values, nullptr, nullptr, nullptr,
-                     13);
-        CPopupMenu menu;
-        EXPECT_EQ(menu.Build(&desc, 1, 0, nullptr), 1);
-        const CPoint row{menu.x + 20, menu.y + 14 + 32 * k + 16};
-        menu.Destroy();
-        return row;
     }
     static void StartHiredHand(int place) {
         ProtagonistRecord& w = GetProtagonistTable().State();
@@ -109,7 +95,7 @@ TEST_F(FightCallersTest, ThePatrolFightsOneFightAndIsLost) {
     GetCastleById(castle).SetControl(80);
     SetProtagonistGold(500);
     // "擊退盜匪", the third way, by a click in its row.
-    const CPoint row = ThreeWayMenuRow(3);
+    const CPoint row = CancellableMenuRowPoint(3, 3);
     ClickAt(row.x, row.y, 500);
     Rounds(2000, 300000);
     int score = 0, funds = 0;
@@ -144,7 +130,7 @@ TEST_F(FightCallersTest, ADebtCollectedByForceIsFoughtAgainstTheDebtor) {
         if (id != GetProtagonistId() && GetPerson(id).bExists()) debtor = id;
     ASSERT_GE(debtor, 0);
     // "用強硬手段收帳", the second way, by a click in its row.
-    const CPoint row = ThreeWayMenuRow(2);
+    const CPoint row = CancellableMenuRowPoint(3, 2);
     struct Case {
         uint32_t facility;
         int encounter;

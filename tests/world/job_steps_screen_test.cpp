@@ -7,7 +7,7 @@
 #include "world/commissions.h"
 #include "world/item_table.h"
 #include "ui/message_text.h"
-#include "ui/popup_menu.h"
+#include "tests/ui/menu_rows.h"
 #include "world/person.h"
 #include "world/person_table.h"
 #include "world/place.h"
@@ -45,17 +45,8 @@ protected:
     }
     // A click on the way's row of the menu, then clicks through the talk.
     void ChooseWay(int way) {
-        const char* ways[3] = {"a", "b", "c"};
-        const int32_t values[3] = {0, 1, 2};
-        MenuDesc desc;
-        InitMenuDesc(&desc, ways, 3, MENU_CANCELLABLE, nullptr, nullptr, nullptr, values, nullptr, nullptr, nullptr,
-                     13);
-        CPopupMenu menu;
-        ASSERT_EQ(menu.Build(&desc, 1, 0, nullptr), 1);
-        // Below the cancel row ("停止") at the top.
-        const int x = menu.x + 20, y = menu.y + 14 + 32 * (way + 1) + 16;
-        menu.Destroy();
-        std::string lines = Click(500, x, y);
+        const CPoint row = CancellableMenuRowPoint(3, way + 1);
+        std::string lines = Click(500, row.x, row.y);
         for (uint64_t t = 2000; t < 30000; t += 1000) lines += Click(t, 400, 520);
         Script(lines);
     }
