@@ -145,6 +145,10 @@ int CRangeScene::ForEachPart(PartVisit visit) {
 
 void CRangeScene::CreateRangeParts(const RangeLayout& layout) {
     m_layout = layout;
+    // No comment stands before the first shot: its prompt is due at once.
+    // (A fixed 0 would lie in the future whenever the tick count stands past
+    // 2^31, and the first prompt would wait for a click until it wraps.)
+    commentDeadline = GetTickCount();
     shotCounter = NewSceneCanvas(layout.shotCounter, 2, {184, 32});
     hitLabel = NewSceneCanvas(layout.hitLabel, 2, {128, 32});
     PrintRangeLabel(hitLabel, 0, 0, "命中目標", {12, 24}, kRangeKitText, 0, 0);

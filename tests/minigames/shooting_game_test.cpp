@@ -3,6 +3,8 @@
 #include "minigames/shooting_game.h"
 
 #include "engine/base.h"
+#include "engine/tick_count.h"
+#include "engine/ui_manager.h"
 #include "minigames/mini_game_frame.h"
 #include "minigames/skill_games.h"
 #include "platform/headless/headless.h"
@@ -98,6 +100,25 @@ TEST_F(ShootingGame, HitTargetsStayOutOfPlayUntilAllFourAreHitThenANewWaveIsThro
     for (int t = 0; t < 400 && (scene.flags & 0xF) == 0xF; ++t) scene.StepTargets();
     EXPECT_EQ(scene.flags & 0xF0F, 0u);
     scene.Hide();
+}
+
+// Before the first shot no comment stands: the first timer tick shows the
+// prompt without a click, wherever the tick count stands, past 2^31 too.
+TEST_F(ShootingGame, TheFirstPromptIsDueAtOnceWhereverTheClockStands) {
+    for (const uint32_t at : {1000u, 0x80000000u + 1000u}) {
+        SCOPED_TRACE(at);
+        plat::headless::Advance(at - GetTickCount());
+        ASSERT_EQ(GetTickCount(), at);
+        CShootingScene scene;
+        scene.SetUp(1, 4, 2);
+        scene.awaitingShot = 1;
+        ASSERT_EQ(scene.promptShown, 0u);
+        CUiManager* ui = GetUiManager();
+        ASSERT_TRUE(ui && !ui->bIsLeftButtonDown());
+        scene.RangeTick();
+        EXPECT_EQ(scene.promptShown, 1u);
+        scene.Hide();
+    }
 }
 
 TEST_F(ShootingGame, ARunShootsItsFiveBoltsAndScoresTheHits) {
