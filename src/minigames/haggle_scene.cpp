@@ -351,11 +351,7 @@ void CHaggleScene::Hide() {
         delete b;
         b = nullptr;
     }
-    if (m_talk) {
-        m_talk->Destroy();
-        delete m_talk;
-        m_talk = nullptr;
-    }
+    FreeMiniGameTalk(m_talk);
     for (CPictureWindow*& w : m_cover) FreeTableWindow(w);
     for (CPictureWindow*& w : m_reel) FreeTableWindow(w);
     for (CPictureWindow*& w : m_highlight) FreeTableWindow(w);

@@ -205,6 +205,13 @@ void FreeMiniGameCanvas(CCanvasWindow*& window) {
     window = nullptr;
 }
 
+void FreeMiniGameTalk(CMiniGameTalkPanel*& talk) {
+    if (!talk) return;
+    talk->Destroy();
+    delete talk;
+    talk = nullptr;
+}
+
 void ShowMiniGamePart(CWindow* window, int show) {
     if (!window) return;
     if (show && !window->bIsAttached()) window->Attach();
@@ -296,11 +303,7 @@ void BeginMiniGameScene(CContainer& scene, CSurface*& background, uint32_t image
 }
 
 void EndMiniGameScene(CContainer& scene, CMiniGameTalkPanel*& talk, CSurface*& background, int savedMusic) {
-    if (talk) {
-        talk->Destroy();
-        delete talk;
-        talk = nullptr;
-    }
+    FreeMiniGameTalk(talk);
     if (scene.bIsAttached()) scene.CContainer::Detach();
     if (scene.surface == background) scene.surface = nullptr;
     delete background;

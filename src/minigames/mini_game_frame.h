@@ -12,6 +12,7 @@
 #include <string>
 
 class CCanvasWindow;
+class CMiniGameTalkPanel;
 class CPictureWindow;
 class CSpriteWindow;
 class CSurface;
@@ -64,10 +65,11 @@ void WaitTicking(uint32_t start, uint32_t ms, CWindow* tickWindow, bool stopOnIn
 CPictureWindow* NewMiniGamePicture(const CPoint& at, uint32_t z, uint32_t image);
 void FreeMiniGamePicture(CPictureWindow*& window);
 void FreeMiniGameCanvas(CCanvasWindow*& window);
+// A talk panel destroyed and deleted.
+void FreeMiniGameTalk(CMiniGameTalkPanel*& talk);
 // Shows a scene's part (attaching it first) or hides it; nothing for none.
 void ShowMiniGamePart(CWindow* window, int show);
 
-class CMiniGameTalkPanel;
 // The last steps of a scene's teardown, inside the caller's batch: the talk
 // panel destroyed, the scene detached, its background freed, the layer
 // popped and wiped away; after the batch the saved music (-1 none) returns.

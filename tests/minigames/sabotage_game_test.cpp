@@ -19,7 +19,14 @@
 
 namespace {
 
-class SabotageGame : public SkillGameScreenTest<0> {};
+class SabotageGame : public SkillGameScreenTest<0> {
+protected:
+    // Past the start banner, the button held from 3.5 s until `upAt` with the
+    // paddle in the middle.
+    static std::string HeldAtThePaddle(uint64_t upAt) {
+        return At(3300) + "move 420 450\n" + At(3500) + "ldown 420 450\n" + At(upAt) + "lup 420 450\n";
+    }
+};
 
 TEST_F(SabotageGame, ABallBreaksAndDamagesBlocksBouncesOffWallsAndPaddleAndIsLostAtTheFloor) {
     CSabotageScene scene;
@@ -87,10 +94,7 @@ TEST_F(SabotageGame, ABallBreaksAndDamagesBlocksBouncesOffWallsAndPaddleAndIsLos
 // modal result the caller had is left as it was.
 TEST_F(SabotageGame, AClearedFieldEndsTheGameAndLeavesTheModalResultAlone) {
     g_Shell.SetSkipMiniGameHelp(1);
-    std::string script;
-    script += At(3300) + "move 420 450\n";
-    script += At(3500) + "ldown 420 450\n";
-    script += At(3600) + "lup 420 450\n";
+    std::string script = HeldAtThePaddle(3600);
     for (int t = 5000; t < 30000; t += 1500) script += Click(static_cast<uint64_t>(t), 20, 590);
     Script(script);
     CSabotageScene scene;
@@ -131,13 +135,10 @@ TEST_F(SabotageGame, WaitingBallsHangUnderThePaddleAndALaunchTakesTheFirst) {
 
 TEST_F(SabotageGame, ARunLaunchesNoOftenerThanHalfASecondAndScoresTheEmptyCells) {
     g_Shell.SetSkipMiniGameHelp(1);
-    std::string script;
-    // The start banner, then the button held from 3.5 s for 0.9 s with the
-    // paddle in the middle: two launches, the second 500 ms after the first.
-    script += At(3300) + "move 420 450\n";
-    script += At(3500) + "ldown 420 450\n";
+    // The button held for 0.9 s: two launches, the second 500 ms after the
+    // first.
+    std::string script = HeldAtThePaddle(4400);
     script += At(4200) + "capture sabotage-ball-in-flight\n";
-    script += At(4400) + "lup 420 450\n";
     // The end talk and the result, whenever they come.
     for (int t = 8000; t < 120000; t += 1500) script += Click(static_cast<uint64_t>(t), 20, 590);
     Script(script);
